@@ -1,0 +1,51 @@
+# The two commands: `make run` builds and starts the game, `make test` builds and runs every test.
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+BUILD_TSAN ?= build-tsan
+JOBS       ?= $(shell nproc)
+CMAKE_GEN  := -G Ninja
+
+.PHONY: run test deps build data test-main test-asan test-fuzz test-tsan bench clean
+
+deps:
+	@sh tools/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+data: build
+	@if [ -x $(BUILD)/bin/halvenne-datagen ]; then $(BUILD)/bin/halvenne-datagen --if-stale $(BUILD)/bin; fi
+
+run: data
+	$(BUILD)/bin/halvenne
+
+test: test-main test-asan test-tsan test-fuzz
+
+test-main: data
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(BUILD_ASAN) $(CMAKE_GEN) -DHALVENNE_SANITIZE=ON -DHALVENNE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	@if [ -x $(BUILD_ASAN)/bin/halvenne-datagen ]; then $(BUILD_ASAN)/bin/halvenne-datagen --if-stale $(BUILD_ASAN)/bin; fi
+	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test-tsan: deps
+	cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DHALVENNE_TSAN=ON -DHALVENNE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	cd $(BUILD_TSAN) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
+
+test-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) $(CMAKE_GEN) -DHALVENNE_FUZZ=ON -DHALVENNE_BENCH=OFF
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	cd $(BUILD_FUZZ) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
+
+bench: build
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)

@@ -1,0 +1,103 @@
+// Window, clock, random numbers, date and the choice between the windowed and headless backends.
+//
+// The backend is chosen in code before Start(): Window opens an SDL window (hidden until
+// ShowWindow), Headless has no window and no sound device, a virtual clock and injected
+// input, and is what the tests drive. SDL_VIDEODRIVER=dummy runs the windowed backend
+// without a display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace gamelib {
+
+enum class Backend { Window, Headless };
+
+// Error codes the frame maps to its start-up messages.
+constexpr int kErrNone = 0;
+constexpr int kErrColorDepth24 = 0x01010001;   // the desktop cannot give 32-bit colour
+constexpr int kErrWindowCreate = 0x01010003;   // window creation failed
+constexpr int kErrLoaderThread = 0x01010004;   // the loading thread failed to start
+constexpr int kErrGraphicsObject = 0x01020001; // no renderer could be obtained
+constexpr int kErrGraphicsInit = 0x01020002;   // the renderer could not be initialised
+constexpr int kErrScreenMode = 0x01020004;     // the screen mode could not be changed
+
+// ---- Settings made before Start() -----------------------------------------------------
+void SetBackend(Backend backend);
+Backend GetBackend();
+void SetWindowTitle(const std::u16string& title);
+// Client size of the window in nominal pixels (640x480, 800x600, 1200x900).
+void SetWindowSize(int w, int h);
+// false = desktop full screen with a letterboxed 4:3 stretch.
+void SetWindowed(bool windowed);
+bool IsWindowed();
+
+// Starts the library (window hidden). 0 on success, -1 on failure with LastError() set.
+int Start();
+int LastError();
+// Ends the library: closes the window and the sound device. Safe to call twice.
+void End();
+
+// ---- Window -----------------------------------------------------------------------------
+void ShowWindow();
+// Handles pending window and input events. -1 when the window is gone or a quit signal
+// (SIGINT, SIGTERM) arrived; 0 otherwise.
+int ProcessMessages();
+// The window's close button raises this flag only; the game decides what to do.
+bool CloseRequested();
+void ClearCloseRequest();
+bool IsMinimized();
+bool IsActive();
+void GetDesktopSize(int* w, int* h);
+// Renderer generation: always 3 or more for the CPU compositor, so graphics never need
+// restoring by themselves. Headless tests may lower it to exercise the restore paths.
+int GraphicsApiLevel();
+// Shows the back buffer in the window and paces the loop (vsync, or a sleep to the next
+// step boundary when vsync is missing or the window is hidden). Headless: advances nothing.
+void Present();
+void SetSystemCursorVisible(bool visible);
+bool IsSystemCursorVisible();
+// A modal message box where a display exists; always also written to stderr.
+void ShowErrorBox(const std::u16string& caption, const std::u16string& text);
+
+// ---- Clock, random numbers, date ------------------------------------------------------
+// Monotonic microseconds; the first reading is never 0.
+int64_t NowMicros();
+// Mersenne Twister: an integer from 0 to n inclusive.
+int Random(int n);
+void SeedRandom(uint32_t seed);
+struct DateTime {
+    int year, month, day, hour, minute, second;
+};
+DateTime LocalDate();
+
+// ---- Update steps ----------------------------------------------------------------------
+// The frame loop calls RunUpdateStepHooks() once per fixed update; the headless mixer
+// advances by one step there. Hooks live until EndUpdateStepHook.
+int AddUpdateStepHook(std::function<void()> hook);
+void RemoveUpdateStepHook(int id);
+void RunUpdateStepHooks();
+
+// ---- Handles shared by pictures, fonts and sounds -------------------------------------
+// A new handle number: never 0, -1 or -2, never given out twice in a process.
+int NewHandle();
+// One release operation for pictures, off-screens and sounds. false if nobody owned it.
+bool ReleaseHandle(int handle);
+// Modules register who releases which handles (the first that answers true wins).
+void AddReleaser(std::function<bool(int)> releaser);
+
+// ---- Headless backend controls (no-ops with a window) -------------------------------------
+namespace headless {
+void SetClock(int64_t micros);
+void AdvanceClock(int64_t micros);
+void SetActive(bool active);
+void SetMinimized(bool minimized);
+void RequestClose();
+void SetGraphicsApiLevel(int level);
+// Called at the start of every ProcessMessages(): tests advance the clock, inject input
+// or end the run from here. Returning false makes ProcessMessages() report -1.
+void SetMessageHook(std::function<bool()> hook);
+}  // namespace headless
+
+}  // namespace gamelib
