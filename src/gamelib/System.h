@@ -74,7 +74,7 @@ DateTime LocalDate();
 
 // ---- Update steps ----------------------------------------------------------------------
 // The frame loop calls RunUpdateStepHooks() once per fixed update; the headless mixer
-// advances by one step there. Hooks live until EndUpdateStepHook.
+// advances by one step there. Hooks live until RemoveUpdateStepHook.
 int AddUpdateStepHook(std::function<void()> hook);
 void RemoveUpdateStepHook(int id);
 void RunUpdateStepHooks();

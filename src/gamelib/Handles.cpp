@@ -1,0 +1,79 @@
+// Handle numbers, the shared release operation, update-step hooks and SDL event hooks.
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+#include "gamelib/EventHooks.h"
+#include "gamelib/System.h"
+
+namespace gamelib {
+namespace {
+
+// Handles start well above the small numbers the game uses as flags (0 none, -1 failure,
+// -2 back buffer) and only ever grow, so a stale handle can never name a new object.
+std::atomic<int> g_nextHandle{0x10000};
+
+std::vector<std::function<bool(int)>>& releasers() {
+    static std::vector<std::function<bool(int)>> v;
+    return v;
+}
+
+template <typename F>
+struct HookList {
+    std::vector<std::pair<int, F>> hooks;
+    int nextId = 1;
+    int Add(F f) {
+        hooks.emplace_back(nextId, std::move(f));
+        return nextId++;
+    }
+    void Remove(int id) {
+        hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
+                                   [id](const auto& h) { return h.first == id; }),
+                    hooks.end());
+    }
+};
+
+HookList<std::function<void()>>& stepHooks() {
+    static HookList<std::function<void()>> h;
+    return h;
+}
+
+HookList<std::function<void(const SDL_Event&)>>& eventHooks() {
+    static HookList<std::function<void(const SDL_Event&)>> h;
+    return h;
+}
+
+}  // namespace
+
+int NewHandle() { return g_nextHandle.fetch_add(1); }
+
+bool ReleaseHandle(int handle) {
+    for (auto& r : releasers())
+        if (r(handle)) return true;
+    return false;
+}
+
+void AddReleaser(std::function<bool(int)> releaser) { releasers().push_back(std::move(releaser)); }
+
+int AddUpdateStepHook(std::function<void()> hook) { return stepHooks().Add(std::move(hook)); }
+void RemoveUpdateStepHook(int id) { stepHooks().Remove(id); }
+void RunUpdateStepHooks() {
+    // Copy first: a hook may add or remove hooks.
+    auto hooks = stepHooks().hooks;
+    for (auto& h : hooks) h.second();
+}
+
+namespace detail {
+
+void DispatchSdlEvent(const SDL_Event& event) {
+    auto hooks = eventHooks().hooks;
+    for (auto& h : hooks) h.second(event);
+}
+int AddSdlEventHook(std::function<void(const SDL_Event&)> hook) {
+    return eventHooks().Add(std::move(hook));
+}
+void RemoveSdlEventHook(int id) { eventHooks().Remove(id); }
+
+}  // namespace detail
+}  // namespace gamelib
