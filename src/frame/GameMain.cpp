@@ -3,6 +3,8 @@
 
 namespace halvenne {
 
-int GameMain(int, char**) { return 0; }
+int GameMain(int, char**) {
+    return 0;
+}
 
 }  // namespace halvenne

@@ -60,6 +60,13 @@ void SetSystemCursorVisible(bool visible);
 bool IsSystemCursorVisible();
 // A modal message box where a display exists; always also written to stderr.
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text);
+// Queues one press and one release of a key, as if typed on the game's window; they arrive
+// through the next ProcessMessages. Takes the virtual-key codes of Enter (13), Space (32)
+// and the arrows (37 left, 38 up, 39 right, 40 down); other codes are ignored.
+void PostKeyPress(int virtualKey);
+// The fixed update step the loop runs at; Present sleeps to the next multiple of it when
+// there is no vsync to wait for. 33 333 us until set.
+void SetPresentInterval(int64_t micros);
 
 // ---- Clock, random numbers, date ------------------------------------------------------
 // Monotonic microseconds; the first reading is never 0.
