@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "frame/MainLoopGame.h"
 #include "frame/StandInFirstScene.h"
+#include "gamelib/Font.h"
 #include "gamelib/System.h"
 
 namespace halvenne {
@@ -28,14 +28,6 @@ bool ChangeToProgramFolder() {
 
 constexpr const char* kFontPath = "data/Koruri-Regular.ttf";
 
-// TODO(fonts): registers the face with the font services once they land; until then the
-// file must at least be there and readable.
-bool RegisterGameFont() {
-    std::ifstream in(kFontPath, std::ios::binary);
-    char c;
-    return in && in.get(c);
-}
-
 }  // namespace
 
 int GameMain(int, char**) {
@@ -45,7 +37,7 @@ int GameMain(int, char**) {
 
     gamelib::SetBackend(gamelib::Backend::Window);
     MainLoopGame game;
-    if (!RegisterGameFont()) {
+    if (!gamelib::AddPrivateFont(kFontPath)) {
         std::fprintf(stderr, "halvenne: cannot register the font %s\n", kFontPath);
         game.setStartupError(kStartupSilent);
         game.ShowStartupError();

@@ -7,6 +7,7 @@
 
 #include "frame/AbsScene.h"
 #include "frame/Globals.h"
+#include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
@@ -127,18 +128,31 @@ void MainLoopGame::ShowStartupError() {
 }
 
 float MainLoopGame::GetFps() {
-    // TODO(settings): SystemData.fps (at least 1) once SystemData lands; 30 without it.
-    return 30.0f;
+    if (!g_systemData) return 30.0f;
+    return std::max(1.0f, g_systemData->fps);
 }
 
 void MainLoopGame::Start() {
     if (windowWidth_ != 0 && windowHeight_ != 0) {
-        // TODO(settings): the drawing mode comes from SystemData.windowMode; mode 3 on a
-        // desktop smaller than 1200x900 falls back to 1 and is recorded as such.
-        int w, h;
-        ModeSize(drawingMode_, &w, &h);
-        gamelib::SetWindowSize(w, h);
-        gamelib::SetWindowed(drawingMode_ != 2);
+        drawingMode_ = g_systemData ? g_systemData->windowMode : 1;
+        int dw = 0, dh = 0;
+        gamelib::GetDesktopSize(&dw, &dh);
+        if (drawingMode_ == 3 && (dw < 1200 || dh < 900)) {
+            // The large window does not fit this desktop: open at the normal size and
+            // remember that choice.
+            if (g_systemData) {
+                g_systemData->windowMode = 1;
+                g_systemData->savedWindowMode = 1;
+                g_systemData->clean = false;
+            }
+            drawingMode_ = 1;
+        }
+        if (drawingMode_ >= 0 && drawingMode_ <= 3) {
+            int w, h;
+            ModeSize(drawingMode_, &w, &h);
+            gamelib::SetWindowSize(w, h);
+            gamelib::SetWindowed(drawingMode_ != 2);
+        }
     }
 
     workScreen_ = gamelib::CreateScreen(kWorkWidth, kWorkHeight, false);
@@ -231,15 +245,15 @@ int MainLoopGame::Update() {
 
 void MainLoopGame::AfterUpdate() {
     if (scene_) scene_->AfterUpdate();
-    // TODO(settings): drawing mode = SystemData.windowMode (a size chosen in the system menu
-    // shows from the next draw).
+    // A size chosen in the system menu shows from the next draw.
+    if (g_systemData) drawingMode_ = g_systemData->windowMode;
 }
 
 void MainLoopGame::BeginFrame() {
     if (g_textInputState && g_textInputState->PendingTotal() != 0)
         g_textInputState->SendPendingKeys();
     if (gamelib::IsSystemCursorVisible()) gamelib::SetSystemCursorVisible(false);
-    // TODO(settings): SystemData.fps = SystemData.requestedFps.
+    if (g_systemData) g_systemData->fps = g_systemData->requestedFps;
     if (GraphicsResetPending) {
         gamelib::SetSampling(gamelib::kSampleBilinear);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
@@ -259,7 +273,8 @@ void MainLoopGame::Deactivate() {
     if (!questionOpen_) gamelib::SetSystemCursorVisible(true);
     if (scene_) scene_->OnDeactivate();
     // TODO(music): fade the playing music out and queue its resume.
-    // TODO(settings): SystemData::Save.
+    // A failed save keeps the settings marked as changed for the next occasion.
+    if (g_systemData) g_systemData->Save();
 }
 
 int MainLoopGame::UpdateInactive() {
