@@ -16,12 +16,12 @@ enum class Backend { Window, Headless };
 
 // Error codes the frame maps to its start-up messages.
 constexpr int kErrNone = 0;
-constexpr int kErrColorDepth24 = 0x01010001;   // the desktop cannot give 32-bit colour
-constexpr int kErrWindowCreate = 0x01010003;   // window creation failed
-constexpr int kErrLoaderThread = 0x01010004;   // the loading thread failed to start
-constexpr int kErrGraphicsObject = 0x01020001; // no renderer could be obtained
-constexpr int kErrGraphicsInit = 0x01020002;   // the renderer could not be initialised
-constexpr int kErrScreenMode = 0x01020004;     // the screen mode could not be changed
+constexpr int kErrColorDepth24 = 0x01010001;    // the desktop cannot give 32-bit colour
+constexpr int kErrWindowCreate = 0x01010003;    // window creation failed
+constexpr int kErrLoaderThread = 0x01010004;    // the loading thread failed to start
+constexpr int kErrGraphicsObject = 0x01020001;  // no renderer could be obtained
+constexpr int kErrGraphicsInit = 0x01020002;    // the renderer could not be initialised
+constexpr int kErrScreenMode = 0x01020004;      // the screen mode could not be changed
 
 // ---- Settings made before Start() -----------------------------------------------------
 void SetBackend(Backend backend);

@@ -29,7 +29,9 @@ HeadlessGame::~HeadlessGame() {
     // A loop that ended early (a failed expectation) leaves the globals behind.
     ReleaseGameGlobals();
     gamelib::End();
-    if (!oldCwd_.empty()) EXPECT_EQ(0, chdir(oldCwd_.c_str()));
+    if (!oldCwd_.empty()) {
+        EXPECT_EQ(0, chdir(oldCwd_.c_str()));
+    }
 }
 
 void HeadlessGame::RunWithReadings(const std::vector<int64_t>& readings, ProbeLog* log,
