@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "frame/AbsScene.h"
+#include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
@@ -188,7 +189,7 @@ void MainLoopGame::PollInput() {
 }
 
 int MainLoopGame::Update() {
-    // TODO(music): BgmPlayer::Update.
+    if (g_bgmPlayer) g_bgmPlayer->Update();
     PollInput();
 
     // TODO(close question): the close handler's update answers the close button; "はい"
@@ -272,13 +273,24 @@ void MainLoopGame::Deactivate() {
         g_textInputState->DropPendingKeys();
     if (!questionOpen_) gamelib::SetSystemCursorVisible(true);
     if (scene_) scene_->OnDeactivate();
-    // TODO(music): fade the playing music out and queue its resume.
+    // The music fades out while the window is away and comes back at the level it had.
+    if (g_bgmPlayer && g_bgmPlayer->soundHandle() != 0 && g_bgmPlayer->MusicPlaying()) {
+        const float level = g_bgmPlayer->level();
+        BgmRequest& resume = g_bgmPlayer->PushFrontRequest();
+        resume.kind = kBgmResume;
+        resume.target = level;
+        resume.step = BgmPlayer::FadeStep();
+        BgmRequest& fade = g_bgmPlayer->PushFrontRequest();
+        fade.kind = kBgmFadeStop;
+        fade.target = 0.0f;
+        fade.step = BgmPlayer::FadeStep();
+    }
     // A failed save keeps the settings marked as changed for the next occasion.
     if (g_systemData) g_systemData->Save();
 }
 
 int MainLoopGame::UpdateInactive() {
-    // TODO(music): the front request's ramp and the volume.
+    if (g_bgmPlayer) g_bgmPlayer->UpdateInactive();
     if (questionOpen_) PollInput();
     // TODO(close question): the close handler's update; its quit flag leaves.
     if (gamelib::CloseRequested()) {
