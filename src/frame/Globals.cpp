@@ -1,6 +1,9 @@
 // The process-wide game state and the creation and release of the global objects.
 #include "frame/Globals.h"
 
+#include "frame/CoupleData.h"
+#include "frame/KeyConfig.h"
+#include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 
 namespace halvenne {
@@ -42,14 +45,17 @@ void Destroy(T*& slot) {
 void CreateGameGlobals() {
     // Each global object's module adds its line here, in this order: SystemData,
     // TextInputState, CoupleData, ADVEngine, KeyConfig, BgmPlayer.
+    Replace(g_systemData);
     Replace(g_textInputState);
+    Replace(g_coupleData);
+    Replace(g_keyConfig);
 }
 
 void CreateInputStates() {
     // MouseState, KeyHoldTable, PadState.
 }
 
-void DestroyCoupleData() {}
+void DestroyCoupleData() { Destroy(g_coupleData); }
 
 void DestroyADVEngine() {}
 
@@ -58,7 +64,10 @@ void DestroyBgmPlayer() {}
 void ReleaseGameGlobals() {
     // KeyConfig, ADVEngine, CoupleData, TextInputState, SystemData, BgmPlayer, MouseState,
     // KeyHoldTable, PadState.
+    Destroy(g_keyConfig);
+    Destroy(g_coupleData);
     Destroy(g_textInputState);
+    Destroy(g_systemData);
 }
 
 }  // namespace halvenne
