@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "frame/Globals.h"
+#include "frame/PadQueries.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
 
@@ -81,6 +82,14 @@ int PadState::Held(uint32_t mask) const {
         case gamelib::kPadRight: return std::max({button, stickRight, hatRight});
         default: return button;
     }
+}
+
+void InstallLibraryPadQueries() {
+    PadQueries& q = LibraryPadQueries();
+    q.count = [] { return gamelib::GetPadCount(); };
+    q.names = [](int pad, std::u16string* instance, std::u16string* product) {
+        return gamelib::GetPadNames(pad, instance, product);
+    };
 }
 
 }  // namespace halvenne

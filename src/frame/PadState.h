@@ -33,4 +33,8 @@ class PadState {
     static int ChosenPad();
 };
 
+// Points the pad queries of the settings and the key table (LibraryPadQueries) at the game
+// library's connected pads. Done at start-up before those objects are made.
+void InstallLibraryPadQueries();
+
 }  // namespace halvenne
