@@ -12,9 +12,15 @@ bool MouseOverButton = false;
 
 AbsObjButton::AbsObjButton(int id, int left, int top, int right, int bottom, int eventCode,
                            AbsControlWindow* owner, bool enabled)
-    : id(id), left(left), top(top), right(right), bottom(bottom),
-      state(enabled ? kButtonIdle : kButtonDisabled), enabled(enabled),
-      controller(id, {left, top, right, bottom}, eventCode, owner), owner(owner) {}
+    : id(id),
+      left(left),
+      top(top),
+      right(right),
+      bottom(bottom),
+      state(enabled ? kButtonIdle : kButtonDisabled),
+      enabled(enabled),
+      controller(id, {left, top, right, bottom}, eventCode, owner),
+      owner(owner) {}
 
 void AbsObjButton::Update() {
     if (!enabled) {
@@ -37,8 +43,10 @@ void AbsObjButton::Update() {
 }
 
 void AbsObjButton::Press() {
-    if (enabled) pressRequest = 1;
-    else state = kButtonDisabled;
+    if (enabled)
+        pressRequest = 1;
+    else
+        state = kButtonDisabled;
 }
 
 }  // namespace halvenne

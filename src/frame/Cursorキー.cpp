@@ -13,10 +13,16 @@ namespace halvenne {
 namespace {
 
 // Fires at once when pressed, then every 10 updates (a third of a second) while held.
-bool Fires(int holdCount) { return holdCount > 0 && holdCount % 10 == 1; }
+bool Fires(int holdCount) {
+    return holdCount > 0 && holdCount % 10 == 1;
+}
 
-bool KeyFires(int keyCode) { return g_keyHoldTable && Fires(g_keyHoldTable->Held(keyCode)); }
-bool PadFires(uint32_t mask) { return g_padState && Fires(g_padState->Held(mask)); }
+bool KeyFires(int keyCode) {
+    return g_keyHoldTable && Fires(g_keyHoldTable->Held(keyCode));
+}
+bool PadFires(uint32_t mask) {
+    return g_padState && Fires(g_padState->Held(mask));
+}
 
 enum Direction { kUp, kDown, kLeft, kRight };
 
@@ -58,14 +64,14 @@ void Cursorキー::Update() {
     const bool wasd = allowWasd && !typing;
 
     bool fires[8] = {};
-    fires[kUp] = KeyFires(gamelib::kKeyUp) || (wasd && KeyFires(kW)) ||
-                 (!typing && KeyFires(kNumpad8));
-    fires[kDown] = KeyFires(gamelib::kKeyDown) || (wasd && KeyFires(kS)) ||
-                   (!typing && KeyFires(kNumpad2));
-    fires[kLeft] = (wasd && KeyFires(kA)) ||
-                   (!typing && (KeyFires(gamelib::kKeyLeft) || KeyFires(kNumpad4)));
-    fires[kRight] = (wasd && KeyFires(kD)) ||
-                    (!typing && (KeyFires(gamelib::kKeyRight) || KeyFires(kNumpad6)));
+    fires[kUp] =
+        KeyFires(gamelib::kKeyUp) || (wasd && KeyFires(kW)) || (!typing && KeyFires(kNumpad8));
+    fires[kDown] =
+        KeyFires(gamelib::kKeyDown) || (wasd && KeyFires(kS)) || (!typing && KeyFires(kNumpad2));
+    fires[kLeft] =
+        (wasd && KeyFires(kA)) || (!typing && (KeyFires(gamelib::kKeyLeft) || KeyFires(kNumpad4)));
+    fires[kRight] =
+        (wasd && KeyFires(kD)) || (!typing && (KeyFires(gamelib::kKeyRight) || KeyFires(kNumpad6)));
     fires[4 + kUp] = PadFires(gamelib::kPadUp);
     fires[4 + kDown] = PadFires(gamelib::kPadDown);
     fires[4 + kLeft] = PadFires(gamelib::kPadLeft);
@@ -92,10 +98,18 @@ void Cursorキー::Update() {
         const int limit = vertical ? rows : columns;
         for (int step = 0; step < limit; ++step) {
             switch (d) {
-                case kUp: row = (row + rows - 1) % rows; break;
-                case kDown: row = (row + 1) % rows; break;
-                case kLeft: column = (column + columns - 1) % columns; break;
-                case kRight: column = (column + 1) % columns; break;
+                case kUp:
+                    row = (row + rows - 1) % rows;
+                    break;
+                case kDown:
+                    row = (row + 1) % rows;
+                    break;
+                case kLeft:
+                    column = (column + columns - 1) % columns;
+                    break;
+                case kRight:
+                    column = (column + 1) % columns;
+                    break;
             }
             // A button spanning several cells is crossed in one move.
             if (cellAt(column, row) != startId) break;

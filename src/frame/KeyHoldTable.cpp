@@ -10,15 +10,23 @@
 namespace halvenne {
 
 void KeyHoldTable::Update() {
-    uint8_t down[gamelib::kKeyCodeCount];
-    gamelib::GetKeyStateAll(down);
+    uint8_t state[gamelib::kKeyCodeCount];
+    gamelib::GetKeyStateAll(state);
     for (int i = 0; i < 256; ++i) {
         int& c = counts[i];
-        if (down[i]) c = c > 0 ? c + 1 : 1;
-        else c = c > 0 ? -1 : (c < 0 && c > INT_MIN ? c - 1 : c);
+        // A key pressed again since the last update starts a new press, even when it was
+        // released and pressed in between two updates.
+        if (state[i] == gamelib::kKeyStatePressed)
+            c = 1;
+        else if (state[i] == gamelib::kKeyStateHeld)
+            c = c > 0 ? c + 1 : 1;
+        else
+            c = c > 0 ? -1 : (c < 0 && c > INT_MIN ? c - 1 : c);
     }
 }
 
-int KeyHoldTable::Held(int keyCode) const { return counts[std::max(0, std::min(255, keyCode))]; }
+int KeyHoldTable::Held(int keyCode) const {
+    return counts[std::max(0, std::min(255, keyCode))];
+}
 
 }  // namespace halvenne

@@ -18,7 +18,9 @@ namespace {
 constexpr int kWorkWidth = 800;
 constexpr int kWorkHeight = 600;
 
-int WindowMode() { return g_systemData ? g_systemData->windowMode : 1; }
+int WindowMode() {
+    return g_systemData ? g_systemData->windowMode : 1;
+}
 
 bool OnWorkScreen(ScreenPoint p) {
     return p.x >= 0 && p.x < kWorkWidth && p.y >= 0 && p.y < kWorkHeight;
@@ -30,20 +32,28 @@ ScreenPoint ToLogicalPoint(ScreenPoint point, int windowMode) {
     // Single precision on purpose: the products are truncated, and the 1200x900 factor
     // must map the last window pixel 1199 onto 799, not 800.
     switch (windowMode) {
-        case 0: return {int(float(point.x) * 1.25f), int(float(point.y) * 1.25f)};
-        case 3: return {int(float(point.x) * 0.6666667f), int(float(point.y) * 0.6666667f)};
-        default: return point;
+        case 0:
+            return {int(float(point.x) * 1.25f), int(float(point.y) * 1.25f)};
+        case 3:
+            return {int(float(point.x) * 0.6666667f), int(float(point.y) * 0.6666667f)};
+        default:
+            return point;
     }
 }
 
-ScreenPoint ToLogicalPoint(ScreenPoint point) { return ToLogicalPoint(point, WindowMode()); }
+ScreenPoint ToLogicalPoint(ScreenPoint point) {
+    return ToLogicalPoint(point, WindowMode());
+}
 
 ScreenRect GetScreenArea(bool logical) {
     if (logical) return {0, 0, kWorkWidth, kWorkHeight};
     switch (WindowMode()) {
-        case 0: return {0, 0, 640, 480};
-        case 3: return {0, 0, 1200, 900};
-        default: return {0, 0, kWorkWidth, kWorkHeight};
+        case 0:
+            return {0, 0, 640, 480};
+        case 3:
+            return {0, 0, 1200, 900};
+        default:
+            return {0, 0, kWorkWidth, kWorkHeight};
     }
 }
 

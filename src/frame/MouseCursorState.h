@@ -15,12 +15,12 @@ struct ScreenRect {
 
 // The one process-wide mouse-cursor state. Positions are window pixels of the window mode.
 struct MouseCursorState {
-    bool initialised = false;  // set by the first screen layer's Initialize
-    int pictureHandle = -1;    // "data/img/mousecursor.png"
-    int x = 0, y = 0;          // current mouse position
+    bool initialised = false;        // set by the first screen layer's Initialize
+    int pictureHandle = -1;          // "data/img/mousecursor.png"
+    int x = 0, y = 0;                // current mouse position
     int visibleX = 0, visibleY = 0;  // where the cursor was last shown
-    int idleCounter = 0;       // updates without mouse activity
-    float alpha = 0.0f;        // 0..1
+    int idleCounter = 0;             // updates without mouse activity
+    float alpha = 0.0f;              // 0..1
 };
 extern MouseCursorState g_mouseCursor;
 

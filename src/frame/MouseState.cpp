@@ -8,10 +8,14 @@ namespace halvenne {
 namespace {
 int SlotOf(int buttonMask) {
     switch (buttonMask) {
-        case gamelib::kMouseLeft: return 0;
-        case gamelib::kMouseRight: return 1;
-        case gamelib::kMouseMiddle: return 2;
-        default: return -1;
+        case gamelib::kMouseLeft:
+            return 0;
+        case gamelib::kMouseRight:
+            return 1;
+        case gamelib::kMouseMiddle:
+            return 2;
+        default:
+            return -1;
     }
 }
 }  // namespace
@@ -24,10 +28,13 @@ void MouseState::Update() {
         int slot = SlotOf(r.button);
         if (slot >= 0 && r.down) presses[slot].push_back(ToLogicalPoint({r.x, r.y}));
     }
-    // A click that went down and up since the last update still reads as down now.
-    const int bits = gamelib::PollMouseButtons();
+    // A click that went down and up since the last update still reads as a press now, and
+    // a second click in the next update is a new press, not a longer hold.
+    int pressed = 0;
+    const int bits = gamelib::PollMouseButtons(&pressed);
     const int masks[3] = {gamelib::kMouseLeft, gamelib::kMouseRight, gamelib::kMouseMiddle};
-    for (int i = 0; i < 3; ++i) held[i] = (bits & masks[i]) ? held[i] + 1 : 0;
+    for (int i = 0; i < 3; ++i)
+        held[i] = (pressed & masks[i]) ? 1 : (bits & masks[i]) ? held[i] + 1 : 0;
 }
 
 std::vector<ScreenPoint> MouseState::GetClicks(int buttonMask) const {

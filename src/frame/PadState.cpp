@@ -12,10 +12,12 @@ namespace halvenne {
 
 namespace {
 
-constexpr int kXInputThreshold = 2000;     // of -32768..32767
+constexpr int kXInputThreshold = 2000;      // of -32768..32767
 constexpr int kDirectInputThreshold = 100;  // of -1000..1000
 
-void Count(int& counter, bool on) { counter = on ? counter + 1 : 0; }
+void Count(int& counter, bool on) {
+    counter = on ? counter + 1 : 0;
+}
 
 }  // namespace
 
@@ -45,8 +47,15 @@ uint32_t PadState::HatDirections(uint32_t pov) {
 void PadState::Update() {
     const int pad = ChosenPad();
     if (pad == 0) return;
-    const uint32_t bits = gamelib::GetPadInput(pad);
-    for (auto& b : buttons) Count(b.second, (bits & b.first) != 0);
+    uint32_t pressed = 0;
+    const uint32_t bits = gamelib::GetPadInput(pad, &pressed);
+    for (auto& b : buttons) {
+        // A button pressed again since the last update starts a new press.
+        if (pressed & b.first)
+            b.second = 1;
+        else
+            Count(b.second, (bits & b.first) != 0);
+    }
 
     if (xinput) {
         gamelib::XInputPadState s;
@@ -76,11 +85,16 @@ int PadState::Held(uint32_t mask) const {
     if (it == buttons.end()) return 0;
     const int button = it->second;
     switch (mask) {
-        case gamelib::kPadUp: return std::max({button, stickUp, hatUp});
-        case gamelib::kPadDown: return std::max({button, stickDown, hatDown});
-        case gamelib::kPadLeft: return std::max({button, stickLeft, hatLeft});
-        case gamelib::kPadRight: return std::max({button, stickRight, hatRight});
-        default: return button;
+        case gamelib::kPadUp:
+            return std::max({button, stickUp, hatUp});
+        case gamelib::kPadDown:
+            return std::max({button, stickDown, hatDown});
+        case gamelib::kPadLeft:
+            return std::max({button, stickLeft, hatLeft});
+        case gamelib::kPadRight:
+            return std::max({button, stickRight, hatRight});
+        default:
+            return button;
     }
 }
 

@@ -15,10 +15,15 @@ namespace halvenne {
 
 PartsButtonController::PartsButtonController(int buttonId, ScreenRect rect, int eventCode,
                                              AbsControlWindow* owner)
-    : id_(buttonId), owner_(owner), gridCopy_(owner->cursorGrid), eventCode_(eventCode),
+    : id_(buttonId),
+      owner_(owner),
+      gridCopy_(owner->cursorGrid),
+      eventCode_(eventCode),
       rect_(rect) {}
 
-void PartsButtonController::Post() { owner_->PostEvent(eventCode_); }
+void PartsButtonController::Post() {
+    owner_->PostEvent(eventCode_);
+}
 
 void PartsButtonController::FindHomeCell() {
     const CursorGrid& grid = owner_->cursorGrid;

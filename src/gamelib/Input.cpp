@@ -190,13 +190,19 @@ const KeyTables& keyTables() {
 
 // SDL controller buttons in the order the game numbers them (button 1 first).
 constexpr SDL_GameControllerButton kControllerButtons[] = {
-    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
 };
-constexpr int kControllerButtonCount = int(sizeof(kControllerButtons) / sizeof(kControllerButtons[0]));
+constexpr int kControllerButtonCount =
+    int(sizeof(kControllerButtons) / sizeof(kControllerButtons[0]));
 // Triggers pressed past half their travel read as buttons 11 and 12.
 constexpr int kTriggerPressed = 16384;
 
@@ -318,19 +324,30 @@ uint32_t HatMask(uint8_t hat) {
 
 uint32_t HatToPov(uint8_t hat) {
     switch (hat) {
-        case SDL_HAT_UP: return 0;
-        case SDL_HAT_RIGHTUP: return 4500;
-        case SDL_HAT_RIGHT: return 9000;
-        case SDL_HAT_RIGHTDOWN: return 13500;
-        case SDL_HAT_DOWN: return 18000;
-        case SDL_HAT_LEFTDOWN: return 22500;
-        case SDL_HAT_LEFT: return 27000;
-        case SDL_HAT_LEFTUP: return 31500;
-        default: return kPovCentred;
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return kPovCentred;
     }
 }
 
-int ScaleAxis(int v) { return std::max(-1000, std::min(1000, v * 1000 / 32767)); }
+int ScaleAxis(int v) {
+    return std::max(-1000, std::min(1000, v * 1000 / 32767));
+}
 
 // Recomputes a pad's masks and marks the newly pressed ones.
 void RefreshBits(Pad& p) {
@@ -363,8 +380,10 @@ void AddPad(std::unique_ptr<Pad> pad) {
 }
 
 void ClosePad(Pad& p) {
-    if (p.gc) SDL_GameControllerClose(p.gc);
-    else if (p.joy) SDL_JoystickClose(p.joy);
+    if (p.gc)
+        SDL_GameControllerClose(p.gc);
+    else if (p.joy)
+        SDL_JoystickClose(p.joy);
     p.gc = nullptr;
     p.joy = nullptr;
 }
@@ -454,10 +473,10 @@ void OnEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int bit = e.button.button == SDL_BUTTON_LEFT    ? kMouseLeft
-                      : e.button.button == SDL_BUTTON_RIGHT ? kMouseRight
+            int bit = e.button.button == SDL_BUTTON_LEFT     ? kMouseLeft
+                      : e.button.button == SDL_BUTTON_RIGHT  ? kMouseRight
                       : e.button.button == SDL_BUTTON_MIDDLE ? kMouseMiddle
-                                                              : 0;
+                                                             : 0;
             if (!bit) break;
             int x = e.button.x, y = e.button.y;
             MapToNominal(&x, &y);
@@ -484,10 +503,18 @@ void OnEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) s.mouseInWindow = false;
             if (e.window.event == SDL_WINDOWEVENT_ENTER) s.mouseInWindow = true;
             break;
-        case SDL_CONTROLLERDEVICEADDED: DeviceAdded(e.cdevice.which, true); break;
-        case SDL_JOYDEVICEADDED: DeviceAdded(e.jdevice.which, false); break;
-        case SDL_CONTROLLERDEVICEREMOVED: RemovePad(e.cdevice.which); break;
-        case SDL_JOYDEVICEREMOVED: RemovePad(e.jdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            DeviceAdded(e.cdevice.which, true);
+            break;
+        case SDL_JOYDEVICEADDED:
+            DeviceAdded(e.jdevice.which, false);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            RemovePad(e.cdevice.which);
+            break;
+        case SDL_JOYDEVICEREMOVED:
+            RemovePad(e.jdevice.which);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             Pad* p = PadById(e.cbutton.which);
@@ -525,9 +552,14 @@ void OnEvent(const SDL_Event& e) {
             RefreshBits(*p);
             break;
         }
-        case SDL_TEXTEDITING: s.composition = Utf8ToU16(e.edit.text); break;
-        case SDL_TEXTINPUT: s.composition.clear(); break;
-        default: break;
+        case SDL_TEXTEDITING:
+            s.composition = Utf8ToU16(e.edit.text);
+            break;
+        case SDL_TEXTINPUT:
+            s.composition.clear();
+            break;
+        default:
+            break;
     }
 }
 
@@ -560,7 +592,7 @@ int ScancodeFromKeyCode(int keyCode) {
 void GetKeyStateAll(uint8_t state[kKeyCodeCount]) {
     State& s = st();
     for (int i = 0; i < kKeyCodeCount; ++i) {
-        state[i] = (s.keyDown[i] || s.keyPressed[i]) ? 1 : 0;
+        state[i] = s.keyPressed[i] ? kKeyStatePressed : s.keyDown[i] ? kKeyStateHeld : kKeyStateUp;
         s.keyPressed[i] = false;
     }
 }
@@ -589,11 +621,14 @@ void SetMousePoint(int x, int y) {
     SDL_WarpMouseInWindow(w, wx, wy);
 }
 
-int GetMouseButtons() { return st().mouseButtons; }
+int GetMouseButtons() {
+    return st().mouseButtons;
+}
 
-int PollMouseButtons() {
+int PollMouseButtons(int* pressedSince) {
     State& s = st();
     int bits = s.mouseButtons | s.mousePressed;
+    if (pressedSince) *pressedSince = s.mousePressed;
     s.mousePressed = 0;
     return bits;
 }
@@ -626,10 +661,13 @@ int CheckInputDown(int kinds) {
 
 // ---- Pads --------------------------------------------------------------------------------
 
-int GetPadCount() { return int(st().pads.size()); }
+int GetPadCount() {
+    return int(st().pads.size());
+}
 
-uint32_t GetPadInput(int pad) {
+uint32_t GetPadInput(int pad, uint32_t* pressedSince) {
     Pad* p = PadByNumber(pad);
+    if (pressedSince) *pressedSince = p ? p->pressed : 0;
     if (!p) return 0;
     uint32_t bits = p->bits | p->pressed;
     p->pressed = 0;
@@ -688,13 +726,21 @@ void SetKeyInputActive(bool active) {
     s.keyInputActive = active;
     if (!active) s.composition.clear();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (active) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
-bool IsKeyInputActive() { return st().keyInputActive; }
-const std::u16string& GetImeComposition() { return st().composition; }
-bool IsImeComposing() { return !st().composition.empty(); }
+bool IsKeyInputActive() {
+    return st().keyInputActive;
+}
+const std::u16string& GetImeComposition() {
+    return st().composition;
+}
+bool IsImeComposing() {
+    return !st().composition.empty();
+}
 
 // ---- Window backend seam -----------------------------------------------------------------
 
@@ -752,8 +798,8 @@ void InjectMouseButton(int button, int x, int y, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.button = button == kMouseLeft    ? SDL_BUTTON_LEFT
-                      : button == kMouseRight ? SDL_BUTTON_RIGHT
+    e.button.button = button == kMouseLeft     ? SDL_BUTTON_LEFT
+                      : button == kMouseRight  ? SDL_BUTTON_RIGHT
                       : button == kMouseMiddle ? SDL_BUTTON_MIDDLE
                                                : 0;
     e.button.clicks = 1;
@@ -798,8 +844,10 @@ void InjectPadDisconnect(int pad) {
     if (!p) return;
     SDL_Event e{};
     e.type = p->controller ? SDL_CONTROLLERDEVICEREMOVED : SDL_JOYDEVICEREMOVED;
-    if (p->controller) e.cdevice.which = p->id;
-    else e.jdevice.which = p->id;
+    if (p->controller)
+        e.cdevice.which = p->id;
+    else
+        e.jdevice.which = p->id;
     Dispatch(e);
 }
 
@@ -850,8 +898,10 @@ void InjectPadDirection(int pad, uint32_t directionMask, bool down) {
                                                  {kPadRight, SDL_HAT_RIGHT}};
     for (const auto& d : dirs) {
         if (!(directionMask & d.first)) continue;
-        if (down) hat |= d.second;
-        else hat &= uint8_t(~d.second);
+        if (down)
+            hat |= d.second;
+        else
+            hat &= uint8_t(~d.second);
     }
     SDL_Event e{};
     e.type = SDL_JOYHATMOTION;

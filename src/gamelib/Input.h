@@ -34,8 +34,12 @@ constexpr int kKeyRight = 0xCD;
 int KeyCodeFromScancode(int sdlScancode);
 // The SDL scancode of a key code; 0 (SDL_SCANCODE_UNKNOWN) for unused codes.
 int ScancodeFromKeyCode(int keyCode);
-// The all-keys poll: state[code] = 1 for every key down now or pressed since the previous
-// poll, else 0. Clears the pressed-since marks.
+// The all-keys poll, once per update: state[code] = 2 for a key pressed since the previous
+// poll (whether still down or already released), 1 for a key held down since before it,
+// 0 for a key up. Clears the pressed-since marks.
+constexpr uint8_t kKeyStateUp = 0;
+constexpr uint8_t kKeyStateHeld = 1;
+constexpr uint8_t kKeyStatePressed = 2;
 void GetKeyStateAll(uint8_t state[kKeyCodeCount]);
 // Whether a key is down right now (no marks involved).
 bool IsKeyDown(int keyCode);
@@ -50,8 +54,9 @@ void GetMousePoint(int* x, int* y);
 void SetMousePoint(int x, int y);
 // Button bits down right now.
 int GetMouseButtons();
-// The per-update poll: bits down now or pressed since the previous poll; clears the marks.
-int PollMouseButtons();
+// The per-update poll: bits down now or pressed since the previous poll; pressedSince, when
+// given, receives the bits pressed since the previous poll. Clears the marks.
+int PollMouseButtons(int* pressedSince = nullptr);
 
 struct MouseLogRecord {
     int button;  // 1, 2 or 4
@@ -73,11 +78,14 @@ constexpr uint32_t kPadDown = 1;
 constexpr uint32_t kPadLeft = 2;
 constexpr uint32_t kPadRight = 4;
 constexpr uint32_t kPadUp = 8;
-constexpr uint32_t PadButtonMask(int n) { return uint32_t(1) << (n + 3); }
+constexpr uint32_t PadButtonMask(int n) {
+    return uint32_t(1) << (n + 3);
+}
 
 int GetPadCount();
-// Bits down now or pressed since the previous call for this pad; 0 for an unknown pad.
-uint32_t GetPadInput(int pad);
+// Bits down now or pressed since the previous call for this pad; pressedSince, when given,
+// receives the bits pressed since then. 0 for an unknown pad.
+uint32_t GetPadInput(int pad, uint32_t* pressedSince = nullptr);
 // Game controllers (with a known button layout) read like XInput pads; other joysticks
 // like DirectInput pads.
 bool IsXInputPad(int pad);

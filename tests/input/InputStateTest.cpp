@@ -14,17 +14,28 @@ TEST(KeyCodeTable, PhysicalKeysGiveTheStoredCodes) {
         int scancode;
         int code;
     } rows[] = {
-        {SDL_SCANCODE_UP, 200},         {SDL_SCANCODE_DOWN, 208},
-        {SDL_SCANCODE_LEFT, 203},       {SDL_SCANCODE_RIGHT, 205},
-        {SDL_SCANCODE_RETURN, 0x1C},    {SDL_SCANCODE_KP_ENTER, 0x9C},
-        {SDL_SCANCODE_RCTRL, 0x9D},     {SDL_SCANCODE_LCTRL, 0x1D},
-        {SDL_SCANCODE_INTERNATIONAL1, 0x73}, {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
-        {SDL_SCANCODE_INTERNATIONAL4, 0x79}, {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
-        {SDL_SCANCODE_ESCAPE, 1},       {SDL_SCANCODE_SPACE, 57},
-        {SDL_SCANCODE_A, 30},           {SDL_SCANCODE_Z, 44},
-        {SDL_SCANCODE_RSHIFT, 54},      {SDL_SCANCODE_LSHIFT, 42},
-        {SDL_SCANCODE_KP_8, 72},        {SDL_SCANCODE_KP_2, 80},
-        {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_RALT, 0xB8},
+        {SDL_SCANCODE_UP, 200},
+        {SDL_SCANCODE_DOWN, 208},
+        {SDL_SCANCODE_LEFT, 203},
+        {SDL_SCANCODE_RIGHT, 205},
+        {SDL_SCANCODE_RETURN, 0x1C},
+        {SDL_SCANCODE_KP_ENTER, 0x9C},
+        {SDL_SCANCODE_RCTRL, 0x9D},
+        {SDL_SCANCODE_LCTRL, 0x1D},
+        {SDL_SCANCODE_INTERNATIONAL1, 0x73},
+        {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
+        {SDL_SCANCODE_INTERNATIONAL4, 0x79},
+        {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
+        {SDL_SCANCODE_ESCAPE, 1},
+        {SDL_SCANCODE_SPACE, 57},
+        {SDL_SCANCODE_A, 30},
+        {SDL_SCANCODE_Z, 44},
+        {SDL_SCANCODE_RSHIFT, 54},
+        {SDL_SCANCODE_LSHIFT, 42},
+        {SDL_SCANCODE_KP_8, 72},
+        {SDL_SCANCODE_KP_2, 80},
+        {SDL_SCANCODE_KP_DIVIDE, 0xB5},
+        {SDL_SCANCODE_RALT, 0xB8},
         {SDL_SCANCODE_UNKNOWN, 0},
     };
     for (const auto& r : rows) {
@@ -68,6 +79,24 @@ TEST_F(KeyHoldTest, TapBetweenTwoPollsIsSeenOnce) {
     EXPECT_EQ(g_keyHoldTable->Held(gamelib::kKeyDown), -1);
 }
 
+TEST_F(KeyHoldTest, EveryNewPressStartsAtOne) {
+    // Tapped in two updates running, and released and pressed again within one update.
+    InjectKeyTap(gamelib::kKeyReturn);
+    Poll();
+    InjectKeyTap(gamelib::kKeyReturn);
+    Poll();
+    EXPECT_EQ(g_keyHoldTable->Held(gamelib::kKeyReturn), 1);
+    InjectKey(gamelib::kKeyReturn, true);
+    Poll();
+    Poll();
+    InjectKey(gamelib::kKeyReturn, false);
+    InjectKey(gamelib::kKeyReturn, true);
+    Poll();
+    EXPECT_EQ(g_keyHoldTable->Held(gamelib::kKeyReturn), 1);
+    Poll();
+    EXPECT_EQ(g_keyHoldTable->Held(gamelib::kKeyReturn), 2);
+}
+
 TEST_F(KeyHoldTest, CodesOutsideTheTableAreClamped) {
     InjectKey(0xDD, true);  // the last mapped row of the table, near the top end
     Poll();
@@ -97,6 +126,15 @@ TEST_F(MouseStateTest, TwoClicksInOneUpdateGiveTwoPositions) {
     Poll();
     EXPECT_EQ(g_mouseState->Held(gamelib::kMouseLeft), 0);
     EXPECT_TRUE(g_mouseState->GetClicks(gamelib::kMouseLeft).empty());
+}
+
+TEST_F(MouseStateTest, ClicksInTwoUpdatesRunningAreTwoPresses) {
+    for (int update = 0; update < 2; ++update) {
+        gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 10, 20);
+        Poll();
+        EXPECT_EQ(g_mouseState->Held(gamelib::kMouseLeft), 1) << update;
+        EXPECT_EQ(g_mouseState->GetClicks(gamelib::kMouseLeft).size(), 1u);
+    }
 }
 
 TEST_F(MouseStateTest, HeldCountsUpdatesAndReleasesOnlyRecordNothing) {
@@ -137,8 +175,8 @@ TEST(ToLogicalPoint, ConvertsWindowPixelsPerWindowMode) {
     const struct {
         int mode, x, y, wantX, wantY;
     } rows[] = {
-        {0, 400, 300, 500, 375},  {0, 639, 479, 798, 598}, {1, 799, 599, 799, 599},
-        {2, 123, 456, 123, 456},  {3, 1199, 899, 799, 599}, {3, 600, 450, 400, 300},
+        {0, 400, 300, 500, 375}, {0, 639, 479, 798, 598},  {1, 799, 599, 799, 599},
+        {2, 123, 456, 123, 456}, {3, 1199, 899, 799, 599}, {3, 600, 450, 400, 300},
         {3, 3, 3, 2, 2},
     };
     for (const auto& r : rows) {
@@ -153,12 +191,18 @@ TEST(PadHat, DirectionsOfHatPositions) {
         uint32_t pov;
         uint32_t want;
     } rows[] = {
-        {0, gamelib::kPadUp},          {4499, gamelib::kPadUp},
-        {4500, gamelib::kPadRight},    {13499, gamelib::kPadRight},
-        {13500, gamelib::kPadDown},    {22499, gamelib::kPadDown},
-        {22500, gamelib::kPadLeft},    {31499, gamelib::kPadLeft},
-        {31500, gamelib::kPadUp},      {36000, gamelib::kPadUp},
-        {36001, 0},                    {gamelib::kPovCentred, 0},
+        {0, gamelib::kPadUp},
+        {4499, gamelib::kPadUp},
+        {4500, gamelib::kPadRight},
+        {13499, gamelib::kPadRight},
+        {13500, gamelib::kPadDown},
+        {22499, gamelib::kPadDown},
+        {22500, gamelib::kPadLeft},
+        {31499, gamelib::kPadLeft},
+        {31500, gamelib::kPadUp},
+        {36000, gamelib::kPadUp},
+        {36001, 0},
+        {gamelib::kPovCentred, 0},
     };
     for (const auto& r : rows) EXPECT_EQ(PadState::HatDirections(r.pov), r.want) << r.pov;
 }
