@@ -253,7 +253,7 @@ int SafeStof(const std::u16string& text) {
     float value = 0;
     auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec != std::errc()) return 0;
-    if (!(value > -2147483649.0f && value < 2147483648.0f)) return 0;
+    if (!(value >= -2147483648.0f && value < 2147483648.0f)) return 0;
     return static_cast<int>(value);
 }
 
