@@ -1,6 +1,7 @@
 // The process-wide game state and the creation and release of the global objects.
 #include "frame/Globals.h"
 
+#include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
@@ -49,6 +50,7 @@ void CreateGameGlobals() {
     Replace(g_textInputState);
     Replace(g_coupleData);
     Replace(g_keyConfig);
+    Replace(g_bgmPlayer, g_systemData->bgmVolume);
 }
 
 void CreateInputStates() {
@@ -59,7 +61,10 @@ void DestroyCoupleData() { Destroy(g_coupleData); }
 
 void DestroyADVEngine() {}
 
-void DestroyBgmPlayer() {}
+void DestroyBgmPlayer() {
+    if (g_bgmPlayer) g_bgmPlayer->ReleaseSound();
+    Destroy(g_bgmPlayer);
+}
 
 void ReleaseGameGlobals() {
     // KeyConfig, ADVEngine, CoupleData, TextInputState, SystemData, BgmPlayer, MouseState,
@@ -68,6 +73,7 @@ void ReleaseGameGlobals() {
     Destroy(g_coupleData);
     Destroy(g_textInputState);
     Destroy(g_systemData);
+    DestroyBgmPlayer();
 }
 
 }  // namespace halvenne

@@ -16,12 +16,12 @@ enum class Backend { Window, Headless };
 
 // Error codes the frame maps to its start-up messages.
 constexpr int kErrNone = 0;
-constexpr int kErrColorDepth24 = 0x01010001;   // the desktop cannot give 32-bit colour
-constexpr int kErrWindowCreate = 0x01010003;   // window creation failed
-constexpr int kErrLoaderThread = 0x01010004;   // the loading thread failed to start
-constexpr int kErrGraphicsObject = 0x01020001; // no renderer could be obtained
-constexpr int kErrGraphicsInit = 0x01020002;   // the renderer could not be initialised
-constexpr int kErrScreenMode = 0x01020004;     // the screen mode could not be changed
+constexpr int kErrColorDepth24 = 0x01010001;    // the desktop cannot give 32-bit colour
+constexpr int kErrWindowCreate = 0x01010003;    // window creation failed
+constexpr int kErrLoaderThread = 0x01010004;    // the loading thread failed to start
+constexpr int kErrGraphicsObject = 0x01020001;  // no renderer could be obtained
+constexpr int kErrGraphicsInit = 0x01020002;    // the renderer could not be initialised
+constexpr int kErrScreenMode = 0x01020004;      // the screen mode could not be changed
 
 // ---- Settings made before Start() -----------------------------------------------------
 void SetBackend(Backend backend);
@@ -95,6 +95,10 @@ bool ReleaseHandle(int handle);
 void AddReleaser(std::function<bool(int)> releaser);
 
 // ---- Headless backend controls (no-ops with a window) -------------------------------------
+// The virtual clock starts at 1 000 000 us and moves by itself by one present interval at
+// every ProcessMessages(), so a plain headless run advances one update per iteration. The
+// first SetClock or AdvanceClock hands it to the caller: from then on only the caller moves
+// it. End() puts every headless control back to its first state.
 namespace headless {
 void SetClock(int64_t micros);
 void AdvanceClock(int64_t micros);
@@ -105,6 +109,15 @@ void SetGraphicsApiLevel(int level);
 // Called at the start of every ProcessMessages(): tests advance the clock, inject input
 // or end the run from here. Returning false makes ProcessMessages() report -1.
 void SetMessageHook(std::function<bool()> hook);
+// The desktop size GetDesktopSize reports (1920x1080 until set).
+void SetDesktopSize(int w, int h);
+// Makes the next Start() fail with this library error code (0 = succeed).
+void FailNextStart(int errorCode);
+// Presents since the start of the process; tests tell flipped iterations from others.
+int64_t PresentCount();
+// Error boxes that would have been shown, and the text of the last one.
+int ErrorBoxCount();
+std::u16string LastErrorBoxText();
 }  // namespace headless
 
 }  // namespace gamelib
