@@ -1,8 +1,58 @@
 // The game's start-up: everything main() does.
 #include "frame/GameMain.h"
 
-namespace halvenne {
+#include <unistd.h>
 
-int GameMain(int, char**) { return 0; }
+#include <cstdio>
+#include <string>
+
+#include "frame/MainLoopGame.h"
+#include "frame/StandInFirstScene.h"
+#include "gamelib/Font.h"
+#include "gamelib/System.h"
+
+namespace halvenne {
+namespace {
+
+// The game finds data/, license/ and user/ beside its program, wherever it is started from.
+bool ChangeToProgramFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return false;
+    std::string path(buf, size_t(n));
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    return chdir(folder.c_str()) == 0;
+}
+
+constexpr const char* kFontPath = "data/Koruri-Regular.ttf";
+
+}  // namespace
+
+int GameMain(int, char**) {
+    if (!ChangeToProgramFolder())
+        std::fprintf(stderr,
+                     "halvenne: cannot change to the program's folder; using the current one\n");
+
+    gamelib::SetBackend(gamelib::Backend::Window);
+    MainLoopGame game;
+    if (!gamelib::AddPrivateFont(kFontPath)) {
+        std::fprintf(stderr, "halvenne: cannot register the font %s\n", kFontPath);
+        game.setStartupError(kStartupSilent);
+        game.ShowStartupError();
+        return 1;
+    }
+    if (!game.Init()) {
+        game.ShowStartupError();
+        return 1;
+    }
+    // TODO(scenes): the copyright scene (on to the title) replaces the stand-in, and the
+    // window-close handler is installed here.
+    game.SetScene(new StandInFirstScene());
+    game.Run();
+    gamelib::End();
+    return 0;
+}
 
 }  // namespace halvenne

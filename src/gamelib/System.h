@@ -16,12 +16,12 @@ enum class Backend { Window, Headless };
 
 // Error codes the frame maps to its start-up messages.
 constexpr int kErrNone = 0;
-constexpr int kErrColorDepth24 = 0x01010001;   // the desktop cannot give 32-bit colour
-constexpr int kErrWindowCreate = 0x01010003;   // window creation failed
-constexpr int kErrLoaderThread = 0x01010004;   // the loading thread failed to start
-constexpr int kErrGraphicsObject = 0x01020001; // no renderer could be obtained
-constexpr int kErrGraphicsInit = 0x01020002;   // the renderer could not be initialised
-constexpr int kErrScreenMode = 0x01020004;     // the screen mode could not be changed
+constexpr int kErrColorDepth24 = 0x01010001;    // the desktop cannot give 32-bit colour
+constexpr int kErrWindowCreate = 0x01010003;    // window creation failed
+constexpr int kErrLoaderThread = 0x01010004;    // the loading thread failed to start
+constexpr int kErrGraphicsObject = 0x01020001;  // no renderer could be obtained
+constexpr int kErrGraphicsInit = 0x01020002;    // the renderer could not be initialised
+constexpr int kErrScreenMode = 0x01020004;      // the screen mode could not be changed
 
 // ---- Settings made before Start() -----------------------------------------------------
 void SetBackend(Backend backend);
@@ -60,6 +60,13 @@ void SetSystemCursorVisible(bool visible);
 bool IsSystemCursorVisible();
 // A modal message box where a display exists; always also written to stderr.
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text);
+// Queues one press and one release of a key, as if typed on the game's window; they arrive
+// through the next ProcessMessages. Takes the virtual-key codes of Enter (13), Space (32)
+// and the arrows (37 left, 38 up, 39 right, 40 down); other codes are ignored.
+void PostKeyPress(int virtualKey);
+// The fixed update step the loop runs at; Present sleeps to the next multiple of it when
+// there is no vsync to wait for. 33 333 us until set.
+void SetPresentInterval(int64_t micros);
 
 // ---- Clock, random numbers, date ------------------------------------------------------
 // Monotonic microseconds; the first reading is never 0.
@@ -88,6 +95,10 @@ bool ReleaseHandle(int handle);
 void AddReleaser(std::function<bool(int)> releaser);
 
 // ---- Headless backend controls (no-ops with a window) -------------------------------------
+// The virtual clock starts at 1 000 000 us and moves by itself by one present interval at
+// every ProcessMessages(), so a plain headless run advances one update per iteration. The
+// first SetClock or AdvanceClock hands it to the caller: from then on only the caller moves
+// it. End() puts every headless control back to its first state.
 namespace headless {
 void SetClock(int64_t micros);
 void AdvanceClock(int64_t micros);
@@ -98,6 +109,15 @@ void SetGraphicsApiLevel(int level);
 // Called at the start of every ProcessMessages(): tests advance the clock, inject input
 // or end the run from here. Returning false makes ProcessMessages() report -1.
 void SetMessageHook(std::function<bool()> hook);
+// The desktop size GetDesktopSize reports (1920x1080 until set).
+void SetDesktopSize(int w, int h);
+// Makes the next Start() fail with this library error code (0 = succeed).
+void FailNextStart(int errorCode);
+// Presents since the start of the process; tests tell flipped iterations from others.
+int64_t PresentCount();
+// Error boxes that would have been shown, and the text of the last one.
+int ErrorBoxCount();
+std::u16string LastErrorBoxText();
 }  // namespace headless
 
 }  // namespace gamelib

@@ -1,0 +1,97 @@
+// The current couple and the couple-data slot files.
+#include "frame/CoupleData.h"
+
+#include <ctime>
+#include <vector>
+
+#include "frame/TextRoutines.h"
+#include "platform/SafeReplace.h"
+
+namespace halvenne {
+namespace {
+
+const std::u16string kSlotHeader = u"PlayData Version 10";
+constexpr size_t kSlotLines = 13;
+
+// The local date, or nothing when it cannot be read.
+std::optional<gamelib::DateTime> CurrentDate() {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm parts{};
+    if (seconds == std::time_t(-1) || !localtime_r(&seconds, &parts)) return std::nullopt;
+    const gamelib::DateTime now{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                                parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    if (now.month < 1 || now.month > 12 || now.day < 1 || now.day > 31 || now.hour < 0 ||
+        now.hour > 23 || now.minute < 0 || now.minute > 59 || now.second < 0 || now.second > 60) {
+        return std::nullopt;
+    }
+    return now;
+}
+
+}  // namespace
+
+std::string CoupleSlotPath(unsigned slot, const std::string& baseFolder) {
+    return baseFolder + "user/slot" + std::to_string(slot) + ".dat";
+}
+
+std::string CoupleData::SerializeSlot(const std::optional<gamelib::DateTime>& savedAt) const {
+    std::string out = kUtf8Bom;
+    auto line = [&](const std::string& text) {
+        out += text;
+        out += kLineEnd;
+    };
+    line(WideToUtf8(kSlotHeader));
+    line(savedAt ? WideToUtf8(FormatDateTime(*savedAt)) : std::string("0000/00/00 00:00:00"));
+    // A name never holds a line break (the name field refuses them); a damaged one must not
+    // shift the lines after it either.
+    auto name = [&](const std::u16string& text) {
+        line(WideToUtf8(ReplaceAll(ReplaceAll(text, u"\r", u" "), u"\n", u" ")));
+    };
+    name(heroName);
+    name(girlfriendName);
+    for (int value : {hair, body, nose, mouth, frontHair, eye, intimacy, hand, horb}) {
+        line(std::to_string(value));
+    }
+    return out;
+}
+
+bool CoupleData::SaveToSlotAt(unsigned slot, const std::optional<gamelib::DateTime>& savedAt,
+                              const std::string& baseFolder) const {
+    if (!platform::EnsureFolder(baseFolder + "user")) return false;
+    return platform::SafeReplaceFile(CoupleSlotPath(slot, baseFolder), SerializeSlot(savedAt));
+}
+
+bool CoupleData::SaveToSlot(unsigned slot, const std::string& baseFolder) const {
+    return SaveToSlotAt(slot, CurrentDate(), baseFolder);
+}
+
+bool ParseCoupleSlot(const std::string& bytes, unsigned slot, CoupleSlotRecord& record) {
+    const std::vector<std::u16string> lines = SplitTextLines(bytes);
+    if (lines.size() != kSlotLines || lines[0] != kSlotHeader) return false;
+    CoupleSlotRecord read;
+    read.slotIndex = static_cast<int>(slot);
+    read.savedAt = lines[1];
+    read.heroName = lines[2];
+    read.girlfriendName = lines[3];
+    int* numbers[] = {&read.hair, &read.body,     &read.nose, &read.mouth, &read.frontHair,
+                      &read.eye,  &read.intimacy, &read.hand, &read.horb};
+    for (size_t i = 0; i < 9; ++i) *numbers[i] = SafeStoi(lines[4 + i]);
+    record = read;
+    return true;
+}
+
+bool ReadCoupleSlot(unsigned slot, CoupleSlotRecord& record, const std::string& baseFolder) {
+    if (!platform::FolderExists(baseFolder + "user")) return false;
+    std::string bytes;
+    if (!platform::ReadWholeFile(CoupleSlotPath(slot, baseFolder), &bytes)) return false;
+    return ParseCoupleSlot(bytes, slot, record);
+}
+
+bool AnyCoupleSlotExists(const std::string& baseFolder) {
+    if (!platform::FolderExists(baseFolder + "user")) return false;
+    for (unsigned slot = 0; slot <= 5; ++slot) {
+        if (platform::FileExists(CoupleSlotPath(slot, baseFolder))) return true;
+    }
+    return false;
+}
+
+}  // namespace halvenne

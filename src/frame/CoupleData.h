@@ -1,0 +1,75 @@
+// The current couple (names, the girlfriend's looks, intimacy and the two script counters) and the
+// six couple-data slot files.
+//
+// A slot file "user/slot<N>.dat" is UTF-8 with a byte-order mark and exactly 13 CR LF lines:
+// "PlayData Version 10", the saving time, the two names, the six part indices, intimacy,
+// HAND and HORB. Values are taken as they stand on loading: an out-of-range part index is
+// kept so that the script can react to it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "gamelib/System.h"
+
+namespace halvenne {
+
+// One slot as the couple-data scene shows it; the defaults stand for an empty slot.
+struct CoupleSlotRecord {
+    int slotIndex = 0;
+    std::u16string savedAt;
+    std::u16string heroName;
+    std::u16string girlfriendName;
+    int hair = -1;
+    int body = -1;
+    int nose = -1;
+    int mouth = -1;
+    int frontHair = -1;
+    int eye = -1;
+    int intimacy = 2;
+    int hand = 0;
+    int horb = 0;
+};
+
+class CoupleData {
+  public:
+    CoupleData() = default;
+
+    // Writes the couple to "<baseFolder>user/slot<N>.dat" (baseFolder empty: the current
+    // folder; otherwise it ends with "/"), creating "user" when missing, through a safe
+    // replace. false on any failure; the old slot file is then unchanged.
+    bool SaveToSlot(unsigned slot, const std::string& baseFolder = std::string()) const;
+    // The same with the saving time given; nullopt stands for a failed date query and writes
+    // "0000/00/00 00:00:00".
+    bool SaveToSlotAt(unsigned slot, const std::optional<gamelib::DateTime>& savedAt,
+                      const std::string& baseFolder = std::string()) const;
+    // The slot file's bytes for a saving time (nullopt: the date could not be read).
+    std::string SerializeSlot(const std::optional<gamelib::DateTime>& savedAt) const;
+
+    std::u16string heroName = u"きりと";
+    std::u16string girlfriendName = u"ひよこ";
+    int hair = -1;
+    int body = -1;
+    int nose = -1;
+    int mouth = -1;
+    int frontHair = -1;
+    int eye = -1;
+    int intimacy = 2;
+    int hand = 0;
+    int horb = 0;
+};
+
+// "<baseFolder>user/slot<N>.dat".
+std::string CoupleSlotPath(unsigned slot, const std::string& baseFolder = std::string());
+
+// Reads slot N into record. false, record untouched, when the file is missing, unreadable,
+// not exactly 13 lines or its first line is not "PlayData Version 10".
+bool ReadCoupleSlot(unsigned slot, CoupleSlotRecord& record,
+                    const std::string& baseFolder = std::string());
+// The same on a file's bytes (slotIndex set to slot). Never throws.
+bool ParseCoupleSlot(const std::string& bytes, unsigned slot, CoupleSlotRecord& record);
+
+// Whether "user" holds a slot file for any N from 0 to 5 (existence only).
+bool AnyCoupleSlotExists(const std::string& baseFolder = std::string());
+
+}  // namespace halvenne

@@ -1,0 +1,100 @@
+// The font table: which of the 18 fonts each number names and how each one is made.
+#include "frame/FontTable.h"
+
+#include <string>
+
+#include "gamelib/Font.h"
+
+namespace halvenne {
+namespace {
+
+struct MainFontSpec {
+    int size;
+    int thickness;
+    int type;
+    // Substitute sizes per face; 0 for a font without a substitute.
+    int meiryoSize;
+    int msGothicSize;
+    int calibriSize;
+    int charSet = -1;
+    int edgeSize = -1;
+};
+
+// In the order the fonts are made.
+const MainFontSpec kMainFontSpecs[FontTable::kMainFonts] = {
+    {16, 4, 18, 20, 23, 17},   {18, 4, 18, 24, 27, 19}, {42, 4, 18, 44, 47, 43},
+    {15, 2, 18, 19, 22, 16},   {18, 2, 18, 24, 27, 19}, {16, 8, 18, 20, 23, 17},
+    {9, 8, 50, 0, 0, 0, 0, 0}, {14, 4, 18, 18, 21, 15}, {17, 4, 18, 17, 19, 18},
+    {15, 4, 18, 0, 0, 0},      {14, 6, 18, 0, 0, 0},    {11, 4, 50, 13, 15, 12},
+    {13, 4, 50, 16, 18, 14},   {18, 6, 18, 22, 25, 19}, {32, 8, 18, 38, 41, 33},
+    {50, 8, 18, 0, 0, 0},      {34, 6, 18, 0, 0, 0},    {28, 6, 18, 0, 0, 0},
+};
+
+// Index into kMainFontSpecs for every FontId; several numbers share a font.
+const int kMainFontOfId[FontTable::kIds] = {0,  1,  2, 1,  3,  4,  5, 11, 6,  7,  8,  9, 9,
+                                            10, 11, 7, 12, 13, 12, 5, 0,  14, 15, 16, 17};
+
+constexpr int kTextFontId = 5;
+constexpr int kTextLineSpacing = 21;
+
+const char16_t kMainFace[] = u"Koruri-Regular";
+
+}  // namespace
+
+FontTable& FontTable::Instance() {
+    static FontTable table;
+    return table;
+}
+
+int FontTable::GetHandle(FontId id) {
+    if (!created_) CreateAll();
+    if (id < 0 || id >= kIds) return 0;
+    return mainFonts_[kMainFontOfId[id]];
+}
+
+int FontTable::GetSubstitute(FontId id) const {
+    if (!created_ || id < 0 || id >= kIds) return 0;
+    return substitutes_[kMainFontOfId[id]];
+}
+
+void FontTable::ReattachFallbacks() {
+    if (!created_) return;
+    for (int i = 0; i < kMainFonts; ++i)
+        if (substitutes_[i] > 0) gamelib::AddSubstituteFont(mainFonts_[i], substitutes_[i], 0, 0);
+}
+
+void FontTable::CreateAll() {
+    for (int i = 0; i < kMainFonts; ++i) {
+        const MainFontSpec& spec = kMainFontSpecs[i];
+        mainFonts_[i] = gamelib::CreateFontHandle(kMainFace, spec.size, spec.thickness, spec.type,
+                                                  spec.charSet, spec.edgeSize);
+        if (spec.meiryoSize == 0) continue;
+        const struct {
+            const char16_t* face;
+            int size;
+        } candidates[] = {
+            {u"メイリオ", spec.meiryoSize},
+            {u"Meiryo", spec.meiryoSize},
+            {u"ＭＳ ゴシック", spec.msGothicSize},
+            {u"Calibri", spec.calibriSize},
+        };
+        for (const auto& c : candidates) {
+            if (!gamelib::IsFontInstalled(c.face)) continue;
+            substitutes_[i] = gamelib::CreateFontHandle(c.face, c.size, spec.thickness, spec.type);
+            gamelib::AddSubstituteFont(mainFonts_[i], substitutes_[i], 0, 0);
+            break;
+        }
+    }
+    gamelib::SetFontLineSpacing(mainFonts_[kMainFontOfId[kTextFontId]], kTextLineSpacing);
+    created_ = true;
+}
+
+int GetFontHandle(FontId id) {
+    return FontTable::Instance().GetHandle(id);
+}
+
+void ReattachFallbackFonts() {
+    FontTable::Instance().ReattachFallbacks();
+}
+
+}  // namespace halvenne

@@ -1,0 +1,73 @@
+// The process-wide game state and the creation and release of the global objects.
+#include "frame/Globals.h"
+
+#include "frame/CoupleData.h"
+#include "frame/KeyConfig.h"
+#include "frame/SystemData.h"
+#include "frame/TextInputState.h"
+
+namespace halvenne {
+
+SystemData* g_systemData = nullptr;
+TextInputState* g_textInputState = nullptr;
+CoupleData* g_coupleData = nullptr;
+ADVEngine* g_advEngine = nullptr;
+KeyConfig* g_keyConfig = nullptr;
+BgmPlayer* g_bgmPlayer = nullptr;
+MouseState* g_mouseState = nullptr;
+KeyHoldTable* g_keyHoldTable = nullptr;
+PadState* g_padState = nullptr;
+
+bool GraphicsResetPending = false;
+int NoCatchUpCounter = 0;
+
+namespace {
+
+// The new object is made before the old one goes, so an old SystemData or KeyConfig saves
+// from its destructor while its replacement already exists.
+template <typename T, typename... Args>
+void Replace(T*& slot, Args&&... args) {
+    T* made = new T(static_cast<Args&&>(args)...);
+    T* old = slot;
+    slot = made;
+    delete old;
+}
+
+template <typename T>
+void Destroy(T*& slot) {
+    T* old = slot;
+    slot = nullptr;
+    delete old;
+}
+
+}  // namespace
+
+void CreateGameGlobals() {
+    // Each global object's module adds its line here, in this order: SystemData,
+    // TextInputState, CoupleData, ADVEngine, KeyConfig, BgmPlayer.
+    Replace(g_systemData);
+    Replace(g_textInputState);
+    Replace(g_coupleData);
+    Replace(g_keyConfig);
+}
+
+void CreateInputStates() {
+    // MouseState, KeyHoldTable, PadState.
+}
+
+void DestroyCoupleData() { Destroy(g_coupleData); }
+
+void DestroyADVEngine() {}
+
+void DestroyBgmPlayer() {}
+
+void ReleaseGameGlobals() {
+    // KeyConfig, ADVEngine, CoupleData, TextInputState, SystemData, BgmPlayer, MouseState,
+    // KeyHoldTable, PadState.
+    Destroy(g_keyConfig);
+    Destroy(g_coupleData);
+    Destroy(g_textInputState);
+    Destroy(g_systemData);
+}
+
+}  // namespace halvenne

@@ -1,0 +1,34 @@
+// The two picture caches: a linear search from the newest entry, a load on a miss.
+#include "frame/ImageCache.h"
+
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+ImageCache& ImageCache::Main() {
+    static ImageCache cache;
+    return cache;
+}
+
+ImageCache& ImageCache::Alt() {
+    static ImageCache cache;
+    return cache;
+}
+
+int ImageCache::Get(const std::string& fileName) {
+    for (const Entry& e : entries_)
+        if (e.fileName == fileName) return e.handle;
+    const int handle = gamelib::LoadPicture(fileName);
+    entries_.push_front({fileName, handle});
+    return handle;
+}
+
+int GetCachedImage(const std::string& fileName) {
+    return ImageCache::Main().Get(fileName);
+}
+
+int GetCachedImageAlt(const std::string& fileName) {
+    return ImageCache::Alt().Get(fileName);
+}
+
+}  // namespace halvenne

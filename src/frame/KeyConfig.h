@@ -1,0 +1,65 @@
+// The keyboard keys and pad buttons assigned to the game's actions, with their file
+// "user/keypad.ini".
+//
+// One set for the keyboard and one per pad device met, told apart by the device's instance
+// and product names. The file is read at start-up and written back whole at shutdown through
+// a safe replace; a file that exists but cannot be read is kept as "user/keypad.ini.bad"
+// before it is written over.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/KeyAssignSet.h"
+#include "frame/PadQueries.h"
+
+namespace halvenne {
+
+class KeyConfig {
+  public:
+    // Keyboard defaults and no pad sets, then reads "<baseFolder>user/keypad.ini" (baseFolder
+    // empty: the current folder; otherwise it ends with "/"). Never throws.
+    explicit KeyConfig(std::string baseFolder = std::string(),
+                       const PadQueries& pads = LibraryPadQueries());
+    // Writes the file (see Save); a failure is reported on stderr.
+    ~KeyConfig();
+    KeyConfig(const KeyConfig&) = delete;
+    KeyConfig& operator=(const KeyConfig&) = delete;
+
+    // The bindings of pad input number padNumber. With no pad connected, or padNumber 0, the
+    // pad defaults. Otherwise the first set whose names equal the pad's; a pad not listed yet
+    // gets a default set appended under its names (so it is written at shutdown).
+    KeyAssignSet GetPadSet(int padNumber);
+    // Binds action to mask on the pad's set, unbinding every other action of that set that
+    // had the mask. A pad not listed yet gets a default set with only this change. Nothing
+    // with no pad connected or pad 0.
+    void SetPadButton(int pad, KeyAction action, int mask);
+
+    // Creates "user" when missing and replaces the file with the current bindings. false,
+    // with the reason in lastSaveError, on any failure; the old file is then unchanged.
+    bool Save();
+
+    // The file as it would be written now.
+    std::string Serialize() const;
+    // Reads a file's bytes into the sets (keyboard lines over the current keyboard set, pad
+    // sections appended). Never throws.
+    void Parse(const std::string& bytes);
+
+    std::string FilePath() const;
+    std::string RejectedCopyPath() const;
+    const std::string& lastSaveError() const { return lastSaveError_; }
+
+    std::vector<KeyAssignSet> pads;
+    KeyAssignSet keyboard;
+
+  private:
+    void SetDefaultKeyboard();
+    KeyAssignSet* FindPad(const std::u16string& instanceName, const std::u16string& productName);
+
+    std::string baseFolder_;
+    PadQueries padQueries_;
+    bool rejectedOnLoad_ = false;
+    std::string lastSaveError_;
+};
+
+}  // namespace halvenne

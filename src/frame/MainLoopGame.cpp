@@ -1,0 +1,313 @@
+// The game's main loop: library set-up and start-up errors, the active and inactive steps, drawing
+// and shutdown.
+#include "frame/MainLoopGame.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "frame/AbsScene.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "frame/TextInputState.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/System.h"
+#include "platform/InputMethod.h"
+
+namespace halvenne {
+namespace {
+
+constexpr int kWorkWidth = 800;
+constexpr int kWorkHeight = 600;
+
+// The window size of each window-size mode: 0 small, 1 normal, 2 full screen (drawn at the
+// normal size and stretched by the window), 3 large.
+void ModeSize(int mode, int* w, int* h) {
+    switch (mode) {
+        case 0:
+            *w = 640;
+            *h = 480;
+            break;
+        case 3:
+            *w = 1200;
+            *h = 900;
+            break;
+        default:
+            *w = 800;
+            *h = 600;
+            break;
+    }
+}
+
+// TODO(script): replaced by the script loader; until it lands the script step succeeds.
+bool LoadScript() {
+    return true;
+}
+
+}  // namespace
+
+std::u16string StartupErrorText(int startupError, int libraryError) {
+    if (startupError == kStartupScriptFailed) return u"データファイルにアクセスできませんでした。";
+    if (startupError != kStartupLibraryFailed) return u"";
+    switch (libraryError) {
+        case gamelib::kErrColorDepth24:
+            return u"24bitカラーモードのPCでは起動できません。";
+        case gamelib::kErrWindowCreate:
+        case gamelib::kErrLoaderThread:
+        case gamelib::kErrGraphicsObject:
+        case gamelib::kErrGraphicsInit:
+        case gamelib::kErrScreenMode:
+            return u"お使いのPC環境では起動できません。";
+        default:
+            return u"";
+    }
+}
+
+MainLoopGame::MainLoopGame() = default;
+
+MainLoopGame::~MainLoopGame() {
+    // Normally the shutdown deleted the scene already; a loop that never ran still owns it.
+    delete scene_;
+    scene_ = nullptr;
+    if (workScreen_ != -1) gamelib::ReleasePicture(workScreen_);
+}
+
+void MainLoopGame::SetScene(AbsScene* scene) {
+    if (scene_ != scene) delete scene_;
+    scene_ = scene;
+}
+
+bool MainLoopGame::Init() {
+    gamelib::SetWindowed(true);
+    if (windowWidth_ != 0 && windowHeight_ != 0)
+        gamelib::SetWindowSize(std::min(800, std::max(0, windowWidth_)),
+                               std::min(600, std::max(0, windowHeight_)));
+    gamelib::SetWindowTitle(title_);
+    // Archive reading is always on in the file-access seam; the extension is fixed there.
+
+    if (gamelib::Start() == -1) {
+        startupError_ = kStartupLibraryFailed;
+        return false;
+    }
+
+    // The start-up picture fills the back buffer until the first scene draws; the game does
+    // not check that it exists.
+    if (!startupPicture_.empty()) {
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        int picture = gamelib::LoadPicture(startupPicture_);
+        if (picture != gamelib::kNoHandle) {
+            gamelib::DrawPicture(0, 0, picture, true);
+            gamelib::ReleasePicture(picture);
+        }
+    }
+
+    // TODO(fonts): default font size 13 and premultiplied glyph caches.
+    gamelib::SetSampling(gamelib::kSampleBilinear);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    gamelib::SetSystemCursorVisible(false);
+
+    CreateGameGlobals();
+    CreateInputStates();
+
+    if (!LoadScript()) {
+        startupError_ = kStartupScriptFailed;
+        return false;
+    }
+    return true;
+}
+
+void MainLoopGame::ShowStartupError() {
+    std::u16string text = StartupErrorText(startupError_, gamelib::LastError());
+    if (!text.empty()) {
+        gamelib::ShowErrorBox(u"起動エラー", text);
+        return;
+    }
+    if (startupError_ == kStartupLibraryFailed)
+        std::fprintf(stderr, "halvenne: the game library did not start (error 0x%08x)\n",
+                     unsigned(gamelib::LastError()));
+}
+
+float MainLoopGame::GetFps() {
+    if (!g_systemData) return 30.0f;
+    return std::max(1.0f, g_systemData->fps);
+}
+
+void MainLoopGame::Start() {
+    if (windowWidth_ != 0 && windowHeight_ != 0) {
+        drawingMode_ = g_systemData ? g_systemData->windowMode : 1;
+        int dw = 0, dh = 0;
+        gamelib::GetDesktopSize(&dw, &dh);
+        if (drawingMode_ == 3 && (dw < 1200 || dh < 900)) {
+            // The large window does not fit this desktop: open at the normal size and
+            // remember that choice.
+            if (g_systemData) {
+                g_systemData->windowMode = 1;
+                g_systemData->savedWindowMode = 1;
+                g_systemData->clean = false;
+            }
+            drawingMode_ = 1;
+        }
+        if (drawingMode_ >= 0 && drawingMode_ <= 3) {
+            int w, h;
+            ModeSize(drawingMode_, &w, &h);
+            gamelib::SetWindowSize(w, h);
+            gamelib::SetWindowed(drawingMode_ != 2);
+        }
+    }
+
+    workScreen_ = gamelib::CreateScreen(kWorkWidth, kWorkHeight, false);
+    gamelib::SetDrawTarget(workScreen_);
+    gamelib::ShowWindow();
+    // TODO(fonts): re-attach the fallback fonts.
+
+    if (g_textInputState) g_textInputState->imeContext = platform::GetInputContext();
+
+    if (scene_) {
+        scene_->Initialize();
+        scene_->OnEnter();
+    }
+}
+
+void MainLoopGame::Terminate() {
+    // TODO(close question): delete the close handler here.
+    delete scene_;
+    scene_ = nullptr;
+    if (g_textInputState) {
+        platform::ReleaseInputContext(g_textInputState->imeContext);
+        g_textInputState->imeContext = platform::kNoInputContext;
+    }
+}
+
+void MainLoopGame::Release() {
+    ReleaseGameGlobals();
+}
+
+void MainLoopGame::PollInput() {
+    // TODO(input): MouseState::Update, the keys' hold counts into KeyHoldTable,
+    // PadState::Update.
+}
+
+int MainLoopGame::Update() {
+    // TODO(music): BgmPlayer::Update.
+    PollInput();
+
+    // TODO(close question): the close handler's update answers the close button; "はい"
+    // sets its quit flag and the game leaves. Until it lands the close button itself leaves
+    // through the normal shutdown.
+    if (gamelib::CloseRequested()) {
+        gamelib::ClearCloseRequest();
+        return kUpdateLeave;
+    }
+
+    if (!scene_) return kUpdateAbort;
+
+    // Outside the name field the input method stays alphanumeric, so game keys are not
+    // swallowed by a conversion.
+    if (g_textInputState) {
+        platform::InputContext ime = g_textInputState->imeContext;
+        if (platform::IsInputMethodOpen(ime) && g_textInputState->typingActive == 0 &&
+            platform::GetConversionMode(ime) != 0)
+            platform::SetConversionMode(ime, 0, platform::GetSentenceMode(ime));
+    }
+
+    AbsScene* next = scene_->Update();
+    drawFlag_ = true;
+    if (!next) {
+        scene_->OnLeave();
+        delete scene_;
+        scene_ = nullptr;
+        return kUpdateLeave;
+    }
+    if (next != scene_) {
+        // The new scene was made inside the old one's update, so whatever the old scene
+        // handed over is alive until here. The switching frame is not drawn.
+        drawFlag_ = false;
+        scene_->OnLeave();
+        delete scene_;
+        scene_ = next;
+        scene_->OnEnter();
+    }
+
+    switch (NoCatchUpCounter) {
+        case 1:
+            NoCatchUpCounter = 2;
+            return kUpdateStopCatchUp;
+        case 2:
+            NoCatchUpCounter = 3;
+            return kUpdateStopCatchUp;
+        case 3:
+            NoCatchUpCounter = 0;
+            return kUpdateStopCatchUp;
+        default:
+            return kUpdateContinue;
+    }
+}
+
+void MainLoopGame::AfterUpdate() {
+    if (scene_) scene_->AfterUpdate();
+    // A size chosen in the system menu shows from the next draw.
+    if (g_systemData) drawingMode_ = g_systemData->windowMode;
+}
+
+void MainLoopGame::BeginFrame() {
+    if (g_textInputState && g_textInputState->PendingTotal() != 0)
+        g_textInputState->SendPendingKeys();
+    if (gamelib::IsSystemCursorVisible()) gamelib::SetSystemCursorVisible(false);
+    if (g_systemData) g_systemData->fps = g_systemData->requestedFps;
+    if (GraphicsResetPending) {
+        gamelib::SetSampling(gamelib::kSampleBilinear);
+        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+        gamelib::SetDrawTarget(workScreen_);
+        // TODO(fonts): re-attach the fallback fonts, mark every named screen for restoring
+        // and rebuild the background screens.
+    }
+    if (scene_) scene_->RestoreGraphics();
+    GraphicsResetPending = false;
+}
+
+void MainLoopGame::Deactivate() {
+    if (gamelib::GraphicsApiLevel() < 3) GraphicsResetPending = true;
+    // TODO(input): clear the typed-character buffer and re-activate an active key-input field.
+    if (g_textInputState && g_textInputState->PendingTotal() != 0)
+        g_textInputState->DropPendingKeys();
+    if (!questionOpen_) gamelib::SetSystemCursorVisible(true);
+    if (scene_) scene_->OnDeactivate();
+    // TODO(music): fade the playing music out and queue its resume.
+    // A failed save keeps the settings marked as changed for the next occasion.
+    if (g_systemData) g_systemData->Save();
+}
+
+int MainLoopGame::UpdateInactive() {
+    // TODO(music): the front request's ramp and the volume.
+    if (questionOpen_) PollInput();
+    // TODO(close question): the close handler's update; its quit flag leaves.
+    if (gamelib::CloseRequested()) {
+        gamelib::ClearCloseRequest();
+        return kUpdateLeave;
+    }
+    return kUpdateContinue;
+}
+
+bool MainLoopGame::IsPaused() {
+    // TODO(close question): poll the close handler and copy its question-open flag.
+    return questionOpen_;
+}
+
+void MainLoopGame::Draw() {
+    if (!drawFlag_) return;
+    gamelib::ClearDrawTarget();
+    if (scene_) scene_->Draw();
+    // TODO(close question): the close handler's draw.
+
+    int w, h;
+    ModeSize(drawingMode_, &w, &h);
+    gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    int bw = 0, bh = 0;
+    gamelib::GetBackBufferSize(&bw, &bh);
+    if (bw != w || bh != h) gamelib::SetBackBufferSize(w, h);
+    gamelib::DrawPictureStretch(0, 0, w, h, workScreen_, false);
+    gamelib::SetDrawTarget(workScreen_);
+    gamelib::Present();
+}
+
+}  // namespace halvenne

@@ -1,0 +1,75 @@
+// The game's main loop: library set-up, the global objects, the current scene and the work screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/AbsMainLoop.h"
+
+namespace halvenne {
+
+class AbsScene;
+
+// Start-up error codes kept by Init for ShowStartupError.
+enum StartupError {
+    kStartupSilent = 0,         // nothing to show (font registration failed)
+    kStartupLibraryFailed = 1,  // the library did not start; the text follows its error code
+    kStartupScriptFailed = 2,   // the script could not be read
+};
+
+// The box text for a start-up failure; empty when no box is shown.
+std::u16string StartupErrorText(int startupError, int libraryError);
+
+class MainLoopGame : public AbsMainLoop {
+  public:
+    MainLoopGame();
+    ~MainLoopGame() override;
+
+    // Library settings, library start, start-up picture, the global objects and the script.
+    // false when the game may not run; startupError() then says why.
+    bool Init() override;
+    // Shows the "起動エラー" box for the recorded start-up error (none for a silent one) and
+    // always writes the reason to stderr.
+    void ShowStartupError() override;
+
+    // Takes ownership of the first scene (before Run).
+    void SetScene(AbsScene* scene);
+    AbsScene* scene() const { return scene_; }
+    int startupError() const { return startupError_; }
+    void setStartupError(int code) { startupError_ = code; }
+    bool drawFlag() const { return drawFlag_; }
+    int workScreen() const { return workScreen_; }
+    int drawingMode() const { return drawingMode_; }
+
+    float GetFps() override;
+
+  protected:
+    void Start() override;
+    void Terminate() override;
+    void Release() override;
+    int Update() override;
+    void AfterUpdate() override;
+    void BeginFrame() override;
+    void Deactivate() override;
+    int UpdateInactive() override;
+    void Draw() override;
+    void PollInput() override;
+    bool IsPaused() override;
+
+    bool questionOpen_ = false;
+    std::string startupPicture_ = "data/img/system_bg.png";
+    int windowWidth_ = 800;
+    int windowHeight_ = 600;
+    std::u16string title_ = u"Halvenne";
+    std::u16string archiveExtension_ = u"dat";
+    int iconId_ = 101;
+    AbsScene* scene_ = nullptr;
+    // TODO(close question): the close handler `ProcessWindowUserClose` is owned here once it
+    // lands. Until then the window's close button ends the game through the normal shutdown.
+    bool drawFlag_ = false;
+    int startupError_ = kStartupSilent;
+    int drawingMode_ = 1;
+    int workScreen_ = -1;
+};
+
+}  // namespace halvenne

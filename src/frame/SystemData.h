@@ -1,0 +1,106 @@
+// The settings and the progress kept across plays, with their file "user/system.dat".
+//
+// Every other part of the game reads and writes the fields directly; a writer clears clean
+// with its write so the record is saved at the next occasion. The file is only ever written
+// whole through a safe replace; a file that was found but rejected is kept as
+// "user/system.dat.bad" before anything is saved over it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/PadQueries.h"
+
+namespace halvenne {
+
+class SystemData {
+  public:
+    // Defaults, then loads "<baseFolder>user/system.dat" (baseFolder empty: the current
+    // folder; otherwise it ends with "/"). Never throws; a damaged file leaves the defaults.
+    explicit SystemData(std::string baseFolder = std::string(),
+                        const PadQueries& pads = LibraryPadQueries());
+    // Writes the file when not clean (the reason of a failure goes to stderr).
+    ~SystemData();
+    SystemData(const SystemData&) = delete;
+    SystemData& operator=(const SystemData&) = delete;
+
+    // Nothing when clean. Else writes the file and sets clean only when the file was replaced.
+    // false when a write was needed and failed (the record stays changed for a later try).
+    bool Save();
+
+    // Clears clean and sets the read flag of chunk n, growing the word list as needed.
+    void MarkChunkRead(uint32_t n);
+    // Whether chunk n's read flag is set (bit n mod 25 of word n / 25).
+    bool IsChunkRead(uint32_t n) const;
+    // Bit (n mod 32) of routeClearBits.
+    bool HasRouteBit(int n) const;
+    // Clears clean and chooses a pad (-1 never chosen, 0 none, n >= 1 pad input number n);
+    // for n >= 1 its names are taken from the pad queries, otherwise the stored names stay.
+    void SetJoypad(int pad);
+    // Clears clean; a rise adds its difference to totalHeartPoints (kept within 0..1000),
+    // then heartPoints = v within 0..1000.
+    void SetHeartPoints(int v);
+
+    // The whole file as it would be written now (byte-order mark, version 40, CR LF lines).
+    std::string Serialize() const;
+    // Reads a file's bytes into the fields. Returns whether the header was one of the three
+    // known ones; clean and the rejected state are set as the loader does. Never throws.
+    bool Parse(const std::string& bytes);
+
+    // Path of the settings file and of the kept copy of a rejected one.
+    std::string FilePath() const;
+    std::string RejectedCopyPath() const;
+    // The file existed but was not taken (unreadable, unknown header, too short) and has not
+    // been set aside yet.
+    bool rejectedOnLoad() const { return rejectedOnLoad_; }
+    // Reason of the last failed save; empty after a success.
+    const std::string& lastSaveError() const { return lastSaveError_; }
+
+    float fps = 30.0f;
+    float requestedFps = 30.0f;
+    int bgmVolume = 200;
+    int seVolume = 200;
+    int spareVolume = 200;
+    int textSpeed = 3;
+    int autoSpeed = 3;
+    int windowMode = 1;
+    int savedWindowMode = 1;
+    bool hideIdleCursor = true;
+    std::u16string padInstanceName;
+    std::u16string padProductName;
+    int padNumber = -1;
+    int heartPoints = 0;
+    int routeClearBits = 0;
+    bool tutorialSeen = false;
+    bool questionnaireAnswered = false;
+    bool endingSeen = false;
+    bool trueEndSeen = false;
+    int eyeEndingBits = 0;
+    int counterRecordBits = 0;
+    int dreamDifferenceBits = 0;
+    // Hair, body, nose, mouth, front hair, eye.
+    int seenPartBits[6] = {0, 0, 0, 0, 0, 0};
+    bool peaceRecord = false;
+    int totalHeartPoints = 0;
+    int endingsSeenBits = 0;
+    bool photoLooksUnlocked = false;
+    bool endingPlusSeen = false;
+    std::vector<uint32_t> readChunkBits;
+    bool clean = true;
+
+    // Volumes as the sound layer may use them: clamped to 0..255.
+    int BgmVolumeForSound() const;
+    int SeVolumeForSound() const;
+
+  private:
+    void Load();
+    bool WriteFile(std::string* error);
+
+    std::string baseFolder_;
+    PadQueries pads_;
+    bool rejectedOnLoad_ = false;
+    std::string lastSaveError_;
+};
+
+}  // namespace halvenne

@@ -1,0 +1,364 @@
+// Shared text routines: UTF-8 conversion, line splitting, guarded numbers, dates and text layout.
+#include "frame/TextRoutines.h"
+
+#include <charconv>
+#include <limits>
+
+namespace halvenne {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+void AppendCodePoint(std::u16string* out, uint32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out->push_back(static_cast<char16_t>(cp));
+    }
+}
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+bool OnlyChars(const std::u16string& text, const char* allowed) {
+    for (char16_t c : text) {
+        bool found = false;
+        for (const char* a = allowed; *a; ++a) {
+            if (c == static_cast<char16_t>(*a)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+// The leading "-digits" of a text as a 64-bit value; false when there is none or it overflows.
+bool LeadingInteger(const std::u16string& text, int64_t* value) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && text[i] == u'-') {
+        negative = true;
+        ++i;
+    }
+    const size_t firstDigit = i;
+    uint64_t magnitude = 0;
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        uint64_t digit = text[i] - u'0';
+        if (magnitude > (limit - digit) / 10) return false;
+        magnitude = magnitude * 10 + digit;
+        ++i;
+    }
+    if (i == firstDigit) return false;
+    *value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    return true;
+}
+
+std::u16string Ascii(const char* s) {
+    std::u16string out;
+    for (; *s; ++s) out.push_back(static_cast<char16_t>(*s));
+    return out;
+}
+
+std::u16string TwoDigits(int v) {
+    std::u16string s = Ascii(std::to_string(v).c_str());
+    return v < 10 ? u"0" + s : s;
+}
+
+}  // namespace
+
+std::u16string Utf8ToWide(const std::string& bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t b0 = static_cast<uint8_t>(bytes[i]);
+        if (b0 < 0x80) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        }
+        int need;
+        uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
+        uint32_t cp;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            need = 1;
+            cp = b0 & 0x1F;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            need = 2;
+            cp = b0 & 0x0F;
+            if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
+            if (b0 == 0xED) hi = 0x9F;  // no encoded surrogates
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            need = 3;
+            cp = b0 & 0x07;
+            if (b0 == 0xF0) lo = 0x90;
+            if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        int k = 1;
+        for (; k <= need; ++k) {
+            if (i + k >= n) break;
+            const uint8_t b = static_cast<uint8_t>(bytes[i + k]);
+            const uint8_t min = k == 1 ? lo : 0x80;
+            const uint8_t max = k == 1 ? hi : 0xBF;
+            if (b < min || b > max) break;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (k <= need) {
+            out.push_back(kReplacement);
+            i += k;
+            continue;
+        }
+        AppendCodePoint(&out, cp);
+        i += need + 1;
+    }
+    return out;
+}
+
+std::string WideToUtf8(const std::u16string& text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            cp = kReplacement;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::vector<std::u16string> SplitTextLines(const std::string& bytes) {
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    if (bytes.compare(0, 3, kUtf8Bom) == 0) start = 3;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = bytes.size();
+        size_t stop = end;
+        if (stop > start && bytes[stop - 1] == '\r') --stop;
+        lines.push_back(Utf8ToWide(bytes.substr(start, stop - start)));
+        if (last) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::u16string FormatDateTime(const gamelib::DateTime& date) {
+    return Ascii(std::to_string(date.year).c_str()) + u"/" + TwoDigits(date.month) + u"/" +
+           TwoDigits(date.day) + u" " + TwoDigits(date.hour) + u":" + TwoDigits(date.minute) +
+           u":" + TwoDigits(date.second);
+}
+
+std::vector<std::u16string> SplitString(const std::u16string& text, const std::u16string& delimiter,
+                                        bool skipEmpty) {
+    std::vector<std::u16string> pieces;
+    if (text.empty()) return pieces;
+    if (delimiter.empty()) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    size_t pos = 0;
+    for (;;) {
+        size_t found = text.find(delimiter, pos);
+        std::u16string piece =
+            text.substr(pos, found == std::u16string::npos ? std::u16string::npos : found - pos);
+        if (!(skipEmpty && piece.empty())) pieces.push_back(std::move(piece));
+        if (found == std::u16string::npos) break;
+        pos = found + delimiter.size();
+    }
+    return pieces;
+}
+
+std::u16string ReplaceAll(const std::u16string& text, const std::u16string& from,
+                          const std::u16string& to) {
+    if (from.empty()) return text;
+    std::u16string out;
+    size_t pos = 0;
+    for (;;) {
+        size_t found = text.find(from, pos);
+        if (found == std::u16string::npos) break;
+        out.append(text, pos, found - pos);
+        out += to;
+        pos = found + from.size();
+    }
+    out.append(text, pos, std::u16string::npos);
+    return out;
+}
+
+int64_t SafeStoll(const std::u16string& text) {
+    if (text.empty() || !OnlyChars(text, "-0123456789")) return 0;
+    int64_t value = 0;
+    return LeadingInteger(text, &value) ? value : 0;
+}
+
+int SafeStoi(const std::u16string& text) {
+    int64_t value = SafeStoll(text);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(value);
+}
+
+int SafeStof(const std::u16string& text) {
+    if (text.empty() || !OnlyChars(text, ".-0123456789")) return 0;
+    std::string number;
+    size_t i = 0;
+    if (text[i] == u'-') number.push_back(static_cast<char>(text[i++]));
+    bool digits = false;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        number.push_back(static_cast<char>(text[i++]));
+        digits = true;
+    }
+    if (i < text.size() && text[i] == u'.') {
+        number.push_back('.');
+        ++i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+            number.push_back(static_cast<char>(text[i++]));
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    float value = 0;
+    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc()) return 0;
+    if (!(value >= -2147483648.0f && value < 2147483648.0f)) return 0;
+    return static_cast<int>(value);
+}
+
+int MeasureWithEscapes(const std::u16string& text, const TextWidthFn& width) {
+    int total = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t pair = text.find(u"\\n", start);
+        if (pair == std::u16string::npos) break;
+        total += width(text.substr(start, pair - start) + u"\\");
+        total += width(u"n");
+        start = pair + 2;
+    }
+    if (start < text.size()) total += width(text.substr(start));
+    return total;
+}
+
+std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
+                                     const TextWidthFn& width, bool skipEmpty) {
+    static const std::u16string kPair = u"\\n";
+    std::vector<std::u16string> lines;
+    size_t c = 0;
+    bool atLineStart = true;
+    // Text that would join a line when none exists yet starts the first line instead.
+    auto lastLine = [&]() -> std::u16string& {
+        if (lines.empty()) lines.emplace_back();
+        return lines.back();
+    };
+    while (text.find(u'\n', c) != std::u16string::npos) {
+        if (atLineStart) {
+            size_t pair = text.find(kPair, c);
+            if (pair != c) {
+                lines.emplace_back();
+                atLineStart = false;
+            } else {
+                c += kPair.size();
+                atLineStart = false;
+                continue;
+            }
+        }
+        const size_t feed = text.find(u'\n', c);
+        const size_t pair = text.find(kPair, c);
+        if (pair < feed) {
+            lastLine() += text.substr(c, pair - c);
+            c = pair + kPair.size();
+        } else {
+            lastLine() += text.substr(c, feed - c);
+            c = feed + 1;
+            atLineStart = true;
+        }
+    }
+    const std::u16string rest = text.substr(std::min(c, text.size()));
+    if (atLineStart && !(rest.empty() && skipEmpty)) lines.emplace_back();
+    if (!lines.empty()) lines.back() += rest;
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::u16string line = lines[i];
+        const size_t length = line.size();
+        size_t n = length;
+        for (;; --n) {
+            // Never cut between the halves of a surrogate pair.
+            if (n > 0 && n < length && IsHighSurrogate(line[n - 1]) && IsLowSurrogate(line[n])) {
+                continue;
+            }
+            if (n == 0 || MeasureWithEscapes(line.substr(0, n), width) <= maxWidth) break;
+        }
+        if (n == length) continue;
+        if (n == 0) {
+            // Not even one character fits: it gets a line of its own all the same.
+            n = (length > 1 && IsHighSurrogate(line[0]) && IsLowSurrogate(line[1])) ? 2 : 1;
+            if (n == length) continue;
+        }
+        lines[i] = line.substr(n);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), line.substr(0, n));
+    }
+    return lines;
+}
+
+void DrawStringPieces(int x, int y, const std::u16string& text, bool vertical,
+                      const TextWidthFn& width, const DrawTextFn& draw) {
+    int offset = 0;
+    auto put = [&](const std::u16string& piece) {
+        if (piece.empty()) return;
+        if (vertical) {
+            draw(x, y + offset, piece);
+        } else {
+            draw(x + offset, y, piece);
+        }
+        offset += width(piece);
+    };
+    size_t pos = 0;
+    for (;;) {
+        const size_t feed = text.find(u'\n', pos);
+        const size_t pair = text.find(u"\\n", pos);
+        if (feed == std::u16string::npos && pair == std::u16string::npos) break;
+        if (feed < pair) {
+            put(text.substr(pos, feed - pos));
+            pos = feed + 1;
+        } else {
+            put(text.substr(pos, pair - pos) + u"\\");
+            put(u"n");
+            pos = pair + 2;
+        }
+    }
+    put(text.substr(pos));
+}
+
+}  // namespace halvenne

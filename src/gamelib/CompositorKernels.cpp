@@ -1,0 +1,168 @@
+// Blend-mode and sampling kernels, scalar with SSE2 fast paths that give identical results.
+#include "gamelib/CompositorKernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define HALVENNE_SSE2 1
+#endif
+
+namespace gamelib {
+namespace detail {
+
+BlendParams MakeBlendParams(int mode, int level, int br, int bg, int bb) {
+    BlendParams p;
+    p.mode = (mode == kBlendAdd || mode == kBlendAlphaX4) ? mode : kBlendAlpha;
+    p.level = std::clamp(level, 0, 255);
+    auto factor = [&](int b) { return int(Div255(uint32_t(std::clamp(b, 0, 255) * p.level))); };
+    p.fr = factor(br);
+    p.fg = factor(bg);
+    p.fb = factor(bb);
+    return p;
+}
+
+bool BlendIsNoOp(const BlendParams& p) {
+    // Level 0 scales the whole source pixel to nothing in every mode.
+    return p.level == 0;
+}
+
+void BlendPixel(Pixel* dst, Pixel s, const BlendParams& p, bool trans) {
+    if (!trans) s.a = 255;
+    Pixel& d = *dst;
+    if (p.mode == kBlendAdd) {
+        // 18: d.rgb = min(1, d.rgb + s.rgb·B·L); d.a = min(1, d.a + s.a·L)
+        d.r = uint8_t(std::min<uint32_t>(255, d.r + Div255(s.r * uint32_t(p.fr))));
+        d.g = uint8_t(std::min<uint32_t>(255, d.g + Div255(s.g * uint32_t(p.fg))));
+        d.b = uint8_t(std::min<uint32_t>(255, d.b + Div255(s.b * uint32_t(p.fb))));
+        d.a = uint8_t(std::min<uint32_t>(255, d.a + Div255(s.a * uint32_t(p.level))));
+        return;
+    }
+    uint32_t sr, sg, sb;
+    if (p.mode == kBlendAlphaX4) {
+        // 21: s.rgb' = min(1, s.rgb·B·4L), s.a' = s.a·L, then OVER as in 17.
+        sr = std::min<uint32_t>(255, (s.r * uint32_t(p.fr) * 4 + 127) / 255);
+        sg = std::min<uint32_t>(255, (s.g * uint32_t(p.fg) * 4 + 127) / 255);
+        sb = std::min<uint32_t>(255, (s.b * uint32_t(p.fb) * 4 + 127) / 255);
+    } else {
+        // 17: s.rgb' = s.rgb·B·L
+        sr = Div255(s.r * uint32_t(p.fr));
+        sg = Div255(s.g * uint32_t(p.fg));
+        sb = Div255(s.b * uint32_t(p.fb));
+    }
+    // s.a' = s.a·L; d.rgb = s.rgb' + d.rgb·(1 − s.a'); d.a = s.a' + d.a·(1 − s.a')
+    const uint32_t sa = Div255(s.a * uint32_t(p.level));
+    const uint32_t ia = 255 - sa;
+    d.r = uint8_t(std::min<uint32_t>(255, sr + Div255(d.r * ia)));
+    d.g = uint8_t(std::min<uint32_t>(255, sg + Div255(d.g * ia)));
+    d.b = uint8_t(std::min<uint32_t>(255, sb + Div255(d.b * ia)));
+    d.a = uint8_t(std::min<uint32_t>(255, sa + Div255(d.a * ia)));
+}
+
+#if HALVENNE_SSE2
+namespace {
+
+// Div255 on eight 16-bit lanes holding at most 255 * 255.
+inline __m128i Div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i BroadcastAlpha(__m128i px16) {
+    px16 = _mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_shufflehi_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Four pixels at a time for modes 17 and 18; the same integer steps as BlendPixel.
+void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i ones = _mm_set1_epi32(-1);
+    const __m128i factors = _mm_setr_epi16(short(p.fr), short(p.fg), short(p.fb), short(p.level),
+                                           short(p.fr), short(p.fg), short(p.fb), short(p.level));
+    const bool scale = p.fr != 255 || p.fg != 255 || p.fb != 255 || p.level != 255;
+    const bool add = p.mode == kBlendAdd;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (!trans) s = _mm_or_si128(s, alphaBytes);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) continue;
+        __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+        if (!scale && !add &&
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(s, _mm_andnot_si128(alphaBytes, ones)),
+                                             ones)) == 0xFFFF) {
+            _mm_storeu_si128(dp, s);  // four opaque pixels cover the destination
+            continue;
+        }
+        __m128i slo = _mm_unpacklo_epi8(s, zero);
+        __m128i shi = _mm_unpackhi_epi8(s, zero);
+        if (scale) {
+            slo = Div255x8(_mm_mullo_epi16(slo, factors));
+            shi = Div255x8(_mm_mullo_epi16(shi, factors));
+        }
+        const __m128i d = _mm_loadu_si128(dp);
+        if (add) {
+            _mm_storeu_si128(dp, _mm_adds_epu8(d, _mm_packus_epi16(slo, shi)));
+            continue;
+        }
+        __m128i dlo = _mm_unpacklo_epi8(d, zero);
+        __m128i dhi = _mm_unpackhi_epi8(d, zero);
+        dlo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, BroadcastAlpha(slo))));
+        dhi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, BroadcastAlpha(shi))));
+        _mm_storeu_si128(dp, _mm_adds_epu8(_mm_packus_epi16(slo, shi), _mm_packus_epi16(dlo, dhi)));
+    }
+    for (; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
+}
+
+}  // namespace
+#endif
+
+void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
+    if (n <= 0 || BlendIsNoOp(p)) return;
+#if HALVENNE_SSE2
+    if (p.mode != kBlendAlphaX4) {
+        BlendRowSse2(dst, src, n, p, trans);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
+}
+
+void SampleRow(const Pixel* src, int stride, const SampleClamp& c, bool bilinear, int64_t u,
+               int64_t v, int64_t du, int64_t dv, int n, Pixel* out) {
+    if (!bilinear) {
+        for (int i = 0; i < n; ++i, u += du, v += dv) {
+            const int x = int(std::clamp<int64_t>(u >> 32, c.x0, c.x1 - 1));
+            const int y = int(std::clamp<int64_t>(v >> 32, c.y0, c.y1 - 1));
+            out[i] = src[size_t(y) * size_t(stride) + size_t(x)];
+        }
+        return;
+    }
+    // Texel centres sit at +0.5: shift by half a texel, then split into index and weight.
+    const int64_t half = int64_t(1) << 31;
+    u -= half;
+    v -= half;
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        const int64_t iu = u >> 32, iv = v >> 32;
+        const uint32_t tx = uint32_t((u >> 24) & 255), ty = uint32_t((v >> 24) & 255);
+        const int x0 = int(std::clamp<int64_t>(iu, c.x0, c.x1 - 1));
+        const int x1 = int(std::clamp<int64_t>(iu + 1, c.x0, c.x1 - 1));
+        const int y0 = int(std::clamp<int64_t>(iv, c.y0, c.y1 - 1));
+        const int y1 = int(std::clamp<int64_t>(iv + 1, c.y0, c.y1 - 1));
+        const auto* p00 = reinterpret_cast<const uint8_t*>(src + size_t(y0) * size_t(stride) + x0);
+        const auto* p10 = reinterpret_cast<const uint8_t*>(src + size_t(y0) * size_t(stride) + x1);
+        const auto* p01 = reinterpret_cast<const uint8_t*>(src + size_t(y1) * size_t(stride) + x0);
+        const auto* p11 = reinterpret_cast<const uint8_t*>(src + size_t(y1) * size_t(stride) + x1);
+        auto* o = reinterpret_cast<uint8_t*>(out + i);
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t top = p00[k] * (256 - tx) + p10[k] * tx;
+            const uint32_t bottom = p01[k] * (256 - tx) + p11[k] * tx;
+            o[k] = uint8_t((top * (256 - ty) + bottom * ty + 32768) >> 16);
+        }
+    }
+}
+
+}  // namespace detail
+}  // namespace gamelib

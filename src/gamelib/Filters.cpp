@@ -1,0 +1,313 @@
+// Picture filters and picture blends on premultiplied images.
+//
+// Colour operations un-premultiply, work on straight colour and premultiply again, so colour
+// never exceeds alpha and fully transparent pixels stay (0, 0, 0, 0). The blur works on the
+// premultiplied values directly, which is what keeps edges free of dark fringes.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "gamelib/Compositor.h"
+#include "gamelib/CompositorKernels.h"
+#include "gamelib/Graphics.h"
+
+namespace gamelib {
+namespace {
+
+using detail::Div255;
+using detail::FindImage;
+using detail::Image;
+
+struct Straight {
+    int r, g, b, a;
+};
+
+Straight ToStraightColour(Pixel p) {
+    if (p.a == 0) return {0, 0, 0, 0};
+    auto un = [&](int c) { return std::min(255, (c * 255 + p.a / 2) / p.a); };
+    return {un(p.r), un(p.g), un(p.b), p.a};
+}
+
+int ClampByte(double v) {
+    return int(std::clamp(std::lround(v), 0L, 255L));
+}
+
+Pixel Premultiply(int r, int g, int b, int a) {
+    if (a <= 0) return Pixel{};
+    return Pixel{uint8_t(Div255(uint32_t(r * a))), uint8_t(Div255(uint32_t(g * a))),
+                 uint8_t(Div255(uint32_t(b * a))), uint8_t(a)};
+}
+
+// Images without alpha keep every pixel opaque whatever a filter computed.
+void KeepOpaque(Image& img) {
+    if (img.withAlpha) return;
+    for (Pixel& p : img.px) p.a = 255;
+}
+
+// Applies a straight-colour function to every visible pixel in place.
+template <typename Fn>
+bool MapStraight(int handle, Fn&& fn) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img) return false;
+    for (Pixel& p : img->px) {
+        if (p.a == 0) {
+            p = Pixel{};
+            continue;
+        }
+        const Straight s = ToStraightColour(p);
+        int r = s.r, g = s.g, b = s.b;
+        fn(&r, &g, &b);
+        p = Premultiply(r, g, b, s.a);
+    }
+    KeepOpaque(*img);
+    return true;
+}
+
+void RgbToHsl(double r, double g, double b, double* h, double* s, double* l) {
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    *l = (mx + mn) / 2;
+    const double d = mx - mn;
+    if (d <= 0) {
+        *h = 0;
+        *s = 0;
+        return;
+    }
+    *s = *l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+    double hue;
+    if (mx == r)
+        hue = (g - b) / d + (g < b ? 6 : 0);
+    else if (mx == g)
+        hue = (b - r) / d + 2;
+    else
+        hue = (r - g) / d + 4;
+    *h = hue * 60;
+}
+
+void HslToRgb(double h, double s, double l, double* r, double* g, double* b) {
+    const double c = (1 - std::fabs(2 * l - 1)) * s;
+    const double hp = h / 60;
+    const double x = c * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
+    double r1 = 0, g1 = 0, b1 = 0;
+    switch (int(hp) % 6) {
+        case 0:
+            r1 = c, g1 = x;
+            break;
+        case 1:
+            r1 = x, g1 = c;
+            break;
+        case 2:
+            g1 = c, b1 = x;
+            break;
+        case 3:
+            g1 = x, b1 = c;
+            break;
+        case 4:
+            r1 = x, b1 = c;
+            break;
+        default:
+            r1 = c, b1 = x;
+            break;
+    }
+    const double m = l - c / 2;
+    *r = r1 + m;
+    *g = g1 + m;
+    *b = b1 + m;
+}
+
+// The region two or three images share, from the top-left corner.
+void CommonSize(const std::vector<const Image*>& imgs, int* w, int* h) {
+    *w = imgs[0]->w;
+    *h = imgs[0]->h;
+    for (const Image* i : imgs) {
+        *w = std::min(*w, i->w);
+        *h = std::min(*h, i->h);
+    }
+}
+
+}  // namespace
+
+bool FilterMono(int handle, int cb, int cr) {
+    cb = std::clamp(cb, -255, 255);
+    cr = std::clamp(cr, -255, 255);
+    return MapStraight(handle, [&](int* r, int* g, int* b) {
+        // BT.601: Y from the colour, then back to RGB with the fixed chroma.
+        const double y = 0.299 * *r + 0.587 * *g + 0.114 * *b;
+        *r = ClampByte(y + 1.402 * cr);
+        *g = ClampByte(y - 0.344136 * cb - 0.714136 * cr);
+        *b = ClampByte(y + 1.772 * cb);
+    });
+}
+
+bool FilterHSB(int handle, int hueMode, int hue, int saturation, int brightness) {
+    const double satScale = 1 + saturation / 255.0, lumScale = 1 + brightness / 255.0;
+    return MapStraight(handle, [&](int* r, int* g, int* b) {
+        double h, s, l;
+        RgbToHsl(*r / 255.0, *g / 255.0, *b / 255.0, &h, &s, &l);
+        h = hueMode == 1 ? hue : h + hue;
+        h = std::fmod(h, 360.0);
+        if (h < 0) h += 360;
+        s = std::clamp(s * satScale, 0.0, 1.0);
+        l = std::clamp(l * lumScale, 0.0, 1.0);
+        double fr, fg, fb;
+        HslToRgb(h, s, l, &fr, &fg, &fb);
+        *r = ClampByte(fr * 255);
+        *g = ClampByte(fg * 255);
+        *b = ClampByte(fb * 255);
+    });
+}
+
+bool FilterLevels(int handle, int min, int max, int gamma, int outMin, int outMax) {
+    // Input min..max stretched to 0..1, raised to 1/gamma, then spread over outMin..outMax.
+    const double inverseGamma = 100.0 / std::max(1, gamma);
+    int table[256];
+    for (int x = 0; x < 256; ++x) {
+        double t;
+        if (max <= min)
+            t = x >= max ? 1 : 0;
+        else
+            t = std::clamp((x - min) / double(max - min), 0.0, 1.0);
+        table[x] = ClampByte(outMin + (outMax - outMin) * std::pow(t, inverseGamma));
+    }
+    return MapStraight(handle, [&](int* r, int* g, int* b) {
+        *r = table[*r];
+        *g = table[*g];
+        *b = table[*b];
+    });
+}
+
+bool FilterGauss(int handle, int pixelWidth, int strength) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img) return false;
+    if (strength <= 0 || pixelWidth <= 1 || img->w <= 0 || img->h <= 0) return true;
+    // pixelWidth taps centred on the pixel (an even width gets the next odd count).
+    const int radius = pixelWidth / 2;
+    const double sigma = strength / 100.0;
+    std::vector<float> weights(size_t(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        const double wgt = std::exp(-(i * i) / (2 * sigma * sigma));
+        weights[size_t(i + radius)] = float(wgt);
+        sum += wgt;
+    }
+    for (float& wgt : weights) wgt = float(wgt / sum);
+    const int w = img->w, h = img->h;
+    std::vector<float> tmp(size_t(w) * size_t(h) * 4);
+    // Horizontal pass into floats, then the vertical pass back into bytes; edges clamp.
+    for (int y = 0; y < h; ++y) {
+        const Pixel* row = img->Row(y);
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int k = -radius; k <= radius; ++k) {
+                const Pixel& p = row[std::clamp(x + k, 0, w - 1)];
+                const float wgt = weights[size_t(k + radius)];
+                acc[0] += wgt * p.r;
+                acc[1] += wgt * p.g;
+                acc[2] += wgt * p.b;
+                acc[3] += wgt * p.a;
+            }
+            std::copy(acc, acc + 4, &tmp[(size_t(y) * size_t(w) + size_t(x)) * 4]);
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int k = -radius; k <= radius; ++k) {
+                const float* p =
+                    &tmp[(size_t(std::clamp(y + k, 0, h - 1)) * size_t(w) + size_t(x)) * 4];
+                const float wgt = weights[size_t(k + radius)];
+                for (int c = 0; c < 4; ++c) acc[c] += wgt * p[c];
+            }
+            const int a = ClampByte(acc[3]);
+            Pixel& out = img->Row(y)[x];
+            out.a = uint8_t(a);
+            out.r = uint8_t(std::min(a, ClampByte(acc[0])));
+            out.g = uint8_t(std::min(a, ClampByte(acc[1])));
+            out.b = uint8_t(std::min(a, ClampByte(acc[2])));
+        }
+    }
+    KeepOpaque(*img);
+    return true;
+}
+
+bool FilterHalfReduce(int src, int dst) {
+    std::shared_ptr<Image> in = FindImage(src), out = FindImage(dst);
+    if (!in || !out) return false;
+    const int w = std::min(in->w / 2, out->w), h = std::min(in->h / 2, out->h);
+    std::vector<Pixel> result(size_t(std::max(w, 0)) * size_t(std::max(h, 0)));
+    for (int y = 0; y < h; ++y) {
+        const auto* r0 = reinterpret_cast<const uint8_t*>(in->Row(2 * y));
+        const auto* r1 = reinterpret_cast<const uint8_t*>(in->Row(2 * y + 1));
+        auto* o = reinterpret_cast<uint8_t*>(&result[size_t(y) * size_t(w)]);
+        for (int i = 0; i < w * 4; ++i) {
+            const int x = (i / 4) * 8 + i % 4;  // byte of the left pixel of the 2x2 block
+            o[i] = uint8_t((r0[x] + r0[x + 4] + r1[x] + r1[x + 4] + 2) / 4);
+        }
+    }
+    for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
+    KeepOpaque(*out);
+    return true;
+}
+
+bool FilterToStraight(int src, int dst) {
+    std::shared_ptr<Image> in = FindImage(src), out = FindImage(dst);
+    if (!in || !out) return false;
+    int w, h;
+    CommonSize({in.get(), out.get()}, &w, &h);
+    for (int y = 0; y < h; ++y) {
+        const std::vector<Pixel> row(in->Row(y), in->Row(y) + w);
+        Pixel* o = out->Row(y);
+        for (int x = 0; x < w; ++x) {
+            const Straight s = ToStraightColour(row[size_t(x)]);
+            o[x] = Pixel{uint8_t(s.r), uint8_t(s.g), uint8_t(s.b), uint8_t(s.a)};
+        }
+    }
+    KeepOpaque(*out);
+    return true;
+}
+
+bool BlendLighten(int base, int blend, int dst, int ratio) {
+    std::shared_ptr<Image> bi = FindImage(base), li = FindImage(blend), out = FindImage(dst);
+    if (!bi || !li || !out) return false;
+    ratio = std::clamp(ratio, 0, 255);
+    int w, h;
+    CommonSize({bi.get(), li.get(), out.get()}, &w, &h);
+    std::vector<Pixel> result(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Straight b = ToStraightColour(bi->Row(y)[x]);
+            const Straight l = ToStraightColour(li->Row(y)[x]);
+            // c = base + (max(base, blend) − base)·ratio, on straight colour; alpha of the base.
+            auto mix = [&](int cb, int cl) {
+                return cb + int(Div255(uint32_t((std::max(cb, cl) - cb) * ratio)));
+            };
+            result[size_t(y) * size_t(w) + size_t(x)] =
+                Premultiply(mix(b.r, l.r), mix(b.g, l.g), mix(b.b, l.b), b.a);
+        }
+    for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
+    KeepOpaque(*out);
+    return true;
+}
+
+bool BlendSelect(int base, int blend, int dst, int selR, int selG, int selB, int selA) {
+    std::shared_ptr<Image> bi = FindImage(base), li = FindImage(blend), out = FindImage(dst);
+    if (!bi || !li || !out) return false;
+    for (int s : {selR, selG, selB, selA})
+        if (s < 0 || s > 7) return false;
+    int w, h;
+    CommonSize({bi.get(), li.get(), out.get()}, &w, &h);
+    std::vector<Pixel> result(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Straight b = ToStraightColour(bi->Row(y)[x]);
+            const Straight l = ToStraightColour(li->Row(y)[x]);
+            const int ch[8] = {b.r, b.g, b.b, b.a, l.r, l.g, l.b, l.a};
+            result[size_t(y) * size_t(w) + size_t(x)] =
+                Premultiply(ch[selR], ch[selG], ch[selB], ch[selA]);
+        }
+    for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
+    KeepOpaque(*out);
+    return true;
+}
+
+}  // namespace gamelib

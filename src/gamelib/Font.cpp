@@ -1,0 +1,133 @@
+// Font registration, font making and string measuring over the font engine.
+#include "gamelib/Font.h"
+
+#include <algorithm>
+
+#include "gamelib/FontEngine.h"
+
+namespace gamelib {
+namespace {
+
+using detail::FontEngine;
+
+std::string ToUtf8(const std::u16string& text) {
+    std::string out;
+    for (char32_t c : detail::ToCodePoints(text)) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool AddPrivateFont(const std::string& path) {
+    return FontEngine::Get().AddPrivateFont(path);
+}
+
+bool IsFontInstalled(const std::u16string& family) {
+    return !family.empty() && FontEngine::Get().IsInstalled(ToUtf8(family));
+}
+
+int CreateFontHandle(const std::u16string& face, int size, int thickness, int fontType, int, int) {
+    return FontEngine::Get().Create(ToUtf8(face), size, thickness, fontType);
+}
+
+bool IsFont(int font) {
+    return FontEngine::Get().Find(font) != nullptr;
+}
+
+int GetFontSize(int font) {
+    const detail::Font* f = FontEngine::Get().Find(font);
+    return f ? f->size : 0;
+}
+
+bool SetFontLineSpacing(int font, int spacing) {
+    detail::Font* f = FontEngine::Get().Find(font);
+    if (!f) return false;
+    f->lineSpacing = spacing;
+    return true;
+}
+
+int GetFontLineSpacing(int font) {
+    const detail::Font* f = FontEngine::Get().Find(font);
+    return f ? f->lineSpacing : 0;
+}
+
+bool AddSubstituteFont(int font, int substitute, int dx, int dy) {
+    FontEngine& engine = FontEngine::Get();
+    detail::Font* f = engine.Find(font);
+    if (!f || font == substitute || !engine.Find(substitute)) return false;
+    auto it =
+        std::find_if(f->substitutes.begin(), f->substitutes.end(),
+                     [&](const detail::Font::Substitute& s) { return s.handle == substitute; });
+    if (it != f->substitutes.end()) {
+        it->dx = dx;
+        it->dy = dy;
+    } else {
+        f->substitutes.push_back({substitute, dx, dy});
+    }
+    // Glyphs already taken from elsewhere may now come from the substitute.
+    f->glyphs.clear();
+    return true;
+}
+
+namespace detail {
+
+// Widest line and line count, walking the text once without copying it.
+void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines) {
+    FontEngine& engine = FontEngine::Get();
+    int widest = 0, pen = 0, count = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c == u'\n') {
+            widest = std::max(widest, pen);
+            pen = 0;
+            ++count;
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        pen += engine.GlyphFor(font, c).advance;
+    }
+    *width = std::max(widest, pen);
+    *lines = count;
+}
+
+}  // namespace detail
+
+int GetStringWidth(const std::u16string& text, int font) {
+    detail::Font* f = FontEngine::Get().Find(font);
+    if (!f) return 0;
+    int w = 0, lines = 0;
+    detail::MeasureLines(*f, text, &w, &lines);
+    return w;
+}
+
+bool GetStringSize(const std::u16string& text, int font, int* w, int* h) {
+    *w = *h = 0;
+    detail::Font* f = FontEngine::Get().Find(font);
+    if (!f) return false;
+    int lines = 0;
+    detail::MeasureLines(*f, text, w, &lines);
+    *h = (lines - 1) * f->lineSpacing + f->size;
+    return true;
+}
+
+}  // namespace gamelib

@@ -1,0 +1,106 @@
+// String drawing: glyph coverage through the compositor, and rotated text as a temporary picture.
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "gamelib/Font.h"
+#include "gamelib/FontEngine.h"
+#include "gamelib/Graphics.h"
+
+namespace gamelib {
+namespace {
+
+using detail::FontEngine;
+using detail::Glyph;
+
+// Calls visit(glyph, x, y) for every drawn character, with (x, y) the pen's line-top point
+// relative to the text's top-left corner.
+template <typename Visit>
+void Layout(detail::Font& font, const std::u16string& text, Visit visit) {
+    FontEngine& engine = FontEngine::Get();
+    int pen = 0, top = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c == u'\n') {
+            pen = 0;
+            top += font.lineSpacing;
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        const Glyph& g = engine.GlyphFor(font, c);
+        if (g.w > 0) visit(g, pen, top);
+        pen += g.advance;
+    }
+}
+
+// The last rotated text, kept as a picture: the scenes that rotate text draw the same
+// message every frame.
+struct RotatedCache {
+    int font = 0;
+    std::u16string text;
+    uint32_t color = 0;
+    int picture = -1;
+    int originX = 0, originY = 0;  // the text's top-left corner inside the picture
+};
+
+RotatedCache& rotatedCache() {
+    static RotatedCache cache;
+    return cache;
+}
+
+}  // namespace
+
+void DrawString(int x, int y, const std::u16string& text, uint32_t color, int font, uint32_t) {
+    detail::Font* f = FontEngine::Get().Find(font);
+    if (!f) return;
+    Layout(*f, text, [&](const Glyph& g, int pen, int top) {
+        DrawCoverage(x + pen + g.left, y + top + g.top, g.w, g.h, g.coverage.data(), g.w, color);
+    });
+}
+
+void DrawStringRotated(int x, int y, double scaleX, double scaleY, double cx, double cy,
+                       double angle, const std::u16string& text, uint32_t color, int font,
+                       uint32_t) {
+    detail::Font* f = FontEngine::Get().Find(font);
+    if (!f) return;
+    RotatedCache& cache = rotatedCache();
+    if (cache.picture == -1 || !IsPicture(cache.picture) || cache.font != font ||
+        cache.color != color || cache.text != text) {
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+        Layout(*f, text, [&](const Glyph& g, int pen, int top) {
+            x0 = std::min(x0, pen + g.left);
+            y0 = std::min(y0, top + g.top);
+            x1 = std::max(x1, pen + g.left + g.w);
+            y1 = std::max(y1, top + g.top + g.h);
+        });
+        if (x0 >= x1 || y0 >= y1) return;  // nothing visible
+        const int w = x1 - x0, h = y1 - y0;
+        std::vector<uint8_t> coverage(size_t(w) * h, 0);
+        Layout(*f, text, [&](const Glyph& g, int pen, int top) {
+            for (int r = 0; r < g.h; ++r)
+                for (int c = 0; c < g.w; ++c) {
+                    uint8_t& dst =
+                        coverage[size_t(top + g.top - y0 + r) * w + pen + g.left - x0 + c];
+                    dst = std::max(dst, g.coverage[size_t(r) * g.w + c]);
+                }
+        });
+        const int cr = (color >> 16) & 255, cg = (color >> 8) & 255, cb = color & 255;
+        std::vector<Pixel> pixels(coverage.size());
+        for (size_t i = 0; i < coverage.size(); ++i) {
+            const int a = coverage[i];
+            pixels[i] = Pixel{uint8_t((cr * a + 127) / 255), uint8_t((cg * a + 127) / 255),
+                              uint8_t((cb * a + 127) / 255), uint8_t(a)};
+        }
+        if (cache.picture != -1) ReleasePicture(cache.picture);
+        cache = RotatedCache{font, text, color, CreatePictureFromPixels(w, h, pixels), -x0, -y0};
+        if (cache.picture == -1) return;
+    }
+    DrawPictureRotatedAt(float(x + cx * scaleX), float(y + cy * scaleY), float(cx + cache.originX),
+                         float(cy + cache.originY), scaleX, scaleY, angle, cache.picture, true);
+}
+
+}  // namespace gamelib

@@ -1,0 +1,291 @@
+// FreeType faces and fontconfig look-ups behind the fonts, and the per-font glyph caches.
+#include "gamelib/FontEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include FT_OUTLINE_H
+
+#include <cmath>
+#include <cstdio>
+
+#include "gamelib/System.h"
+
+namespace gamelib::detail {
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// "data/Koruri-Regular.ttf" -> "Koruri-Regular".
+std::string FileStem(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+FcConfig* Fontconfig() {
+    // Loading the configuration scans the font folders once; later calls reuse it.
+    static FcConfig* config = FcInitLoadConfigAndFonts();
+    return config;
+}
+
+// The line box of a face at a pixel size holds its ascender and descender in proportion,
+// so text of any face fills the same size-high box.
+int BaselineOf(FT_Face face, int size) {
+    const double asc = face->ascender;
+    const double desc = -double(face->descender);
+    if (asc <= 0 || asc + desc <= 0) return size * 4 / 5;
+    return int(std::lround(size * asc / (asc + desc)));
+}
+
+Look LookOf(const Font& font) {
+    return {font.size, font.thickness, font.type, font.baseline};
+}
+
+}  // namespace
+
+std::u32string ToCodePoints(const std::u16string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+FontEngine& FontEngine::Get() {
+    static FontEngine engine;
+    return engine;
+}
+
+FontEngine::FontEngine() {
+    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+}
+
+bool FontEngine::AddPrivateFont(const std::string& path) {
+    if (!library_) return false;
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (!ReadWholeFile(path, bytes.get()) || bytes->empty()) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library_, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
+        return false;
+    const bool scalable = FT_IS_SCALABLE(face);
+    const std::string family = face->family_name ? face->family_name : "";
+    FT_Done_Face(face);
+    if (!scalable) return false;
+    FaceSource source;
+    source.bytes = bytes;
+    privateFaces_[FileStem(path)] = source;
+    if (!family.empty()) privateFaces_.emplace(family, source);
+    return true;
+}
+
+bool FontEngine::IsInstalled(const std::string& family) {
+    if (privateFaces_.count(family)) return true;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(Fontconfig(), pattern, objects);
+    bool found = false;
+    // fontconfig compares family names loosely (case, blanks); the check wants the name itself.
+    for (int i = 0; set && i < set->nfont && !found; ++i) {
+        FcChar8* name = nullptr;
+        for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch;
+             ++k)
+            if (family == reinterpret_cast<const char*>(name)) found = true;
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+bool FontEngine::FindSystemFace(const std::string& family, FaceSource* out) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(Fontconfig(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(Fontconfig(), pattern, &result);
+    bool ok = false;
+    if (match) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            out->path = reinterpret_cast<const char*>(file);
+            out->index = index;
+            ok = true;
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return ok;
+}
+
+const FaceSource* FontEngine::CoveringFace(char32_t ch) {
+    auto it = covering_.find(ch);
+    if (it != covering_.end()) return it->second.get();
+    std::unique_ptr<FaceSource> found;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, FcChar32(ch));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcConfigSubstitute(Fontconfig(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(Fontconfig(), pattern, FcFalse, nullptr, &result);
+    for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcCharSet* chars = nullptr;
+        FcBool flag = FcFalse;
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
+            !FcCharSetHasChar(chars, FcChar32(ch)))
+            continue;
+        // Bitmap-only and colour faces (emoji) cannot be drawn as coverage at any size.
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &flag) == FcResultMatch && !flag) continue;
+        if (FcPatternGetBool(font, FC_COLOR, 0, &flag) == FcResultMatch && flag) continue;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        found = std::make_unique<FaceSource>();
+        found->path = reinterpret_cast<const char*>(file);
+        found->index = index;
+    }
+    if (sorted) FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    return (covering_[ch] = std::move(found)).get();
+}
+
+FT_Face FontEngine::OpenFace(const FaceSource& source, int size) {
+    if (!library_) return nullptr;
+    FT_Face face = nullptr;
+    FT_Error err = source.bytes
+                       ? FT_New_Memory_Face(library_, source.bytes->data(),
+                                            FT_Long(source.bytes->size()), source.index, &face)
+                       : FT_New_Face(library_, source.path.c_str(), source.index, &face);
+    if (err != 0) return nullptr;
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    return face;
+}
+
+int FontEngine::Create(const std::string& faceName, int size, int thickness, int type) {
+    if (size < 1) return -1;
+    FaceSource source;
+    auto it = privateFaces_.find(faceName);
+    if (it != privateFaces_.end())
+        source = it->second;
+    else if (!FindSystemFace(faceName, &source))
+        return -1;
+    FT_Face face = OpenFace(source, size);
+    if (!face) return -1;
+    auto font = std::make_unique<Font>();
+    font->size = size;
+    font->thickness = thickness;
+    font->type = type;
+    font->lineSpacing = size;
+    font->face = face;
+    font->faceBytes = source.bytes;
+    font->baseline = BaselineOf(face, size);
+    const int handle = NewHandle();
+    fonts_[handle] = std::move(font);
+    return handle;
+}
+
+Font* FontEngine::Find(int handle) {
+    auto it = fonts_.find(handle);
+    return it == fonts_.end() ? nullptr : it->second.get();
+}
+
+void FontEngine::Render(const Look& font, FT_Face face, FT_UInt index, int dx, int dy, Glyph* out) {
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
+    FT_GlyphSlot slot = face->glyph;
+    FT_Pos extra = 0;
+    if (font.thickness >= 6 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Synthetic bold grows with the size and the thickness step above regular.
+        extra = FT_Pos(font.size) * (font.thickness - 4);
+        FT_Outline_EmboldenXY(&slot->outline, extra, extra);
+        FT_Outline_Translate(&slot->outline, 0, -extra / 2);
+    }
+    out->advance = int((slot->advance.x + extra + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return;
+    out->w = int(bm.width);
+    out->h = int(bm.rows);
+    out->left = slot->bitmap_left + dx;
+    out->top = font.baseline - slot->bitmap_top + dy;
+    out->coverage.resize(size_t(out->w) * out->h);
+    const bool fine = font.type == 50;
+    const int levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
+    for (int y = 0; y < out->h; ++y) {
+        const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
+        if (bm.pitch < 0) row = bm.buffer + std::ptrdiff_t(out->h - 1 - y) * -bm.pitch;
+        for (int x = 0; x < out->w; ++x) {
+            int c = row[x] * 255 / levels;
+            // The plain anti-aliased type keeps 17 coverage steps; the finer type all 256.
+            if (!fine) c = (c * 16 + 127) / 255 * 255 / 16;
+            out->coverage[size_t(y) * out->w + x] = uint8_t(c);
+        }
+    }
+}
+
+const Glyph& FontEngine::GlyphFor(Font& font, char32_t ch) {
+    auto it = font.glyphs.find(ch);
+    if (it != font.glyphs.end()) return it->second;
+    Glyph g;
+    // Control characters have no picture and no width.
+    if (ch < 0x20) return font.glyphs[ch] = g;
+    if (FT_UInt index = FT_Get_Char_Index(font.face, ch)) {
+        Render(LookOf(font), font.face, index, 0, 0, &g);
+        return font.glyphs[ch] = std::move(g);
+    }
+    for (const auto& sub : font.substitutes) {
+        Font* s = Find(sub.handle);
+        if (!s) continue;
+        if (FT_UInt index = FT_Get_Char_Index(s->face, ch)) {
+            // Drawn with the substitute's own thickness and type on the main font's baseline.
+            Render({s->size, s->thickness, s->type, font.baseline}, s->face, index, sub.dx, sub.dy,
+                   &g);
+            return font.glyphs[ch] = std::move(g);
+        }
+    }
+    if (const FaceSource* source = CoveringFace(ch)) {
+        const std::string key = source->path + "#" + std::to_string(source->index);
+        auto face = font.fallbackFaces.find(key);
+        if (face == font.fallbackFaces.end())
+            face = font.fallbackFaces.emplace(key, OpenFace(*source, font.size)).first;
+        if (face->second) {
+            if (FT_UInt index = FT_Get_Char_Index(face->second, ch)) {
+                Render(LookOf(font), face->second, index, 0, 0, &g);
+                return font.glyphs[ch] = std::move(g);
+            }
+        }
+    }
+    Render(LookOf(font), font.face, 0, 0, 0, &g);  // the face's missing-glyph box
+    return font.glyphs[ch] = std::move(g);
+}
+
+}  // namespace gamelib::detail

@@ -1,0 +1,153 @@
+// Vorbis decoding through libvorbisfile, reading from bytes in memory so that archives work too.
+#include "gamelib/OggDecoder.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace gamelib {
+
+struct OggDecoder::State {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    size_t at = 0;
+    OggVorbis_File file{};
+    bool open = false;
+};
+
+namespace {
+
+size_t ReadCb(void* ptr, size_t size, size_t nmemb, void* source) {
+    auto* s = static_cast<OggDecoder::State*>(source);
+    if (size == 0) return 0;
+    const size_t left = s->bytes->size() - s->at;
+    const size_t n = std::min(nmemb, left / size);
+    std::memcpy(ptr, s->bytes->data() + s->at, n * size);
+    s->at += n * size;
+    return n;
+}
+
+int SeekCb(void* source, ogg_int64_t offset, int whence) {
+    auto* s = static_cast<OggDecoder::State*>(source);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = ogg_int64_t(s->at);
+    else if (whence == SEEK_END)
+        base = ogg_int64_t(s->bytes->size());
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > ogg_int64_t(s->bytes->size())) return -1;
+    s->at = size_t(to);
+    return 0;
+}
+
+long TellCb(void* source) {
+    return long(static_cast<OggDecoder::State*>(source)->at);
+}
+
+const ov_callbacks kCallbacks = {ReadCb, SeekCb, nullptr, TellCb};
+
+// Opens the stream and checks that it is one the mixer can play.
+bool OpenState(OggDecoder::State* s, SoundFormat* format) {
+    if (ov_open_callbacks(s, &s->file, nullptr, 0, kCallbacks) != 0) return false;
+    s->open = true;
+    const vorbis_info* info = ov_info(&s->file, -1);
+    const ogg_int64_t total = ov_pcm_total(&s->file, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1000 ||
+        info->rate > 400000 || total < 0)
+        return false;
+    format->rate = int(info->rate);
+    format->channels = info->channels;
+    format->frames = total;
+    return true;
+}
+
+}  // namespace
+
+bool LooksLikeOgg(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+}
+
+OggDecoder::OggDecoder() : state_(new State) {}
+
+OggDecoder::~OggDecoder() {
+    if (state_->open) ov_clear(&state_->file);
+}
+
+bool OggDecoder::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+    if (state_->open) return false;
+    state_->bytes = std::move(bytes);
+    return OpenState(state_.get(), &format_);
+}
+
+const int16_t* OggDecoder::Fetch(int64_t from, int64_t count, int64_t* got) {
+    *got = 0;
+    if (!state_->open || from < 0 || from >= format_.frames || count <= 0) return nullptr;
+    count = std::min(count, format_.frames - from);
+    const int channels = format_.channels;
+    if (from < bufferStart_ || from > bufferStart_ + bufferFrames_) {
+        // A jump: start over at the exact frame.
+        if (ov_pcm_seek(&state_->file, from) != 0) return nullptr;
+        bufferStart_ = decodeAt_ = from;
+        bufferFrames_ = 0;
+    } else if (from > bufferStart_) {
+        const int64_t drop = from - bufferStart_;
+        std::memmove(buffer_.data(), buffer_.data() + drop * channels,
+                     size_t(bufferFrames_ - drop) * channels * sizeof(int16_t));
+        bufferStart_ = from;
+        bufferFrames_ -= drop;
+    }
+    if (bufferFrames_ < count) {
+        // Room for what is asked plus one packet, which ov_read never exceeds by much.
+        const int64_t want = count + 8192;
+        if (int64_t(buffer_.size()) < want * channels) buffer_.resize(size_t(want * channels));
+        while (bufferFrames_ < count) {
+            const int64_t room = int64_t(buffer_.size()) / channels - bufferFrames_;
+            int link = 0;
+            char* dst = reinterpret_cast<char*>(buffer_.data() + bufferFrames_ * channels);
+            const long n =
+                ov_read(&state_->file, dst, int(std::min<int64_t>(room * channels * 2, 1 << 20)), 0,
+                        2, 1, &link);
+            if (n == OV_HOLE) continue;  // a gap in the data: go on with what follows
+            if (n <= 0) break;
+            const vorbis_info* info = ov_info(&state_->file, link);
+            if (!info || info->channels != channels) break;  // a chained stream we cannot play
+            bufferFrames_ += n / (2 * channels);
+            decodeAt_ += n / (2 * channels);
+        }
+    }
+    *got = std::min(count, bufferFrames_);
+    return *got > 0 ? buffer_.data() : nullptr;
+}
+
+bool OggDecoder::DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, SoundFormat* format,
+                           std::vector<int16_t>* samples) {
+    State s;
+    s.bytes = std::move(bytes);
+    SoundFormat f;
+    bool ok = OpenState(&s, &f);
+    if (ok) {
+        samples->resize(size_t(f.frames * f.channels));
+        char* out = reinterpret_cast<char*>(samples->data());
+        const size_t totalBytes = samples->size() * 2;
+        size_t done = 0;
+        int link = 0;
+        while (done < totalBytes) {
+            const long n =
+                ov_read(&s.file, out + done, int(std::min<size_t>(totalBytes - done, 1 << 16)), 0,
+                        2, 1, &link);
+            if (n == OV_HOLE) continue;
+            if (n <= 0) break;
+            const vorbis_info* info = ov_info(&s.file, link);
+            if (!info || info->channels != f.channels) break;
+            done += size_t(n);
+        }
+        // A damaged tail leaves fewer frames than the header promised: keep what decoded.
+        f.frames = int64_t(done / (2 * f.channels));
+        samples->resize(size_t(f.frames * f.channels));
+        *format = f;
+    }
+    if (s.open) ov_clear(&s.file);
+    return ok;
+}
+
+}  // namespace gamelib

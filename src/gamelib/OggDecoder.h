@@ -1,0 +1,46 @@
+// Decodes Ogg Vorbis held in memory, either whole or a piece at a time for a streamed play.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gamelib/SoundSource.h"
+
+namespace gamelib {
+
+// True when `bytes` start with an Ogg page.
+bool LooksLikeOgg(const std::vector<uint8_t>& bytes);
+
+// A streamed play's decoder: it decodes only the frames the mixer asks for, seeking when the
+// play jumps. Positions are exact to the frame.
+class OggDecoder : public SoundSource {
+  public:
+    OggDecoder();
+    ~OggDecoder() override;
+    OggDecoder(const OggDecoder&) = delete;
+    OggDecoder& operator=(const OggDecoder&) = delete;
+
+    // false when the bytes are not a readable Vorbis stream of one or two channels.
+    bool Open(std::shared_ptr<const std::vector<uint8_t>> bytes);
+
+    const SoundFormat& format() const override { return format_; }
+    const int16_t* Fetch(int64_t from, int64_t count, int64_t* got) override;
+
+    // Decodes a whole file into interleaved 16-bit frames.
+    static bool DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, SoundFormat* format,
+                          std::vector<int16_t>* samples);
+
+    // The decoder's stream over the bytes (defined with the read callbacks).
+    struct State;
+
+  private:
+    std::unique_ptr<State> state_;
+    SoundFormat format_;
+    std::vector<int16_t> buffer_;  // decoded frames from bufferStart_ on
+    int64_t bufferStart_ = 0;
+    int64_t bufferFrames_ = 0;
+    int64_t decodeAt_ = 0;  // the frame the decoder yields next
+};
+
+}  // namespace gamelib

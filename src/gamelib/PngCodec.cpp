@@ -1,0 +1,100 @@
+// PNG reading into premultiplied pictures and PNG writing of images, through libpng.
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
+#include "gamelib/Compositor.h"
+#include "gamelib/CompositorKernels.h"
+#include "gamelib/FileAccess.h"
+#include "gamelib/Graphics.h"
+
+namespace gamelib {
+namespace {
+
+// Writes bytes to path as a safe replace: a temporary file in the same folder, flushed to
+// disk, then renamed over the old file, so a crash never leaves a half-written picture.
+bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "SavePng: cannot create %s: %s\n", tmp.c_str(), std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "SavePng: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        ::unlink(tmp.c_str());
+    }
+    return ok;
+}
+
+}  // namespace
+
+int LoadPicture(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadDataFile(path, &bytes) || bytes.empty()) return kNoHandle;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return kNoHandle;
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768) {
+        png_image_free(&image);
+        return kNoHandle;
+    }
+    const int w = int(image.width), h = int(image.height);
+    std::vector<Pixel> px(size_t(w) * size_t(h));
+    if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return kNoHandle;
+    }
+    // Straight alpha from the file; the compositor works premultiplied.
+    for (Pixel& p : px) {
+        p.r = uint8_t(detail::Div255(uint32_t(p.r) * p.a));
+        p.g = uint8_t(detail::Div255(uint32_t(p.g) * p.a));
+        p.b = uint8_t(detail::Div255(uint32_t(p.b) * p.a));
+    }
+    auto img = std::make_shared<detail::Image>();
+    img->w = w;
+    img->h = h;
+    img->px = std::move(px);
+    return detail::AddImage(std::move(img));
+}
+
+bool SavePng(int handle, const std::string& path) {
+    std::shared_ptr<detail::Image> img = detail::FindImage(handle);
+    if (!img || img->w <= 0 || img->h <= 0) return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(img->w);
+    image.height = png_uint_32(img->h);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, img->px.data(), 0, nullptr))
+        return false;
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, img->px.data(), 0, nullptr))
+        return false;
+    bytes.resize(size);
+    return WriteFileSafely(path, bytes);
+}
+
+}  // namespace gamelib

@@ -1,0 +1,67 @@
+// Sounds: WAV and Ogg Vorbis files loaded or streamed through the file-access seam and mixed onto
+// one audio device.
+//
+// Sound handles follow the picture rules: never 0, -1 or -2, never reused, and a call on an
+// unknown handle does nothing (and returns -1). They are released through ReleaseHandle
+// (System.h). Positions are sample frames at the file's own rate, whatever the device rate.
+//
+// With no audio device (the headless backend, a machine without sound, CI) everything runs
+// silently, and every update step (RunUpdateStepHooks) advances each playing sound by
+// exactly its rate / 30 frames, so positions, loops and ends stay observable and exact.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gamelib {
+
+// Creation types: decoded whole into memory on load, or decoded while it plays.
+constexpr int kSoundTypeMemory = 0;
+constexpr int kSoundTypeStream = 3;
+
+// Play types: once in the background, or looping in the background.
+constexpr int kPlayOnce = 1;
+constexpr int kPlayLoop = 3;
+
+// The device's output: 44 100 Hz stereo.
+constexpr int kSoundOutputRate = 44100;
+// Update steps per second the headless mixer advances by.
+constexpr int kSoundStepsPerSecond = 30;
+
+// The type used by the next LoadSound (kSoundTypeMemory at start). Unknown types are ignored.
+void SetSoundCreateType(int type);
+int GetSoundCreateType();
+
+// Loads a WAV (PCM 8 or 16 bit, mono or stereo, any rate) or Ogg Vorbis file through
+// ReadDataFile. `voices` play buffers let that many plays of the sound overlap; a further
+// play restarts the one started longest ago. -1 when the file is missing or unreadable.
+int LoadSound(const std::string& path, int voices = 3);
+
+// Starts a play. From the start: a free play buffer begins at frame 0. Not from the start:
+// the current play buffer continues at its position (from frame 0 when it already reached the
+// end). kPlayOnce or kPlayLoop; 0 on success, -1 on a bad handle or play type.
+int PlaySound(int handle, int playType, bool fromStart = true);
+// Stops every play of the sound; the position stays where it was.
+int StopSound(int handle);
+// 1 while any play of the sound runs, 0 when none does, -1 for an unknown handle.
+int IsSoundPlaying(int handle);
+
+// The current play buffer's position in frames at the file's rate; a one-shot play that ran
+// out stays at the sound's length. -1 for an unknown handle.
+int64_t GetSoundPosition(int handle);
+// Moves the current play buffer (clamped to 0..length); a running play jumps there.
+int SetSoundPosition(int handle, int64_t frame);
+
+// Linear gain volume / 255, clamped to 0..255; 255 at load.
+int SetSoundVolume(int handle, int volume);
+int GetSoundVolume(int handle);
+
+// The file's sample rate, length in frames and creation type; -1 for an unknown handle.
+int GetSoundRate(int handle);
+int64_t GetSoundLength(int handle);
+int GetSoundCreateTypeOf(int handle);
+
+// Whether an audio device is open (false: sound runs silently on the update steps).
+bool IsSoundDeviceOpen();
+
+}  // namespace gamelib

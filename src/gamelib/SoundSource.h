@@ -1,0 +1,47 @@
+// A reader of decoded 16-bit frames that one play of a sound pulls its samples from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gamelib {
+
+struct SoundFormat {
+    int rate = 0;        // frames per second
+    int channels = 0;    // 1 or 2
+    int64_t frames = 0;  // length
+};
+
+// Not thread-safe: the mixer calls it only under its own lock.
+class SoundSource {
+  public:
+    virtual ~SoundSource() = default;
+    virtual const SoundFormat& format() const = 0;
+    // Interleaved frames from `from` on: exactly min(count, length - from) of them unless the
+    // data is damaged, *got says how many. The pointer stays valid until the next call.
+    virtual const int16_t* Fetch(int64_t from, int64_t count, int64_t* got) = 0;
+};
+
+// A whole decoded sound held in memory, shared by every play of it.
+class MemorySoundSource : public SoundSource {
+  public:
+    MemorySoundSource(const SoundFormat& format,
+                      std::shared_ptr<const std::vector<int16_t>> samples)
+        : format_(format), samples_(std::move(samples)) {}
+    const SoundFormat& format() const override { return format_; }
+    const int16_t* Fetch(int64_t from, int64_t count, int64_t* got) override {
+        if (from < 0 || from >= format_.frames || count <= 0) {
+            *got = 0;
+            return nullptr;
+        }
+        *got = count < format_.frames - from ? count : format_.frames - from;
+        return samples_->data() + from * format_.channels;
+    }
+
+  private:
+    SoundFormat format_;
+    std::shared_ptr<const std::vector<int16_t>> samples_;
+};
+
+}  // namespace gamelib

@@ -1,0 +1,215 @@
+// Replacing a player's file through a temporary file in the same folder and an atomic rename.
+#include "platform/SafeReplace.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace halvenne::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes larger than this go out in several calls, so a short write in the middle is caught.
+constexpr size_t kWriteChunk = 64 * 1024;
+
+int g_failStep[3] = {0, 0, 0};
+
+// Counts a step for the test seam; true when this one must fail.
+bool SeamFails(ReplaceStep step) {
+    int& n = g_failStep[static_cast<int>(step)];
+    if (n <= 0) return false;
+    return --n == 0;
+}
+
+void SetError(std::string* error, const std::string& what, int err) {
+    if (error) *error = what + ": " + std::strerror(err);
+}
+
+std::string FolderOf(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+std::string UniqueSuffix() {
+    static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s;
+    for (int i = 0; i < 10; ++i) s += kDigits[rng() % 36];
+    return s;
+}
+
+bool WriteAll(int fd, const std::string& bytes, std::string* error) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t chunk = std::min(kWriteChunk, bytes.size() - done);
+        if (SeamFails(ReplaceStep::Write)) {
+            SetError(error, "write", ENOSPC);
+            return false;
+        }
+        ssize_t n = ::write(fd, bytes.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            SetError(error, "write", errno);
+            return false;
+        }
+        if (n == 0) {
+            SetError(error, "write", EIO);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A folder's entry list reaches the disk only when the folder itself is flushed. Some file
+// systems refuse to flush folders; the rename has happened by then, so that is not a failure.
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+mode_t ModeFor(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    return 0644;
+}
+
+}  // namespace
+
+bool SafeReplaceFile(const std::string& path, const std::string& bytes, std::string* error) {
+    const std::string folder = FolderOf(path);
+    const std::string base = fs::path(path).filename().string();
+    if (base.empty()) {
+        if (error) *error = "no file name";
+        return false;
+    }
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/." + base + "." + UniqueSuffix() + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST && errno != EINTR) break;
+    }
+    if (fd < 0) {
+        SetError(error, "create " + temp, errno);
+        return false;
+    }
+    auto fail = [&](const std::string& what, int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        SetError(error, what, err);
+        return false;
+    };
+    if (!WriteAll(fd, bytes, error)) {
+        std::string reason = error ? *error : std::string();
+        ::close(fd);
+        ::unlink(temp.c_str());
+        if (error) *error = reason;
+        return false;
+    }
+    ::fchmod(fd, ModeFor(path));
+    if (SeamFails(ReplaceStep::Sync)) return fail("fsync", EIO);
+    if (::fsync(fd) != 0) return fail("fsync", errno);
+    int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0) return fail("close", errno);
+    if (SeamFails(ReplaceStep::Rename)) return fail("rename", EIO);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename over " + path, errno);
+    SyncFolder(folder);
+    return true;
+}
+
+bool EnsureFolder(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::create_directories(path, ec);
+    if (ec) {
+        if (error) *error = "create folder " + path + ": " + ec.message();
+        return false;
+    }
+    if (!fs::is_directory(path, ec)) {
+        if (error) *error = path + " is not a folder";
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+bool KeepFileCopy(const std::string& source, const std::string& target, std::string* error) {
+    struct stat st;
+    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error) *error = source + " is not a file";
+        return false;
+    }
+    const std::string folder = FolderOf(target);
+    const std::string base = fs::path(target).filename().string();
+    // A second name for the same bytes keeps them even when they cannot be read.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = folder + "/." + base + "." + UniqueSuffix() + ".tmp";
+        if (::link(source.c_str(), temp.c_str()) == 0) {
+            if (::rename(temp.c_str(), target.c_str()) == 0) {
+                SyncFolder(folder);
+                return true;
+            }
+            ::unlink(temp.c_str());
+            break;
+        }
+        if (errno != EEXIST) break;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(source, &bytes)) {
+        if (error) *error = "cannot read " + source;
+        return false;
+    }
+    return SafeReplaceFile(target, bytes, error);
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::string out;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    *bytes = std::move(out);
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) && !ec;
+}
+
+bool FolderExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec) && !ec;
+}
+
+void FailReplaceStepForTesting(ReplaceStep step, int n) {
+    g_failStep[static_cast<int>(step)] = n;
+}
+
+}  // namespace halvenne::platform

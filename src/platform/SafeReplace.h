@@ -1,0 +1,42 @@
+// Replacing a player's file so that a crash, a full disk or a failed write never leaves it half
+// written.
+//
+// Contract of SafeReplaceFile: the new bytes go into a fresh file created exclusively under a
+// unique name in the target's own folder; every write is checked; the file is flushed to disk
+// and closed, then renamed over the target and the folder itself is flushed. On any failure
+// the temporary file is removed, the target keeps its old bytes and false is returned with a
+// short reason. Nothing is ever written to the system's temporary folder.
+#pragma once
+
+#include <string>
+
+namespace halvenne::platform {
+
+// Writes bytes as the new content of path. The folder must exist (see EnsureFolder).
+bool SafeReplaceFile(const std::string& path, const std::string& bytes,
+                     std::string* error = nullptr);
+
+// Makes sure the folder exists, creating missing parents. false when it cannot be made or
+// something that is not a folder stands in its way.
+bool EnsureFolder(const std::string& path, std::string* error = nullptr);
+
+// Keeps the current bytes of source under the name target (replacing an older target) without
+// touching source: a hard link where the file system allows it, else a copy through
+// SafeReplaceFile. false when neither works or source does not exist.
+bool KeepFileCopy(const std::string& source, const std::string& target,
+                  std::string* error = nullptr);
+
+// Reads a whole regular file. false when it is missing, not a regular file or unreadable.
+bool ReadWholeFile(const std::string& path, std::string* bytes);
+
+// Non-throwing existence tests: an error counts as not existing.
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+
+// Test seam: the n-th write to a temporary file from now on (1 = the next one) fails as a
+// full disk would. 0 switches it off. Also counts fsync and rename as steps when asked, so a
+// test can fail each stage of a replace.
+enum class ReplaceStep { Write, Sync, Rename };
+void FailReplaceStepForTesting(ReplaceStep step, int n);
+
+}  // namespace halvenne::platform

@@ -1,0 +1,187 @@
+// Runs the demo data generator into temporary folders and checks what it wrote: picture
+// sizes against the inventory, sound and music formats and lengths, the licence text,
+// byte-identical reruns and the --if-stale rule.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+
+namespace {
+
+std::string Generator() {
+    return testsupport::RuntimeDir() + "/halvenne-datagen";
+}
+
+int RunGenerator(const std::string& args) {
+    std::string cmd = "'" + Generator() + "' " + args + " >/dev/null";
+    return std::system(cmd.c_str());
+}
+
+uint32_t Le32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// The end position of an Ogg Vorbis stream in sample frames: the granule of its last page.
+int64_t OggFrames(const std::string& b) {
+    size_t last = b.rfind("OggS");
+    if (last == std::string::npos || last + 14 > b.size()) return -1;
+    uint64_t g = 0;
+    for (int i = 7; i >= 0; --i) g = (g << 8) | uint8_t(b[last + 6 + size_t(i)]);
+    return int64_t(g);
+}
+
+// Each test generates only the groups it looks at (CTest runs every test in its own process).
+class DatagenTest : public ::testing::Test {
+  protected:
+    void Generate(const std::string& groups) {
+        std::string only = groups.empty() ? "" : "--only " + groups + " ";
+        ASSERT_EQ(RunGenerator(only + "'" + dir_.path() + "'"), 0) << "the generator failed";
+    }
+    std::string Path(const std::string& rel) const { return dir_.file(rel); }
+
+    TempDir dir_;
+};
+
+TEST_F(DatagenTest, SoundEffectsAreShortMonoPcmAt44100) {
+    Generate("se");
+    const char* kEffects[] = {"move",           "ok",   "cansel",   "ok_event_mini",
+                              "ok_event_photo", "post", "demo_door"};
+    for (const char* name : kEffects) {
+        SCOPED_TRACE(name);
+        std::string b = ReadFile(Path(std::string("data/se/") + name + ".wav"));
+        ASSERT_GE(b.size(), 44u);
+        EXPECT_EQ(b.substr(0, 4), "RIFF");
+        EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(Le32(b, 4), b.size() - 8);
+        EXPECT_EQ(Le32(b, 20) & 0xffff, 1u);  // PCM
+        EXPECT_EQ(Le32(b, 20) >> 16, 1u);     // mono
+        EXPECT_EQ(Le32(b, 24), 44100u);
+        EXPECT_EQ(Le32(b, 32) >> 16, 16u);  // bits per sample
+        EXPECT_EQ(b.substr(36, 4), "data");
+        uint32_t frames = Le32(b, 40) / 2;
+        EXPECT_EQ(Le32(b, 40), b.size() - 44);
+        EXPECT_GE(frames, 44100u * 40 / 1000);
+        EXPECT_LE(frames, 44100u * 600 / 1000);
+        // Not silence: some sample is loud.
+        int peak = 0;
+        for (size_t i = 44; i + 1 < b.size(); i += 2)
+            peak = std::max(
+                peak,
+                std::abs(int(int16_t(uint16_t(uint8_t(b[i])) | uint16_t(uint8_t(b[i + 1])) << 8))));
+        EXPECT_GT(peak, 8000);
+    }
+}
+
+TEST_F(DatagenTest, MusicOutlastsTheLastCueOfItsScene) {
+    // The film and opening scenes only advance while their music plays; each tune must run
+    // past the last sample its scene waits for.
+    Generate("bgm");
+    struct Case {
+        const char* path;
+        int64_t moreThan;
+        int64_t atMost;
+    };
+    const Case kCases[] = {
+        {"data/bgm/quindale.ogg", 1984500 + 1470, 60 * 44100},
+        {"data/bgm/quindale_short.ogg", 1550391, 40 * 44100},
+        {"data/bgm/unison.ogg", 1697850, 45 * 44100},
+        {"data/bgm/heartpop.ogg", 5 * 44100, 20 * 44100},
+        {"data/bgm/demo_town.ogg", 20 * 44100, 60 * 44100},
+        {"data/bgm/demo_date.ogg", 20 * 44100, 60 * 44100},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.path);
+        std::string b = ReadFile(Path(c.path));
+        ASSERT_GT(b.size(), 58u);
+        EXPECT_EQ(b.substr(0, 4), "OggS");
+        EXPECT_EQ(b.substr(29, 6), "vorbis");
+        EXPECT_EQ(Le32(b, 40), 44100u);  // identification header: the sample rate
+        int64_t frames = OggFrames(b);
+        EXPECT_GT(frames, c.moreThan);
+        EXPECT_LE(frames, c.atMost);
+    }
+}
+
+TEST_F(DatagenTest, LicenceIsUtf8WithSignatureAndLongEnoughToScroll) {
+    Generate("license");
+    std::string b = ReadFile(Path("license/license.txt"));
+    ASSERT_GE(b.size(), 3u);
+    EXPECT_EQ(b.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(b.find("\xEF\xBB\xBF", 3), std::string::npos);
+    size_t lines = size_t(std::count(b.begin(), b.end(), '\n'));
+    EXPECT_GT(lines, 25u);
+    EXPECT_NE(b.find("VL"), std::string::npos);
+}
+
+TEST_F(DatagenTest, SecondRunGivesTheSameBytes) {
+    Generate("");
+    TempDir again;
+    ASSERT_EQ(RunGenerator("'" + again.path() + "'"), 0);
+    size_t compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path())) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = fs::relative(e.path(), dir_.path()).string();
+        SCOPED_TRACE(rel);
+        EXPECT_TRUE(ReadFile(e.path().string()) == ReadFile(again.file(rel)));
+        ++compared;
+    }
+    EXPECT_GT(compared, 0u);
+    // Nothing extra either (no temporaries left behind).
+    for (const auto& e : fs::recursive_directory_iterator(again.path())) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = fs::relative(e.path(), again.path()).string();
+        EXPECT_TRUE(fs::exists(Path(rel))) << rel;
+    }
+}
+
+TEST(DatagenStale, WritesOnlyMissingOrOutdatedFiles) {
+    TempDir dir;
+    ASSERT_EQ(RunGenerator("--if-stale --only se,license '" + dir.path() + "'"), 0);
+    const std::string ok = dir.file("data/se/ok.wav");
+    const std::string move = dir.file("data/se/move.wav");
+    ASSERT_TRUE(fs::exists(ok));
+    ASSERT_TRUE(fs::exists(dir.file("license/license.txt")));
+    EXPECT_FALSE(fs::exists(dir.file("data/bgm")));  // not asked for
+
+    // Mark the files as written long ago (older than the generator) or fresh (newer).
+    auto setTime = [](const std::string& p, fs::file_time_type t) { fs::last_write_time(p, t); };
+    const auto generatorTime = fs::last_write_time(Generator());
+    setTime(ok, generatorTime - std::chrono::hours(24));
+    setTime(move, generatorTime + std::chrono::hours(1));
+    testsupport::WriteFile(move, "kept");  // content is not looked at, only the time
+    setTime(move, generatorTime + std::chrono::hours(1));
+    fs::remove(dir.file("data/se/post.wav"));
+
+    ASSERT_EQ(RunGenerator("--if-stale --only se,license '" + dir.path() + "'"), 0);
+    EXPECT_GT(fs::last_write_time(ok), generatorTime);      // outdated: rewritten
+    EXPECT_EQ(ReadFile(move), "kept");                      // current: left alone
+    EXPECT_TRUE(fs::exists(dir.file("data/se/post.wav")));  // missing: written
+
+    // Without --if-stale everything asked for is written.
+    ASSERT_EQ(RunGenerator("--only se '" + dir.path() + "'"), 0);
+    EXPECT_EQ(ReadFile(move).substr(0, 4), "RIFF");
+}
+
+TEST(DatagenUsage, RejectsBadArguments) {
+    TempDir dir;
+    const char* kBad[] = {"", "--only", "--only sprites x", "--bogus x", "a b"};
+    for (const char* args : kBad) {
+        SCOPED_TRACE(args);
+        int status = RunGenerator(std::string(args) + " 2>/dev/null");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// Blend modes, levels and brightness of the compositor checked against their formulas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "draw/DrawFixture.h"
+
+namespace {
+
+using gamelib::Pixel;
+
+// The blend formulas in floating point, channels 0..1, as the game's drawing defines them.
+Pixel Reference(int mode, int level, int br, int bg, int bb, Pixel s, Pixel d) {
+    const double L = std::clamp(level, 0, 255) / 255.0;
+    const double B[3] = {std::clamp(br, 0, 255) / 255.0, std::clamp(bg, 0, 255) / 255.0,
+                         std::clamp(bb, 0, 255) / 255.0};
+    const double sc[4] = {s.r / 255.0, s.g / 255.0, s.b / 255.0, s.a / 255.0};
+    const double dc[4] = {d.r / 255.0, d.g / 255.0, d.b / 255.0, d.a / 255.0};
+    double out[4];
+    const double sa = sc[3] * L;
+    for (int c = 0; c < 3; ++c) {
+        if (mode == gamelib::kBlendAdd)
+            out[c] = std::min(1.0, dc[c] + sc[c] * B[c] * L);
+        else if (mode == gamelib::kBlendAlphaX4)
+            out[c] = std::min(1.0, std::min(1.0, sc[c] * B[c] * 4 * L) + dc[c] * (1 - sa));
+        else
+            out[c] = sc[c] * B[c] * L + dc[c] * (1 - sa);
+    }
+    out[3] = mode == gamelib::kBlendAdd ? std::min(1.0, dc[3] + sa) : sa + dc[3] * (1 - sa);
+    auto q = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return Pixel{q(out[0]), q(out[1]), q(out[2]), q(out[3])};
+}
+
+bool Near(Pixel a, Pixel b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+class BlendTest : public DrawFixture {};
+
+TEST_F(BlendTest, PixelCasesFromTheFormulas) {
+    struct Case {
+        const char* what;
+        int mode, level, br, bg, bb;
+        Pixel src, dst, expected;
+    };
+    const Case cases[] = {
+        {"opaque red at level 128 over black",
+         17,
+         128,
+         255,
+         255,
+         255,
+         {255, 0, 0, 255},
+         {0, 0, 0, 255},
+         {128, 0, 0, 255}},
+        {"half-transparent premultiplied red over white",
+         17,
+         255,
+         255,
+         255,
+         255,
+         {64, 0, 0, 128},
+         {255, 255, 255, 255},
+         {191, 127, 127, 255}},
+        {"level above 255 acts as 255",
+         17,
+         279,
+         255,
+         255,
+         255,
+         {255, 0, 0, 255},
+         {0, 0, 255, 255},
+         {255, 0, 0, 255}},
+        {"negative level acts as 0",
+         17,
+         -5,
+         255,
+         255,
+         255,
+         {255, 0, 0, 255},
+         {0, 0, 255, 255},
+         {0, 0, 255, 255}},
+        {"black brightness makes a silhouette keeping alpha",
+         17,
+         255,
+         0,
+         0,
+         0,
+         {200, 100, 50, 200},
+         {0, 0, 0, 0},
+         {0, 0, 0, 200}},
+        {"additive saturates",
+         18,
+         255,
+         255,
+         255,
+         255,
+         {200, 200, 10, 200},
+         {100, 60, 10, 255},
+         {255, 255, 20, 255}},
+        {"additive at half level",
+         18,
+         128,
+         255,
+         255,
+         255,
+         {200, 0, 0, 200},
+         {0, 0, 0, 0},
+         {100, 0, 0, 100}},
+        {"fourfold colour",
+         21,
+         64,
+         255,
+         255,
+         255,
+         {100, 40, 0, 255},
+         {0, 0, 0, 255},
+         {100, 40, 0, 255}},
+        {"fourfold colour clamps",
+         21,
+         255,
+         255,
+         255,
+         255,
+         {100, 40, 0, 100},
+         {0, 0, 0, 255},
+         {255, 160, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int pic = MakePicture(5, 1, c.src);
+        const int screen = gamelib::CreateScreen(5, 1, true);
+        FillScreen(screen, c.dst);
+        ASSERT_TRUE(gamelib::SetDrawTarget(screen));
+        gamelib::SetBlend(c.mode, c.level);
+        gamelib::SetBrightness(c.br, c.bg, c.bb);
+        gamelib::DrawPicture(0, 0, pic, true);
+        // Five pixels: the vector kernel's group of four and the single pixel after it.
+        for (int x = 0; x < 5; ++x) {
+            const Pixel got = PixelAt(screen, x, 0);
+            EXPECT_TRUE(Near(got, c.expected, 1))
+                << "x=" << x << " got " << Show(got) << " expected " << Show(c.expected);
+        }
+    }
+}
+
+TEST_F(BlendTest, RandomPixelsAgreeWithTheFormulaInEveryMode) {
+    std::mt19937 rng(7);
+    auto premultiplied = [&] {
+        const int a = int(rng() % 256);
+        auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
+        return Pixel{c(), c(), c(), uint8_t(a)};
+    };
+    const int w = 37;
+    for (int mode : {17, 18, 21}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<Pixel> src(w), dst(w);
+            for (auto& p : src) p = premultiplied();
+            for (auto& p : dst) p = premultiplied();
+            // Runs of opaque and empty pixels take the kernel's shortcuts.
+            if (round % 4 == 1) std::fill(src.begin(), src.begin() + 8, Pixel{9, 80, 200, 255});
+            if (round % 4 == 2) std::fill(src.begin(), src.begin() + 8, Pixel{});
+            const int level = round < 5 ? 255 : int(rng() % 256);
+            const int br = round % 3 == 0 ? 255 : int(rng() % 256);
+            const int bg = round % 3 == 0 ? 255 : int(rng() % 256);
+            const int bb = round % 3 == 0 ? 255 : int(rng() % 256);
+            const int pic = gamelib::CreatePictureFromPixels(w, 1, src);
+            const int screen = gamelib::CreateScreen(w, 1, true);
+            ASSERT_TRUE(gamelib::WritePixels(screen, dst));
+            ASSERT_TRUE(gamelib::SetDrawTarget(screen));
+            gamelib::SetBlend(mode, level);
+            gamelib::SetBrightness(br, bg, bb);
+            gamelib::DrawPicture(0, 0, pic, true);
+            for (int x = 0; x < w; ++x) {
+                const Pixel expected = Reference(mode, level, br, bg, bb, src[x], dst[x]);
+                const Pixel got = PixelAt(screen, x, 0);
+                ASSERT_TRUE(Near(got, expected, 2))
+                    << "mode " << mode << " level " << level << " brightness " << br << "," << bg
+                    << "," << bb << " src " << Show(src[x]) << " dst " << Show(dst[x]) << " got "
+                    << Show(got) << " expected " << Show(expected);
+            }
+            gamelib::ReleasePicture(pic);
+            gamelib::ReleasePicture(screen);
+        }
+    }
+}
+
+TEST_F(BlendTest, WithoutTransTheSourceIsOpaque) {
+    const int pic = MakePicture(4, 1, Pixel{64, 32, 0, 128});
+    const int screen = gamelib::CreateScreen(4, 1, true);
+    FillScreen(screen, Pixel{255, 255, 255, 255});
+    gamelib::SetDrawTarget(screen);
+    gamelib::DrawPicture(0, 0, pic, false);
+    EXPECT_EQ(PixelAt(screen, 0, 0), (Pixel{64, 32, 0, 255}));
+}
+
+TEST_F(BlendTest, BrightnessAppliesToBoxesCirclesAndCoverageAlike) {
+    gamelib::SetBrightness(255, 192, 224);
+    const int screen = gamelib::CreateScreen(40, 10, true);
+    gamelib::SetDrawTarget(screen);
+    gamelib::DrawBox(0, 0, 10, 10, gamelib::MakeColor(255, 255, 255), true);
+    gamelib::DrawCircle(15, 5, 4, gamelib::MakeColor(255, 255, 255), true, 32);
+    const uint8_t full[4] = {255, 255, 255, 255};
+    gamelib::DrawCoverage(30, 0, 2, 2, full, 2, gamelib::MakeColor(255, 255, 255));
+    for (auto [x, y] : {std::pair{5, 5}, {15, 5}, {30, 0}})
+        EXPECT_EQ(PixelAt(screen, x, y), (Pixel{255, 192, 224, 255})) << x << "," << y;
+}
+
+TEST_F(BlendTest, BlendStateRoundTripsAsGiven) {
+    gamelib::SetBlend(18, 279);
+    int mode = 0, level = 0;
+    gamelib::GetBlend(&mode, &level);
+    EXPECT_EQ(mode, 18);
+    EXPECT_EQ(level, 279);
+    gamelib::SetBrightness(-3, 128, 300);
+    int r, g, b;
+    gamelib::GetBrightness(&r, &g, &b);
+    EXPECT_EQ(r, -3);
+    EXPECT_EQ(g, 128);
+    EXPECT_EQ(b, 300);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The safe replace: the old file survives every failure and no temporary file is left behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/FilesTestSupport.h"
+#include "platform/SafeReplace.h"
+#include "support/TestSupport.h"
+
+namespace halvenne {
+namespace {
+
+using platform::ReplaceStep;
+using testfiles::ListFolder;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+TEST(SafeReplace, ReplacesTheFileAndLeavesNothingElse) {
+    TempDir dir;
+    const std::string target = dir.file("user/system.dat");
+    WriteFile(target, "old");
+    std::string error;
+    ASSERT_TRUE(platform::SafeReplaceFile(target, "new bytes", &error)) << error;
+    EXPECT_EQ(ReadFile(target), "new bytes");
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat"});
+    // A file that did not exist yet is created.
+    ASSERT_TRUE(platform::SafeReplaceFile(dir.file("user/slot0.dat"), ""));
+    EXPECT_TRUE(testsupport::FileExists(dir.file("user/slot0.dat")));
+}
+
+TEST(SafeReplace, KeepsTheOldFileOnEveryFailure) {
+    testfiles::SeamGuard seams;
+    struct Case {
+        const char* name;
+        ReplaceStep step;
+        int n;
+        size_t size;  // bytes written; large ones go out in several writes
+    };
+    const Case cases[] = {
+        {"first write", ReplaceStep::Write, 1, 10},
+        {"a later write", ReplaceStep::Write, 2, 300 * 1024},
+        {"fsync", ReplaceStep::Sync, 1, 10},
+        {"rename", ReplaceStep::Rename, 1, 10},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string target = dir.file("user/keypad.ini");
+        WriteFile(target, "precious");
+        platform::FailReplaceStepForTesting(c.step, c.n);
+        std::string error;
+        EXPECT_FALSE(platform::SafeReplaceFile(target, std::string(c.size, 'x'), &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_EQ(ReadFile(target), "precious") << c.name;
+        EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"keypad.ini"}) << c.name;
+        // The seam fires once; the next try goes through.
+        EXPECT_TRUE(platform::SafeReplaceFile(target, "after", &error)) << c.name << error;
+        EXPECT_EQ(ReadFile(target), "after") << c.name;
+    }
+}
+
+TEST(SafeReplace, FailsWithoutDamageWhenTheTargetCannotBeReplaced) {
+    TempDir dir;
+    // A folder where the file should be.
+    WriteFile(dir.file("user/system.dat/inside"), "keep");
+    EXPECT_FALSE(platform::SafeReplaceFile(dir.file("user/system.dat"), "x"));
+    EXPECT_EQ(ReadFile(dir.file("user/system.dat/inside")), "keep");
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat"});
+    // A missing folder.
+    EXPECT_FALSE(platform::SafeReplaceFile(dir.file("none/file"), "x"));
+    EXPECT_FALSE(testsupport::FileExists(dir.file("none")));
+}
+
+TEST(SafeReplace, FailsInAReadOnlyFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    TempDir dir;
+    WriteFile(dir.file("user/slot1.dat"), "old");
+    ASSERT_EQ(::chmod(dir.file("user").c_str(), 0555), 0);
+    EXPECT_FALSE(platform::SafeReplaceFile(dir.file("user/slot1.dat"), "new"));
+    EXPECT_EQ(ReadFile(dir.file("user/slot1.dat")), "old");
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"slot1.dat"});
+}
+
+TEST(SafeReplace, KeepsTheTargetsPermissions) {
+    TempDir dir;
+    const std::string target = dir.file("f");
+    WriteFile(target, "a");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_TRUE(platform::SafeReplaceFile(target, "b"));
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(EnsureFolder, CreatesParentsAndRefusesAFileInTheWay) {
+    TempDir dir;
+    EXPECT_TRUE(platform::EnsureFolder(dir.file("a/b/user")));
+    EXPECT_TRUE(platform::FolderExists(dir.file("a/b/user")));
+    EXPECT_TRUE(platform::EnsureFolder(dir.file("a/b/user")));
+    WriteFile(dir.file("file"), "x");
+    std::string error;
+    EXPECT_FALSE(platform::EnsureFolder(dir.file("file"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(platform::EnsureFolder(dir.file("file/user")));
+}
+
+TEST(KeepFileCopy, KeepsTheBytesWhateverHappensToTheSourceLater) {
+    TempDir dir;
+    const std::string source = dir.file("user/system.dat");
+    const std::string kept = dir.file("user/system.dat.bad");
+    WriteFile(source, "first damaged file");
+    WriteFile(kept, "an older copy");
+    ASSERT_TRUE(platform::KeepFileCopy(source, kept));
+    EXPECT_EQ(ReadFile(kept), "first damaged file");
+    // Replacing the source afterwards must not reach the kept copy.
+    ASSERT_TRUE(platform::SafeReplaceFile(source, "new"));
+    EXPECT_EQ(ReadFile(kept), "first damaged file");
+    EXPECT_EQ(ListFolder(dir.file("user")),
+              (std::vector<std::string>{"system.dat", "system.dat.bad"}));
+    EXPECT_FALSE(platform::KeepFileCopy(dir.file("user/missing"), kept));
+    EXPECT_EQ(ReadFile(kept), "first damaged file");
+}
+
+TEST(ReadWholeFile, ReadsFilesOnly) {
+    TempDir dir;
+    WriteFile(dir.file("f"), std::string("a\0b", 3));
+    std::string bytes = "unchanged";
+    ASSERT_TRUE(platform::ReadWholeFile(dir.file("f"), &bytes));
+    EXPECT_EQ(bytes, std::string("a\0b", 3));
+    bytes = "unchanged";
+    EXPECT_FALSE(platform::ReadWholeFile(dir.file("missing"), &bytes));
+    EXPECT_FALSE(platform::ReadWholeFile(dir.path(), &bytes));
+    EXPECT_EQ(bytes, "unchanged");
+}
+
+}  // namespace
+}  // namespace halvenne

@@ -1,0 +1,490 @@
+// The settings file: round trips, the exact layout, the three versions and every kind of damage.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "files/FilesTestSupport.h"
+#include "frame/SystemData.h"
+#include "support/TestSupport.h"
+
+namespace halvenne {
+namespace {
+
+using testfiles::ListFolder;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+// A settings file from its lines, with a byte-order mark and CR LF.
+std::string FileOf(const std::vector<std::string>& lines, const std::string& end = "\r\n",
+                   bool bom = true) {
+    std::string out = bom ? kBom : "";
+    for (const std::string& line : lines) out += line + end;
+    return out;
+}
+
+// A version 40 file whose every value differs from the defaults; line n is index n - 1.
+std::vector<std::string> Version40Lines() {
+    return {"System Version 40",
+            "30",
+            "17",   // music volume
+            "255",  // sound-effect volume
+            "0",    // spare volume
+            "5",    // text speed
+            "1",    // auto speed
+            "3",    // window size
+            "0",    // hide the idle cursor
+            "Pad \xE2\x91\xA0 instance",
+            "Pad product",
+            "2",    // chosen pad
+            "640",  // heart points
+            "-2147483648",
+            "1",
+            "1",
+            "1",
+            "1",  // line 18
+            "-5",
+            "7",
+            "9",
+            "1",
+            "2",
+            "4",
+            "8",
+            "16",
+            "2147483647",  // seen parts
+            "1",           // line 28
+            "999",
+            "1023",
+            "1",  // line 31
+            "1",
+            "4294967295",  // read flags from line 33
+            "1024"};
+}
+
+class SystemDataFile : public ::testing::Test {
+  protected:
+    std::string base() const { return dir.path() + "/"; }
+    std::string path() const { return dir.file("user/system.dat"); }
+    std::string badPath() const { return dir.file("user/system.dat.bad"); }
+    TempDir dir;
+};
+
+TEST_F(SystemDataFile, MissingFileGivesDefaultsAndNoWrite) {
+    {
+        SystemData data(base());
+        EXPECT_TRUE(data.clean);
+        EXPECT_EQ(data.bgmVolume, 200);
+        EXPECT_EQ(data.seVolume, 200);
+        EXPECT_EQ(data.textSpeed, 3);
+        EXPECT_EQ(data.windowMode, 1);
+        EXPECT_TRUE(data.hideIdleCursor);
+        EXPECT_EQ(data.padNumber, -1);
+        EXPECT_FLOAT_EQ(data.fps, 30.0f);
+        EXPECT_TRUE(data.readChunkBits.empty());
+        EXPECT_TRUE(data.Save());
+    }
+    EXPECT_FALSE(testsupport::FileExists(dir.file("user")));
+}
+
+TEST_F(SystemDataFile, NonDefaultValuesRoundTripByteForByte) {
+    const std::string original = FileOf(Version40Lines());
+    WriteFile(path(), original);
+    SystemData data(base());
+    EXPECT_FALSE(data.clean);  // a read file is always rewritten in the current form
+    EXPECT_EQ(data.bgmVolume, 17);
+    EXPECT_EQ(data.seVolume, 255);
+    EXPECT_EQ(data.spareVolume, 0);
+    EXPECT_EQ(data.textSpeed, 5);
+    EXPECT_EQ(data.autoSpeed, 1);
+    EXPECT_EQ(data.windowMode, 3);
+    EXPECT_EQ(data.savedWindowMode, 3);
+    EXPECT_FALSE(data.hideIdleCursor);
+    EXPECT_EQ(data.padInstanceName, u"Pad ① instance");
+    EXPECT_EQ(data.padProductName, u"Pad product");
+    EXPECT_EQ(data.padNumber, 2);
+    EXPECT_EQ(data.heartPoints, 640);
+    EXPECT_EQ(data.routeClearBits, INT_MIN);
+    EXPECT_TRUE(data.tutorialSeen && data.questionnaireAnswered && data.endingSeen &&
+                data.trueEndSeen && data.peaceRecord && data.photoLooksUnlocked &&
+                data.endingPlusSeen);
+    EXPECT_EQ(data.eyeEndingBits, -5);
+    EXPECT_EQ(data.counterRecordBits, 7);
+    EXPECT_EQ(data.dreamDifferenceBits, 9);
+    EXPECT_EQ(std::vector<int>(data.seenPartBits, data.seenPartBits + 6),
+              (std::vector<int>{1, 2, 4, 8, 16, INT_MAX}));
+    EXPECT_EQ(data.totalHeartPoints, 999);
+    EXPECT_EQ(data.endingsSeenBits, 1023);
+    EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{0xFFFFFFFFu, 1024}));
+
+    ASSERT_TRUE(data.Save());
+    EXPECT_TRUE(data.clean);
+    EXPECT_EQ(ReadFile(path()), original);
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat"});
+}
+
+TEST_F(SystemDataFile, WritesTheLayoutOfTheDefaults) {
+    {
+        SystemData data(base());
+        data.clean = false;
+    }
+    std::vector<std::string> lines = {"System Version 40",
+                                      "30",
+                                      "200",
+                                      "200",
+                                      "200",
+                                      "3",
+                                      "3",
+                                      "1",
+                                      "1",
+                                      "",
+                                      "",
+                                      "-1",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "0"};
+    EXPECT_EQ(ReadFile(path()), FileOf(lines));
+}
+
+TEST_F(SystemDataFile, OlderVersionsFillTheirLinesAndKeepDefaultsForTheRest) {
+    // Version 20: 17 fixed lines, words from line 18.
+    std::vector<std::string> v20 = Version40Lines();
+    v20.resize(17);
+    v20[0] = "System Version 20";
+    v20.push_back("5");
+    v20.push_back("4294967295");
+    WriteFile(path(), FileOf(v20));
+    {
+        SystemData data(base());
+        EXPECT_EQ(data.bgmVolume, 17);
+        EXPECT_TRUE(data.endingSeen);
+        EXPECT_FALSE(data.trueEndSeen);
+        EXPECT_EQ(data.totalHeartPoints, 0);
+        EXPECT_FALSE(data.photoLooksUnlocked);
+        EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{5, 0xFFFFFFFFu}));
+        EXPECT_FALSE(data.clean);
+        ASSERT_TRUE(data.Save());
+    }
+    EXPECT_EQ(SystemData(base()).readChunkBits, (std::vector<uint32_t>{5, 0xFFFFFFFFu}));
+    EXPECT_EQ(ReadFile(path()).substr(0, 3 + 17), kBom + "System Version 40");
+
+    // Version 30: 30 fixed lines, words from line 31.
+    std::vector<std::string> v30 = Version40Lines();
+    v30.resize(30);
+    v30[0] = "System Version 30";
+    v30.push_back("1");
+    WriteFile(path(), FileOf(v30));
+    SystemData data(base());
+    EXPECT_TRUE(data.trueEndSeen);
+    EXPECT_EQ(data.totalHeartPoints, 999);
+    EXPECT_EQ(data.endingsSeenBits, 1023);
+    EXPECT_FALSE(data.photoLooksUnlocked);
+    EXPECT_FALSE(data.endingPlusSeen);
+    EXPECT_EQ(data.readChunkBits, std::vector<uint32_t>{1});
+}
+
+TEST_F(SystemDataFile, ReadsEachLineAsItsTypeSays) {
+    struct Case {
+        const char* name;
+        size_t line;  // 1-based
+        std::string text;
+        int SystemData::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"number too large", 3, "99999999999", &SystemData::bgmVolume, 0},
+        {"lone minus", 3, "-", &SystemData::bgmVolume, 0},
+        {"empty line", 4, "", &SystemData::seVolume, 0},
+        {"trailing blank", 6, "4 ", &SystemData::textSpeed, 0},
+        {"negative kept", 12, "-7", &SystemData::padNumber, -7},
+        {"volume above 255 kept", 3, "1000", &SystemData::bgmVolume, 1000},
+        {"heart points clamped high", 13, "5000", &SystemData::heartPoints, 1000},
+        {"heart points clamped low", 13, "-3", &SystemData::heartPoints, 0},
+        {"total clamped", 29, "1001", &SystemData::totalHeartPoints, 1000},
+        {"window size both", 8, "2", &SystemData::windowMode, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = Version40Lines();
+        lines[c.line - 1] = c.text;
+        TempDir scratch;
+        SystemData data(scratch.path() + "/");
+        ASSERT_TRUE(data.Parse(FileOf(lines))) << c.name;
+        EXPECT_EQ(data.*c.field, c.expected) << c.name;
+    }
+    struct FlagCase {
+        const char* name;
+        size_t line;
+        std::string text;
+        bool SystemData::*field;
+        bool expected;
+    };
+    const FlagCase flags[] = {
+        {"cursor line is clamped first", 9, "-1", &SystemData::hideIdleCursor, false},
+        {"cursor line above 1", 9, "5", &SystemData::hideIdleCursor, true},
+        {"cursor line 1", 9, "1", &SystemData::hideIdleCursor, true},
+        {"other flags: negative is true", 15, "-1", &SystemData::tutorialSeen, true},
+        {"other flags: 0 is false", 15, "0", &SystemData::tutorialSeen, false},
+        {"unreadable flag is false", 17, "yes", &SystemData::endingSeen, false},
+    };
+    for (const FlagCase& c : flags) {
+        std::vector<std::string> lines = Version40Lines();
+        lines[c.line - 1] = c.text;
+        TempDir scratch;
+        SystemData data(scratch.path() + "/");
+        ASSERT_TRUE(data.Parse(FileOf(lines))) << c.name;
+        EXPECT_EQ(data.*c.field, c.expected) << c.name;
+    }
+}
+
+TEST_F(SystemDataFile, ToleratesTheFileFormsOfOtherEditors) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<std::string> lines = Version40Lines();
+    std::vector<std::string> badName = lines;
+    badName[9] = "Pad \xFF\xC3";
+    std::string noFinalEnd = FileOf(lines);
+    noFinalEnd.resize(noFinalEnd.size() - 2);
+    const Case cases[] = {
+        {"LF line ends", FileOf(lines, "\n")},
+        {"no byte-order mark", FileOf(lines, "\r\n", false)},
+        {"no line end after the last line", noFinalEnd},
+        {"invalid UTF-8 in a name", FileOf(badName)},
+    };
+    for (const Case& c : cases) {
+        TempDir scratch;
+        SystemData data(scratch.path() + "/");
+        ASSERT_TRUE(data.Parse(c.bytes)) << c.name;
+        EXPECT_EQ(data.bgmVolume, 17) << c.name;
+        EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{0xFFFFFFFFu, 1024})) << c.name;
+        EXPECT_FALSE(data.rejectedOnLoad()) << c.name;
+    }
+    TempDir scratch;
+    SystemData data(scratch.path() + "/");
+    data.Parse(FileOf(badName));
+    EXPECT_EQ(data.padInstanceName, u"Pad \uFFFD\uFFFD");
+}
+
+TEST_F(SystemDataFile, RejectedFilesKeepDefaultsAndSurviveAsBadCopy) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool cleanAfterLoad;
+    };
+    std::vector<std::string> shortV30 = Version40Lines();
+    shortV30.resize(29);
+    shortV30[0] = "System Version 30";
+    const Case cases[] = {
+        {"header only", FileOf({"System Version 40"}), false},
+        {"too few lines", FileOf(shortV30), false},
+        {"blank after the header", FileOf({"System Version 40 ", "30", "17"}), true},
+        {"unknown version", FileOf({"System Version 50", "30", "17"}), true},
+        {"not a settings file", std::string("\x89PNG\r\n\x1A\n\0\0", 10), true},
+    };
+    for (const Case& c : cases) {
+        TempDir local;
+        const std::string base = local.path() + "/";
+        WriteFile(local.file("user/system.dat"), c.bytes);
+        WriteFile(local.file("user/system.dat.bad"), "an older rejected file");
+        {
+            SystemData data(base);
+            EXPECT_EQ(data.bgmVolume, 200) << c.name;
+            EXPECT_EQ(data.clean, c.cleanAfterLoad) << c.name;
+            EXPECT_TRUE(data.rejectedOnLoad()) << c.name;
+            data.bgmVolume = 100;
+            data.clean = false;
+            ASSERT_TRUE(data.Save()) << c.name;
+        }
+        EXPECT_EQ(ReadFile(local.file("user/system.dat.bad")), c.bytes) << c.name;
+        SystemData reread(base);
+        EXPECT_EQ(reread.bgmVolume, 100) << c.name;
+        EXPECT_FALSE(reread.rejectedOnLoad()) << c.name;
+    }
+}
+
+TEST_F(SystemDataFile, UnchangedRejectedFileIsLeftAlone) {
+    const std::string bytes = FileOf({"System Version 99"});
+    WriteFile(path(), bytes);
+    { SystemData data(base()); }
+    EXPECT_EQ(ReadFile(path()), bytes);
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat"});
+}
+
+TEST_F(SystemDataFile, EmptyFilesKeepDefaultsWithoutABadCopy) {
+    for (const std::string& bytes : {std::string(), kBom}) {
+        WriteFile(path(), bytes);
+        SystemData data(base());
+        EXPECT_TRUE(data.clean);
+        EXPECT_FALSE(data.rejectedOnLoad());
+    }
+}
+
+TEST_F(SystemDataFile, FailedSavesLeaveTheOldFileAndStayChanged) {
+    testfiles::SeamGuard seams;
+    const std::string original = FileOf(Version40Lines());
+    WriteFile(path(), original);
+    SystemData data(base());
+    data.bgmVolume = 1;
+    platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 1);
+    EXPECT_FALSE(data.Save());
+    EXPECT_FALSE(data.clean);
+    EXPECT_FALSE(data.lastSaveError().empty());
+    EXPECT_EQ(ReadFile(path()), original);
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat"});
+    // The next occasion succeeds.
+    EXPECT_TRUE(data.Save());
+    EXPECT_TRUE(data.clean);
+    EXPECT_EQ(SystemData(base()).bgmVolume, 1);
+}
+
+TEST_F(SystemDataFile, SaveFailsWhenUserCannotHoldTheFile) {
+    // "user" is a plain file.
+    {
+        TempDir local;
+        WriteFile(local.file("user"), "not a folder");
+        SystemData data(local.path() + "/");
+        data.clean = false;
+        EXPECT_FALSE(data.Save());
+        EXPECT_EQ(ReadFile(local.file("user")), "not a folder");
+    }
+    // "user/system.dat" is a folder.
+    {
+        TempDir local;
+        WriteFile(local.file("user/system.dat/x"), "x");
+        SystemData data(local.path() + "/");
+        EXPECT_TRUE(data.rejectedOnLoad());
+        data.clean = false;
+        EXPECT_FALSE(data.Save());
+        EXPECT_EQ(ReadFile(local.file("user/system.dat/x")), "x");
+        EXPECT_EQ(ListFolder(local.file("user")), std::vector<std::string>{"system.dat"});
+    }
+}
+
+TEST_F(SystemDataFile, CreatesUserAndSavesFromTheDestructor) {
+    {
+        SystemData data(base());
+        data.SetHeartPoints(10);
+    }
+    EXPECT_EQ(SystemData(base()).heartPoints, 10);
+}
+
+TEST(SystemDataRecord, ReadFlagsAndRouteBits) {
+    TempDir scratch;
+    SystemData data(scratch.path() + "/");
+    data.MarkChunkRead(60);
+    EXPECT_FALSE(data.clean);
+    EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{0, 0, 1024}));
+    EXPECT_TRUE(data.IsChunkRead(60));
+    EXPECT_FALSE(data.IsChunkRead(59));
+    EXPECT_FALSE(data.IsChunkRead(75));  // beyond the list
+    data.MarkChunkRead(24);
+    data.MarkChunkRead(25);
+    EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{1u << 24, 1, 1024}));
+
+    data.routeClearBits = INT_MIN | 1;
+    EXPECT_TRUE(data.HasRouteBit(0));
+    EXPECT_TRUE(data.HasRouteBit(31));
+    EXPECT_TRUE(data.HasRouteBit(32));
+    EXPECT_FALSE(data.HasRouteBit(1));
+}
+
+TEST(SystemDataRecord, HeartPointsStayInRangeWithoutOverflow) {
+    struct Case {
+        int points, total, v;
+        int newPoints, newTotal;
+    };
+    const Case cases[] = {
+        {900, 950, 1200, 1000, 1000},  {900, 950, -5, 0, 950},      {100, 100, 150, 150, 150},
+        {100, 100, 50, 50, 100},       {0, 0, INT_MAX, 1000, 1000}, {1000, 1000, INT_MIN, 0, 1000},
+        {-50, 0, INT_MAX, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        TempDir scratch;
+        SystemData data(scratch.path() + "/");
+        data.heartPoints = c.points;
+        data.totalHeartPoints = c.total;
+        data.SetHeartPoints(c.v);
+        EXPECT_EQ(data.heartPoints, c.newPoints) << c.v;
+        EXPECT_EQ(data.totalHeartPoints, c.newTotal) << c.v;
+        EXPECT_FALSE(data.clean);
+    }
+}
+
+TEST(SystemDataRecord, VolumesReachTheSoundLayerInRange) {
+    TempDir scratch;
+    SystemData data(scratch.path() + "/");
+    data.bgmVolume = 1000;
+    data.seVolume = -4;
+    EXPECT_EQ(data.BgmVolumeForSound(), 255);
+    EXPECT_EQ(data.SeVolumeForSound(), 0);
+}
+
+TEST_F(SystemDataFile, ChosenPadKeepsItsNamesOnOneLineEach) {
+    PadQueries pads;
+    pads.count = [] { return 2; };
+    pads.names = [](int pad, std::u16string* instance, std::u16string* product) {
+        if (pad < 1 || pad > 2) return false;
+        *instance = u"Pad\r\nSystem Version 40";
+        *product = u"Product\t" + std::u16string(1, u'0' + pad);
+        return true;
+    };
+    {
+        SystemData data(base(), pads);
+        data.SetJoypad(2);
+        EXPECT_EQ(data.padNumber, 2);
+        EXPECT_EQ(data.padInstanceName, u"Pad  System Version 40");
+        EXPECT_EQ(data.padProductName, u"Product 2");
+        data.SetJoypad(0);  // names stay
+        EXPECT_EQ(data.padProductName, u"Product 2");
+    }
+    SystemData reread(base());
+    EXPECT_EQ(reread.padNumber, 0);
+    EXPECT_EQ(reread.padInstanceName, u"Pad  System Version 40");
+    EXPECT_EQ(reread.padProductName, u"Product 2");
+    EXPECT_EQ(reread.bgmVolume, 200);
+}
+
+TEST(SystemDataRecord, FrameRateIsWrittenLikePercentG) {
+    TempDir scratch;
+    SystemData data(scratch.path() + "/");
+    struct Case {
+        float fps;
+        const char* text;
+    };
+    for (const Case& c : {Case{30.0f, "30"}, Case{29.97f, "29.97"}, Case{1.0f / 3, "0.333333"},
+                          Case{1234567.0f, "1.23457e+06"}}) {
+        data.fps = c.fps;
+        const std::string bytes = data.Serialize();
+        EXPECT_EQ(bytes.substr(0, bytes.find("\r\n", 22)), kBom + "System Version 40\r\n" + c.text);
+    }
+    // The rate line is never read: 60 still gives 30.
+    std::vector<std::string> lines = Version40Lines();
+    lines[1] = "60";
+    data.Parse(FileOf(lines));
+    EXPECT_FLOAT_EQ(data.fps, 30.0f);
+    EXPECT_FLOAT_EQ(data.requestedFps, 30.0f);
+}
+
+}  // namespace
+}  // namespace halvenne

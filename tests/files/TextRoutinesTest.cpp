@@ -1,0 +1,280 @@
+// Text routines: UTF-8 conversion, line splitting, guarded numbers, dates and the layout helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/TextRoutines.h"
+#include "frame/u8ifstream.h"
+#include "support/TestSupport.h"
+
+namespace halvenne {
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+// Every character is 10 pixels wide, a surrogate half 5, so a pair measures like one character.
+int FixedWidth(const std::u16string& text) {
+    int w = 0;
+    for (char16_t c : text) w += (c >= 0xD800 && c <= 0xDFFF) ? 5 : 10;
+    return w;
+}
+
+TEST(Utf8ToWide, DecodesAndReplacesBadSequences) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"ascii", "abc", u"abc"},
+        {"two and three bytes", "\xC3\xA9\xE3\x81\x82", u"éあ"},
+        {"four bytes become a pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"stray continuation byte", "a\x80z", u"a\uFFFDz"},
+        {"truncated at the end", "a\xE3\x81", u"a\uFFFD"},
+        {"truncated before ascii", "\xE3\x81z", u"\uFFFDz"},
+        {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"invalid lead bytes", "\xFE\xFF", u"\uFFFD\uFFFD"},
+        {"nul is kept", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8ToWide(c.bytes), c.text) << c.name;
+}
+
+TEST(WideToUtf8, EncodesAndReplacesLoneSurrogates) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"mixed", u"aé「ひ」", "a\xC3\xA9\xE3\x80\x8C\xE3\x81\xB2\xE3\x80\x8D"},
+        {"pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {"lone high", std::u16string(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx"},
+        {"lone low", u"x" + std::u16string(1, char16_t(0xDC00)), "x\xEF\xBF\xBD"},
+        {"reversed pair", std::u16string{char16_t(0xDC00), char16_t(0xD800)},
+         "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WideToUtf8(c.text), c.bytes) << c.name;
+    }
+    // Valid text survives the round trip unchanged.
+    const std::u16string text = u"きりと ひよこ \U0001F600 ~";
+    EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
+}
+
+TEST(SplitTextLines, HandlesLineEndsAndByteOrderMark) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"only a mark", "\xEF\xBB\xBF", {}},
+        {"CR LF",
+         "\xEF\xBB\xBF"
+         "a\r\nb\r\n",
+         {u"a", u"b"}},
+        {"LF", "a\nb\n", {u"a", u"b"}},
+        {"no final line end", "a\r\nb", {u"a", u"b"}},
+        {"final CR alone", "a\r\nb\r", {u"a", u"b"}},
+        {"an empty last line counts", "a\r\n\r\n", {u"a", u""}},
+        {"only one CR is removed", "a\r\r\n", {u"a\r"}},
+        {"CR inside a line stays", "a\rb\n", {u"a\rb"}},
+        {"no mark: first bytes kept", "abc\r\n", {u"abc"}},
+        {"mark elsewhere is text",
+         "a\n\xEF\xBB\xBF"
+         "b",
+         {u"a", u"\uFEFFb"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitTextLines(c.bytes), c.lines) << c.name;
+}
+
+TEST(U8ifstream, SkipsTheMarkOnlyWhenPresent) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"with mark",
+         "\xEF\xBB\xBF"
+         "one\r\ntwo\r\n",
+         {u"one", u"two"}},
+        {"without mark", "one\ntwo", {u"one", u"two"}},
+        {"short file", "ab", {u"ab"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("f.txt");
+        testsupport::WriteFile(path, c.bytes);
+        u8ifstream in(path);
+        ASSERT_TRUE(in.is_open()) << c.name;
+        Lines read;
+        std::u16string line;
+        while (in.ReadLine(&line)) read.push_back(line);
+        EXPECT_EQ(read, c.lines) << c.name;
+    }
+    u8ifstream missing(dir.file("missing.txt"));
+    EXPECT_TRUE(missing.fail());
+}
+
+TEST(SplitString, Pieces) {
+    struct Case {
+        std::u16string text, delimiter;
+        bool skipEmpty;
+        Lines pieces;
+    };
+    const Case cases[] = {
+        {u"a,,b", u",", false, {u"a", u"", u"b"}},
+        {u"a,,b", u",", true, {u"a", u"b"}},
+        {u"a,", u",", true, {u"a"}},
+        {u"a,", u",", false, {u"a", u""}},
+        {u"", u",", false, {}},
+        {u"", u",", true, {}},
+        {u"abc", u",", false, {u"abc"}},
+        {u"a<>b<>c", u"<>", false, {u"a", u"b", u"c"}},
+        {u",", u",", true, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitString(c.text, c.delimiter, c.skipEmpty), c.pieces)
+            << WideToUtf8(c.text) << " skip=" << c.skipEmpty;
+    }
+}
+
+TEST(ReplaceAll, NonOverlappingLeftToRight) {
+    struct Case {
+        std::u16string text, from, to, result;
+    };
+    const Case cases[] = {
+        {u"aaa", u"aa", u"b", u"ba"},  {u"a = b", u"= ", u"=", u"a =b"},
+        {u"xx", u"x", u"xx", u"xxxx"},  // the inserted text is not searched again
+        {u"abc", u"", u"z", u"abc"},   {u"abc", u"d", u"z", u"abc"},
+        {u"", u"a", u"b", u""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.result);
+}
+
+TEST(SafeNumbers, NeverThrowAndReadTheLeadingNumber) {
+    struct Case {
+        std::u16string text;
+        int stoi;
+        int stof;
+    };
+    const Case cases[] = {
+        {u"", 0, 0},
+        {u"42", 42, 42},
+        {u"-7", -7, -7},
+        {u"12-3", 12, 12},
+        {u"12a", 0, 0},
+        {u"1.5", 0, 1},
+        {u"30.9", 0, 30},
+        {u"-2.5", 0, -2},
+        {u"-", 0, 0},
+        {u"--1", 0, 0},
+        {u".", 0, 0},
+        {u"-.5", 0, 0},
+        {u".5", 0, 0},
+        {u" 1", 0, 0},
+        {u"1 ", 0, 0},
+        {u"+1", 0, 0},
+        {u"1e3", 0, 0},
+        {u"2147483647", 2147483647, 0},  // as a float this rounds up past the int range
+        {u"-2147483648", -2147483647 - 1, -2147483647 - 1},
+        {u"2147483648", 0, 0},
+        {u"99999999999999999999999", 0, 0},
+        {u"1" + std::u16string(400, u'0'), 0, 0},
+        {u"\uFF11", 0, 0},  // full-width digit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SafeStoi(c.text), c.stoi) << WideToUtf8(c.text);
+        EXPECT_EQ(SafeStof(c.text), c.stof) << WideToUtf8(c.text);
+    }
+    EXPECT_EQ(SafeStoll(u"4294967295"), 4294967295LL);
+    EXPECT_EQ(SafeStoll(u"-1"), -1);
+    EXPECT_EQ(SafeStoll(u"99999999999999999999"), 0);
+}
+
+TEST(FormatDateTime, PadsEveryFieldButTheYear) {
+    EXPECT_EQ(FormatDateTime({2023, 4, 5, 6, 7, 8}), u"2023/04/05 06:07:08");
+    EXPECT_EQ(FormatDateTime({2024, 12, 31, 23, 59, 59}), u"2024/12/31 23:59:59");
+    EXPECT_EQ(FormatDateTime({999, 1, 1, 0, 0, 0}), u"999/01/01 00:00:00");
+}
+
+TEST(WrapText, SplitsLinesAtLineFeedsAndEscapes) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool skipEmpty;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"line feed", u"A\nB", false, {u"A", u"B"}},
+        {"trailing feed kept", u"A\n", false, {u"A", u""}},
+        {"trailing feed skipped", u"A\n", true, {u"A"}},
+        {"empty text", u"", false, {u""}},
+        {"empty text skipped", u"", true, {}},
+        {"empty line between", u"A\n\nB", false, {u"A", u"", u"B"}},
+        {"escape before a feed is dropped", u"A\\nB\nC", false, {u"AB", u"C"}},
+        {"escape at a line start is skipped", u"A\n\\nB\nC", false, {u"AB", u"C"}},
+        {"escape after the last feed stays", u"A\nB\\nC", false, {u"A", u"B\\nC"}},
+        {"no feed: text whole", u"AB\\nC", false, {u"AB\\nC"}},
+        {"escape first, feed later", u"\\nA\nB", false, {u"A", u"B"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WrapText(c.text, 1000, FixedWidth, c.skipEmpty), c.lines) << c.name;
+    }
+}
+
+TEST(WrapText, FitsEachLineToTheWidth) {
+    const std::u16string hundred(100, u'x');
+    EXPECT_EQ(
+        WrapText(hundred, 400, FixedWidth, false),
+        (Lines{std::u16string(40, u'x'), std::u16string(40, u'x'), std::u16string(20, u'x')}));
+    // Widths between two characters round down; exactly 40 characters still fit.
+    EXPECT_EQ(WrapText(u"abcde", 25, FixedWidth, false), (Lines{u"ab", u"cd", u"e"}));
+    EXPECT_EQ(WrapText(u"abcd\nef", 20, FixedWidth, false), (Lines{u"ab", u"cd", u"ef"}));
+    // An escape pair counts as its two visible characters.
+    EXPECT_EQ(WrapText(u"a\\nb", 30, FixedWidth, false), (Lines{u"a\\n", u"b"}));
+    // A surrogate pair is never cut, even when only half of it would fit.
+    EXPECT_EQ(WrapText(u"ab\U0001F600", 25, FixedWidth, false), (Lines{u"ab", u"\U0001F600"}));
+    // Narrower than one character: one character a line, and the routine ends.
+    EXPECT_EQ(WrapText(u"abc", 5, FixedWidth, false), (Lines{u"a", u"b", u"c"}));
+    EXPECT_EQ(WrapText(u"\U0001F600\U0001F600", 0, FixedWidth, false),
+              (Lines{u"\U0001F600", u"\U0001F600"}));
+}
+
+TEST(DrawStringPieces, DrawsOneLineWithFeedsSkippedAndEscapesShown) {
+    struct Draw {
+        int x, y;
+        std::u16string text;
+        bool operator==(const Draw& o) const { return x == o.x && y == o.y && text == o.text; }
+    };
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool vertical;
+        std::vector<Draw> draws;
+    };
+    const Case cases[] = {
+        {"feed joins", u"A\nB", false, {{100, 50, u"A"}, {110, 50, u"B"}}},
+        {"escape shown", u"AB\\nC", false, {{100, 50, u"AB\\"}, {130, 50, u"n"}, {140, 50, u"C"}}},
+        {"vertical", u"A\nBC", true, {{100, 50, u"A"}, {100, 60, u"BC"}}},
+        {"plain", u"hello", false, {{100, 50, u"hello"}}},
+        {"feed first", u"\nA", false, {{100, 50, u"A"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Draw> draws;
+        DrawStringPieces(100, 50, c.text, c.vertical, FixedWidth,
+                         [&](int x, int y, const std::u16string& t) {
+                             draws.push_back({x, y, t});
+                         });
+        EXPECT_TRUE(draws == c.draws) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace halvenne

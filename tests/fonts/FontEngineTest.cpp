@@ -1,0 +1,111 @@
+// The layer's fonts: private registration, measuring and drawing with the stand-in face.
+#include <gtest/gtest.h>
+
+#include "gamelib/Font.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace gamelib;
+
+std::string StandInFont() {
+    return testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf";
+}
+
+int MainFont(int size, int thickness = 4, int type = kFontTypeAntialiased) {
+    EXPECT_TRUE(AddPrivateFont(StandInFont()));
+    return CreateFontHandle(u"Koruri-Regular", size, thickness, type);
+}
+
+TEST(FontRegistration, FileDecidesWhetherTheFaceExists) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("broken.ttf"), "not a font at all");
+    EXPECT_FALSE(AddPrivateFont(dir.file("missing.ttf")));
+    EXPECT_FALSE(AddPrivateFont(dir.file("broken.ttf")));
+    EXPECT_FALSE(IsFontInstalled(u"broken"));
+
+    ASSERT_TRUE(AddPrivateFont(StandInFont()));
+    EXPECT_TRUE(IsFontInstalled(u"Koruri-Regular"));
+    const int font = CreateFontHandle(u"Koruri-Regular", 18, 4, kFontTypeAntialiased);
+    EXPECT_TRUE(IsFont(font));
+    EXPECT_EQ(GetFontSize(font), 18);
+}
+
+TEST(FontRegistration, InstalledCheckWantsTheExactFamily) {
+    struct Case {
+        std::u16string family;
+        bool installed;
+    } cases[] = {
+        {u"DejaVu Sans", true}, {u"dejavu sans", false},  // fontconfig would match it loosely
+        {u"sans-serif", false},                           // an alias, not a family
+        {u"Meiryo", false},     {u"メイリオ", false},    {u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFontInstalled(c.family), c.installed)
+            << std::string(c.family.begin(), c.family.end());
+}
+
+TEST(FontMeasure, InvalidHandlesMeasureNothing) {
+    for (int handle : {0, -1, 12345}) {
+        int w = 7, h = 7;
+        EXPECT_EQ(GetStringWidth(u"abc", handle), 0);
+        EXPECT_FALSE(GetStringSize(u"abc", handle, &w, &h));
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(h, 0);
+        EXPECT_EQ(GetFontSize(handle), 0);
+    }
+}
+
+TEST(FontMeasure, PrefixWidthsAddUp) {
+    const int font = MainFont(18);
+    const std::u16string text = u"今日はいい天気ですね、Halvenneへようこそ！ ❤ \U0001F600";
+    int sum = 0;
+    // Cut only between characters: a surrogate pair stays whole.
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0xDC00 && text[i] <= 0xDFFF) continue;
+        const int prefix = GetStringWidth(text.substr(0, i), font);
+        EXPECT_EQ(prefix, sum) << "prefix " << i;
+        size_t len = (text[i] >= 0xD800 && text[i] <= 0xDBFF) ? 2 : 1;
+        const int one = GetStringWidth(text.substr(i, len), font);
+        EXPECT_GT(one, 0) << "character " << i;
+        sum += one;
+    }
+    EXPECT_EQ(GetStringWidth(text, font), sum);
+}
+
+TEST(FontMeasure, LineFeedsMakeLines) {
+    const int font = MainFont(18);
+    ASSERT_TRUE(SetFontLineSpacing(font, 21));
+    const int wide = GetStringWidth(u"ああああ", font);
+    const int narrow = GetStringWidth(u"ああ", font);
+    struct Case {
+        std::u16string text;
+        int w, h;
+    } cases[] = {
+        {u"ああああ", wide, 18},
+        {u"ああ\nああああ", wide, 21 + 18},
+        {u"ああああ\nああ", wide, 21 + 18},
+        {u"ああ\n", narrow, 21 + 18},
+        {u"\n\nああ", narrow, 2 * 21 + 18},
+        {u"", 0, 18},
+    };
+    for (const auto& c : cases) {
+        int w = -1, h = -1;
+        EXPECT_TRUE(GetStringSize(c.text, font, &w, &h));
+        EXPECT_EQ(w, c.w) << c.text.size();
+        EXPECT_EQ(h, c.h) << c.text.size();
+        EXPECT_EQ(GetStringWidth(c.text, font), c.w);
+    }
+}
+
+TEST(FontMeasure, SizeAndThicknessShapeTheAdvance) {
+    const int small = MainFont(16), large = MainFont(32), bold = MainFont(32, 8);
+    const std::u16string text = u"あいうえおABC";
+    const int ws = GetStringWidth(text, small), wl = GetStringWidth(text, large);
+    EXPECT_NEAR(wl, 2 * ws, 8);
+    EXPECT_GT(GetStringWidth(text, bold), wl);
+    // A full-width character is one em wide in a Japanese face.
+    EXPECT_NEAR(GetStringWidth(u"あ", large), 32, 2);
+}
+
+}  // namespace

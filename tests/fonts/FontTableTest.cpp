@@ -1,0 +1,112 @@
+// The game's font numbers: which numbers share a font, what each font is, and the substitutes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "frame/FontTable.h"
+#include "gamelib/Font.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace halvenne;
+
+void RegisterMainFace() {
+    ASSERT_TRUE(gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf"));
+}
+
+TEST(FontTable, NumbersOutsideTheTableGiveNoFontButStillMakeTheTable) {
+    RegisterMainFace();
+    FontTable table;
+    EXPECT_EQ(table.GetHandle(25), 0);
+    EXPECT_TRUE(table.Created());
+    EXPECT_EQ(table.GetHandle(-1), 0);
+    EXPECT_NE(table.GetHandle(0), 0);
+    EXPECT_EQ(GetFontHandle(25), 0);
+    EXPECT_EQ(GetFontHandle(-1), 0);
+}
+
+TEST(FontTable, SharedNumbersShareOneFontOfTheListedSize) {
+    RegisterMainFace();
+    FontTable table;
+    // Numbers grouped by the font they name, with its size.
+    const struct {
+        std::vector<FontId> ids;
+        int size;
+    } groups[] = {
+        {{0, 20}, 16},  {{1, 3}, 18},  {{2}, 42},  {{4}, 15},      {{5}, 18},  {{6, 19}, 16},
+        {{8}, 9},       {{9, 15}, 14}, {{10}, 17}, {{11, 12}, 15}, {{13}, 14}, {{7, 14}, 11},
+        {{16, 18}, 13}, {{17}, 18},    {{21}, 32}, {{22}, 50},     {{23}, 34}, {{24}, 28},
+    };
+    std::map<int, FontId> owner;  // handle -> first number naming it
+    for (const auto& g : groups) {
+        const int handle = table.GetHandle(g.ids[0]);
+        EXPECT_TRUE(gamelib::IsFont(handle)) << g.ids[0];
+        EXPECT_EQ(gamelib::GetFontSize(handle), g.size) << g.ids[0];
+        for (FontId id : g.ids) EXPECT_EQ(table.GetHandle(id), handle) << id;
+        EXPECT_TRUE(owner.emplace(handle, g.ids[0]).second)
+            << g.ids[0] << " shares a font with " << owner[handle];
+    }
+    EXPECT_EQ(owner.size(), 18u);
+}
+
+TEST(FontTable, TextFontLinesAreTwentyOnePixelsApart) {
+    RegisterMainFace();
+    FontTable table;
+    const int text = table.GetHandle(5);
+    EXPECT_EQ(gamelib::GetFontLineSpacing(text), 21);
+    int w = 0, h = 0;
+    ASSERT_TRUE(gamelib::GetStringSize(u"あ\nあ\nあ", text, &w, &h));
+    EXPECT_EQ(h, 2 * 21 + 18);
+    // Other fonts keep their size as the line spacing.
+    EXPECT_EQ(gamelib::GetFontLineSpacing(table.GetHandle(1)), 18);
+}
+
+// Installing faces is for the life of the process, so the chain is tried in a child process.
+TEST(FontTable, SubstituteIsTheFirstInstalledFaceAtItsOwnSize) {
+    RegisterMainFace();
+    testsupport::TempDir dir;
+    auto tryChain = [&dir] {
+        std::string problems;
+        auto expect = [&problems](bool ok, const std::string& what) {
+            if (!ok) problems += what + "\n";
+        };
+        {
+            // Nothing of the chain is installed here, as on a Linux desktop.
+            FontTable table;
+            table.GetHandle(0);
+            for (FontId id = 0; id < FontTable::kIds; ++id)
+                expect(table.GetSubstitute(id) == 0, "a substitute without any installed face");
+        }
+        // Install the chain's faces from the back, as copies of DejaVu Sans.
+        const std::string source = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        const struct {
+            const char* file;
+            int sizeOfFont5;  // substitute size for FontId 5 once this face is installed
+        } steps[] = {{"Calibri.ttf", 19}, {"ＭＳ ゴシック.ttf", 27}, {"Meiryo.ttf", 24}};
+        for (const auto& step : steps) {
+            const std::string name = step.file;
+            std::filesystem::copy_file(source, dir.file(name));
+            expect(gamelib::AddPrivateFont(dir.file(name)), name + ": not registered");
+            FontTable table;
+            const int text = table.GetHandle(5);
+            const int sub = table.GetSubstitute(5);
+            expect(gamelib::GetFontSize(sub) == step.sizeOfFont5, name + ": wrong size");
+            expect(table.GetSubstitute(13) == 0, name + ": FontId 13 has a substitute");
+            expect(table.GetSubstitute(8) == 0, name + ": FontId 8 has a substitute");
+            // Re-attaching after a reset keeps the same substitute and changes no measure.
+            const int before = gamelib::GetStringWidth(u"あ❤A", text);
+            table.ReattachFallbacks();
+            expect(table.GetSubstitute(5) == sub, name + ": substitute changed");
+            expect(gamelib::GetStringWidth(u"あ❤A", text) == before, name + ": width changed");
+        }
+        std::fputs(problems.c_str(), stderr);
+        std::exit(problems.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(tryChain(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The real frame loop driven headless: step timing, catch-up control, scene switching, inactive
+// mode and shutdown.
+#include <gtest/gtest.h>
+
+#include "LoopHarness.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "gamelib/System.h"
+
+namespace halvenne::testing {
+namespace {
+
+struct TimingCase {
+    const char* name;
+    std::vector<int64_t> readings;
+    std::vector<int> updates;  // per iteration
+};
+
+TEST(MainLoopTiming, UpdatesPerIterationFollowTheClock) {
+    const std::vector<TimingCase> cases = {
+        {"first iteration runs nothing", {kT}, {0}},
+        {"one step", {kT, kT + kS}, {0, 1}},
+        {"one microsecond short", {kT, kT + kS - 1, kT + kS}, {0, 0, 1}},
+        {"two steps at once", {kT, kT + 2 * kS}, {0, 2}},
+        {"stall of two seconds is capped and dropped",
+         {kT, kT + 2000000, kT + 2000000 + kS},
+         {0, 15, 1}},
+        {"remainder after the cap is dropped",
+         {kT, kT + 15 * kS + 100, kT + 16 * kS, kT + 16 * kS + 100},
+         {0, 15, 0, 1}},
+        {"remainder below the cap is kept", {kT, kT + 14 * kS + 100, kT + 15 * kS}, {0, 14, 1}},
+        {"an equal reading resets", {kT, kT + kS - 1, kT + kS - 1, kT + 2 * kS - 2}, {0, 0, 0, 0}},
+        {"a reading that goes back resets", {kT, kT + kS - 1, kT + 10, kT + kS + 9}, {0, 0, 0, 0}},
+    };
+    for (const TimingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame h;
+        ProbeLog log;
+        h.game().SetScene(new ProbeScene("A", &log));
+        ASSERT_TRUE(h.game().Init());
+        h.RunWithReadings(c.readings, &log);
+        EXPECT_EQ(log.updatesPerIteration, c.updates);
+    }
+}
+
+TEST(MainLoopTiming, DrawsOncePerIterationAfterTheFirstUpdate) {
+    HeadlessGame h;
+    ProbeLog log;
+    h.game().SetScene(new ProbeScene("A", &log));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + 2 * kS, kT + 2 * kS + 10, kT + 3 * kS}, &log);
+    EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 2, 0, 1}));
+    // Nothing is drawn before the first update; afterwards every iteration flips once.
+    EXPECT_EQ(log.presentsPerIteration, (std::vector<int>{0, 1, 1, 1}));
+}
+
+TEST(MainLoopTiming, NoCatchUpCounterEndsThreeBatchesAfterOneUpdateEach) {
+    HeadlessGame h;
+    ProbeLog log;
+    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene* self) -> AbsScene* {
+        if (self->updates == 1) NoCatchUpCounter = 1;
+        return self;
+    }));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + 5 * kS, kT + 10 * kS, kT + 15 * kS, kT + 20 * kS}, &log);
+    EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 1, 1, 1, 5}));
+    EXPECT_EQ(log.presentsPerIteration, (std::vector<int>{0, 1, 1, 1, 1}));
+    EXPECT_EQ(NoCatchUpCounter, 0);
+}
+
+TEST(MainLoopScenes, FirstSceneIsInitializedAndEnteredOnceBeforeItsFirstUpdate) {
+    HeadlessGame h;
+    ProbeLog log;
+    h.game().SetScene(new ProbeScene("A", &log));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
+    ASSERT_GE(log.calls.size(), 3u);
+    EXPECT_EQ(log.calls[0], "A.Initialize");
+    EXPECT_EQ(log.calls[1], "A.OnEnter");
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "A.Initialize"), 1);
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "A.OnEnter"), 1);
+    auto firstUpdate = std::find(log.calls.begin(), log.calls.end(), "A.Update");
+    EXPECT_NE(firstUpdate, log.calls.end());
+    // The shutdown deletes the scene without OnLeave.
+    EXPECT_EQ(log.calls.back(), "A.~");
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "A.OnLeave"), 0);
+}
+
+TEST(MainLoopScenes, SwitchLeavesDeletesAndEntersWithoutFlipping) {
+    HeadlessGame h;
+    ProbeLog log;
+    ProbeLog* logp = &log;
+    h.game().SetScene(new ProbeScene(
+        "A", &log, [logp](ProbeScene*) -> AbsScene* { return new ProbeScene("B", logp); }));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
+
+    std::vector<std::string> expected = {"A.Initialize",
+                                         "A.OnEnter",
+                                         "A.RestoreGraphics",
+                                         "A.RestoreGraphics",
+                                         "A.Update",
+                                         "A.OnLeave",
+                                         "A.~",
+                                         "B.OnEnter",
+                                         "B.AfterUpdate",
+                                         "B.RestoreGraphics",
+                                         "B.Update",
+                                         "B.AfterUpdate",
+                                         "B.Draw",
+                                         "B.~"};
+    EXPECT_EQ(log.calls, expected);
+    EXPECT_EQ(log.presentsPerIteration, (std::vector<int>{0, 0, 1}));
+}
+
+TEST(MainLoopScenes, SwitchFollowedByAnotherUpdateDrawsThatIteration) {
+    HeadlessGame h;
+    ProbeLog log;
+    ProbeLog* logp = &log;
+    h.game().SetScene(new ProbeScene(
+        "A", &log, [logp](ProbeScene*) -> AbsScene* { return new ProbeScene("B", logp); }));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + 2 * kS}, &log);
+    EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 2}));
+    EXPECT_EQ(log.presentsPerIteration, (std::vector<int>{0, 1}));
+}
+
+TEST(MainLoopScenes, NullSceneEndsTheGameThroughTheNormalShutdown) {
+    HeadlessGame h;
+    ProbeLog log;
+    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene*) -> AbsScene* { return nullptr; }));
+    ASSERT_TRUE(h.game().Init());
+    // Several updates are due at once: after the scene has gone the rest of the batch and the
+    // next iterations must not reach it.
+    h.RunWithReadings({kT, kT + 3 * kS, kT + 4 * kS, kT + 5 * kS}, &log);
+
+    std::vector<std::string> expected = {
+        "A.Initialize", "A.OnEnter", "A.RestoreGraphics", "A.RestoreGraphics", "A.Update",
+        "A.OnLeave",    "A.~"};
+    EXPECT_EQ(log.calls, expected);
+    // The iteration that lost its scene still clears and flips; the next one finishes.
+    EXPECT_EQ(log.presentsPerIteration, (std::vector<int>{0, 1}));
+    EXPECT_EQ(h.game().scene(), nullptr);
+    EXPECT_FALSE(AbsMainLoop::IsRunning());
+    EXPECT_EQ(g_systemData, nullptr);
+}
+
+TEST(MainLoopScenes, QuitFromTheMessagePumpShutsDownAndReleasesTheGlobals) {
+    HeadlessGame h;
+    ProbeLog log;
+    h.game().SetScene(new ProbeScene("A", &log));
+    ASSERT_TRUE(h.game().Init());
+    ASSERT_NE(g_systemData, nullptr);
+    ASSERT_NE(g_textInputState, nullptr);
+    h.RunWithReadings({kT, kT + kS}, &log);
+    EXPECT_EQ(log.calls.back(), "A.~");
+    EXPECT_EQ(g_systemData, nullptr);
+    EXPECT_EQ(g_textInputState, nullptr);
+    EXPECT_FALSE(AbsMainLoop::IsRunning());
+}
+
+TEST(MainLoopInactive, NoSceneUpdatesWhileInactiveButDrawingGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(bool)> setInactive;
+    };
+    const std::vector<Case> cases = {
+        {"unfocused", [](bool inactive) { gamelib::headless::SetActive(!inactive); }},
+        {"minimised", [](bool inactive) { gamelib::headless::SetMinimized(inactive); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame h;
+        ProbeLog log;
+        h.game().SetScene(new ProbeScene("A", &log));
+        ASSERT_TRUE(h.game().Init());
+        // Active, inactive for three iterations, active again, inactive again.
+        const bool inactiveAt[] = {false, false, true, true, true, false, true};
+        h.RunWithReadings(
+            {kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS, kT + 5 * kS, kT + 6 * kS}, &log,
+            [&](int i) { c.setInactive(inactiveAt[i]); });
+        EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 1, 0, 0, 0, 1, 0}));
+        EXPECT_EQ(log.presentsPerIteration, (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
+        // Once per change from active to inactive.
+        EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "A.OnDeactivate"), 2);
+    }
+}
+
+TEST(MainLoopInactive, GraphicsResetFollowsTheRendererGeneration) {
+    struct Case {
+        int apiLevel;
+        bool expectPending;
+    };
+    for (Case c : {Case{2, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.apiLevel);
+        HeadlessGame h;
+        ProbeLog log;
+        h.game().SetScene(new ProbeScene("A", &log));
+        ASSERT_TRUE(h.game().Init());
+        gamelib::headless::SetGraphicsApiLevel(c.apiLevel);
+        const bool inactiveAt[] = {false, true, true, false, false};
+        bool pendingWhileInactive = false;
+        h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS}, &log, [&](int i) {
+            if (i == 3) pendingWhileInactive = GraphicsResetPending;
+            gamelib::headless::SetActive(!inactiveAt[i]);
+        });
+        // The flag survives the inactive iterations and the first active frame start sees it,
+        // then clears it.
+        EXPECT_EQ(pendingWhileInactive, c.expectPending);
+        EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "A.RestoreGraphics(pending)"),
+                  c.expectPending ? 1 : 0);
+        EXPECT_FALSE(GraphicsResetPending);
+    }
+}
+
+TEST(MainLoopGame, GetFpsFollowsTheSettingsAndIsAtLeastOne) {
+    HeadlessGame h;
+    EXPECT_EQ(h.game().GetFps(), 30.0f);  // no settings yet
+    ASSERT_TRUE(h.game().Init());
+    ASSERT_NE(g_systemData, nullptr);
+    const std::vector<std::pair<float, float>> cases = {
+        {30.0f, 30.0f}, {60.0f, 60.0f}, {0.2f, 1.0f}, {-5.0f, 1.0f}};
+    for (auto [fps, expected] : cases) {
+        g_systemData->fps = fps;
+        EXPECT_EQ(h.game().GetFps(), expected) << fps;
+    }
+}
+
+TEST(MainLoopGame, SecondRunWhileRunningReturnsAtOnce) {
+    HeadlessGame h;
+    ProbeLog log;
+    MainLoopGame* game = &h.game();
+    bool innerReturned = false;
+    h.game().SetScene(new ProbeScene("A", &log, [&](ProbeScene* self) -> AbsScene* {
+        game->Run();
+        innerReturned = true;
+        return self;
+    }));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + kS}, &log);
+    EXPECT_TRUE(innerReturned);
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "A.Initialize"), 1);
+}
+
+}  // namespace
+}  // namespace halvenne::testing

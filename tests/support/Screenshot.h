@@ -1,0 +1,34 @@
+// Exact comparison of drawn screens for the tests, with pictures of the difference on failure.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gamelib/Graphics.h"
+
+namespace testsupport {
+
+// Compares two images pixel for pixel (all four channels). On a mismatch it writes
+// "<name>.actual.png", "<name>.expected.png" and "<name>.diff.png" (differing pixels red
+// over a dimmed copy of the expected image) into FailureDir() and names them in the message,
+// together with the number of differing pixels and the first one.
+::testing::AssertionResult ImagesEqual(const std::string& name,
+                                       const std::vector<gamelib::Pixel>& actual,
+                                       const std::vector<gamelib::Pixel>& expected, int w, int h);
+
+// Compares the pixels of a picture, off-screen or the back buffer with a reference PNG whose
+// channels are stored as they are (as gamelib::SavePng writes them). A missing reference fails
+// and writes the actual image, so a new reference can be reviewed and copied in place.
+::testing::AssertionResult ScreenMatchesPng(int handle, const std::string& referencePng);
+
+// The folder for failure pictures: $HALVENNE_TEST_OUTPUT or <build>/test-failures.
+std::string FailureDir();
+
+// Reads a PNG's channels exactly as stored (no premultiplication). false when unreadable.
+bool ReadPngRaw(const std::string& path, std::vector<gamelib::Pixel>* out, int* w, int* h);
+// Writes pixels as a PNG with the channels as they are.
+bool WritePngRaw(const std::string& path, const std::vector<gamelib::Pixel>& px, int w, int h);
+
+}  // namespace testsupport
