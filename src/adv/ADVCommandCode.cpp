@@ -57,24 +57,40 @@ int32_t CommandCodeFromKeyword(const std::u16string& keyword) {
 
 ADVCursorKind CursorKindOfCode(int32_t code) {
     switch (code) {
-        case kAdvText: return kCursorText;
+        case kAdvText:
+            return kCursorText;
         case kAdvTempo:
-        case kAdvWait: return kCursorWait;
-        case kAdvSelectionAdd: return kCursorSelectionAdd;
-        case kAdvBG: return kCursorBG;
-        case kAdvCharaShow: return kCursorCharaShow;
-        case kAdvCharaFace: return kCursorCharaFace;
-        case kAdvCharaDel: return kCursorCharaDel;
+        case kAdvWait:
+            return kCursorWait;
+        case kAdvSelectionAdd:
+            return kCursorSelectionAdd;
+        case kAdvBG:
+            return kCursorBG;
+        case kAdvCharaShow:
+            return kCursorCharaShow;
+        case kAdvCharaFace:
+            return kCursorCharaFace;
+        case kAdvCharaDel:
+            return kCursorCharaDel;
         case kAdvMusicPlay:
-        case kAdvMusicPlayMiddle: return kCursorMusicPlay;
-        case kAdvMusicStop: return kCursorMusicStop;
-        case kAdvSEPlay: return kCursorSEPlay;
-        case kAdvGirlfriendShow: return kCursorGirlfriendShow;
-        case kAdvGirlfriendFace: return kCursorGirlfriendFace;
-        case kAdvGirlfriendDel: return kCursorGirlfriendDel;
-        case kAdvSelectionExp: return kCursorSelectionExp;
-        case kAdvJump: return kCursorJump;
-        default: return kCursorNone;
+        case kAdvMusicPlayMiddle:
+            return kCursorMusicPlay;
+        case kAdvMusicStop:
+            return kCursorMusicStop;
+        case kAdvSEPlay:
+            return kCursorSEPlay;
+        case kAdvGirlfriendShow:
+            return kCursorGirlfriendShow;
+        case kAdvGirlfriendFace:
+            return kCursorGirlfriendFace;
+        case kAdvGirlfriendDel:
+            return kCursorGirlfriendDel;
+        case kAdvSelectionExp:
+            return kCursorSelectionExp;
+        case kAdvJump:
+            return kCursorJump;
+        default:
+            return kCursorNone;
     }
 }
 

@@ -14,7 +14,7 @@ class SystemData;
 // only reads. A missing SystemData reads as no points and no cleared routes, a missing
 // CoupleData as a fresh couple.
 class ADVCondition {
-public:
+  public:
     static bool Evaluate(const std::u16string& conditions, const ADVEngine& engine,
                          const SystemData* system, const CoupleData* couple);
 

@@ -24,8 +24,8 @@ struct ADVDisplayState {
     std::array<int32_t, kSlots> slotSilhouette = {};
 
     bool operator==(const ADVDisplayState& o) const {
-        return musicName == o.musicName && musicPlaying == o.musicPlaying &&
-               bgName == o.bgName && bgRect == o.bgRect && girlfriendShown == o.girlfriendShown &&
+        return musicName == o.musicName && musicPlaying == o.musicPlaying && bgName == o.bgName &&
+               bgRect == o.bgRect && girlfriendShown == o.girlfriendShown &&
                girlfriendFace == o.girlfriendFace &&
                girlfriendSilhouette == o.girlfriendSilhouette && slotPicture == o.slotPicture &&
                slotShown == o.slotShown && slotFace == o.slotFace &&

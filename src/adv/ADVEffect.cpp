@@ -28,11 +28,11 @@ struct Ending {
 };
 
 constexpr Ending kEndings[10] = {
-    {u"第一印象", u"NORMAL END"},   {u"都合のいいATM", u"BAD END"},
-    {u"鬱陶しい問答", u"BAD END"},  {u"お人好し", u"NORMAL END"},
-    {u"退屈な時間", u"BAD END"},    {u"破滅", u"BAD END"},
-    {u"見出した絆", u"HAPPY END"},  {u"彼女の本音", u"HAPPY END"},
-    {u"最高の彼女", u"TRUE END"},   {u"スタートライン", u"HAPPY END+"},
+    {u"第一印象", u"NORMAL END"},  {u"都合のいいATM", u"BAD END"},
+    {u"鬱陶しい問答", u"BAD END"}, {u"お人好し", u"NORMAL END"},
+    {u"退屈な時間", u"BAD END"},   {u"破滅", u"BAD END"},
+    {u"見出した絆", u"HAPPY END"}, {u"彼女の本音", u"HAPPY END"},
+    {u"最高の彼女", u"TRUE END"},  {u"スタートライン", u"HAPPY END+"},
 };
 
 }  // namespace

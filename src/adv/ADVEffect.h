@@ -14,7 +14,7 @@ class SystemData;
 // terms that need a missing SystemData or CoupleData are skipped. Sums are taken in 64 bits
 // and kept within range, so no script value can overflow.
 class ADVEffect {
-public:
+  public:
     static void Apply(const std::u16string& effects, ADVEngine& engine, SystemData* system,
                       CoupleData* couple);
 

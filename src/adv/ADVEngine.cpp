@@ -17,8 +17,8 @@
 namespace halvenne {
 
 const std::array<const char16_t*, kCounterCount> kCounterTags = {
-    u"FIR", u"CO",  u"DA",  u"CI",  u"SH", u"FIS", u"TO", u"DO1",
-    u"DO2", u"DO3", u"DO4", u"CA",  u"BL", u"AT",  u"EN", u"PEACE",
+    u"FIR", u"CO",  u"DA",  u"CI", u"SH", u"FIS", u"TO", u"DO1",
+    u"DO2", u"DO3", u"DO4", u"CA", u"BL", u"AT",  u"EN", u"PEACE",
 };
 
 namespace {
@@ -30,26 +30,44 @@ int32_t IndexIn(const Queue& queue, int32_t cursor) {
 
 size_t QueueSizeOf(const ADVChunk& c, ADVCursorKind kind) {
     switch (kind) {
-        case kCursorText: return c.textQueue.size();
-        case kCursorWait: return c.waitQueue.size();
-        case kCursorSelectionAdd: return c.selectionAddQueue.size();
-        case kCursorBG: return c.bgQueue.size();
-        case kCursorCharaShow: return c.charaShowQueue.size();
-        case kCursorCharaFace: return c.charaFaceQueue.size();
-        case kCursorCharaDel: return c.charaDelQueue.size();
-        case kCursorMusicPlay: return c.musicPlayQueue.size();
-        case kCursorMusicStop: return c.musicStopQueue.size();
-        case kCursorSEPlay: return c.sePlayQueue.size();
-        case kCursorGirlfriendShow: return c.girlfriendShowQueue.size();
-        case kCursorGirlfriendFace: return c.girlfriendFaceQueue.size();
-        case kCursorGirlfriendDel: return c.girlfriendDelQueue.size();
-        case kCursorSelectionExp: return c.selectionExpQueue.size();
-        case kCursorJump: return c.jumpQueue.size();
-        default: return 0;
+        case kCursorText:
+            return c.textQueue.size();
+        case kCursorWait:
+            return c.waitQueue.size();
+        case kCursorSelectionAdd:
+            return c.selectionAddQueue.size();
+        case kCursorBG:
+            return c.bgQueue.size();
+        case kCursorCharaShow:
+            return c.charaShowQueue.size();
+        case kCursorCharaFace:
+            return c.charaFaceQueue.size();
+        case kCursorCharaDel:
+            return c.charaDelQueue.size();
+        case kCursorMusicPlay:
+            return c.musicPlayQueue.size();
+        case kCursorMusicStop:
+            return c.musicStopQueue.size();
+        case kCursorSEPlay:
+            return c.sePlayQueue.size();
+        case kCursorGirlfriendShow:
+            return c.girlfriendShowQueue.size();
+        case kCursorGirlfriendFace:
+            return c.girlfriendFaceQueue.size();
+        case kCursorGirlfriendDel:
+            return c.girlfriendDelQueue.size();
+        case kCursorSelectionExp:
+            return c.selectionExpQueue.size();
+        case kCursorJump:
+            return c.jumpQueue.size();
+        default:
+            return 0;
     }
 }
 
-int ClampSlot(int32_t slot) { return std::clamp(slot, 0, ADVDisplayState::kSlots - 1); }
+int ClampSlot(int32_t slot) {
+    return std::clamp(slot, 0, ADVDisplayState::kSlots - 1);
+}
 
 void AppendNumber(std::u16string& out, int64_t v) {
     const std::string s = std::to_string(v);
@@ -499,9 +517,13 @@ bool ADVEngine::ParseState(const std::u16string& line, int version) {
     return true;
 }
 
-bool ADVEngine::ParseStateV20(const std::u16string& line) { return ParseState(line, 20); }
+bool ADVEngine::ParseStateV20(const std::u16string& line) {
+    return ParseState(line, 20);
+}
 
-bool ADVEngine::ParseStateV10(const std::u16string& line) { return ParseState(line, 10); }
+bool ADVEngine::ParseStateV10(const std::u16string& line) {
+    return ParseState(line, 10);
+}
 
 // ---- Names ----------------------------------------------------------------------------------
 
@@ -516,7 +538,8 @@ std::u16string SubstituteNames(const std::u16string& text, const std::u16string&
         return ReplaceAll(ReplaceAll(ReplaceAll(text, kHer, kShelter), kHero, heroName), kShelter,
                           girlfriendName);
     }
-    if (heroName == kHer) return ReplaceAll(ReplaceAll(text, kHer, girlfriendName), kHero, heroName);
+    if (heroName == kHer)
+        return ReplaceAll(ReplaceAll(text, kHer, girlfriendName), kHero, heroName);
     return ReplaceAll(ReplaceAll(text, kHero, heroName), kHer, girlfriendName);
 }
 

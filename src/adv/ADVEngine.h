@@ -42,7 +42,7 @@ enum ADVCounter : int {
 extern const std::array<const char16_t*, kCounterCount> kCounterTags;
 
 class ADVEngine {
-public:
+  public:
     ADVEngine();
 
     // ---- Script ------------------------------------------------------------------------
@@ -152,7 +152,7 @@ public:
     std::u16string endingTitle;
     std::u16string endingKind;
 
-private:
+  private:
     bool ParseState(const std::u16string& line, int version);
     // Enters the label's chunk at its command: cursors skip the records of the commands
     // before it, so a label in mid-chunk does not replay what came earlier.

@@ -22,8 +22,8 @@ std::string LineTag(size_t lineNumber) {
 }  // namespace
 
 void ADVScriptLoader::ParseScriptLine(const std::u16string& line, int64_t& chunkCounter,
-                                      std::u16string& keyword,
-                                      std::vector<std::u16string>& fields, bool dropEmptyLast) {
+                                      std::u16string& keyword, std::vector<std::u16string>& fields,
+                                      bool dropEmptyLast) {
     if (line.empty()) return;
     if (line[0] == u'#') {
         ++chunkCounter;
@@ -89,14 +89,26 @@ void ADVScriptLoader::StoreCommandArguments(int32_t code, const std::vector<std:
     // build fields by hand.
     if (n == 0) return;
     switch (code) {
-        case kAdvText: chunk.textQueue.push_front(f[0]); break;
-        case kAdvSelectionExp: chunk.selectionExpQueue.push_front(f[0]); break;
-        case kAdvSEPlay: chunk.sePlayQueue.push_front(f[0]); break;
+        case kAdvText:
+            chunk.textQueue.push_front(f[0]);
+            break;
+        case kAdvSelectionExp:
+            chunk.selectionExpQueue.push_front(f[0]);
+            break;
+        case kAdvSEPlay:
+            chunk.sePlayQueue.push_front(f[0]);
+            break;
         case kAdvTempo:
-        case kAdvWait: chunk.waitQueue.push_front(SafeStoi(f[0])); break;
-        case kAdvGirlfriendFace: chunk.girlfriendFaceQueue.push_front(SafeStoi(f[0])); break;
+        case kAdvWait:
+            chunk.waitQueue.push_front(SafeStoi(f[0]));
+            break;
+        case kAdvGirlfriendFace:
+            chunk.girlfriendFaceQueue.push_front(SafeStoi(f[0]));
+            break;
         case kAdvName:
-        case kAdvGirlfriendName: chunk.speakerName = f[0]; break;
+        case kAdvGirlfriendName:
+            chunk.speakerName = f[0];
+            break;
         case kAdvCharaShow: {
             ADVCharaShowArgs a;
             if (n >= 5) {
@@ -246,7 +258,8 @@ void ADVScriptLoader::StoreCommandArguments(int32_t code, const std::vector<std:
             p.command = static_cast<uint32_t>(chunk.commands.size() - 1);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

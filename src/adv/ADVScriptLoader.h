@@ -24,7 +24,7 @@ using ADVLabelTable = std::unordered_map<std::u16string, ADVLabelPosition>;
 // Problems the author should hear about (unknown keywords, labels nothing defines) are
 // collected in warnings; the loader itself never fails on content.
 class ADVScriptLoader {
-public:
+  public:
     // Parses a whole file: a leading UTF-8 byte-order mark is skipped when present, lines
     // end with LF or CR LF, and a last line without its line end still counts.
     void Parse(const uint8_t* data, size_t size);
@@ -42,7 +42,7 @@ public:
     // Human-readable notes, one per problem, naming the line where it has one.
     std::vector<std::string> warnings;
 
-private:
+  private:
     void StoreCommandArguments(int32_t code, const std::vector<std::u16string>& fields,
                                size_t chunkIndex);
     void WarnAboutMissingLabels();

@@ -20,7 +20,9 @@ constexpr size_t kLineCount = 13;
 
 }  // namespace
 
-std::string TempData::Path(const std::string& baseFolder) { return baseFolder + "user/temp.dat"; }
+std::string TempData::Path(const std::string& baseFolder) {
+    return baseFolder + "user/temp.dat";
+}
 
 bool TempData::Exists(const std::string& baseFolder) {
     return platform::FolderExists(baseFolder + "user") && platform::FileExists(Path(baseFolder));
@@ -35,8 +37,8 @@ std::string TempData::Serialize(const CoupleData& couple, const ADVEngine& engin
     line(WideToUtf8(kHeader20));
     line(WideToUtf8(couple.heroName));
     line(WideToUtf8(couple.girlfriendName));
-    for (int v : {couple.hair, couple.body, couple.nose, couple.mouth, couple.frontHair,
-                  couple.eye, couple.intimacy, couple.hand, couple.horb})
+    for (int v : {couple.hair, couple.body, couple.nose, couple.mouth, couple.frontHair, couple.eye,
+                  couple.intimacy, couple.hand, couple.horb})
         line(std::to_string(v));
     line(WideToUtf8(engine.SerializeState()));
     return out;
@@ -64,8 +66,8 @@ bool TempData::Read(CoupleData& couple, ADVEngine& engine, const std::string& ba
     }
     // The engine takes its line whole or not at all, so it goes first: once it has, the
     // couple's lines (plain numbers and names) cannot fail any more.
-    const bool taken = version == 10 ? engine.ParseStateV10(lines[12])
-                                     : engine.ParseStateV20(lines[12]);
+    const bool taken =
+        version == 10 ? engine.ParseStateV10(lines[12]) : engine.ParseStateV20(lines[12]);
     if (!taken) return false;
     couple.heroName = lines[1];
     couple.girlfriendName = lines[2];

@@ -13,7 +13,7 @@ class ADVEngine;
 class CoupleData;
 
 class TempData {
-public:
+  public:
     // "<baseFolder>user/temp.dat"; baseFolder is empty (the current folder) or ends with "/".
     static std::string Path(const std::string& baseFolder = std::string());
     // Whether the folder "user" and the file exist; an error counts as not existing.
@@ -39,7 +39,11 @@ public:
     static bool ReadCurrent(const std::string& baseFolder = std::string());
 };
 
-inline std::string TempDataPath() { return TempData::Path(); }
-inline bool TempDataExists() { return TempData::Exists(); }
+inline std::string TempDataPath() {
+    return TempData::Path();
+}
+inline bool TempDataExists() {
+    return TempData::Exists();
+}
 
 }  // namespace halvenne

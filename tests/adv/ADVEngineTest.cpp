@@ -27,9 +27,10 @@ TEST_F(EngineTest, LabelIsSteppedOverAndTheNextTextRead) {
 }
 
 TEST_F(EngineTest, FailedJumpGivesTheNextJumpItsOwnRecord) {
-    Load("#\n[Jump]HP>5,,A\n[Jump]B\n"
-         "#\n[Label]A\n[Text]inA\n"
-         "#\n[Label]B\n[Text]inB\n");
+    Load(
+        "#\n[Jump]HP>5,,A\n[Jump]B\n"
+        "#\n[Label]A\n[Text]inA\n"
+        "#\n[Label]B\n[Text]inB\n");
     engine.Advance();  // executes the Jump at the start
     EXPECT_EQ(engine.currentChunk, 2u);
     EXPECT_EQ(engine.currentCommand, 1u);
@@ -40,8 +41,9 @@ TEST_F(EngineTest, FailedJumpGivesTheNextJumpItsOwnRecord) {
 }
 
 TEST_F(EngineTest, TakenJumpAppliesEffectsAndLandsAfterAMidChunkLabel) {
-    Load("#\n[Text]x\n[Jump],DA=2|HP+3,A\n"
-         "#\n[Text]one\n[BG]1,one.png\n[Label]A\n[Text]two\n[BG]1,two.png\n");
+    Load(
+        "#\n[Text]x\n[Jump],DA=2|HP+3,A\n"
+        "#\n[Text]one\n[BG]1,one.png\n[Label]A\n[Text]two\n[BG]1,two.png\n");
     FinishText(engine);
     EXPECT_EQ(engine.counters[kCounterDA], 2);
     EXPECT_EQ(system->heartPoints, 3);
@@ -141,11 +143,11 @@ TEST_F(EngineTest, HandleClickActsOnTextClickAndTempoOnly) {
         bool showWholeText;
         uint32_t commandAfter;
     } cases[] = {
-        {0, true, true, 0},   {0, false, false, 0},  // Text
-        {1, true, false, 2},  {1, false, false, 1},  // Click
-        {2, true, false, 3},  {2, false, false, 2},  // Tempo
-        {3, true, false, 3},                         // Wait: never by a click
-        {4, true, false, 4},                         // anything else
+        {0, true, true, 0},  {0, false, false, 0},  // Text
+        {1, true, false, 2}, {1, false, false, 1},  // Click
+        {2, true, false, 3}, {2, false, false, 2},  // Tempo
+        {3, true, false, 3},                        // Wait: never by a click
+        {4, true, false, 4},                        // anything else
     };
     for (const Case& c : cases) {
         Load(script);
@@ -247,6 +249,5 @@ TEST(SubstituteNames, EachPlaceholderIsReplacedOnce) {
         {u"@彼女の名前", u"花子", u"@主人公の名前と@彼女の名前", u"@彼女の名前と花子"},
         {u"太郎", u"@主人公の名前", u"@主人公の名前と@彼女の名前", u"太郎と@主人公の名前"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SubstituteNames(c.text, c.hero, c.girl), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(SubstituteNames(c.text, c.hero, c.girl), c.expected);
 }

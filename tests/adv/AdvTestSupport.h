@@ -17,7 +17,7 @@ namespace advtest {
 // Each test gets a fresh SystemData (in its own folder, so nothing touches a real
 // user/system.dat) and a default couple, installed as the globals the engine reads.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         system = std::make_unique<halvenne::SystemData>(dir.path() + "/");
         couple = std::make_unique<halvenne::CoupleData>();

@@ -98,7 +98,7 @@ TEST_F(EngineTest, ConditionTerms) {
         {u"ZNO23>5", allZero, true},
         {u"ZNO23>6", allZero, false},
         {u"ZNO23>-10", noZero, false},  // needs some part at 0
-        {u"ZNO23>-1", body5, true},  // body 5 costs five: 3 + 1 + 1 - 5 = 0
+        {u"ZNO23>-1", body5, true},     // body 5 costs five: 3 + 1 + 1 - 5 = 0
         {u"ZNO23>0", body5, false},
         {u"FIG=5", body5, true},
         {u"FIG=0", body5, false},
@@ -127,9 +127,8 @@ TEST(ADVCondition, RouteTermsAreOnlyTheFirstThreeRoutes) {
         const char16_t* condition;
         bool route;
     } cases[] = {
-        {u"HP>=3|RC2=0", true}, {u"RC1=1", true},       {u"RC3=9", true},
-        {u"RC4=1", false},      {u"SRC=1|HP>=2", false}, {u"", false},
-        {u"XRC1=1", false},
+        {u"HP>=3|RC2=0", true},  {u"RC1=1", true}, {u"RC3=9", true},   {u"RC4=1", false},
+        {u"SRC=1|HP>=2", false}, {u"", false},     {u"XRC1=1", false},
     };
     for (const Case& c : cases) EXPECT_EQ(HasRouteTerm(c.condition), c.route);
 }
@@ -201,8 +200,8 @@ TEST_F(EngineTest, RouteClearByCounterDA) {
         int endingBits;
         bool clean;
     } cases[] = {
-        {0, 1, 0, false}, {1, 2, 0, false},  {2, 4, 0, false},
-        {3, 8, 0, false}, {4, 16, 512, false}, {5, 0, 0, true}, {-1, 0, 0, true},
+        {0, 1, 0, false},    {1, 2, 0, false}, {2, 4, 0, false}, {3, 8, 0, false},
+        {4, 16, 512, false}, {5, 0, 0, true},  {-1, 0, 0, true},
     };
     for (const Case& c : cases) {
         system->routeClearBits = 0;

@@ -23,8 +23,8 @@ const char* const kScript =
 // A reset engine as the bytes of its state line.
 const std::string kResetLine =
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"  // position, reserved, counters, flags
-    ",0,,0,0,800,600,0,0,0,0"                          // music, background, girlfriend, dream
-    ",,0,0,0,,0,0,0,,0,0,0,,0,0,0,,0,0,0";             // five character slots
+    ",0,,0,0,800,600,0,0,0,0"                           // music, background, girlfriend, dream
+    ",,0,0,0,,0,0,0,,0,0,0,,0,0,0,,0,0,0";              // five character slots
 
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string out = "\xEF\xBB\xBF";
@@ -35,7 +35,7 @@ std::string Lines(std::initializer_list<std::string> lines) {
 }  // namespace
 
 class TempDataTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Load(kScript);
@@ -107,9 +107,8 @@ TEST_F(TempDataTest, MidDateRoundTripIsExact) {
 TEST_F(TempDataTest, VersionTenLinesLackPeace) {
     const std::string line10 = kResetLine.substr(2);  // 54 values
     const std::string chunk2 = "2" + line10.substr(1);
-    WriteFile(dir.file("user/temp.dat"),
-              Lines({"TempData Version 10", "a", "b", "0", "0", "0", "0", "0", "0", "3", "0", "0",
-                     chunk2}));
+    WriteFile(dir.file("user/temp.dat"), Lines({"TempData Version 10", "a", "b", "0", "0", "0", "0",
+                                                "0", "0", "3", "0", "0", chunk2}));
     ASSERT_TRUE(TempData::Read(*couple, engine, base));
     EXPECT_EQ(engine.currentChunk, 2u);
     EXPECT_EQ(couple->intimacy, 3);
@@ -132,8 +131,8 @@ TEST_F(TempDataTest, DamagedFilesChangeNothing) {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"12 lines", Lines({"TempData Version 20", "x", "y", "0", "0", "0", "0", "0", "0", "5",
-                            "1", chunk1})},
+        {"12 lines",
+         Lines({"TempData Version 20", "x", "y", "0", "0", "0", "0", "0", "0", "5", "1", chunk1})},
         {"14 lines", file("TempData Version 20", chunk1, 1)},
         {"wrong header", file("TempData Version 30", chunk1, 0)},
         {"header with a blank", file("TempData Version 20 ", chunk1, 0)},
@@ -167,9 +166,8 @@ TEST_F(TempDataTest, FailedWriteLeavesTheOldFileByteForByte) {
     ASSERT_TRUE(TempData::Write(*couple, engine, base));
     const std::string before = ReadFile(dir.file("user/temp.dat"));
     couple->heroName = u"changed";
-    for (platform::ReplaceStep step :
-         {platform::ReplaceStep::Write, platform::ReplaceStep::Sync,
-          platform::ReplaceStep::Rename}) {
+    for (platform::ReplaceStep step : {platform::ReplaceStep::Write, platform::ReplaceStep::Sync,
+                                       platform::ReplaceStep::Rename}) {
         platform::FailReplaceStepForTesting(step, 1);
         std::string error;
         EXPECT_FALSE(TempData::Write(*couple, engine, base, &error));
