@@ -2,6 +2,7 @@
 #include "frame/Globals.h"
 
 #include "adv/ADVEngine.h"
+#include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
@@ -51,6 +52,7 @@ void CreateGameGlobals() {
     Replace(g_coupleData);
     Replace(g_advEngine);
     Replace(g_keyConfig);
+    Replace(g_bgmPlayer, g_systemData->bgmVolume);
 }
 
 void CreateInputStates() {
@@ -61,7 +63,10 @@ void DestroyCoupleData() { Destroy(g_coupleData); }
 
 void DestroyADVEngine() { Destroy(g_advEngine); }
 
-void DestroyBgmPlayer() {}
+void DestroyBgmPlayer() {
+    if (g_bgmPlayer) g_bgmPlayer->ReleaseSound();
+    Destroy(g_bgmPlayer);
+}
 
 void ReleaseGameGlobals() {
     // KeyConfig, ADVEngine, CoupleData, TextInputState, SystemData, BgmPlayer, MouseState,
@@ -71,6 +76,7 @@ void ReleaseGameGlobals() {
     Destroy(g_coupleData);
     Destroy(g_textInputState);
     Destroy(g_systemData);
+    DestroyBgmPlayer();
 }
 
 }  // namespace halvenne
