@@ -5,6 +5,9 @@
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
+#include "frame/KeyHoldTable.h"
+#include "frame/MouseState.h"
+#include "frame/PadState.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 
@@ -47,6 +50,8 @@ void Destroy(T*& slot) {
 void CreateGameGlobals() {
     // Each global object's module adds its line here, in this order: SystemData,
     // TextInputState, CoupleData, ADVEngine, KeyConfig, BgmPlayer.
+    // The settings and the key table ask the input layer for the pads' count and names.
+    InstallLibraryPadQueries();
     Replace(g_systemData);
     Replace(g_textInputState);
     Replace(g_coupleData);
@@ -56,7 +61,9 @@ void CreateGameGlobals() {
 }
 
 void CreateInputStates() {
-    // MouseState, KeyHoldTable, PadState.
+    Replace(g_mouseState);
+    Replace(g_keyHoldTable);
+    Replace(g_padState);
 }
 
 void DestroyCoupleData() { Destroy(g_coupleData); }
@@ -77,6 +84,9 @@ void ReleaseGameGlobals() {
     Destroy(g_textInputState);
     Destroy(g_systemData);
     DestroyBgmPlayer();
+    Destroy(g_mouseState);
+    Destroy(g_keyHoldTable);
+    Destroy(g_padState);
 }
 
 }  // namespace halvenne

@@ -7,7 +7,10 @@
 
 #include "adv/ADVEngine.h"
 #include "frame/AbsScene.h"
+#include "frame/BackgroundScreenCache.h"
+#include "frame/FontTable.h"
 #include "frame/Globals.h"
+#include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
@@ -154,7 +157,7 @@ void MainLoopGame::Start() {
     workScreen_ = gamelib::CreateScreen(kWorkWidth, kWorkHeight, false);
     gamelib::SetDrawTarget(workScreen_);
     gamelib::ShowWindow();
-    // TODO(fonts): re-attach the fallback fonts.
+    ReattachFallbackFonts();
 
     if (g_textInputState) g_textInputState->imeContext = platform::GetInputContext();
 
@@ -254,8 +257,9 @@ void MainLoopGame::BeginFrame() {
         gamelib::SetSampling(gamelib::kSampleBilinear);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         gamelib::SetDrawTarget(workScreen_);
-        // TODO(fonts): re-attach the fallback fonts, mark every named screen for restoring
-        // and rebuild the background screens.
+        ReattachFallbackFonts();
+        MarkNamedScreensForRestore();
+        RebuildBackgroundScreens();
     }
     if (scene_) scene_->RestoreGraphics();
     GraphicsResetPending = false;
