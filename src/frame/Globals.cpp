@@ -1,6 +1,7 @@
 // The process-wide game state and the creation and release of the global objects.
 #include "frame/Globals.h"
 
+#include "adv/ADVEngine.h"
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
@@ -54,6 +55,7 @@ void CreateGameGlobals() {
     Replace(g_systemData);
     Replace(g_textInputState);
     Replace(g_coupleData);
+    Replace(g_advEngine);
     Replace(g_keyConfig);
     Replace(g_bgmPlayer, g_systemData->bgmVolume);
 }
@@ -66,7 +68,7 @@ void CreateInputStates() {
 
 void DestroyCoupleData() { Destroy(g_coupleData); }
 
-void DestroyADVEngine() {}
+void DestroyADVEngine() { Destroy(g_advEngine); }
 
 void DestroyBgmPlayer() {
     if (g_bgmPlayer) g_bgmPlayer->ReleaseSound();
@@ -77,6 +79,7 @@ void ReleaseGameGlobals() {
     // KeyConfig, ADVEngine, CoupleData, TextInputState, SystemData, BgmPlayer, MouseState,
     // KeyHoldTable, PadState.
     Destroy(g_keyConfig);
+    Destroy(g_advEngine);
     Destroy(g_coupleData);
     Destroy(g_textInputState);
     Destroy(g_systemData);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "adv/ADVEngine.h"
 #include "frame/AbsScene.h"
 #include "frame/BackgroundScreenCache.h"
 #include "frame/FontTable.h"
@@ -42,11 +43,6 @@ void ModeSize(int mode, int* w, int* h) {
             *h = 600;
             break;
     }
-}
-
-// TODO(script): replaced by the script loader; until it lands the script step succeeds.
-bool LoadScript() {
-    return true;
 }
 
 }  // namespace
@@ -115,7 +111,7 @@ bool MainLoopGame::Init() {
     CreateGameGlobals();
     CreateInputStates();
 
-    if (!LoadScript()) {
+    if (!g_advEngine || !g_advEngine->LoadScript()) {
         startupError_ = kStartupScriptFailed;
         return false;
     }
