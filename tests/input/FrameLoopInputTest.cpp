@@ -63,6 +63,7 @@ class ButtonScene : public AbsScene {
 void RunGame(SceneLog* log, const std::vector<std::function<void()>>& inject) {
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.file("user/.keep"), "");
+    testsupport::WriteFile(dir.file("data/script.dat"), "#\n[Click]\n");  // the smallest script
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(0, chdir(dir.path().c_str()));
