@@ -102,7 +102,8 @@ bool MainLoopGame::Init() {
         }
     }
 
-    // TODO(fonts): default font size 13 and premultiplied glyph caches.
+    // Glyphs are always drawn as premultiplied coverage, and every text names its font, so
+    // there is no glyph-cache format or default font size to set.
     gamelib::SetSampling(gamelib::kSampleBilinear);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
