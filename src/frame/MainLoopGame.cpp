@@ -5,8 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "adv/ADVEngine.h"
 #include "frame/AbsScene.h"
+#include "frame/BackgroundScreenCache.h"
+#include "frame/FontTable.h"
 #include "frame/Globals.h"
+#include "frame/KeyHoldTable.h"
+#include "frame/MouseState.h"
+#include "frame/PadState.h"
+#include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
@@ -36,11 +43,6 @@ void ModeSize(int mode, int* w, int* h) {
             *h = 600;
             break;
     }
-}
-
-// TODO(script): replaced by the script loader; until it lands the script step succeeds.
-bool LoadScript() {
-    return true;
 }
 
 }  // namespace
@@ -100,7 +102,8 @@ bool MainLoopGame::Init() {
         }
     }
 
-    // TODO(fonts): default font size 13 and premultiplied glyph caches.
+    // Glyphs are always drawn as premultiplied coverage, and every text names its font, so
+    // there is no glyph-cache format or default font size to set.
     gamelib::SetSampling(gamelib::kSampleBilinear);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
@@ -109,7 +112,7 @@ bool MainLoopGame::Init() {
     CreateGameGlobals();
     CreateInputStates();
 
-    if (!LoadScript()) {
+    if (!g_advEngine || !g_advEngine->LoadScript()) {
         startupError_ = kStartupScriptFailed;
         return false;
     }
@@ -158,7 +161,7 @@ void MainLoopGame::Start() {
     workScreen_ = gamelib::CreateScreen(kWorkWidth, kWorkHeight, false);
     gamelib::SetDrawTarget(workScreen_);
     gamelib::ShowWindow();
-    // TODO(fonts): re-attach the fallback fonts.
+    ReattachFallbackFonts();
 
     if (g_textInputState) g_textInputState->imeContext = platform::GetInputContext();
 
@@ -183,8 +186,9 @@ void MainLoopGame::Release() {
 }
 
 void MainLoopGame::PollInput() {
-    // TODO(input): MouseState::Update, the keys' hold counts into KeyHoldTable,
-    // PadState::Update.
+    if (g_mouseState) g_mouseState->Update();
+    if (g_keyHoldTable) g_keyHoldTable->Update();
+    if (g_padState) g_padState->Update();
 }
 
 int MainLoopGame::Update() {
@@ -258,8 +262,9 @@ void MainLoopGame::BeginFrame() {
         gamelib::SetSampling(gamelib::kSampleBilinear);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         gamelib::SetDrawTarget(workScreen_);
-        // TODO(fonts): re-attach the fallback fonts, mark every named screen for restoring
-        // and rebuild the background screens.
+        ReattachFallbackFonts();
+        MarkNamedScreensForRestore();
+        RebuildBackgroundScreens();
     }
     if (scene_) scene_->RestoreGraphics();
     GraphicsResetPending = false;

@@ -15,10 +15,14 @@ namespace {
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
+    // One read of the whole size: font files are several megabytes.
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    bool ok = size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(size_t(size));
+        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
+    }
     std::fclose(f);
     return ok;
 }
@@ -31,10 +35,12 @@ std::string FileStem(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+bool g_fontconfigUsed = false;
+
 FcConfig* Fontconfig() {
-    // Loading the configuration scans the font folders once; later calls reuse it.
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    // The first call loads the configuration and scans the font folders; later calls reuse it.
+    if (!g_fontconfigUsed) g_fontconfigUsed = FcInit();
+    return nullptr;  // fontconfig's current configuration
 }
 
 // The line box of a face at a pixel size holds its ascender and descender in proportion,
@@ -74,6 +80,13 @@ FontEngine& FontEngine::Get() {
 
 FontEngine::FontEngine() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+}
+
+FontEngine::~FontEngine() {
+    // Every face was made from this library, which takes them all with it.
+    fonts_.clear();
+    if (library_) FT_Done_FreeType(library_);
+    if (g_fontconfigUsed) FcFini();
 }
 
 bool FontEngine::AddPrivateFont(const std::string& path) {

@@ -1,0 +1,146 @@
+// One "#" block of the script: its command codes and a queue of argument records per kind.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace halvenne {
+
+// Records hold what one command line said, already converted; seconds come from the
+// script's milliseconds. Field order follows how the presentation parts read them.
+struct ADVSelectionAddArgs {
+    std::u16string label;
+    std::u16string effects;
+    std::u16string conditions;
+    std::u16string caption;
+};
+
+struct ADVCharaShowArgs {
+    std::u16string fileName;
+    float seconds = 0.0f;
+    int32_t showType = 0;
+    int32_t face = 0;
+    int32_t slot = 0;
+};
+
+struct ADVCharaFaceArgs {
+    int32_t second = 0;
+    int32_t first = 0;
+};
+
+struct ADVCharaDelArgs {
+    float seconds = 0.0f;
+    int32_t delType = 0;
+    int32_t slot = 0;
+};
+
+struct ADVBGArgs {
+    std::u16string fileName;
+    float seconds = 0.0f;
+    int32_t type = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 800;
+    int32_t y2 = 600;
+};
+
+struct ADVMusicPlayArgs {
+    int64_t startSample = 0;
+    std::u16string fileName;
+    float seconds = 0.0f;
+    int32_t value = 0;
+};
+
+struct ADVMusicStopArgs {
+    int64_t first = 0;
+    int64_t second = 0;
+    float seconds = 0.0f;
+    int32_t value = 0;
+};
+
+struct ADVGirlfriendShowArgs {
+    float seconds = 0.0f;
+    int32_t showType = 0;
+    int32_t face = 0;
+};
+
+struct ADVGirlfriendDelArgs {
+    float seconds = 0.0f;
+    int32_t delType = 0;
+};
+
+struct ADVJumpArgs {
+    std::u16string label;
+    std::u16string effects;
+    std::u16string conditions;
+};
+
+// The records of one kind in a chunk, read newest first: index 0 is the chunk's last record
+// of the kind and index size - 1 its first. Underneath they are kept in script order in one
+// block, which costs a chunk nothing for the kinds it does not use (a script has thousands
+// of chunks and fifteen kinds).
+template <typename T>
+class ADVRecordQueue {
+  public:
+    using value_type = T;
+    using const_iterator = typename std::vector<T>::const_reverse_iterator;
+    using iterator = const_iterator;
+
+    ADVRecordQueue() = default;
+    ADVRecordQueue(std::initializer_list<T> newestFirst)
+        : items_(newestFirst.begin(), newestFirst.end()) {
+        std::reverse(items_.begin(), items_.end());
+    }
+
+    // Adds the record that comes next in the script; it becomes index 0.
+    void push_front(T record) { items_.push_back(std::move(record)); }
+    void clear() { items_.clear(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const T& operator[](size_t i) const { return items_[items_.size() - 1 - i]; }
+    // Newest first, like the indices.
+    const_iterator begin() const { return items_.rbegin(); }
+    const_iterator end() const { return items_.rend(); }
+    bool operator==(const ADVRecordQueue& o) const { return items_ == o.items_; }
+    bool operator!=(const ADVRecordQueue& o) const { return items_ != o.items_; }
+
+  private:
+    std::vector<T> items_;
+};
+
+// A chunk is built once by the loader and only read afterwards. Every queue holds its
+// records newest first (the loader pushes at the front), so the k-th command of a kind in
+// script order reads index size - k. Tempo and Wait share waitQueue; MusicPlay and
+// MusicPlayMiddle share musicPlayQueue. Copies are deep (the backlog keeps its own).
+struct ADVChunk {
+    ADVChunk() = default;
+    ADVChunk(const ADVChunk&) = default;
+    ADVChunk(ADVChunk&&) noexcept = default;
+    ADVChunk& operator=(const ADVChunk&) = default;
+    ADVChunk& operator=(ADVChunk&&) noexcept = default;
+    virtual ~ADVChunk();
+
+    std::vector<int32_t> commands;
+    ADVRecordQueue<std::u16string> textQueue;
+    ADVRecordQueue<ADVSelectionAddArgs> selectionAddQueue;
+    ADVRecordQueue<std::u16string> selectionExpQueue;
+    ADVRecordQueue<int32_t> waitQueue;
+    std::u16string speakerName;
+    ADVRecordQueue<ADVCharaShowArgs> charaShowQueue;
+    ADVRecordQueue<ADVCharaFaceArgs> charaFaceQueue;
+    ADVRecordQueue<ADVCharaDelArgs> charaDelQueue;
+    ADVRecordQueue<ADVGirlfriendShowArgs> girlfriendShowQueue;
+    ADVRecordQueue<int32_t> girlfriendFaceQueue;
+    ADVRecordQueue<ADVGirlfriendDelArgs> girlfriendDelQueue;
+    ADVRecordQueue<ADVBGArgs> bgQueue;
+    ADVRecordQueue<ADVMusicPlayArgs> musicPlayQueue;
+    ADVRecordQueue<ADVMusicStopArgs> musicStopQueue;
+    ADVRecordQueue<std::u16string> sePlayQueue;
+    ADVRecordQueue<ADVJumpArgs> jumpQueue;
+};
+
+}  // namespace halvenne
