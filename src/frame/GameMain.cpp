@@ -31,6 +31,7 @@ constexpr const char* kFontPath = "data/Koruri-Regular.ttf";
 }  // namespace
 
 int GameMain(int, char**) {
+    gamelib::CatchQuitSignals();
     if (!ChangeToProgramFolder())
         std::fprintf(stderr,
                      "halvenne: cannot change to the program's folder; using the current one\n");

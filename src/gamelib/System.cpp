@@ -223,6 +223,10 @@ int Start() {
     return 0;
 }
 
+void CatchQuitSignals() {
+    InstallQuitSignals();
+}
+
 int LastError() {
     return settings().lastError;
 }

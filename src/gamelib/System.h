@@ -36,6 +36,9 @@ bool IsWindowed();
 // Starts the library (window hidden). 0 on success, -1 on failure with LastError() set.
 int Start();
 int LastError();
+// Catches SIGINT and SIGTERM from now on (Start() does it too): a program calls it first
+// thing, so a quit signal during a slow start-up still ends through the normal shutdown.
+void CatchQuitSignals();
 // Ends the library: closes the window and the sound device. Safe to call twice.
 void End();
 
