@@ -305,7 +305,11 @@ void MainLoopGame::Draw() {
     int bw = 0, bh = 0;
     gamelib::GetBackBufferSize(&bw, &bh);
     if (bw != w || bh != h) gamelib::SetBackBufferSize(w, h);
-    gamelib::DrawPictureStretch(0, 0, w, h, workScreen_, false);
+    // At the work screen's own size the stretch is an exact copy; take the copy's road.
+    if (w == kWorkWidth && h == kWorkHeight)
+        gamelib::DrawPicture(0, 0, workScreen_, false);
+    else
+        gamelib::DrawPictureStretch(0, 0, w, h, workScreen_, false);
     gamelib::SetDrawTarget(workScreen_);
     gamelib::Present();
 }
