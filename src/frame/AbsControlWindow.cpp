@@ -1,16 +1,17 @@
 // The screen-layer base: event queue discipline and the once-per-process cursor set-up.
 #include "frame/AbsControlWindow.h"
 
+#include "frame/MouseCursorState.h"
+
 namespace halvenne {
 
-AbsControlWindow::AbsControlWindow(bool allowWasd) : allowWasd_(allowWasd) {}
+AbsControlWindow::AbsControlWindow(bool allowWasd)
+    : cursor(&cursorGrid, allowWasd), allowWasd_(allowWasd) {}
 
 AbsControlWindow::~AbsControlWindow() = default;
 
 void AbsControlWindow::Initialize() {
-    // TODO(input): on the first call in the process, read the mouse position into the
-    // mouse-cursor state and load "data/img/mousecursor.png" as its picture (through the
-    // picture cache), then mark that state initialised. Later calls change nothing.
+    InitializeMouseCursor();
 }
 
 bool AbsControlWindow::TakeEvent(int* code) {

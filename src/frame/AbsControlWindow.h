@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "frame/CursorGrid.h"
+#include "frame/Cursorキー.h"
 
 namespace halvenne {
 
@@ -35,10 +36,8 @@ class AbsControlWindow {
 
     bool AllowWasd() const { return allowWasd_; }
 
-    // TODO(input): the embedded keyboard cursor `Cursorキー` goes first here, built over
-    // &cursorGrid with allowWasd_, once it lands; until then the layer holds the queue and the
-    // grid only.
-
+    // The keyboard and pad cursor over this layer's grid.
+    Cursorキー cursor;
     std::deque<int> eventQueue;
     CursorGrid cursorGrid;
 

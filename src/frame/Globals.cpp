@@ -1,9 +1,13 @@
 // The process-wide game state and the creation and release of the global objects.
 #include "frame/Globals.h"
 
+#include "adv/ADVEngine.h"
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
+#include "frame/KeyHoldTable.h"
+#include "frame/MouseState.h"
+#include "frame/PadState.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 
@@ -46,20 +50,25 @@ void Destroy(T*& slot) {
 void CreateGameGlobals() {
     // Each global object's module adds its line here, in this order: SystemData,
     // TextInputState, CoupleData, ADVEngine, KeyConfig, BgmPlayer.
+    // The settings and the key table ask the input layer for the pads' count and names.
+    InstallLibraryPadQueries();
     Replace(g_systemData);
     Replace(g_textInputState);
     Replace(g_coupleData);
+    Replace(g_advEngine);
     Replace(g_keyConfig);
     Replace(g_bgmPlayer, g_systemData->bgmVolume);
 }
 
 void CreateInputStates() {
-    // MouseState, KeyHoldTable, PadState.
+    Replace(g_mouseState);
+    Replace(g_keyHoldTable);
+    Replace(g_padState);
 }
 
 void DestroyCoupleData() { Destroy(g_coupleData); }
 
-void DestroyADVEngine() {}
+void DestroyADVEngine() { Destroy(g_advEngine); }
 
 void DestroyBgmPlayer() {
     if (g_bgmPlayer) g_bgmPlayer->ReleaseSound();
@@ -70,10 +79,14 @@ void ReleaseGameGlobals() {
     // KeyConfig, ADVEngine, CoupleData, TextInputState, SystemData, BgmPlayer, MouseState,
     // KeyHoldTable, PadState.
     Destroy(g_keyConfig);
+    Destroy(g_advEngine);
     Destroy(g_coupleData);
     Destroy(g_textInputState);
     Destroy(g_systemData);
     DestroyBgmPlayer();
+    Destroy(g_mouseState);
+    Destroy(g_keyHoldTable);
+    Destroy(g_padState);
 }
 
 }  // namespace halvenne

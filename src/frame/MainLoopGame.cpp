@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "adv/ADVEngine.h"
 #include "frame/AbsScene.h"
+#include "frame/BackgroundScreenCache.h"
+#include "frame/FontTable.h"
 #include "frame/Globals.h"
+#include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
@@ -36,11 +40,6 @@ void ModeSize(int mode, int* w, int* h) {
             *h = 600;
             break;
     }
-}
-
-// TODO(script): replaced by the script loader; until it lands the script step succeeds.
-bool LoadScript() {
-    return true;
 }
 
 }  // namespace
@@ -109,7 +108,7 @@ bool MainLoopGame::Init() {
     CreateGameGlobals();
     CreateInputStates();
 
-    if (!LoadScript()) {
+    if (!g_advEngine || !g_advEngine->LoadScript()) {
         startupError_ = kStartupScriptFailed;
         return false;
     }
@@ -158,7 +157,7 @@ void MainLoopGame::Start() {
     workScreen_ = gamelib::CreateScreen(kWorkWidth, kWorkHeight, false);
     gamelib::SetDrawTarget(workScreen_);
     gamelib::ShowWindow();
-    // TODO(fonts): re-attach the fallback fonts.
+    ReattachFallbackFonts();
 
     if (g_textInputState) g_textInputState->imeContext = platform::GetInputContext();
 
@@ -258,8 +257,9 @@ void MainLoopGame::BeginFrame() {
         gamelib::SetSampling(gamelib::kSampleBilinear);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         gamelib::SetDrawTarget(workScreen_);
-        // TODO(fonts): re-attach the fallback fonts, mark every named screen for restoring
-        // and rebuild the background screens.
+        ReattachFallbackFonts();
+        MarkNamedScreensForRestore();
+        RebuildBackgroundScreens();
     }
     if (scene_) scene_->RestoreGraphics();
     GraphicsResetPending = false;

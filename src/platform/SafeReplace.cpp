@@ -79,7 +79,8 @@ void SyncFolder(const std::string& folder) {
 
 mode_t ModeFor(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    // The owner must always be able to read the file back.
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return (st.st_mode & 07777) | 0600;
     return 0644;
 }
 

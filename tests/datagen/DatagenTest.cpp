@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/Graphics.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +35,11 @@ uint32_t Le32(const std::string& b, size_t at) {
            uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
+uint32_t Be32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+           uint32_t(uint8_t(b[at + 2])) << 8 | uint32_t(uint8_t(b[at + 3]));
+}
+
 // The end position of an Ogg Vorbis stream in sample frames: the granule of its last page.
 int64_t OggFrames(const std::string& b) {
     size_t last = b.rfind("OggS");
@@ -53,6 +60,96 @@ class DatagenTest : public ::testing::Test {
 
     TempDir dir_;
 };
+
+// Every picture the game or the demo script loads, at the size its layout needs. Sheets are
+// one column of frames, so their height is the frame height times the frame count.
+struct PictureSize {
+    const char* path;
+    int width, height;
+    bool opaque;  // drawn as a full background: no transparent pixel allowed
+};
+const PictureSize kPictureSizes[] = {
+    {"data/img/system_bg.png", 800, 600, true},
+    {"data/img/mousecursor.png", 32, 32, false},
+    {"data/img/textbox.png", 669, 124, false},
+    {"data/img/namebox.png", 215, 64, false},
+    {"data/img/commandbox.png", 564, 56, false},
+    {"data/img/commandbutton.png", 7 * 96, 2 * 22, false},
+    {"data/img/lognamebox.png", 193, 26, false},
+    {"data/img/prof.png", 100, 100, false},
+    {"data/img/prof2.png", 100, 100, false},
+    {"data/img/lock.png", 12, 14, false},
+    {"data/img/costbox.png", 130, 32, false},
+    {"data/img/particle_heart.png", 32, 28, false},
+    {"data/img/systembutton.png", 172, 2 * 43, false},
+    {"data/img/heart.png", 3 * 31 + 43, 2 * 35, false},
+    {"data/img/heartflare.png", 2 * 51, 55, false},
+    {"data/img/bigheartflare.png", 63, 55, false},
+    {"data/img/dialogbox.png", 594, 203, false},
+    {"data/img/titlebutton.png", 281, 2 * 29, false},
+    {"data/img/configbutton.png", 4 * 27, 2 * 27, false},
+    {"data/img/dreambutton.png", 361, 2 * 58, false},
+    {"data/img/dreamcost.png", 92, 28, false},
+    {"data/img/inputnamebox.png", 438, 138, false},
+    {"data/img/inputnameboxshadow.png", 438 + 2 * 110, 138 + 2 * 75, false},
+    {"data/img/configbarline_ver.png", 6, 14, false},
+    {"data/img/configbarline_hor.png", 14, 6, false},
+    {"data/img/configbarpoint.png", 12, 12, false},
+    {"data/img/configbarcursor.png", 30, 60, false},
+    {"data/img/configbarvaluebox.png", 23, 20, false},
+    {"data/img/configcheckbox.png", 2 * 21, 4 * 21, false},
+    {"data/img/configcaptionbox.png", 37, 25, false},
+};
+
+TEST_F(DatagenTest, EveryPictureHasItsLayoutSize) {
+    Generate("img");
+    for (const PictureSize& p : kPictureSizes) {
+        SCOPED_TRACE(p.path);
+        std::string b = ReadFile(Path(p.path));
+        ASSERT_GT(b.size(), 33u);
+        EXPECT_EQ(b.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(b.substr(12, 4), "IHDR");
+        EXPECT_EQ(Be32(b, 16), uint32_t(p.width));
+        EXPECT_EQ(Be32(b, 20), uint32_t(p.height));
+        // Eight bits per channel; colour type 6 (RGBA) keeps alpha for every picture.
+        EXPECT_EQ(uint8_t(b[24]), 8);
+        EXPECT_EQ(uint8_t(b[25]), 6);
+        if (p.opaque) {
+            std::vector<gamelib::Pixel> px;
+            int w = 0, h = 0;
+            int pic = gamelib::LoadPicture(Path(p.path));
+            ASSERT_TRUE(gamelib::ReadPixels(pic, &px, &w, &h));
+            EXPECT_TRUE(std::all_of(px.begin(), px.end(),
+                                    [](const gamelib::Pixel& q) { return q.a == 255; }));
+            gamelib::ReleasePicture(pic);
+        }
+    }
+}
+
+// The heroine's variants of the ADV pictures come from an absolute hue filter, which keeps
+// saturation: a grey picture would stay grey instead of turning pink.
+TEST_F(DatagenTest, PicturesTheHueFilterRecoloursAreSaturated) {
+    Generate("img");
+    const char* kFiltered[] = {"textbox",       "namebox",    "commandbox",
+                               "commandbutton", "lognamebox", "systembutton"};
+    for (const char* name : kFiltered) {
+        SCOPED_TRACE(name);
+        int pic = gamelib::LoadPicture(Path(std::string("data/img/") + name + ".png"));
+        std::vector<gamelib::Pixel> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(pic, &px, &w, &h));
+        double sum = 0, weight = 0;
+        for (const gamelib::Pixel& q : px) {
+            if (q.a < 128) continue;
+            int hi = std::max({q.r, q.g, q.b}), lo = std::min({q.r, q.g, q.b});
+            sum += hi > 0 ? double(hi - lo) / hi : 0;
+            weight += 1;
+        }
+        ASSERT_GT(weight, 0);
+        EXPECT_GT(sum / weight, 0.12);
+        gamelib::ReleasePicture(pic);
+    }
+}
 
 TEST_F(DatagenTest, SoundEffectsAreShortMonoPcmAt44100) {
     Generate("se");

@@ -17,6 +17,7 @@ HeadlessGame::HeadlessGame() {
     char buf[4096];
     if (getcwd(buf, sizeof(buf))) oldCwd_ = buf;
     testsupport::WriteFile(dir_.file("user/.keep"), "");
+    testsupport::WriteFile(dir_.file("data/script.dat"), "#\n[Click]\n");
     EXPECT_EQ(0, chdir(dir_.path().c_str()));
     gamelib::SetBackend(gamelib::Backend::Headless);
     NoCatchUpCounter = 0;

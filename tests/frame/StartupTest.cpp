@@ -60,6 +60,20 @@ TEST(Startup, SilentAndScriptErrorsText) {
               u"データファイルにアクセスできませんでした。");
 }
 
+TEST(Startup, MissingOrUnreadableScriptEndsStartWithTheDataFileBox) {
+    for (bool folderInstead : {false, true}) {
+        SCOPED_TRACE(folderInstead);
+        HeadlessGame h;  // the current folder is the harness's own
+        ASSERT_EQ(0, std::remove("data/script.dat"));
+        if (folderInstead) std::filesystem::create_directory("data/script.dat");
+        EXPECT_FALSE(h.game().Init());
+        EXPECT_EQ(h.game().startupError(), kStartupScriptFailed);
+        h.game().ShowStartupError();
+        EXPECT_EQ(gamelib::headless::LastErrorBoxText(),
+                  u"データファイルにアクセスできませんでした。");
+    }
+}
+
 // Runs a program with the dummy video and audio drivers; returns its pid.
 pid_t Launch(const std::string& program) {
     pid_t pid = fork();

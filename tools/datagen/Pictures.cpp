@@ -1,15 +1,72 @@
-// The inventory of pictures and how each one is written.
+// The inventory of pictures with their sizes, and how each one is painted and written.
 #include "Pictures.h"
+
+#include <unistd.h>
+
+#include "OutputFile.h"
+#include "PictureArt.h"
+#include "gamelib/Graphics.h"
 
 namespace datagen {
 
 const std::vector<Picture>& Pictures() {
-    static const std::vector<Picture> kPictures = {};
+    static const std::vector<Picture> kPictures = {
+        // Start-up picture and pointer first: the frame loads them before anything else.
+        {"data/img/system_bg.png", 800, 600, PaintSystemBg},
+        {"data/img/mousecursor.png", 32, 32, PaintMouseCursor},
+        // ADV screen.
+        {"data/img/textbox.png", 669, 124, PaintTextBox},
+        {"data/img/namebox.png", 215, 64, PaintNameBox},
+        {"data/img/commandbox.png", 564, 56, PaintCommandBox},
+        {"data/img/commandbutton.png", 672, 44, PaintCommandButton},
+        {"data/img/lognamebox.png", 193, 26, PaintLogNameBox},
+        {"data/img/prof.png", 100, 100, PaintProf},
+        {"data/img/prof2.png", 100, 100, PaintProf2},
+        {"data/img/lock.png", 12, 14, PaintLock},
+        {"data/img/costbox.png", 130, 32, PaintCostBox},
+        {"data/img/particle_heart.png", 32, 28, PaintParticleHeart},
+        {"data/img/systembutton.png", 172, 86, PaintSystemButton},
+        {"data/img/heart.png", 136, 70, PaintHeart},
+        {"data/img/heartflare.png", 102, 55, PaintHeartFlare},
+        {"data/img/bigheartflare.png", 63, 55, PaintBigHeartFlare},
+        // Menus and settings.
+        {"data/img/dialogbox.png", 594, 203, PaintDialogBox},
+        {"data/img/titlebutton.png", 281, 58, PaintTitleButton},
+        {"data/img/configbutton.png", 108, 54, PaintConfigButton},
+        {"data/img/dreambutton.png", 361, 116, PaintDreamButton},
+        {"data/img/dreamcost.png", 92, 28, PaintDreamCost},
+        {"data/img/inputnamebox.png", 438, 138, PaintInputNameBox},
+        {"data/img/inputnameboxshadow.png", 658, 288, PaintInputNameBoxShadow},
+        {"data/img/configbarline_ver.png", 6, 14, PaintConfigBarLineVer},
+        {"data/img/configbarline_hor.png", 14, 6, PaintConfigBarLineHor},
+        {"data/img/configbarpoint.png", 12, 12, PaintConfigBarPoint},
+        {"data/img/configbarcursor.png", 30, 60, PaintConfigBarCursor},
+        {"data/img/configbarvaluebox.png", 23, 20, PaintConfigBarValueBox},
+        {"data/img/configcheckbox.png", 42, 84, PaintConfigCheckBox},
+        {"data/img/configcaptionbox.png", 37, 25, PaintConfigCaptionBox},
+    };
     return kPictures;
 }
 
-bool WritePicture(const Picture&, const std::string&) {
-    return false;
+bool WritePicture(const Picture& picture, const std::string& fullPath) {
+    int canvas = gamelib::CreateScreen(picture.width, picture.height, true);
+    int straight = gamelib::CreateScreen(picture.width, picture.height, true);
+    bool ok = canvas != gamelib::kNoHandle && straight != gamelib::kNoHandle;
+    if (ok) {
+        gamelib::SetDrawTarget(canvas);
+        gamelib::ClearDrawTarget();
+        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+        gamelib::SetBrightness(255, 255, 255);
+        gamelib::SetSampling(gamelib::kSampleBilinear);
+        picture.paint(picture.width, picture.height);
+        // PNG files hold straight alpha; the game premultiplies on loading.
+        ok = gamelib::FilterToStraight(canvas, straight) && MakeParentFolders(fullPath) &&
+             gamelib::SavePng(straight, fullPath);
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    }
+    if (canvas != gamelib::kNoHandle) gamelib::ReleasePicture(canvas);
+    if (straight != gamelib::kNoHandle) gamelib::ReleasePicture(straight);
+    return ok;
 }
 
 }  // namespace datagen

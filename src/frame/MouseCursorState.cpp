@@ -1,0 +1,125 @@
+// The software mouse cursor's idle fade, its drawing and the window-to-work-screen conversion.
+#include "frame/MouseCursorState.h"
+
+#include <algorithm>
+
+#include "frame/AbsObjButton.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
+
+namespace halvenne {
+
+MouseCursorState g_mouseCursor;
+
+namespace {
+
+constexpr int kWorkWidth = 800;
+constexpr int kWorkHeight = 600;
+
+int WindowMode() {
+    return g_systemData ? g_systemData->windowMode : 1;
+}
+
+bool OnWorkScreen(ScreenPoint p) {
+    return p.x >= 0 && p.x < kWorkWidth && p.y >= 0 && p.y < kWorkHeight;
+}
+
+}  // namespace
+
+ScreenPoint ToLogicalPoint(ScreenPoint point, int windowMode) {
+    // Single precision on purpose: the products are truncated, and the 1200x900 factor
+    // must map the last window pixel 1199 onto 799, not 800.
+    switch (windowMode) {
+        case 0:
+            return {int(float(point.x) * 1.25f), int(float(point.y) * 1.25f)};
+        case 3:
+            return {int(float(point.x) * 0.6666667f), int(float(point.y) * 0.6666667f)};
+        default:
+            return point;
+    }
+}
+
+ScreenPoint ToLogicalPoint(ScreenPoint point) {
+    return ToLogicalPoint(point, WindowMode());
+}
+
+ScreenRect GetScreenArea(bool logical) {
+    if (logical) return {0, 0, kWorkWidth, kWorkHeight};
+    switch (WindowMode()) {
+        case 0:
+            return {0, 0, 640, 480};
+        case 3:
+            return {0, 0, 1200, 900};
+        default:
+            return {0, 0, kWorkWidth, kWorkHeight};
+    }
+}
+
+int IsMouseInputInside(int inputKinds) {
+    if (int held = gamelib::CheckInputDown(inputKinds)) return held;
+    if (!(inputKinds & 4)) return 0;
+    int x = 0, y = 0;
+    gamelib::GetMousePoint(&x, &y);
+    return OnWorkScreen(ToLogicalPoint({x, y})) ? gamelib::GetMouseButtons() : 0;
+}
+
+void InitializeMouseCursor() {
+    if (g_mouseCursor.initialised) return;
+    gamelib::GetMousePoint(&g_mouseCursor.x, &g_mouseCursor.y);
+    g_mouseCursor.pictureHandle = gamelib::LoadPicture("data/img/mousecursor.png");
+    g_mouseCursor.initialised = true;
+}
+
+void UpdateMouseIdle() {
+    MouseCursorState& m = g_mouseCursor;
+    const int fps = g_systemData ? int(g_systemData->fps) : 30;
+    const int hideAfter = fps * 3;
+    const int oldX = m.x, oldY = m.y;
+    gamelib::GetMousePoint(&m.x, &m.y);
+
+    // The still test is made on the work screen, so the cursor hides over the whole picture
+    // in every window size.
+    const bool idle = m.x == oldX && m.y == oldY && IsMouseInputInside(4) == 0 &&
+                      OnWorkScreen(ToLogicalPoint({m.x, m.y})) && !MouseOverButton &&
+                      g_systemData && g_systemData->hideIdleCursor;
+    if (idle) {
+        ++m.idleCounter;
+        if (m.idleCounter > hideAfter) {
+            m.idleCounter = hideAfter + 1;
+        } else if (m.idleCounter == hideAfter) {
+            // Park the system mouse in the corner so it shows nowhere over the game.
+            gamelib::SetMousePoint(0, 0);
+            m.x = 0;
+            m.y = 0;
+        }
+    } else if (m.idleCounter != 0) {
+        m.idleCounter = 0;
+        gamelib::SetMousePoint(m.visibleX, m.visibleY);
+    } else {
+        m.visibleX = m.x;
+        m.visibleY = m.y;
+    }
+
+    m.alpha += m.idleCounter < hideAfter ? 0.2f : -0.06f;
+    m.alpha = std::max(0.0f, std::min(1.0f, m.alpha));
+    MouseOverButton = false;
+}
+
+void DrawMouseCursor() {
+    const MouseCursorState& m = g_mouseCursor;
+    if (!OnWorkScreen(ToLogicalPoint({m.x, m.y}))) return;
+    int mode = 0, level = 0, r = 0, g = 0, b = 0;
+    gamelib::GetBlend(&mode, &level);
+    gamelib::GetBrightness(&r, &g, &b);
+    gamelib::SetBlend(gamelib::kBlendAlpha, int(m.alpha * 255.0f));
+    // Tinted while a button is held, so the player sees the press.
+    if (IsMouseInputInside(4) != 0) gamelib::SetBrightness(0, 194, 224);
+    const ScreenPoint at = ToLogicalPoint({m.visibleX, m.visibleY});
+    gamelib::DrawPicture(at.x, at.y, m.pictureHandle, true);
+    gamelib::SetBlend(mode, level);
+    gamelib::SetBrightness(r, g, b);
+}
+
+}  // namespace halvenne

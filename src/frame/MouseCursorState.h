@@ -1,0 +1,49 @@
+// The software mouse cursor: where the mouse is, when it hides after a time without input,
+// and the conversion of window pixels to the 800x600 work screen.
+#pragma once
+
+namespace halvenne {
+
+// A point or a rectangle in whole pixels; rectangles are half-open (right, bottom exclusive).
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The one process-wide mouse-cursor state. Positions are window pixels of the window mode.
+struct MouseCursorState {
+    bool initialised = false;        // set by the first screen layer's Initialize
+    int pictureHandle = -1;          // "data/img/mousecursor.png"
+    int x = 0, y = 0;                // current mouse position
+    int visibleX = 0, visibleY = 0;  // where the cursor was last shown
+    int idleCounter = 0;             // updates without mouse activity
+    float alpha = 0.0f;              // 0..1
+};
+extern MouseCursorState g_mouseCursor;
+
+// Window pixels to the work screen: x1.25 in the 640x480 mode (0), x0.6666667 in the 1200x900
+// mode (3), unchanged otherwise; products truncated.
+ScreenPoint ToLogicalPoint(ScreenPoint point, int windowMode);
+// The same for the window mode in use (800x600 while the settings are missing).
+ScreenPoint ToLogicalPoint(ScreenPoint point);
+// (0, 0, 800, 600) when logical, else the window's client rectangle.
+ScreenRect GetScreenArea(bool logical);
+
+// Non-zero while input of the given kinds is held (1 keyboard, 2 pads, 4 mouse buttons; any
+// sum). Without any, and with the mouse among the kinds, the mouse-button bits when the mouse
+// lies over the work screen; else 0.
+int IsMouseInputInside(int inputKinds);
+
+// The first layer's set-up: takes the mouse position and loads the cursor picture once.
+void InitializeMouseCursor();
+// Called by every layer at the start of its update: counts idle updates, parks the system
+// mouse in a corner after three seconds without input and fades the cursor. Clears
+// MouseOverButton.
+void UpdateMouseIdle();
+// Draws the cursor at the end of every scene's draw (and of menus that ask for it).
+void DrawMouseCursor();
+
+}  // namespace halvenne

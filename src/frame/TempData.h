@@ -1,0 +1,49 @@
+// The suspend save "user/temp.dat": the current couple and the script engine's state line.
+//
+// The file is UTF-8 with a byte-order mark and exactly 13 CR LF lines: the header
+// "TempData Version 20", the two names, the six look indices, intimacy, hand, horb and the
+// engine-state line. Version 10 files (an older state line) are still read.
+#pragma once
+
+#include <string>
+
+namespace halvenne {
+
+class ADVEngine;
+class CoupleData;
+
+class TempData {
+  public:
+    // "<baseFolder>user/temp.dat"; baseFolder is empty (the current folder) or ends with "/".
+    static std::string Path(const std::string& baseFolder = std::string());
+    // Whether the folder "user" and the file exist; an error counts as not existing.
+    static bool Exists(const std::string& baseFolder = std::string());
+
+    // The whole file as it is written.
+    static std::string Serialize(const CoupleData& couple, const ADVEngine& engine);
+
+    // Writes the file through a safe replace, making "user" when missing. false (with the
+    // reason in error) when the folder cannot be made or the file cannot be replaced; the
+    // old file then stays as it was.
+    static bool Write(const CoupleData& couple, const ADVEngine& engine,
+                      const std::string& baseFolder = std::string(), std::string* error = nullptr);
+
+    // Reads the file into the couple and the engine (which the caller has reset for a new
+    // play), then deletes it. Every line is checked first, the state line against the loaded
+    // script too; on any fault nothing changes, the file stays and the result is false.
+    static bool Read(CoupleData& couple, ADVEngine& engine,
+                     const std::string& baseFolder = std::string());
+
+    // The same with the global couple and engine; false when either is missing.
+    static bool WriteCurrent(const std::string& baseFolder = std::string());
+    static bool ReadCurrent(const std::string& baseFolder = std::string());
+};
+
+inline std::string TempDataPath() {
+    return TempData::Path();
+}
+inline bool TempDataExists() {
+    return TempData::Exists();
+}
+
+}  // namespace halvenne

@@ -1,0 +1,159 @@
+// Keyboard, mouse, pad and text-input state of the game library, kept from SDL events.
+//
+// Every SDL event, from a device or injected by a test, reaches this module through the
+// one event road (EventHooks.h), so the windowed and headless backends read input alike.
+//
+// Contracts:
+// - Key codes are DirectInput set-1 scan codes of the physical keys (1..255; extended keys
+//   are 0x80 | scan), the codes "user/keypad.ini" stores. 0 is "no key".
+// - Mouse positions are nominal window pixels of the window mode (640x480, 800x600,
+//   1200x900); button bits are 1 left, 2 right, 4 middle.
+// - A key, mouse button or pad button that went down and came up again between two polls
+//   reads as down at the next poll: fast clicks and touchpad taps are never lost.
+// - Pads are numbered 1..GetPadCount() in the order they were connected. Pad masks:
+//   1 down, 2 left, 4 right, 8 up, button n = 1 << (n + 3).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace gamelib {
+
+// ---- Keyboard --------------------------------------------------------------------------
+constexpr int kKeyCodeCount = 256;
+constexpr int kKeyEscape = 0x01;
+constexpr int kKeyReturn = 0x1C;
+constexpr int kKeyNumpadEnter = 0x9C;
+constexpr int kKeyUp = 0xC8;
+constexpr int kKeyDown = 0xD0;
+constexpr int kKeyLeft = 0xCB;
+constexpr int kKeyRight = 0xCD;
+
+// The key code of an SDL scancode; 0 for keys without one.
+int KeyCodeFromScancode(int sdlScancode);
+// The SDL scancode of a key code; 0 (SDL_SCANCODE_UNKNOWN) for unused codes.
+int ScancodeFromKeyCode(int keyCode);
+// The all-keys poll, once per update: state[code] = 2 for a key pressed since the previous
+// poll (whether still down or already released), 1 for a key held down since before it,
+// 0 for a key up. Clears the pressed-since marks.
+constexpr uint8_t kKeyStateUp = 0;
+constexpr uint8_t kKeyStateHeld = 1;
+constexpr uint8_t kKeyStatePressed = 2;
+void GetKeyStateAll(uint8_t state[kKeyCodeCount]);
+// Whether a key is down right now (no marks involved).
+bool IsKeyDown(int keyCode);
+
+// ---- Mouse -----------------------------------------------------------------------------
+constexpr int kMouseLeft = 1;
+constexpr int kMouseRight = 2;
+constexpr int kMouseMiddle = 4;
+
+void GetMousePoint(int* x, int* y);
+// Moves the system mouse (and the position read back) to a nominal window point.
+void SetMousePoint(int x, int y);
+// Button bits down right now.
+int GetMouseButtons();
+// The per-update poll: bits down now or pressed since the previous poll; pressedSince, when
+// given, receives the bits pressed since the previous poll. Clears the marks.
+int PollMouseButtons(int* pressedSince = nullptr);
+
+struct MouseLogRecord {
+    int button;  // 1, 2 or 4
+    int x, y;    // nominal window pixels
+    bool down;   // false = released
+};
+// Takes the oldest record of the press/release log; false when the log is empty. The log
+// keeps the newest records only, so an unread log cannot grow without bound.
+bool TakeMouseLogRecord(MouseLogRecord* out);
+// Wheel notches (positive away from the user) since the previous call.
+int TakeMouseWheel();
+
+// Input of the given kinds held right now (1 keyboard, 2 pads, 4 mouse buttons inside the
+// window; any sum): non-zero when any is down.
+int CheckInputDown(int kinds);
+
+// ---- Pads ------------------------------------------------------------------------------
+constexpr uint32_t kPadDown = 1;
+constexpr uint32_t kPadLeft = 2;
+constexpr uint32_t kPadRight = 4;
+constexpr uint32_t kPadUp = 8;
+constexpr uint32_t PadButtonMask(int n) {
+    return uint32_t(1) << (n + 3);
+}
+
+int GetPadCount();
+// Bits down now or pressed since the previous call for this pad; pressedSince, when given,
+// receives the bits pressed since then. 0 for an unknown pad.
+uint32_t GetPadInput(int pad, uint32_t* pressedSince = nullptr);
+// Game controllers (with a known button layout) read like XInput pads; other joysticks
+// like DirectInput pads.
+bool IsXInputPad(int pad);
+
+struct XInputPadState {
+    uint16_t buttons = 0;  // the pad's button bits as GetPadInput reports them (low 16)
+    uint8_t leftTrigger = 0, rightTrigger = 0;
+    // -32768..32767, positive is up and right.
+    int thumbLX = 0, thumbLY = 0, thumbRX = 0, thumbRY = 0;
+};
+bool GetXInputPadState(int pad, XInputPadState* out);
+
+constexpr uint32_t kPovCentred = 0xFFFFFFFFu;
+struct DirectInputPadState {
+    // -1000..1000, negative is up and left.
+    int x = 0, y = 0, z = 0, rx = 0, ry = 0, rz = 0;
+    // Hats in hundredths of a degree clockwise from up; kPovCentred when centred or absent.
+    uint32_t pov[4] = {kPovCentred, kPovCentred, kPovCentred, kPovCentred};
+    uint8_t buttons[32] = {};  // 128 while down
+};
+bool GetDirectInputPadState(int pad, DirectInputPadState* out);
+
+// instance = the device GUID as text, product = the device name; control characters are
+// replaced by blanks. false (names untouched) for an unknown pad.
+bool GetPadNames(int pad, std::u16string* instance, std::u16string* product);
+
+// ---- Text input ------------------------------------------------------------------------
+// SDL starts text input by default, which lets an input method swallow game keys; the
+// layer keeps it off except while a key-input field is active.
+void SetKeyInputActive(bool active);
+bool IsKeyInputActive();
+// The input method's composition text (being converted); empty when none.
+const std::u16string& GetImeComposition();
+bool IsImeComposing();
+
+// ---- Window backend seam ---------------------------------------------------------------
+namespace detail {
+// Maps SDL window coordinates to nominal window pixels and back (full screen stretches
+// the nominal picture onto the desktop). Identity until the window backend sets them.
+void SetWindowPointMapping(std::function<void(int*, int*)> toNominal,
+                           std::function<void(int*, int*)> toWindow);
+// Forgets all input state and pads (tests, and the window backend before its start).
+void ResetInput();
+}  // namespace detail
+
+// ---- Headless injection ----------------------------------------------------------------
+// Each builds the SDL events a device would produce and sends them down the event road.
+namespace headless {
+void InjectKey(int keyCode, bool down);
+// Presses and releases a key before the next poll.
+void InjectKeyTap(int keyCode);
+void InjectMouseMove(int x, int y);
+// A press or release at (x, y), moving the mouse there first.
+void InjectMouseButton(int button, int x, int y, bool down);
+void InjectMouseClick(int button, int x, int y);
+void InjectMouseWheel(int notches);
+// Connects a pad; returns its pad number. gameController = read as an XInput pad.
+int InjectPadConnect(bool gameController, const std::string& name, const std::string& guid);
+void InjectPadDisconnect(int pad);
+// Game controller buttons: 1 A, 2 B, 3 X, 4 Y, 5 left shoulder, 6 right shoulder, 7 back,
+// 8 start, 9 left stick, 10 right stick; joystick buttons: n = SDL button n - 1.
+void InjectPadButton(int pad, int button, bool down);
+// Direction pad of a game controller (a direction mask), or hat 0 of a joystick.
+void InjectPadDirection(int pad, uint32_t directionMask, bool down);
+// Raw SDL axis value (-32768..32767; SDL's vertical axes are positive downwards).
+void InjectPadAxis(int pad, int axis, int value);
+void InjectImeComposition(const std::u16string& text);
+void InjectTextCommit(const std::u16string& text);
+}  // namespace headless
+
+}  // namespace gamelib

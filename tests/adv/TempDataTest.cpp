@@ -1,0 +1,196 @@
+// The suspend save: exact bytes, a mid-date round trip, refused files and failed writes.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AdvTestSupport.h"
+#include "frame/TempData.h"
+#include "platform/SafeReplace.h"
+
+using namespace halvenne;
+using advtest::EngineTest;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+// Three chunks: the resumed play must be able to land in any of them.
+const char* const kScript =
+    "#\n[BG]a.png\n[Text]one\n[Click]\n"
+    "#\n[MusicPlay]m.ogg\n[CharaShow]2,3,1,c.png\n[Text]two\n[Click]\n"
+    "#\n[GirlfriendShow]4,1\n[Text]three\n[Click]\n";
+
+// A reset engine as the bytes of its state line.
+const std::string kResetLine =
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"  // position, reserved, counters, flags
+    ",0,,0,0,800,600,0,0,0,0"                           // music, background, girlfriend, dream
+    ",,0,0,0,,0,0,0,,0,0,0,,0,0,0,,0,0,0";              // five character slots
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string out = "\xEF\xBB\xBF";
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+}  // namespace
+
+class TempDataTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Load(kScript);
+        base = dir.path() + "/";
+    }
+    std::string base;
+};
+
+TEST_F(TempDataTest, BytesOfAFreshPlay) {
+    EXPECT_EQ(engine.SerializeState(), std::u16string(kResetLine.begin(), kResetLine.end()));
+    ASSERT_TRUE(TempData::Write(*couple, engine, base));
+    EXPECT_EQ(ReadFile(dir.file("user/temp.dat")),
+              Lines({"TempData Version 20", "きりと", "ひよこ", "-1", "-1", "-1", "-1", "-1", "-1",
+                     "2", "0", "0", kResetLine}));
+    EXPECT_TRUE(TempData::Exists(base));
+}
+
+TEST_F(TempDataTest, MidDateRoundTripIsExact) {
+    couple->heroName = u"太郎";
+    couple->girlfriendName = u"";
+    couple->hair = 4;
+    couple->eye = 9;
+    couple->intimacy = 7;
+    couple->hand = -3;
+    couple->horb = 1;
+
+    // Play into chunk 1, then past its pictures, so the screen differs from the chunk start.
+    ADVBGArgs bg;
+    engine.TakeBackground(bg);
+    engine.currentCommand = 2;
+    engine.Advance();
+    ASSERT_EQ(engine.currentChunk, 1u);
+    const ADVDisplayState atEntry = engine.currentDisplay;
+    ADVMusicPlayArgs music;
+    ADVCharaShowArgs chara;
+    engine.TakeMusicPlay(music);
+    engine.TakeCharaShow(chara);
+    engine.currentCommand = 2;
+    for (int i = 0; i < kCounterCount; ++i) engine.counters[i] = i * 11 - 40;
+    engine.actionScore = 6;
+    engine.psMode = engine.snsMode = engine.dreamDone = true;
+    ASSERT_TRUE(TempData::Write(*couple, engine, base));
+    const std::u16string savedLine = engine.SerializeState();
+
+    ADVEngine resumed;
+    resumed.LoadScriptBytes(kScript);
+    resumed.ResetForNewPlay();
+    CoupleData fresh;
+    ASSERT_TRUE(TempData::Read(fresh, resumed, base));
+
+    EXPECT_EQ(fresh.heroName, u"太郎");
+    EXPECT_EQ(fresh.girlfriendName, u"");
+    EXPECT_EQ((std::vector<int>{fresh.hair, fresh.body, fresh.eye, fresh.intimacy, fresh.hand,
+                                fresh.horb}),
+              (std::vector<int>{4, -1, 9, 7, -3, 1}));
+    EXPECT_EQ(resumed.currentChunk, 1u);
+    EXPECT_EQ(resumed.currentCommand, 0u);  // a resume restarts the chunk
+    EXPECT_EQ(resumed.counters, engine.counters);
+    EXPECT_EQ(resumed.actionScore, 6);
+    EXPECT_TRUE(resumed.psMode && resumed.snsMode && resumed.dreamDone && resumed.resumed);
+    EXPECT_FALSE(resumed.heroineStyle);
+    EXPECT_EQ(resumed.currentDisplay, atEntry);  // the screen as the chunk began
+    EXPECT_EQ(resumed.chunkStartDisplay, atEntry);
+    EXPECT_EQ(resumed.GetCurrentText(), u"two");
+    EXPECT_EQ(resumed.SerializeState(), savedLine);
+    EXPECT_FALSE(TempData::Exists(base));  // a resumed save is used up
+}
+
+TEST_F(TempDataTest, VersionTenLinesLackPeace) {
+    const std::string line10 = kResetLine.substr(2);  // 54 values
+    const std::string chunk2 = "2" + line10.substr(1);
+    WriteFile(dir.file("user/temp.dat"), Lines({"TempData Version 10", "a", "b", "0", "0", "0", "0",
+                                                "0", "0", "3", "0", "0", chunk2}));
+    ASSERT_TRUE(TempData::Read(*couple, engine, base));
+    EXPECT_EQ(engine.currentChunk, 2u);
+    EXPECT_EQ(couple->intimacy, 3);
+}
+
+TEST_F(TempDataTest, DamagedFilesChangeNothing) {
+    const std::string line = kResetLine;
+    const std::string chunk1 = "1" + line.substr(1);
+    const std::string chunk3 = "3" + line.substr(1);
+    const std::string negative = "-1" + line.substr(1);
+    const std::string couple12[] = {"x", "y", "0", "0", "0", "0", "0", "0", "5", "1", "1"};
+    const auto file = [&](const std::string& header, const std::string& state, int extraLines) {
+        std::string out = "\xEF\xBB\xBF" + header + "\r\n";
+        for (const std::string& l : couple12) out += l + "\r\n";
+        out += state + "\r\n";
+        for (int i = 0; i < extraLines; ++i) out += "\r\n";
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"12 lines",
+         Lines({"TempData Version 20", "x", "y", "0", "0", "0", "0", "0", "0", "5", "1", chunk1})},
+        {"14 lines", file("TempData Version 20", chunk1, 1)},
+        {"wrong header", file("TempData Version 30", chunk1, 0)},
+        {"header with a blank", file("TempData Version 20 ", chunk1, 0)},
+        {"chunk past the script", file("TempData Version 20", chunk3, 0)},
+        {"negative chunk", file("TempData Version 20", negative, 0)},
+        {"truncated state line", file("TempData Version 20", chunk1.substr(0, 60), 0)},
+        {"trailing comma", file("TempData Version 20", chunk1 + ",", 0)},
+        {"version 20 with 54 values", file("TempData Version 20", chunk1.substr(2), 0)},
+        {"version 10 with 55 values", file("TempData Version 10", chunk1, 0)},
+        {"empty file", ""},
+        {"binary noise", std::string("\0\xff\r\n\xfe,", 6)},
+    };
+    couple->heroName = u"kept";
+    couple->intimacy = 9;
+    engine.counters[kCounterDA] = 2;
+    const std::u16string engineBefore = engine.SerializeState();
+    for (const Case& c : cases) {
+        WriteFile(dir.file("user/temp.dat"), c.bytes);
+        EXPECT_FALSE(TempData::Read(*couple, engine, base)) << c.name;
+        EXPECT_EQ(couple->heroName, u"kept") << c.name;
+        EXPECT_EQ(couple->intimacy, 9) << c.name;
+        EXPECT_EQ(engine.SerializeState(), engineBefore) << c.name;
+        EXPECT_FALSE(engine.resumed) << c.name;
+        EXPECT_EQ(ReadFile(dir.file("user/temp.dat")), c.bytes) << c.name;  // left in place
+    }
+    std::remove(dir.file("user/temp.dat").c_str());
+    EXPECT_FALSE(TempData::Read(*couple, engine, base));  // no file at all
+}
+
+TEST_F(TempDataTest, FailedWriteLeavesTheOldFileByteForByte) {
+    ASSERT_TRUE(TempData::Write(*couple, engine, base));
+    const std::string before = ReadFile(dir.file("user/temp.dat"));
+    couple->heroName = u"changed";
+    for (platform::ReplaceStep step : {platform::ReplaceStep::Write, platform::ReplaceStep::Sync,
+                                       platform::ReplaceStep::Rename}) {
+        platform::FailReplaceStepForTesting(step, 1);
+        std::string error;
+        EXPECT_FALSE(TempData::Write(*couple, engine, base, &error));
+        EXPECT_FALSE(error.empty());
+        platform::FailReplaceStepForTesting(step, 0);
+        EXPECT_EQ(ReadFile(dir.file("user/temp.dat")), before);
+    }
+    ASSERT_TRUE(TempData::Write(*couple, engine, base));
+    EXPECT_NE(ReadFile(dir.file("user/temp.dat")), before);
+}
+
+TEST_F(TempDataTest, WriteFailsWhenUserCannotBeAFolder) {
+    WriteFile(dir.file("user"), "a file where the folder should be");
+    EXPECT_FALSE(TempData::Write(*couple, engine, base));
+    EXPECT_FALSE(TempData::Exists(base));
+}
+
+TEST_F(TempDataTest, GlobalFormsNeedBothObjects) {
+    g_advEngine = nullptr;
+    EXPECT_FALSE(TempData::WriteCurrent(base));
+    EXPECT_FALSE(TempData::ReadCurrent(base));
+    g_advEngine = &engine;
+    EXPECT_TRUE(TempData::WriteCurrent(base));
+    EXPECT_TRUE(TempData::ReadCurrent(base));
+    g_advEngine = nullptr;
+}

@@ -1,0 +1,87 @@
+// Loading PNG pictures through the file-access seam and saving targets as PNG.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "draw/DrawFixture.h"
+#include "gamelib/FileAccess.h"
+#include "support/Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using gamelib::Pixel;
+
+class PngTest : public DrawFixture {
+  protected:
+    testsupport::TempDir dir_;
+};
+
+TEST_F(PngTest, LoadingPremultipliesStraightAlpha) {
+    // Straight colours as a paint program stores them.
+    const std::vector<Pixel> file = {
+        {255, 0, 0, 255}, {255, 255, 255, 128}, {10, 200, 30, 0}, {100, 50, 200, 64}};
+    ASSERT_TRUE(testsupport::WritePngRaw(dir_.file("pic.png"), file, 2, 2));
+    const int pic = gamelib::LoadPicture(dir_.file("pic.png"));
+    ASSERT_NE(pic, gamelib::kNoHandle);
+    std::vector<Pixel> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gamelib::ReadPixels(pic, &px, &w, &h));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    const std::vector<Pixel> expected = {
+        {255, 0, 0, 255}, {128, 128, 128, 128}, {0, 0, 0, 0}, {25, 13, 50, 64}};
+    EXPECT_EQ(px, expected);
+}
+
+TEST_F(PngTest, LoadingGoesThroughTheFileAccessSeam) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(testsupport::WritePngRaw(dir_.file("a.png"), {{1, 2, 3, 255}}, 1, 1));
+    const std::string data = testsupport::ReadFile(dir_.file("a.png"));
+    const int provider =
+        gamelib::AddFileProvider([&](const std::string& path, std::vector<uint8_t>* out) {
+            if (path != "data/img/only-in-archive.png") return false;
+            out->assign(data.begin(), data.end());
+            return true;
+        });
+    const int pic = gamelib::LoadPicture("data\\img\\only-in-archive.png");
+    gamelib::RemoveFileProvider(provider);
+    ASSERT_NE(pic, gamelib::kNoHandle);
+    EXPECT_EQ(PixelAt(pic, 0, 0), (Pixel{1, 2, 3, 255}));
+}
+
+TEST_F(PngTest, BadFilesFail) {
+    testsupport::WriteFile(dir_.file("junk.png"), "\x89PNG\r\n\x1a\n not really");
+    testsupport::WriteFile(dir_.file("empty.png"), "");
+    ASSERT_TRUE(
+        testsupport::WritePngRaw(dir_.file("whole.png"), std::vector<Pixel>(64 * 64), 64, 64));
+    const std::string whole = testsupport::ReadFile(dir_.file("whole.png"));
+    testsupport::WriteFile(dir_.file("cut.png"), whole.substr(0, whole.size() / 2));
+    for (const char* name : {"junk.png", "empty.png", "cut.png", "missing.png"})
+        EXPECT_EQ(gamelib::LoadPicture(dir_.file(name)), gamelib::kNoHandle) << name;
+}
+
+TEST_F(PngTest, SavedTargetsReadBackEqual) {
+    const int screen = gamelib::CreateScreen(5, 3, true);
+    gamelib::SetDrawTarget(screen);
+    gamelib::DrawBox(0, 0, 3, 2, gamelib::MakeColor(255, 128, 0), true);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 100);
+    gamelib::DrawBox(2, 1, 5, 3, gamelib::MakeColor(0, 64, 255), true);
+    for (int handle : {screen, int(gamelib::kBackBuffer)}) {
+        const std::string path = dir_.file("saved.png");
+        ASSERT_TRUE(gamelib::SavePng(handle, path));
+        std::vector<Pixel> expected, got;
+        int w = 0, h = 0, gw = 0, gh = 0;
+        gamelib::ReadPixels(handle, &expected, &w, &h);
+        ASSERT_TRUE(testsupport::ReadPngRaw(path, &got, &gw, &gh));
+        EXPECT_EQ(gw, w);
+        EXPECT_EQ(gh, h);
+        EXPECT_TRUE(testsupport::ImagesEqual("saved", got, expected, w, h));
+        EXPECT_TRUE(testsupport::ScreenMatchesPng(handle, path));
+    }
+    EXPECT_FALSE(gamelib::SavePng(screen, dir_.file("no/such/folder/x.png")));
+    EXPECT_FALSE(gamelib::SavePng(gamelib::kNoHandle, dir_.file("x.png")));
+    EXPECT_FALSE(testsupport::FileExists(dir_.file("x.png")));
+}
+
+}  // namespace

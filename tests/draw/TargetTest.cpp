@@ -1,0 +1,136 @@
+// Pictures, off-screens and draw targets: handles, failures, clearing and release.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "draw/DrawFixture.h"
+#include "gamelib/System.h"
+
+namespace {
+
+using gamelib::Pixel;
+
+class TargetTest : public DrawFixture {};
+
+TEST_F(TargetTest, FailedScreenCreationLeavesTheTargetAlone) {
+    const int mine = gamelib::CreateScreen(16, 16, true);
+    ASSERT_TRUE(gamelib::SetDrawTarget(mine));
+    const std::pair<int, int> bad[] = {{0, 0}, {0, 10}, {10, -1}, {-5, -5}, {100000, 100000}};
+    for (auto [w, h] : bad) {
+        EXPECT_EQ(gamelib::CreateScreen(w, h, true), gamelib::kNoHandle) << w << "x" << h;
+        EXPECT_EQ(gamelib::GetDrawTarget(), mine);
+    }
+    gamelib::DrawBox(0, 0, 1, 1, gamelib::MakeColor(255, 0, 0), true);
+    EXPECT_EQ(PixelAt(mine, 0, 0), (Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(TargetTest, SettingAnInvalidTargetFailsAndKeepsTheOldOne) {
+    const int mine = gamelib::CreateScreen(4, 4, true);
+    const int picture = MakePicture(4, 4, Pixel{1, 1, 1, 1});
+    const int released = gamelib::CreateScreen(4, 4, true);
+    gamelib::ReleasePicture(released);
+    ASSERT_TRUE(gamelib::SetDrawTarget(mine));
+    for (int handle : {gamelib::kNoHandle, 0, 4711, released, picture}) {
+        EXPECT_FALSE(gamelib::SetDrawTarget(handle)) << handle;
+        EXPECT_EQ(gamelib::GetDrawTarget(), mine);
+    }
+    EXPECT_TRUE(gamelib::SetDrawTarget(gamelib::kBackBuffer));
+    EXPECT_EQ(gamelib::GetDrawTarget(), gamelib::kBackBuffer);
+}
+
+TEST_F(TargetTest, ClearingGivesTransparentOrOpaqueBlack) {
+    struct Case {
+        bool withAlpha;
+        Pixel cleared;
+    };
+    for (const Case& c : {Case{true, Pixel{0, 0, 0, 0}}, Case{false, Pixel{0, 0, 0, 255}}}) {
+        SCOPED_TRACE(c.withAlpha);
+        const int s = gamelib::CreateScreen(3, 3, c.withAlpha);
+        EXPECT_EQ(PixelAt(s, 1, 1), c.cleared);  // a new screen starts cleared
+        gamelib::SetDrawTarget(s);
+        gamelib::DrawBox(0, 0, 3, 3, gamelib::MakeColor(200, 100, 0), true);
+        gamelib::ClearDrawTarget();
+        EXPECT_EQ(PixelAt(s, 2, 2), c.cleared);
+        // Translucent drawing on a screen without alpha keeps it opaque.
+        gamelib::SetBlend(gamelib::kBlendAlpha, 100);
+        gamelib::DrawBox(0, 0, 3, 3, gamelib::MakeColor(255, 255, 255), true);
+        EXPECT_EQ(PixelAt(s, 0, 0).a, c.withAlpha ? 100 : 255);
+        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    }
+    // The back buffer behaves as a screen without alpha.
+    gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(1, 2, 3), true);
+    gamelib::ClearDrawTarget();
+    EXPECT_EQ(PixelAt(gamelib::kBackBuffer, 5, 5), (Pixel{0, 0, 0, 255}));
+}
+
+TEST_F(TargetTest, HandlesAreFreshAndReleasedOnesAreHarmless) {
+    std::set<int> seen;
+    std::vector<int> handles;
+    for (int i = 0; i < 20; ++i) {
+        const int h = i % 2 ? gamelib::CreateScreen(2, 2, i % 4 == 1) : MakePicture(2, 2, Pixel{});
+        EXPECT_NE(h, 0);
+        EXPECT_NE(h, gamelib::kNoHandle);
+        EXPECT_NE(h, gamelib::kBackBuffer);
+        EXPECT_TRUE(seen.insert(h).second) << "handle given twice: " << h;
+        handles.push_back(h);
+    }
+    // Released through the library's shared release operation, as the game does.
+    for (int h : handles) EXPECT_TRUE(gamelib::ReleaseHandle(h));
+    for (int h : handles) {
+        EXPECT_FALSE(gamelib::IsPicture(h));
+        EXPECT_FALSE(gamelib::ReleasePicture(h));
+        EXPECT_FALSE(gamelib::GetPictureSize(h, nullptr, nullptr));
+        std::vector<Pixel> px;
+        EXPECT_FALSE(gamelib::ReadPixels(h, &px, nullptr, nullptr));
+        EXPECT_FALSE(gamelib::FilterMono(h, 0, 0));
+    }
+    EXPECT_TRUE(seen.insert(gamelib::CreateScreen(2, 2, true)).second);
+}
+
+TEST_F(TargetTest, ReleasingTheCurrentTargetFallsBackToTheBackBuffer) {
+    const int s = gamelib::CreateScreen(8, 8, true);
+    gamelib::SetDrawTarget(s);
+    gamelib::ReleasePicture(s);
+    EXPECT_EQ(gamelib::GetDrawTarget(), gamelib::kBackBuffer);
+    gamelib::DrawBox(0, 0, 8, 8, gamelib::MakeColor(1, 2, 3), true);  // must not crash
+}
+
+TEST_F(TargetTest, PixelsRoundTripAndSizesAreReported) {
+    const std::vector<Pixel> px = {{1, 2, 3, 4},   {5, 6, 7, 8},   {0, 0, 0, 0},
+                                   {9, 9, 9, 255}, {10, 0, 0, 10}, {0, 0, 0, 0}};
+    const int pic = gamelib::CreatePictureFromPixels(3, 2, px);
+    int w = 0, h = 0;
+    EXPECT_TRUE(gamelib::GetPictureSize(pic, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    std::vector<Pixel> out;
+    EXPECT_TRUE(gamelib::ReadPixels(pic, &out, &w, &h));
+    EXPECT_EQ(out, px);
+    EXPECT_EQ(gamelib::CreatePictureFromPixels(3, 3, px), gamelib::kNoHandle);  // wrong count
+    EXPECT_EQ(gamelib::CreatePictureFromPixels(0, 2, {}), gamelib::kNoHandle);
+    EXPECT_FALSE(gamelib::WritePixels(pic, std::vector<Pixel>(5)));
+    // A screen without alpha keeps alpha 255 whatever is written.
+    const int opaque = gamelib::CreateScreen(3, 2, false);
+    EXPECT_TRUE(gamelib::WritePixels(opaque, px));
+    EXPECT_EQ(PixelAt(opaque, 0, 0), (Pixel{1, 2, 3, 255}));
+}
+
+TEST_F(TargetTest, BackBufferFollowsTheWindowSize) {
+    int w = 0, h = 0;
+    gamelib::GetBackBufferSize(&w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    gamelib::SetBackBufferSize(640, 480);
+    std::vector<Pixel> px;
+    EXPECT_TRUE(gamelib::ReadPixels(gamelib::kBackBuffer, &px, &w, &h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(px.size(), size_t(640 * 480));
+    EXPECT_EQ(px[0], (Pixel{0, 0, 0, 255}));
+    gamelib::SetBackBufferSize(800, 600);
+    gamelib::GetBackBufferSize(&w, &h);
+    EXPECT_EQ(w, 800);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The couple-data slot files: exact layout, round trips, what the reader accepts and failed saves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/FilesTestSupport.h"
+#include "frame/CoupleData.h"
+#include "support/TestSupport.h"
+
+namespace halvenne {
+namespace {
+
+using testfiles::ListFolder;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+std::string SlotFile(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+    std::string out = "\xEF\xBB\xBF";
+    for (const std::string& line : lines) out += line + end;
+    return out;
+}
+
+std::vector<std::string> ValidSlotLines() {
+    return {"PlayData Version 10",
+            "2024/02/29 23:05:09",
+            "ゆうき",
+            "みなと",
+            "7",
+            "8",
+            "0",
+            "6",
+            "5",
+            "9",
+            "10",
+            "-3",
+            "2147483647"};
+}
+
+class CoupleSlots : public ::testing::Test {
+  protected:
+    std::string base() const { return dir.path() + "/"; }
+    TempDir dir;
+};
+
+TEST_F(CoupleSlots, DefaultCoupleIsWrittenAsTheFixedLayout) {
+    CoupleData couple;
+    ASSERT_TRUE(couple.SaveToSlotAt(3, gamelib::DateTime{2023, 4, 5, 6, 7, 8}, base()));
+    EXPECT_EQ(ReadFile(dir.file("user/slot3.dat")),
+              SlotFile({"PlayData Version 10", "2023/04/05 06:07:08", "きりと", "ひよこ", "-1",
+                        "-1", "-1", "-1", "-1", "-1", "2", "0", "0"}));
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"slot3.dat"});
+}
+
+TEST_F(CoupleSlots, SavedCoupleReadsBackExactly) {
+    CoupleData couple;
+    couple.heroName = u"Ｈｅｒｏ \U0001F600";
+    couple.girlfriendName = u"ひな";
+    couple.hair = 7;
+    couple.body = 8;
+    couple.nose = 0;
+    couple.mouth = 6;
+    couple.frontHair = 5;
+    couple.eye = 9;
+    couple.intimacy = 10;
+    couple.hand = -3;
+    couple.horb = 123456;
+    ASSERT_TRUE(couple.SaveToSlot(0, base()));
+    CoupleSlotRecord record;
+    ASSERT_TRUE(ReadCoupleSlot(0, record, base()));
+    EXPECT_EQ(record.slotIndex, 0);
+    EXPECT_EQ(record.savedAt.size(), 19u);
+    EXPECT_EQ(record.heroName, couple.heroName);
+    EXPECT_EQ(record.girlfriendName, couple.girlfriendName);
+    EXPECT_EQ(
+        (std::vector<int>{record.hair, record.body, record.nose, record.mouth, record.frontHair,
+                          record.eye, record.intimacy, record.hand, record.horb}),
+        (std::vector<int>{7, 8, 0, 6, 5, 9, 10, -3, 123456}));
+}
+
+TEST_F(CoupleSlots, FailedDateQueryWritesZerosAndStillReads) {
+    CoupleData couple;
+    ASSERT_TRUE(couple.SaveToSlotAt(5, std::nullopt, base()));
+    CoupleSlotRecord record;
+    ASSERT_TRUE(ReadCoupleSlot(5, record, base()));
+    EXPECT_EQ(record.savedAt, u"0000/00/00 00:00:00");
+    EXPECT_EQ(record.slotIndex, 5);
+}
+
+TEST_F(CoupleSlots, ReaderAcceptsOnlyThirteenLinesUnderTheHeader) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool accepted;
+    };
+    std::vector<std::string> twelve = ValidSlotLines();
+    twelve.pop_back();
+    std::vector<std::string> fourteen = ValidSlotLines();
+    fourteen.push_back("");
+    std::vector<std::string> blankHeader = ValidSlotLines();
+    blankHeader[0] += " ";
+    std::vector<std::string> otherVersion = ValidSlotLines();
+    otherVersion[0] = "PlayData Version 11";
+    std::string noFinalEnd = SlotFile(ValidSlotLines());
+    noFinalEnd.resize(noFinalEnd.size() - 2);
+    std::string noBom = SlotFile(ValidSlotLines()).substr(3);
+    const Case cases[] = {
+        {"13 lines", SlotFile(ValidSlotLines()), true},
+        {"LF line ends", SlotFile(ValidSlotLines(), "\n"), true},
+        {"no line end after the last line", noFinalEnd, true},
+        {"no byte-order mark", noBom, true},
+        {"12 lines", SlotFile(twelve), false},
+        {"an empty 14th line", SlotFile(fourteen), false},
+        {"blank after the header", SlotFile(blankHeader), false},
+        {"other version", SlotFile(otherVersion), false},
+        {"empty file", "", false},
+    };
+    for (const Case& c : cases) {
+        TempDir local;
+        WriteFile(local.file("user/slot2.dat"), c.bytes);
+        CoupleSlotRecord record;
+        record.heroName = u"untouched";
+        EXPECT_EQ(ReadCoupleSlot(2, record, local.path() + "/"), c.accepted) << c.name;
+        EXPECT_EQ(record.heroName, c.accepted ? u"ゆうき" : u"untouched") << c.name;
+        // Existence alone counts for the title screen.
+        EXPECT_TRUE(AnyCoupleSlotExists(local.path() + "/")) << c.name;
+    }
+}
+
+TEST_F(CoupleSlots, ValuesAreTakenAsTheyStand) {
+    struct Case {
+        const char* name;
+        size_t line;  // 1-based
+        std::string text;
+        int CoupleSlotRecord::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"part index out of range kept", 5, "99", &CoupleSlotRecord::hair, 99},
+        {"negative part index kept", 10, "-8", &CoupleSlotRecord::eye, -8},
+        {"unreadable number", 11, "ten", &CoupleSlotRecord::intimacy, 0},
+        {"lone minus", 12, "-", &CoupleSlotRecord::hand, 0},
+        {"too large", 13, "2147483648", &CoupleSlotRecord::horb, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = ValidSlotLines();
+        lines[c.line - 1] = c.text;
+        CoupleSlotRecord record;
+        ASSERT_TRUE(ParseCoupleSlot(SlotFile(lines), 1, record)) << c.name;
+        EXPECT_EQ(record.*c.field, c.expected) << c.name;
+    }
+    // A name longer than the entry field allows is read whole.
+    std::vector<std::string> lines = ValidSlotLines();
+    lines[2] = "とても長い長い長い名前です";
+    CoupleSlotRecord record;
+    ASSERT_TRUE(ParseCoupleSlot(SlotFile(lines), 1, record));
+    EXPECT_EQ(record.heroName, u"とても長い長い長い名前です");
+}
+
+TEST_F(CoupleSlots, NamesNeverBreakTheLineCount) {
+    CoupleData couple;
+    couple.heroName = u"a\r\nb";
+    couple.girlfriendName = u"c\nd";
+    ASSERT_TRUE(couple.SaveToSlotAt(1, std::nullopt, base()));
+    CoupleSlotRecord record;
+    ASSERT_TRUE(ReadCoupleSlot(1, record, base()));
+    EXPECT_EQ(record.heroName, u"a  b");
+    EXPECT_EQ(record.girlfriendName, u"c d");
+}
+
+TEST_F(CoupleSlots, MissingSlotsAndFolder) {
+    CoupleSlotRecord record;
+    EXPECT_FALSE(ReadCoupleSlot(0, record, base()));
+    EXPECT_FALSE(AnyCoupleSlotExists(base()));
+    WriteFile(dir.file("user/slot6.dat"), SlotFile(ValidSlotLines()));  // not a slot number
+    WriteFile(dir.file("user/slot00.dat"), SlotFile(ValidSlotLines()));
+    EXPECT_FALSE(AnyCoupleSlotExists(base()));
+    WriteFile(dir.file("user/slot4.dat"), "x");
+    EXPECT_TRUE(AnyCoupleSlotExists(base()));
+    EXPECT_EQ(CoupleSlotPath(4, base()), dir.file("user/slot4.dat"));
+}
+
+TEST_F(CoupleSlots, FailedSaveReportsFalseAndKeepsTheOldSlot) {
+    testfiles::SeamGuard seams;
+    const std::string old = SlotFile(ValidSlotLines());
+    WriteFile(dir.file("user/slot2.dat"), old);
+    CoupleData couple;
+    for (platform::ReplaceStep step : {platform::ReplaceStep::Write, platform::ReplaceStep::Sync,
+                                       platform::ReplaceStep::Rename}) {
+        platform::FailReplaceStepForTesting(step, 1);
+        EXPECT_FALSE(couple.SaveToSlotAt(2, std::nullopt, base()));
+        EXPECT_EQ(ReadFile(dir.file("user/slot2.dat")), old);
+        EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"slot2.dat"});
+    }
+    // The slot path taken by a folder, and "user" taken by a file.
+    WriteFile(dir.file("user/slot3.dat/x"), "x");
+    EXPECT_FALSE(couple.SaveToSlot(3, base()));
+    TempDir other;
+    WriteFile(other.file("user"), "file");
+    EXPECT_FALSE(couple.SaveToSlot(0, other.path() + "/"));
+    EXPECT_EQ(ReadFile(other.file("user")), "file");
+}
+
+}  // namespace
+}  // namespace halvenne

@@ -1,0 +1,95 @@
+// Every reader survives truncations and byte flips of valid files, and what it reads writes back
+// stably.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/CoupleData.h"
+#include "frame/KeyConfig.h"
+#include "frame/SystemData.h"
+#include "support/TestSupport.h"
+
+namespace halvenne {
+namespace {
+
+std::string Seed(const std::string& name) {
+    return testsupport::ReadFile(testsupport::SourceDir() + "/tests/fuzz/corpus/" + name);
+}
+
+// Every prefix of the file, and the file with each byte replaced by a few damaging values.
+std::vector<std::string> Damaged(const std::string& file) {
+    std::vector<std::string> out;
+    for (size_t n = 0; n < file.size(); ++n) out.push_back(file.substr(0, n));
+    for (size_t i = 0; i < file.size(); ++i) {
+        for (char c : {'\n', '\r', '\0', '\xFF', '-', '='}) {
+            std::string copy = file;
+            copy[i] = c;
+            out.push_back(copy);
+        }
+        std::string flipped = file;
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x80);
+        out.push_back(flipped);
+    }
+    return out;
+}
+
+TEST(DamagedFiles, SettingsReaderIsStable) {
+    testsupport::TempDir dir;
+    const std::string base = dir.path() + "/nowhere/";
+    for (const char* name : {"systemdata/v40.dat", "systemdata/v20-lf.dat"}) {
+        const std::string seed = Seed(name);
+        ASSERT_FALSE(seed.empty()) << name;
+        for (const std::string& bytes : Damaged(seed)) {
+            SystemData first(base);
+            first.Parse(bytes);
+            const std::string written = first.Serialize();
+            SystemData second(base);
+            ASSERT_TRUE(second.Parse(written));
+            ASSERT_EQ(second.Serialize(), written);
+            first.clean = second.clean = true;
+        }
+    }
+}
+
+TEST(DamagedFiles, SlotReaderIsStable) {
+    const std::string seed = Seed("slot/slot0.dat");
+    ASSERT_FALSE(seed.empty());
+    int accepted = 0;
+    for (const std::string& bytes : Damaged(seed)) {
+        CoupleSlotRecord record;
+        if (!ParseCoupleSlot(bytes, 0, record)) continue;
+        ++accepted;
+        CoupleData couple;
+        couple.heroName = record.heroName;
+        couple.girlfriendName = record.girlfriendName;
+        couple.hair = record.hair;
+        couple.horb = record.horb;
+        const std::string written = couple.SerializeSlot(std::nullopt);
+        CoupleSlotRecord again;
+        ASSERT_TRUE(ParseCoupleSlot(written, 0, again));
+        EXPECT_EQ(again.hair, record.hair);
+        EXPECT_EQ(again.horb, record.horb);
+    }
+    EXPECT_GT(accepted, 0);
+}
+
+TEST(DamagedFiles, KeyAssignmentReaderIsStable) {
+    testsupport::TempDir dir;
+    const std::string seed = Seed("keypad/with-pad.ini");
+    ASSERT_FALSE(seed.empty());
+    KeyConfig first(dir.path() + "/a/");
+    KeyConfig second(dir.path() + "/b/");
+    for (const std::string& bytes : Damaged(seed)) {
+        first.pads.clear();
+        first.Parse(bytes);
+        const std::string written = first.Serialize();
+        second.pads.clear();
+        second.Parse(written);
+        ASSERT_EQ(second.Serialize(), written);
+    }
+}
+
+}  // namespace
+}  // namespace halvenne

@@ -1,0 +1,145 @@
+// The software mouse cursor: hiding after a still spell, and its drawing.
+#include "InputFixture.h"
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+namespace {
+
+using gamelib::headless::InjectMouseMove;
+
+class MouseIdleTest : public InputFixture {
+  protected:
+    void Step() {
+        Poll();
+        UpdateMouseIdle();
+    }
+    ScreenPoint Mouse() {
+        ScreenPoint p;
+        gamelib::GetMousePoint(&p.x, &p.y);
+        return p;
+    }
+};
+
+TEST_F(MouseIdleTest, StillMouseIsParkedOnceAndFades) {
+    // In the 1200x900 window the right and bottom thirds hide the cursor as well.
+    g_systemData->windowMode = 3;
+    InjectMouseMove(1100, 800);
+    std::vector<int> parkedAt;
+    float alphaBefore = 0;
+    for (int update = 1; update <= 300; ++update) {
+        alphaBefore = g_mouseCursor.alpha;
+        Step();
+        if (g_mouseCursor.idleCounter == 90) parkedAt.push_back(update);
+        if (update == 5) {
+            EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 1.0f);
+        }
+        if (update == 95) {
+            EXPECT_NEAR(g_mouseCursor.alpha, alphaBefore - 0.06f, 1e-6);
+        }
+    }
+    // The first update sees the move; ninety still ones follow.
+    EXPECT_EQ(parkedAt, std::vector<int>{91});
+    EXPECT_EQ(Mouse().x, 0);
+    EXPECT_EQ(Mouse().y, 0);
+    EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.0f);
+    EXPECT_EQ(g_mouseCursor.visibleX, 1100);
+
+    // A move brings the mouse back where the cursor was and fades it in.
+    InjectMouseMove(5, 5);
+    Step();
+    EXPECT_EQ(g_mouseCursor.idleCounter, 0);
+    EXPECT_EQ(Mouse().x, 1100);
+    EXPECT_EQ(Mouse().y, 800);
+    EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.2f);
+    Step();
+    EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.4f);
+}
+
+TEST_F(MouseIdleTest, ThingsThatKeepTheCursorShown) {
+    const struct {
+        const char* what;
+        bool hideSetting;
+        bool overButton;
+        bool buttonHeld;
+        int x, y;
+    } rows[] = {
+        {"auto-hide off", false, false, false, 400, 300},
+        {"over a button", true, true, false, 400, 300},
+        {"button held", true, false, true, 400, 300},
+        {"outside the work screen", true, false, false, 900, 700},
+    };
+    for (const auto& r : rows) {
+        gamelib::detail::ResetInput();
+        g_mouseCursor = MouseCursorState();
+        g_systemData->windowMode = 1;
+        g_systemData->hideIdleCursor = r.hideSetting;
+        InjectMouseMove(r.x, r.y);
+        if (r.buttonHeld) gamelib::headless::InjectMouseButton(1, r.x, r.y, true);
+        for (int i = 0; i < 150; ++i) {
+            MouseOverButton = r.overButton;
+            Step();
+        }
+        EXPECT_EQ(g_mouseCursor.idleCounter, 0) << r.what;
+        EXPECT_EQ(Mouse().x, r.x) << r.what;
+        EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 1.0f) << r.what;
+    }
+}
+
+class MouseCursorDrawTest : public MouseIdleTest {
+  protected:
+    void SetUp() override {
+        MouseIdleTest::SetUp();
+        screen = gamelib::CreateScreen(800, 600, true);
+        ASSERT_GT(screen, 0);
+        gamelib::SetDrawTarget(screen);
+        std::vector<gamelib::Pixel> white(4, gamelib::Pixel{255, 255, 255, 255});
+        g_mouseCursor.pictureHandle = gamelib::CreatePictureFromPixels(2, 2, white);
+        g_mouseCursor.alpha = 1.0f;
+    }
+    void TearDown() override {
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        gamelib::ReleasePicture(screen);
+        gamelib::ReleasePicture(g_mouseCursor.pictureHandle);
+        MouseIdleTest::TearDown();
+    }
+    gamelib::Pixel At(int x, int y) {
+        std::vector<gamelib::Pixel> px;
+        int w = 0, h = 0;
+        gamelib::ReadPixels(screen, &px, &w, &h);
+        return px[size_t(y) * size_t(w) + size_t(x)];
+    }
+    int screen = -1;
+};
+
+TEST_F(MouseCursorDrawTest, DrawnAtTheVisiblePointTintedWhileHeld) {
+    g_systemData->windowMode = 3;
+    InjectMouseMove(300, 150);  // (200, 100) on the work screen
+    Step();
+    gamelib::ClearDrawTarget();
+    DrawMouseCursor();
+    EXPECT_EQ(At(200, 100), (gamelib::Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(At(202, 100).a, 0);
+
+    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 300, 150, true);
+    gamelib::ClearDrawTarget();
+    DrawMouseCursor();
+    EXPECT_EQ(At(200, 100), (gamelib::Pixel{0, 194, 224, 255}));
+    // The draw state is left as it was.
+    int r = 0, g = 0, b = 0;
+    gamelib::GetBrightness(&r, &g, &b);
+    EXPECT_EQ(r, 255);
+}
+
+TEST_F(MouseCursorDrawTest, NothingDrawnOffTheWorkScreen) {
+    InjectMouseMove(850, 100);
+    Step();
+    gamelib::ClearDrawTarget();
+    DrawMouseCursor();
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    gamelib::ReadPixels(screen, &px, &w, &h);
+    for (const auto& p : px) ASSERT_EQ(p.a, 0);
+}
+
+}  // namespace
+}  // namespace halvenne

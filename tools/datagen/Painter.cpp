@@ -1,0 +1,400 @@
+// Rasterizes paths with sub-row coverage, colours them and hands the result to the drawing layer.
+#include "Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "gamelib/Graphics.h"
+
+namespace datagen {
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr int kSubRows = 5;  // vertical samples per pixel; horizontal coverage is exact
+
+int Clamp255(double v) {
+    return int(std::clamp(std::lround(v), 0L, 255L));
+}
+
+double SignedArea(const std::vector<Point>& c) {
+    double a = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const Point& p = c[i];
+        const Point& q = c[(i + 1) % c.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return a / 2;
+}
+
+// Makes a contour run clockwise on screen, so overlapping pieces of a stroke add up.
+std::vector<Point> Clockwise(std::vector<Point> c) {
+    if (SignedArea(c) < 0) std::reverse(c.begin(), c.end());
+    return c;
+}
+
+struct Coverage {
+    int x0, y0, w, h;
+    std::vector<float> cells;
+};
+
+Coverage Rasterize(const Path& path) {
+    int tw, th;
+    TargetSize(&tw, &th);
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    for (const auto& c : path.contours())
+        for (const Point& p : c) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+    Coverage cov;
+    cov.x0 = std::max(0, int(std::floor(minX)));
+    cov.y0 = std::max(0, int(std::floor(minY)));
+    int x1 = std::min(tw, int(std::ceil(maxX)) + 1), y1 = std::min(th, int(std::ceil(maxY)) + 1);
+    cov.w = std::max(0, x1 - cov.x0);
+    cov.h = std::max(0, y1 - cov.y0);
+    cov.cells.assign(size_t(cov.w) * size_t(cov.h), 0.0f);
+    if (cov.w == 0 || cov.h == 0) return cov;
+
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    for (const auto& c : path.contours()) {
+        for (size_t i = 0; i < c.size(); ++i) {
+            Point p = c[i], q = c[(i + 1) % c.size()];
+            if (p.y == q.y) continue;
+            if (p.y < q.y)
+                edges.push_back({p.x, p.y, q.x, q.y, 1});
+            else
+                edges.push_back({q.x, q.y, p.x, p.y, -1});
+        }
+    }
+    std::vector<std::pair<double, int>> crossings;
+    for (int row = 0; row < cov.h; ++row) {
+        float* out = &cov.cells[size_t(row) * size_t(cov.w)];
+        for (int s = 0; s < kSubRows; ++s) {
+            double y = cov.y0 + row + (s + 0.5) / kSubRows;
+            crossings.clear();
+            for (const Edge& e : edges) {
+                if (y < e.y0 || y >= e.y1) continue;
+                double x = e.x0 + (e.x1 - e.x0) * (y - e.y0) / (e.y1 - e.y0);
+                crossings.push_back({x, e.dir});
+            }
+            std::sort(crossings.begin(), crossings.end());
+            int winding = 0;
+            for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+                winding += crossings[i].second;
+                if (winding == 0) continue;
+                double a = crossings[i].first - cov.x0, b = crossings[i + 1].first - cov.x0;
+                a = std::clamp(a, 0.0, double(cov.w));
+                b = std::clamp(b, 0.0, double(cov.w));
+                if (b <= a) continue;
+                int ia = int(a), ib = int(b);
+                const float k = 1.0f / kSubRows;
+                if (ia == ib) {
+                    out[std::min(ia, cov.w - 1)] += float(b - a) * k;
+                    continue;
+                }
+                out[ia] += float(ia + 1 - a) * k;
+                for (int x = ia + 1; x < ib; ++x) out[x] += k;
+                if (ib < cov.w) out[ib] += float(b - ib) * k;
+            }
+        }
+    }
+    return cov;
+}
+
+// Draws premultiplied pixels over the current target at (x, y).
+void Composite(int x, int y, int w, int h, const std::vector<gamelib::Pixel>& px) {
+    int pic = gamelib::CreatePictureFromPixels(w, h, px);
+    if (pic == gamelib::kNoHandle) return;
+    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::DrawPicture(x, y, pic, true);
+    gamelib::ReleasePicture(pic);
+}
+
+// The block font's glyphs, seven rows of five cells.
+const std::map<char, const char*>& Glyphs() {
+    static const std::map<char, const char*> kGlyphs = {
+        {'0', ".###.#...##..###.#.###..##...#.###."}, {'1', "..#...##....#....#....#....#...###."},
+        {'2', ".###.#...#....#...#...#...#...#####"}, {'3', "####.....#....#.###.....#....#####."},
+        {'4', "...#...##..#.#.#..#.#####...#....#."}, {'5', "######....####.....#....##...#.###."},
+        {'6', "..##..#...#....####.#...##...#.###."}, {'7', "#####....#...#...#...#....#....#..."},
+        {'8', ".###.#...##...#.###.#...##...#.###."}, {'9', ".###.#...##...#.####....#...#..##.."},
+        {'A', ".###.#...##...#######...##...##...#"}, {'B', "####.#...##...#####.#...##...#####."},
+        {'C', ".###.#...##....#....#....#...#.###."}, {'D', "###..#..#.#...##...##...##..#.###.."},
+        {'E', "######....#....####.#....#....#####"}, {'F', "######....#....####.#....#....#...."},
+        {'G', ".###.#...##....#.####...##...#.####"}, {'H', "#...##...##...#######...##...##...#"},
+        {'I', ".###...#....#....#....#....#...###."}, {'J', "..###...#....#....#....#.#..#..##.."},
+        {'K', "#...##..#.#.#..##...#.#..#..#.#...#"}, {'L', "#....#....#....#....#....#....#####"},
+        {'M', "#...###.###.#.##.#.##...##...##...#"}, {'N', "#...###..##.#.##..###...##...##...#"},
+        {'O', ".###.#...##...##...##...##...#.###."}, {'P', "####.#...##...#####.#....#....#...."},
+        {'Q', ".###.#...##...##...##.#.##..#..##.#"}, {'R', "####.#...##...#####.#.#..#..#.#...#"},
+        {'S', ".####.#....#.....###.....#....####."}, {'T', "#####..#....#....#....#....#....#.."},
+        {'U', "#...##...##...##...##...##...#.###."}, {'V', "#...##...##...##...##...#.#.#...#.."},
+        {'W', "#...##...##...##.#.##.#.##.#.#.#.#."}, {'X', "#...##...#.#.#...#...#.#.#...##...#"},
+        {'Y', "#...##...#.#.#...#....#....#....#.."}, {'Z', "#####....#...#...#...#...#....#####"},
+        {' ', "..................................."}, {'.', "..............................##..."},
+        {'-', "...............###................."}, {'!', "..#....#....#....#....#.........#.."},
+        {'?', ".###.#...#....#...#...#.........#.."}, {'/', "....#....#...#...#...#...#....#...."},
+        {':', "...........#..........#............"}, {'&', ".##..#..#.#.#...#...#.#.##..#..##.#"},
+        {'(', "...#...#...#....#....#.....#.....#."}, {')', ".#.....#.....#....#....#...#...#..."},
+        {'+', ".......#....#..#####..#....#......."}, {'\'', "..#....#..........................."},
+        {'#', ".#.#.#####.#.#..#.#.#####.#.#......"},
+    };
+    return kGlyphs;
+}
+}  // namespace
+
+Rgba Mix(Rgba x, Rgba y, double t) {
+    return {Clamp255(x.r + (y.r - x.r) * t), Clamp255(x.g + (y.g - x.g) * t),
+            Clamp255(x.b + (y.b - x.b) * t), Clamp255(x.a + (y.a - x.a) * t)};
+}
+Rgba WithAlpha(Rgba c, int a) {
+    return {c.r, c.g, c.b, a};
+}
+Rgba Lighter(Rgba c, double t) {
+    return Mix(c, {255, 255, 255, c.a}, t);
+}
+Rgba Darker(Rgba c, double t) {
+    return Mix(c, {0, 0, 0, c.a}, t);
+}
+
+Rgba IndexColour(int index) {
+    static const Rgba kColours[] = {
+        {229, 57, 53},  {251, 140, 0}, {253, 216, 53}, {124, 179, 66}, {0, 172, 193},
+        {30, 136, 229}, {94, 53, 177}, {216, 27, 96},  {109, 76, 65},  {84, 110, 122},
+    };
+    return kColours[((index % 10) + 10) % 10];
+}
+
+Path& Path::MoveTo(double x, double y) {
+    contours_.push_back({{x, y}});
+    last_ = {x, y};
+    return *this;
+}
+Path& Path::LineTo(double x, double y) {
+    if (contours_.empty()) contours_.push_back({});
+    contours_.back().push_back({x, y});
+    last_ = {x, y};
+    return *this;
+}
+Path& Path::QuadTo(double cx, double cy, double x, double y) {
+    Point p0 = last_;
+    const int n = 16;
+    for (int i = 1; i <= n; ++i) {
+        double t = double(i) / n, u = 1 - t;
+        LineTo(u * u * p0.x + 2 * u * t * cx + t * t * x,
+               u * u * p0.y + 2 * u * t * cy + t * t * y);
+    }
+    return *this;
+}
+Path& Path::CubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    Point p0 = last_;
+    const int n = 24;
+    for (int i = 1; i <= n; ++i) {
+        double t = double(i) / n, u = 1 - t;
+        double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        LineTo(a * p0.x + b * c1x + c * c2x + d * x, a * p0.y + b * c1y + c * c2y + d * y);
+    }
+    return *this;
+}
+Path& Path::Close() {
+    return *this;
+}  // contours are always closed when filled
+
+Path Path::Rect(double x, double y, double w, double h) {
+    return Polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+}
+
+Path Path::RoundRect(double x, double y, double w, double h, double r) {
+    r = std::max(0.0, std::min({r, w / 2, h / 2}));
+    if (r <= 0) return Rect(x, y, w, h);
+    std::vector<Point> pts;
+    const int n = std::max(6, int(r));
+    auto corner = [&](double cx, double cy, double start) {
+        for (int i = 0; i <= n; ++i) {
+            double a = start + kPi / 2 * i / n;
+            pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+    };
+    corner(x + w - r, y + r, -kPi / 2);
+    corner(x + w - r, y + h - r, 0);
+    corner(x + r, y + h - r, kPi / 2);
+    corner(x + r, y + r, kPi);
+    return Polygon(pts);
+}
+
+Path Path::Ellipse(double cx, double cy, double rx, double ry) {
+    std::vector<Point> pts;
+    const int n = std::clamp(int(std::max(rx, ry) * 1.5), 24, 720);
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * kPi * i / n;
+        pts.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+    return Polygon(pts);
+}
+
+Path Path::Polygon(const std::vector<Point>& points) {
+    Path p;
+    p.contours_.push_back(points);
+    if (!points.empty()) p.last_ = points.back();
+    return p;
+}
+
+Path Path::Heart(double cx, double cy, double w, double h) {
+    std::vector<Point> pts;
+    const int n = 120;
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * kPi * i / n;
+        double x = 16 * std::pow(std::sin(t), 3);
+        double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        // The curve spans x -16..16 and y -17..11.9 (upwards); map it onto the box.
+        pts.push_back({cx + x / 32.0 * w, cy - (y + 2.55) / 28.9 * h});
+    }
+    return Polygon(pts);
+}
+
+Path Path::Star(double cx, double cy, double outer, double inner, int points, double turn) {
+    std::vector<Point> pts;
+    for (int i = 0; i < points * 2; ++i) {
+        double r = i % 2 ? inner : outer;
+        double a = turn - kPi / 2 + kPi * i / points;
+        pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return Polygon(pts);
+}
+
+Path& Path::Add(const Path& other) {
+    for (const auto& c : other.contours_) contours_.push_back(c);
+    return *this;
+}
+
+Rgba Paint::At(double x, double y) const {
+    if (kind == Flat) return from;
+    double t;
+    if (kind == Linear) {
+        double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+        t = len2 > 0 ? ((x - x0) * dx + (y - y0) * dy) / len2 : 0;
+    } else {
+        t = x1 > 0 ? std::hypot(x - x0, y - y0) / x1 : 0;
+    }
+    return Mix(from, to, std::clamp(t, 0.0, 1.0));
+}
+
+void TargetSize(int* w, int* h) {
+    int target = gamelib::GetDrawTarget();
+    if (target == gamelib::kBackBuffer)
+        gamelib::GetBackBufferSize(w, h);
+    else
+        gamelib::GetPictureSize(target, w, h);
+}
+
+void Fill(const Path& path, const Paint& paint) {
+    Coverage cov = Rasterize(path);
+    if (cov.w == 0 || cov.h == 0) return;
+    std::vector<gamelib::Pixel> px(cov.cells.size());
+    for (int y = 0; y < cov.h; ++y) {
+        for (int x = 0; x < cov.w; ++x) {
+            float c = std::min(1.0f, cov.cells[size_t(y) * size_t(cov.w) + size_t(x)]);
+            if (c <= 0) continue;
+            Rgba col = paint.At(cov.x0 + x + 0.5, cov.y0 + y + 0.5);
+            int a = Clamp255(col.a * c);
+            px[size_t(y) * size_t(cov.w) + size_t(x)] = {
+                uint8_t(Clamp255(col.r * a / 255.0)), uint8_t(Clamp255(col.g * a / 255.0)),
+                uint8_t(Clamp255(col.b * a / 255.0)), uint8_t(a)};
+        }
+    }
+    Composite(cov.x0, cov.y0, cov.w, cov.h, px);
+}
+
+void Stroke(const Path& path, double width, Rgba c) {
+    Path outline;
+    const double h = width / 2;
+    for (const auto& contour : path.contours()) {
+        for (size_t i = 0; i < contour.size(); ++i) {
+            Point p = contour[i], q = contour[(i + 1) % contour.size()];
+            double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
+            if (len <= 0) continue;
+            double nx = -dy / len * h, ny = dx / len * h;
+            outline.Add(Path::Polygon(Clockwise({{p.x + nx, p.y + ny},
+                                                 {q.x + nx, q.y + ny},
+                                                 {q.x - nx, q.y - ny},
+                                                 {p.x - nx, p.y - ny}})));
+            if (h > 1)
+                outline.Add(Path::Polygon(Clockwise(Path::Ellipse(p.x, p.y, h, h).contours()[0])));
+        }
+    }
+    Fill(outline, c);
+}
+
+void Line(double x1, double y1, double x2, double y2, double width, Rgba c) {
+    Path p;
+    double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy), h = width / 2;
+    if (len <= 0) return;
+    double nx = -dy / len * h, ny = dx / len * h;
+    p.Add(Path::Polygon(Clockwise(
+        {{x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}})));
+    p.Add(Path::Polygon(Clockwise(Path::Ellipse(x1, y1, h, h).contours()[0])));
+    p.Add(Path::Polygon(Clockwise(Path::Ellipse(x2, y2, h, h).contours()[0])));
+    Fill(p, c);
+}
+
+void FillAll(const Paint& paint) {
+    int w, h;
+    TargetSize(&w, &h);
+    Fill(Path::Rect(0, 0, w, h), paint);
+}
+
+void Blurred(double radius, const std::function<void()>& draw) {
+    int w, h;
+    TargetSize(&w, &h);
+    int target = gamelib::GetDrawTarget();
+    int scratch = gamelib::CreateScreen(w, h, true);
+    if (scratch == gamelib::kNoHandle) return;
+    gamelib::SetDrawTarget(scratch);
+    gamelib::ClearDrawTarget();
+    draw();
+    int taps = int(std::ceil(radius * 3)) * 2 + 1;
+    gamelib::FilterGauss(scratch, taps, int(radius * 100));
+    gamelib::SetDrawTarget(target);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::DrawPicture(0, 0, scratch, true);
+    gamelib::ReleasePicture(scratch);
+}
+
+double TextWidth(const std::string& text, double scale) {
+    return text.empty() ? 0 : (double(text.size()) * 6 - 1) * scale;
+}
+
+void Text(double x, double y, const std::string& text, double scale, Rgba c) {
+    Path p;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto it = Glyphs().find(text[i]);
+        if (it == Glyphs().end()) continue;
+        const char* g = it->second;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col)
+                if (g[row * 5 + col] == '#')
+                    p.Add(Path::Rect(x + (double(i) * 6 + col) * scale, y + row * scale, scale,
+                                     scale));
+    }
+    Fill(p, c);
+}
+
+void TextCentred(double cx, double y, const std::string& text, double scale, Rgba c) {
+    Text(cx - TextWidth(text, scale) / 2, y, text, scale, c);
+}
+
+void IndexBadge(double x, double y, int index, double scale) {
+    std::string digit = std::to_string(index);
+    double w = TextWidth(digit, scale) + 4 * scale, h = 11 * scale;
+    Fill(Path::RoundRect(x, y, w, h, 2 * scale), IndexColour(index));
+    Stroke(Path::RoundRect(x, y, w, h, 2 * scale), std::max(1.0, scale / 2), {255, 255, 255, 255});
+    Text(x + 2 * scale, y + 2 * scale, digit, scale, {255, 255, 255, 255});
+}
+
+}  // namespace datagen

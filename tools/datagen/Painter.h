@@ -1,0 +1,101 @@
+// Vector painting for the demo pictures: anti-aliased paths with flat, linear or radial fills,
+// a small block font for digits and captions, all composited through the game's drawing layer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace datagen {
+
+// A straight (not premultiplied) colour.
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 255;
+};
+Rgba Mix(Rgba x, Rgba y, double t);
+Rgba WithAlpha(Rgba c, int a);
+Rgba Lighter(Rgba c, double t);  // towards white
+Rgba Darker(Rgba c, double t);   // towards black
+// Ten well separated colours, one per sheet index, so frames tell themselves apart.
+Rgba IndexColour(int index);
+
+struct Point {
+    double x, y;
+};
+
+// A closed outline made of lines; curves are flattened when added. Several contours may be
+// combined; overlaps fill once (non-zero winding).
+class Path {
+  public:
+    Path& MoveTo(double x, double y);
+    Path& LineTo(double x, double y);
+    Path& QuadTo(double cx, double cy, double x, double y);
+    Path& CubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+    Path& Close();
+
+    static Path Rect(double x, double y, double w, double h);
+    static Path RoundRect(double x, double y, double w, double h, double r);
+    static Path Ellipse(double cx, double cy, double rx, double ry);
+    static Path Circle(double cx, double cy, double r) { return Ellipse(cx, cy, r, r); }
+    static Path Polygon(const std::vector<Point>& points);
+    // A heart whose bounding box is centred on (cx, cy), w wide and h high.
+    static Path Heart(double cx, double cy, double w, double h);
+    // A star with the given number of points.
+    static Path Star(double cx, double cy, double outer, double inner, int points, double turn = 0);
+    // Appends the contours of another path.
+    Path& Add(const Path& other);
+
+    const std::vector<std::vector<Point>>& contours() const { return contours_; }
+
+  private:
+    std::vector<std::vector<Point>> contours_;
+    Point last_{0, 0};
+};
+
+// How a filled path is coloured.
+struct Paint {
+    enum Kind { Flat, Linear, Radial } kind = Flat;
+    Rgba from, to;
+    double x0 = 0, y0 = 0, x1 = 0,
+           y1 = 0;  // Linear: from (x0,y0) to (x1,y1); Radial: centre, radius x1
+
+    static Paint Solid(Rgba c) { return {Flat, c, c}; }
+    static Paint Vertical(double y0, Rgba top, double y1, Rgba bottom) {
+        return {Linear, top, bottom, 0, y0, 0, y1};
+    }
+    static Paint Horizontal(double x0, Rgba left, double x1, Rgba right) {
+        return {Linear, left, right, x0, 0, x1, 0};
+    }
+    static Paint Round(double cx, double cy, double r, Rgba centre, Rgba edge) {
+        return {Radial, centre, edge, cx, cy, r, 0};
+    }
+    Rgba At(double x, double y) const;
+};
+
+// Painting goes to the drawing layer's current draw target.
+void Fill(const Path& path, const Paint& paint);
+inline void Fill(const Path& path, Rgba c) {
+    Fill(path, Paint::Solid(c));
+}
+// An outline of the given width centred on the path's edges.
+void Stroke(const Path& path, double width, Rgba c);
+// A straight thick line with round ends.
+void Line(double x1, double y1, double x2, double y2, double width, Rgba c);
+// The whole target filled with a paint (opaque backgrounds).
+void FillAll(const Paint& paint);
+// Paints with `draw` into a scratch layer of the target's size, blurs it and composites it:
+// soft shadows and glows.
+void Blurred(double radius, const std::function<void()>& draw);
+// Width and height of the target.
+void TargetSize(int* w, int* h);
+
+// The block font: capitals, digits and a few signs, 5x7 cells drawn as rounded squares.
+// `scale` is the size of one cell in pixels.
+double TextWidth(const std::string& text, double scale);
+void Text(double x, double y, const std::string& text, double scale, Rgba c);
+void TextCentred(double cx, double y, const std::string& text, double scale, Rgba c);
+// A rounded badge in the index's colour carrying the index as a white digit: every frame of
+// a sheet has one, so composition can be checked by eye and by pixel.
+void IndexBadge(double x, double y, int index, double scale = 2);
+
+}  // namespace datagen
