@@ -1,7 +1,6 @@
 // The current couple and the couple-data slot files.
 #include "frame/CoupleData.h"
 
-#include <ctime>
 #include <vector>
 
 #include "frame/TextRoutines.h"
@@ -13,13 +12,9 @@ namespace {
 const std::u16string kSlotHeader = u"PlayData Version 10";
 constexpr size_t kSlotLines = 13;
 
-// The local date, or nothing when it cannot be read.
+// The library's date, or nothing when it does not look like one.
 std::optional<gamelib::DateTime> CurrentDate() {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm parts{};
-    if (seconds == std::time_t(-1) || !localtime_r(&seconds, &parts)) return std::nullopt;
-    const gamelib::DateTime now{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                                parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+    const gamelib::DateTime now = gamelib::LocalDate();
     if (now.month < 1 || now.month > 12 || now.day < 1 || now.day > 31 || now.hour < 0 ||
         now.hour > 23 || now.minute < 0 || now.minute > 59 || now.second < 0 || now.second > 60) {
         return std::nullopt;

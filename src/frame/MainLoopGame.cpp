@@ -10,6 +10,9 @@
 #include "frame/BackgroundScreenCache.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
+#include "frame/KeyHoldTable.h"
+#include "frame/MouseState.h"
+#include "frame/PadState.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
@@ -99,7 +102,8 @@ bool MainLoopGame::Init() {
         }
     }
 
-    // TODO(fonts): default font size 13 and premultiplied glyph caches.
+    // Glyphs are always drawn as premultiplied coverage, and every text names its font, so
+    // there is no glyph-cache format or default font size to set.
     gamelib::SetSampling(gamelib::kSampleBilinear);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
@@ -182,8 +186,9 @@ void MainLoopGame::Release() {
 }
 
 void MainLoopGame::PollInput() {
-    // TODO(input): MouseState::Update, the keys' hold counts into KeyHoldTable,
-    // PadState::Update.
+    if (g_mouseState) g_mouseState->Update();
+    if (g_keyHoldTable) g_keyHoldTable->Update();
+    if (g_padState) g_padState->Update();
 }
 
 int MainLoopGame::Update() {

@@ -5,6 +5,7 @@
 
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
+#include "frame/ImageCache.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
@@ -68,7 +69,7 @@ int IsMouseInputInside(int inputKinds) {
 void InitializeMouseCursor() {
     if (g_mouseCursor.initialised) return;
     gamelib::GetMousePoint(&g_mouseCursor.x, &g_mouseCursor.y);
-    g_mouseCursor.pictureHandle = gamelib::LoadPicture("data/img/mousecursor.png");
+    g_mouseCursor.pictureHandle = GetCachedImage("data/img/mousecursor.png");
     g_mouseCursor.initialised = true;
 }
 
@@ -94,10 +95,15 @@ void UpdateMouseIdle() {
             m.x = 0;
             m.y = 0;
         }
-    } else if (m.idleCounter != 0) {
+    } else if (m.idleCounter >= hideAfter) {
+        // Back from the corner: the system mouse returns to where the cursor was.
         m.idleCounter = 0;
         gamelib::SetMousePoint(m.visibleX, m.visibleY);
+        m.x = m.visibleX;
+        m.y = m.visibleY;
     } else {
+        // Not parked yet: the mouse is where the player put it, and stays there.
+        m.idleCounter = 0;
         m.visibleX = m.x;
         m.visibleY = m.y;
     }

@@ -18,8 +18,9 @@ struct PadQueries {
     std::function<bool(int pad, std::u16string* instanceName, std::u16string* productName)> names;
 
     int Count() const;
-    // The names with control characters turned into blanks (a device name must never break a
-    // line of the files it is written to). Both empty when the query fails.
+    // The names as the library's 260-unit buffers hold them (up to the first zero, at most 259
+    // units), with control characters turned into blanks: a device name must never break a
+    // line of the files it is written to. Both empty when the query fails.
     void Names(int pad, std::u16string* instanceName, std::u16string* productName) const;
 };
 

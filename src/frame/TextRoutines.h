@@ -75,6 +75,14 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
 void DrawStringPieces(int x, int y, const std::u16string& text, bool vertical,
                       const TextWidthFn& width, const DrawTextFn& draw);
 
+// The same in one of the game's fonts (a FontId), measured with the library's string width.
+std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth, int font,
+                                     bool skipEmpty);
+// The same in one of the game's fonts with the library's string drawing. The library draws
+// horizontally only: a vertical line stacks its pieces downwards by their widths.
+void DrawStringPieces(int x, int y, const std::u16string& text, uint32_t color, int font,
+                      uint32_t edgeColor, bool vertical);
+
 // Width of a text with backslash-n pairs measured as a backslash and a lone "n", as the
 // layout helpers do.
 int MeasureWithEscapes(const std::u16string& text, const TextWidthFn& width);

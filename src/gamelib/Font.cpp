@@ -75,6 +75,8 @@ bool AddSubstituteFont(int font, int substitute, int dx, int dy) {
         std::find_if(f->substitutes.begin(), f->substitutes.end(),
                      [&](const detail::Font::Substitute& s) { return s.handle == substitute; });
     if (it != f->substitutes.end()) {
+        // Attached again after a graphics reset: nothing changes unless the offset does.
+        if (it->dx == dx && it->dy == dy) return true;
         it->dx = dx;
         it->dy = dy;
     } else {

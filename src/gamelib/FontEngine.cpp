@@ -31,10 +31,12 @@ std::string FileStem(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+bool g_fontconfigUsed = false;
+
 FcConfig* Fontconfig() {
-    // Loading the configuration scans the font folders once; later calls reuse it.
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    // The first call loads the configuration and scans the font folders; later calls reuse it.
+    if (!g_fontconfigUsed) g_fontconfigUsed = FcInit();
+    return nullptr;  // fontconfig's current configuration
 }
 
 // The line box of a face at a pixel size holds its ascender and descender in proportion,
@@ -74,6 +76,13 @@ FontEngine& FontEngine::Get() {
 
 FontEngine::FontEngine() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+}
+
+FontEngine::~FontEngine() {
+    // Every face was made from this library, which takes them all with it.
+    fonts_.clear();
+    if (library_) FT_Done_FreeType(library_);
+    if (g_fontconfigUsed) FcFini();
 }
 
 bool FontEngine::AddPrivateFont(const std::string& path) {

@@ -56,6 +56,9 @@ struct Font {
 class FontEngine {
   public:
     static FontEngine& Get();
+    ~FontEngine();
+    FontEngine(const FontEngine&) = delete;
+    FontEngine& operator=(const FontEngine&) = delete;
 
     bool AddPrivateFont(const std::string& path);
     bool IsInstalled(const std::string& family);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/WindowBackend.h"
 
 namespace gamelib {
 namespace {
@@ -240,7 +241,7 @@ struct State {
     int nextVirtual = kVirtualBase;
     bool keyInputActive = false;
     std::u16string composition;
-    std::function<void(int*, int*)> toNominal, toWindow;
+    bool padSubsystem = false;  // SDL's game-controller subsystem started by us
 };
 State& st() {
     static State s;
@@ -443,8 +444,9 @@ void DeviceAdded(int index, bool controllerEvent) {
     AddPad(std::move(p));
 }
 
+// Mouse events carry SDL window coordinates; full screen stretches the nominal picture.
 void MapToNominal(int* x, int* y) {
-    if (st().toNominal) st().toNominal(x, y);
+    if (detail::WindowStarted()) detail::WindowToNominal(*x, *y, x, y);
 }
 
 void OnEvent(const SDL_Event& e) {
@@ -617,7 +619,7 @@ void SetMousePoint(int x, int y) {
     if (!w) w = SDL_GetKeyboardFocus();
     if (!w) return;
     int wx = x, wy = y;
-    if (s.toWindow) s.toWindow(&wx, &wy);
+    if (detail::WindowStarted()) detail::NominalToWindow(x, y, &wx, &wy);
     SDL_WarpMouseInWindow(w, wx, wy);
 }
 
@@ -746,20 +748,30 @@ bool IsImeComposing() {
 
 namespace detail {
 
-void SetWindowPointMapping(std::function<void(int*, int*)> toNominal,
-                           std::function<void(int*, int*)> toWindow) {
-    st().toNominal = std::move(toNominal);
-    st().toWindow = std::move(toWindow);
+void InputStart() {
+    State& s = st();
+    if (!s.padSubsystem && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        s.padSubsystem = true;
+        // The added events of these devices follow with the first pump and find them open.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) DeviceAdded(i, SDL_IsGameController(i));
+    }
+    if (!s.keyInputActive) SDL_StopTextInput();
+}
+
+void InputEnd() {
+    State& s = st();
+    for (auto& p : s.pads) ClosePad(*p);
+    s.pads.clear();
+    if (s.padSubsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    s.padSubsystem = false;
 }
 
 void ResetInput() {
     State& s = st();
     for (auto& p : s.pads) ClosePad(*p);
-    auto toNominal = std::move(s.toNominal);
-    auto toWindow = std::move(s.toWindow);
+    const bool padSubsystem = s.padSubsystem;
     s = State();
-    s.toNominal = std::move(toNominal);
-    s.toWindow = std::move(toWindow);
+    s.padSubsystem = padSubsystem;
 }
 
 }  // namespace detail

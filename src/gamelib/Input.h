@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace gamelib {
@@ -123,11 +122,12 @@ bool IsImeComposing();
 
 // ---- Window backend seam ---------------------------------------------------------------
 namespace detail {
-// Maps SDL window coordinates to nominal window pixels and back (full screen stretches
-// the nominal picture onto the desktop). Identity until the window backend sets them.
-void SetWindowPointMapping(std::function<void(int*, int*)> toNominal,
-                           std::function<void(int*, int*)> toWindow);
-// Forgets all input state and pads (tests, and the window backend before its start).
+// The window backend calls these around the window's life: the start opens the pads already
+// connected (so the chosen pad is known before the first event pump) and keeps text input
+// off; the end closes the pads.
+void InputStart();
+void InputEnd();
+// Forgets all input state and pads (tests).
 void ResetInput();
 }  // namespace detail
 

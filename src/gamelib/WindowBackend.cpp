@@ -15,6 +15,7 @@
 #include "gamelib/Compositor.h"
 #include "gamelib/EventHooks.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "gamelib/System.h"
 
 namespace gamelib::detail {
@@ -182,10 +183,12 @@ int WindowStart(const std::string& title, int w, int h, bool windowed) {
     g_win.shown = false;
     g_win.dirty = true;
     ComputeDest();
+    InputStart();
     return kErrNone;
 }
 
 void WindowEnd() {
+    if (g_win.window) InputEnd();
     if (g_win.texture) SDL_DestroyTexture(g_win.texture);
     if (g_win.renderer) SDL_DestroyRenderer(g_win.renderer);
     bool hadWindow = g_win.window != nullptr;
@@ -364,6 +367,30 @@ void WindowToNominal(int wx, int wy, int* nx, int* ny) {
     double px = wx * sx - d.x, py = wy * sy - d.y;
     *nx = int(std::floor(px * g_win.nominalW / d.w));
     *ny = int(std::floor(py * g_win.nominalH / d.h));
+}
+
+void NominalToWindow(int nx, int ny, int* wx, int* wy) {
+    const SDL_Rect& d = g_win.dest;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    double sx = 1.0, sy = 1.0;
+    if (g_win.window && g_win.renderer) {
+        SDL_GetWindowSize(g_win.window, &ww, &wh);
+        SDL_GetRendererOutputSize(g_win.renderer, &ow, &oh);
+        if (ww > 0 && wh > 0) {
+            sx = double(ow) / ww;
+            sy = double(oh) / wh;
+        }
+    }
+    if (d.w <= 0 || d.h <= 0 || g_win.nominalW <= 0 || g_win.nominalH <= 0) {
+        *wx = nx;
+        *wy = ny;
+        return;
+    }
+    // The centre of the nominal pixel, so that mapping back lands on the same pixel.
+    double px = (nx + 0.5) * d.w / g_win.nominalW + d.x;
+    double py = (ny + 0.5) * d.h / g_win.nominalH + d.y;
+    *wx = int(std::floor(px / sx));
+    *wy = int(std::floor(py / sy));
 }
 
 }  // namespace gamelib::detail

@@ -35,5 +35,7 @@ void RaiseCloseRequest();
 // the window mode (640x480, 800x600 or 1200x900), undoing the full-screen letterbox stretch.
 // Positions on the black bars land outside 0..size-1; callers clamp when they need to.
 void WindowToNominal(int wx, int wy, int* nx, int* ny);
+// The reverse: a nominal point to SDL window coordinates (for moving the system mouse).
+void NominalToWindow(int nx, int ny, int* wx, int* wy);
 
 }  // namespace gamelib::detail

@@ -180,8 +180,7 @@ TEST(KeypadLines, KeysAreMatchedByTheirBeginningInSectionOrder) {
 TEST(KeypadLines, DamagedTextNeverStopsTheReader) {
     TempDir scratch;
     KeyConfig config(scratch.path() + "/");
-    config.Parse(
-        std::string("\xFF\xFE[PadSet\r\n[PadSet1\n\x80=\xC3\nInstanceNameBuffer\n=\n"));
+    config.Parse(std::string("\xFF\xFE[PadSet\r\n[PadSet1\n\x80=\xC3\nInstanceNameBuffer\n=\n"));
     ASSERT_EQ(config.pads.size(), 1u);
     EXPECT_EQ(config.pads[0].instanceName, u"InstanceNameBuffer");
 }
@@ -316,6 +315,34 @@ TEST_F(KeypadFile, AnUnreadableFileIsKeptAsBadCopy) {
     ::chmod(dir.file("user/keypad.ini.bad").c_str(), 0600);
     EXPECT_EQ(ReadFile(dir.file("user/keypad.ini.bad")), old);
     EXPECT_EQ(ReadFile(path()), kDefaultFile);
+}
+
+TEST(PadQueriesNames, FitTheLibrarysBuffers) {
+    struct Case {
+        const char* name;
+        std::u16string device;
+        std::u16string stored;
+    };
+    const std::u16string emoji = u"\U0001F600";
+    const Case cases[] = {
+        {"plain", u"Pad", u"Pad"},
+        {"stops at a zero", std::u16string(u"Pad\0tail", 8), u"Pad"},
+        {"control characters", u"a\tb\x7F\u0085c", u"a b  c"},
+        {"long", std::u16string(300, u'x'), std::u16string(259, u'x')},
+        {"pair at the cut", std::u16string(258, u'x') + emoji, std::u16string(258, u'x')},
+    };
+    for (const Case& c : cases) {
+        const PadQueries pads = FakePads({{c.device, u"p"}});
+        std::u16string instance, product;
+        pads.Names(1, &instance, &product);
+        EXPECT_EQ(instance, c.stored) << c.name;
+        EXPECT_EQ(product, u"p") << c.name;
+    }
+    std::u16string instance = u"old", product = u"old";
+    FakePads({}).Names(1, &instance, &product);
+    EXPECT_EQ(instance, u"");
+    EXPECT_EQ(product, u"");
+    EXPECT_EQ(PadQueries().Count(), 0);
 }
 
 }  // namespace

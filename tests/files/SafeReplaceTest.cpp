@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "files/FilesTestSupport.h"
+#include "frame/u8ofstream.h"
 #include "platform/SafeReplace.h"
 #include "support/TestSupport.h"
 
@@ -132,6 +133,25 @@ TEST(ReadWholeFile, ReadsFilesOnly) {
     EXPECT_FALSE(platform::ReadWholeFile(dir.file("missing"), &bytes));
     EXPECT_FALSE(platform::ReadWholeFile(dir.path(), &bytes));
     EXPECT_EQ(bytes, "unchanged");
+}
+
+TEST(U8ofstream, WritesMarkAndCrLfLinesOnlyOnCommit) {
+    testfiles::SeamGuard seams;
+    TempDir dir;
+    const std::string target = dir.file("user/temp.dat");
+    u8ofstream out(target);
+    out.WriteLine(u"TempData Version 20");
+    out.WriteLine(std::u16string(u"ひ") + char16_t(0xD800));
+    out.WriteLine(std::string("raw"));
+    EXPECT_FALSE(testsupport::FileExists(dir.file("user")));
+    platform::FailReplaceStepForTesting(ReplaceStep::Write, 1);
+    std::string error;
+    EXPECT_FALSE(out.Commit(&error));
+    EXPECT_FALSE(testsupport::FileExists(target));
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{});
+    ASSERT_TRUE(out.Commit(&error)) << error;
+    EXPECT_EQ(ReadFile(target),
+              "\xEF\xBB\xBFTempData Version 20\r\n\xE3\x81\xB2\xEF\xBF\xBD\r\nraw\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The settings file: round trips, the exact layout, the three versions and every kind of damage.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -338,6 +341,23 @@ TEST_F(SystemDataFile, EmptyFilesKeepDefaultsWithoutABadCopy) {
         EXPECT_TRUE(data.clean);
         EXPECT_FALSE(data.rejectedOnLoad());
     }
+}
+
+TEST_F(SystemDataFile, AnUnreadableFileIsKeptAsBadCopy) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    const std::string original = FileOf(Version40Lines());
+    WriteFile(path(), original);
+    ASSERT_EQ(::chmod(path().c_str(), 0), 0);
+    {
+        SystemData data(base());
+        EXPECT_TRUE(data.rejectedOnLoad());
+        EXPECT_EQ(data.bgmVolume, 200);
+        data.SetHeartPoints(3);
+        ASSERT_TRUE(data.Save()) << data.lastSaveError();
+    }
+    ::chmod(badPath().c_str(), 0600);
+    EXPECT_EQ(ReadFile(badPath()), original);
+    EXPECT_EQ(SystemData(base()).heartPoints, 3);
 }
 
 TEST_F(SystemDataFile, FailedSavesLeaveTheOldFileAndStayChanged) {

@@ -95,6 +95,9 @@ TEST(FontTable, SubstituteIsTheFirstInstalledFaceAtItsOwnSize) {
             const int text = table.GetHandle(5);
             const int sub = table.GetSubstitute(5);
             expect(gamelib::GetFontSize(sub) == step.sizeOfFont5, name + ": wrong size");
+            // The heart, missing from the main face, now comes from the substitute's size.
+            expect(gamelib::GetStringWidth(u"❤", text) == gamelib::GetStringWidth(u"❤", sub),
+                   name + ": heart not from the substitute");
             expect(table.GetSubstitute(13) == 0, name + ": FontId 13 has a substitute");
             expect(table.GetSubstitute(8) == 0, name + ": FontId 8 has a substitute");
             // Re-attaching after a reset keeps the same substitute and changes no measure.

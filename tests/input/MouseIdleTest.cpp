@@ -55,6 +55,18 @@ TEST_F(MouseIdleTest, StillMouseIsParkedOnceAndFades) {
     EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.4f);
 }
 
+TEST_F(MouseIdleTest, MovingAgainBeforeTheMouseIsParkedIsNotUndone) {
+    InjectMouseMove(400, 300);
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(g_mouseCursor.idleCounter, 9);
+    InjectMouseMove(420, 310);
+    Step();
+    EXPECT_EQ(g_mouseCursor.idleCounter, 0);
+    EXPECT_EQ(Mouse().x, 420);
+    EXPECT_EQ(g_mouseCursor.visibleX, 420);
+    EXPECT_EQ(g_mouseCursor.visibleY, 310);
+}
+
 TEST_F(MouseIdleTest, ThingsThatKeepTheCursorShown) {
     const struct {
         const char* what;
