@@ -316,6 +316,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string base = std::string("BM_") + c;
             const double ours = Time(base + "_Ours"), pix = Time(base + "_Pixman"),
                          sdl = Time(base + "_SDL");
+            if (ours < 0) continue;
             std::printf("%-14s %12.1f %14s %12s\n", c, ours / 1000.0, Ratio(ours, pix).c_str(),
                         Ratio(ours, sdl).c_str());
         }

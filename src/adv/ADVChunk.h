@@ -1,8 +1,10 @@
 // One "#" block of the script: its command codes and a queue of argument records per kind.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,39 @@ struct ADVJumpArgs {
     std::u16string conditions;
 };
 
+// The records of one kind in a chunk, read newest first: index 0 is the chunk's last record
+// of the kind and index size - 1 its first. Underneath they are kept in script order in one
+// block, which costs a chunk nothing for the kinds it does not use (a script has thousands
+// of chunks and fifteen kinds).
+template <typename T>
+class ADVRecordQueue {
+  public:
+    using value_type = T;
+    using const_iterator = typename std::vector<T>::const_reverse_iterator;
+    using iterator = const_iterator;
+
+    ADVRecordQueue() = default;
+    ADVRecordQueue(std::initializer_list<T> newestFirst)
+        : items_(newestFirst.begin(), newestFirst.end()) {
+        std::reverse(items_.begin(), items_.end());
+    }
+
+    // Adds the record that comes next in the script; it becomes index 0.
+    void push_front(T record) { items_.push_back(std::move(record)); }
+    void clear() { items_.clear(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const T& operator[](size_t i) const { return items_[items_.size() - 1 - i]; }
+    // Newest first, like the indices.
+    const_iterator begin() const { return items_.rbegin(); }
+    const_iterator end() const { return items_.rend(); }
+    bool operator==(const ADVRecordQueue& o) const { return items_ == o.items_; }
+    bool operator!=(const ADVRecordQueue& o) const { return items_ != o.items_; }
+
+  private:
+    std::vector<T> items_;
+};
+
 // A chunk is built once by the loader and only read afterwards. Every queue holds its
 // records newest first (the loader pushes at the front), so the k-th command of a kind in
 // script order reads index size - k. Tempo and Wait share waitQueue; MusicPlay and
@@ -90,22 +125,22 @@ struct ADVChunk {
     virtual ~ADVChunk();
 
     std::vector<int32_t> commands;
-    std::deque<std::u16string> textQueue;
-    std::deque<ADVSelectionAddArgs> selectionAddQueue;
-    std::deque<std::u16string> selectionExpQueue;
-    std::deque<int32_t> waitQueue;
+    ADVRecordQueue<std::u16string> textQueue;
+    ADVRecordQueue<ADVSelectionAddArgs> selectionAddQueue;
+    ADVRecordQueue<std::u16string> selectionExpQueue;
+    ADVRecordQueue<int32_t> waitQueue;
     std::u16string speakerName;
-    std::deque<ADVCharaShowArgs> charaShowQueue;
-    std::deque<ADVCharaFaceArgs> charaFaceQueue;
-    std::deque<ADVCharaDelArgs> charaDelQueue;
-    std::deque<ADVGirlfriendShowArgs> girlfriendShowQueue;
-    std::deque<int32_t> girlfriendFaceQueue;
-    std::deque<ADVGirlfriendDelArgs> girlfriendDelQueue;
-    std::deque<ADVBGArgs> bgQueue;
-    std::deque<ADVMusicPlayArgs> musicPlayQueue;
-    std::deque<ADVMusicStopArgs> musicStopQueue;
-    std::deque<std::u16string> sePlayQueue;
-    std::deque<ADVJumpArgs> jumpQueue;
+    ADVRecordQueue<ADVCharaShowArgs> charaShowQueue;
+    ADVRecordQueue<ADVCharaFaceArgs> charaFaceQueue;
+    ADVRecordQueue<ADVCharaDelArgs> charaDelQueue;
+    ADVRecordQueue<ADVGirlfriendShowArgs> girlfriendShowQueue;
+    ADVRecordQueue<int32_t> girlfriendFaceQueue;
+    ADVRecordQueue<ADVGirlfriendDelArgs> girlfriendDelQueue;
+    ADVRecordQueue<ADVBGArgs> bgQueue;
+    ADVRecordQueue<ADVMusicPlayArgs> musicPlayQueue;
+    ADVRecordQueue<ADVMusicStopArgs> musicStopQueue;
+    ADVRecordQueue<std::u16string> sePlayQueue;
+    ADVRecordQueue<ADVJumpArgs> jumpQueue;
 };
 
 }  // namespace halvenne

@@ -1,6 +1,7 @@
 // Reads script lines into chunks: keyword lookup, field splitting and record building.
 #include "adv/ADVScriptLoader.h"
 
+#include <cstring>
 #include <set>
 
 #include "adv/ADVCommandCode.h"
@@ -53,13 +54,25 @@ void ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
     labels.clear();
     warnings.clear();
 
-    const std::vector<std::u16string> lines =
-        SplitTextLines(std::string(reinterpret_cast<const char*>(data), size));
+    // Line by line rather than through a list of every line: a long script then stays
+    // within the cache while it is read.
+    size_t pos = 0;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) pos = 3;
     int64_t chunkCounter = -1;
     std::u16string keyword;
     std::vector<std::u16string> fields;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        ParseScriptLine(lines[i], chunkCounter, keyword, fields, false);
+    std::string bytes;
+    std::u16string line;
+    for (size_t lineNumber = 1; pos < size; ++lineNumber) {
+        const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(data + pos, '\n', size - pos));
+        const size_t end = lf ? static_cast<size_t>(lf - data) : size;
+        size_t stop = end;
+        if (stop > pos && data[stop - 1] == '\r') --stop;  // CR LF files read as LF files
+        bytes.assign(reinterpret_cast<const char*>(data) + pos, stop - pos);
+        pos = end + 1;
+        line = Utf8ToWide(bytes);
+
+        ParseScriptLine(line, chunkCounter, keyword, fields, false);
         while (chunkCounter >= 0 && static_cast<uint64_t>(chunkCounter) >= chunks.size())
             chunks.emplace_back();
 
@@ -68,7 +81,7 @@ void ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
             if (code == kAdvNone) {
                 // An unknown command would stop the date where it stands, since no part
                 // ever executes it; better to drop it and tell the author.
-                warnings.push_back(LineTag(i + 1) + "unknown command [" + WideToUtf8(keyword) +
+                warnings.push_back(LineTag(lineNumber) + "unknown command [" + WideToUtf8(keyword) +
                                    "] ignored");
             } else {
                 chunks.back().commands.push_back(code);

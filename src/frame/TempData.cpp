@@ -54,6 +54,14 @@ bool TempData::Read(CoupleData& couple, ADVEngine& engine, const std::string& ba
     if (!Exists(baseFolder)) return false;
     std::string bytes;
     if (!platform::ReadWholeFile(Path(baseFolder), &bytes)) return false;
+    if (!Parse(bytes, couple, engine)) return false;
+    // The play now runs from memory; a leftover file would only offer the same resume again.
+    if (std::remove(Path(baseFolder).c_str()) != 0)
+        std::cerr << Path(baseFolder) << ": could not be deleted after resuming\n";
+    return true;
+}
+
+bool TempData::Parse(const std::string& bytes, CoupleData& couple, ADVEngine& engine) {
     const std::vector<std::u16string> lines = SplitTextLines(bytes);
     if (lines.size() != kLineCount) return false;
     int version = 0;
@@ -75,10 +83,6 @@ bool TempData::Read(CoupleData& couple, ADVEngine& engine, const std::string& ba
                            &couple.mouth,    &couple.frontHair, &couple.eye,
                            &couple.intimacy, &couple.hand,      &couple.horb};
     for (size_t i = 0; i < 9; ++i) *fields[i] = SafeStoi(lines[3 + i]);
-
-    // The play now runs from memory; a leftover file would only offer the same resume again.
-    if (std::remove(Path(baseFolder).c_str()) != 0)
-        std::cerr << Path(baseFolder) << ": could not be deleted after resuming\n";
     return true;
 }
 

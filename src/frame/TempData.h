@@ -34,6 +34,10 @@ class TempData {
     static bool Read(CoupleData& couple, ADVEngine& engine,
                      const std::string& baseFolder = std::string());
 
+    // The reading part of Read on a file's bytes (the file is neither looked for nor
+    // deleted). Never throws; on false nothing has changed.
+    static bool Parse(const std::string& bytes, CoupleData& couple, ADVEngine& engine);
+
     // The same with the global couple and engine; false when either is missing.
     static bool WriteCurrent(const std::string& baseFolder = std::string());
     static bool ReadCurrent(const std::string& baseFolder = std::string());

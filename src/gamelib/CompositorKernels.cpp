@@ -63,10 +63,10 @@ void BlendPixel(Pixel* dst, Pixel s, const BlendParams& p, bool trans) {
 #if HALVENNE_SSE2
 namespace {
 
-// Div255 on eight 16-bit lanes holding at most 255 * 255.
+// Div255 on eight 16-bit lanes holding at most 255 * 255: with t = x + 128,
+// (t + (t >> 8)) >> 8 equals (t * 257) >> 16, one high-half multiply.
 inline __m128i Div255x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 inline __m128i BroadcastAlpha(__m128i px16) {
@@ -90,9 +90,7 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, boo
         if (!trans) s = _mm_or_si128(s, alphaBytes);
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) continue;
         __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
-        if (!scale && !add &&
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(s, _mm_andnot_si128(alphaBytes, ones)),
-                                             ones)) == 0xFFFF) {
+        if (!scale && !add && (_mm_movemask_epi8(_mm_cmpeq_epi8(s, ones)) & 0x8888) == 0x8888) {
             _mm_storeu_si128(dp, s);  // four opaque pixels cover the destination
             continue;
         }

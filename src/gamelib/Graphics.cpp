@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
 #include "gamelib/System.h"
@@ -125,6 +129,7 @@ void ScanConvex(const Vec2* poly, int n, const Rect& clip, SpanFn&& span) {
     if (!std::isfinite(minY) || !std::isfinite(maxY)) return;
     const double yStart = std::max<double>(clip.y0, std::ceil(minY - 0.5));
     const double yEnd = std::min<double>(clip.y1, std::ceil(maxY - 0.5));
+    if (!(yStart < yEnd)) return;
     for (int y = int(yStart); y < int(yEnd); ++y) {
         const double yc = y + 0.5;
         double xl = HUGE_VAL, xr = -HUGE_VAL;
@@ -157,8 +162,13 @@ void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, cons
     if (BlendIsNoOp(bp)) return;
     Affine inv;
     if (!fwd.Invert(&inv)) return;
+    for (double k : {inv.a, inv.b, inv.c, inv.d, inv.e, inv.f})
+        if (!std::isfinite(k)) return;
     Vec2 poly[8];
-    for (int i = 0; i < n; ++i) poly[i] = fwd.Apply(srcPoly[i]);
+    for (int i = 0; i < n; ++i) {
+        poly[i] = fwd.Apply(srcPoly[i]);
+        if (!std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) return;
+    }
     const SampleClamp clamp{clampRect.x0, clampRect.y0, clampRect.x1, clampRect.y1};
     const bool bilinear = state().sampling == kSampleBilinear;
     // A translation by whole pixels copies rows straight from the picture.
@@ -374,10 +384,11 @@ void FillPolygons(const std::vector<std::vector<Vec2>>& polys, uint32_t color) {
             maxY = std::max(maxY, p.y);
         }
     if (!(minX <= maxX)) return;
-    Rect box{int(std::max<double>(t.clip.x0, std::floor(minX))),
-             int(std::max<double>(t.clip.y0, std::floor(minY))),
-             int(std::min<double>(t.clip.x1, std::ceil(maxX))),
-             int(std::min<double>(t.clip.y1, std::ceil(maxY)))};
+    auto clampTo = [](double v, int lo, int hi) { return int(std::clamp<double>(v, lo, hi)); };
+    const Rect box{clampTo(std::floor(minX), t.clip.x0, t.clip.x1),
+                   clampTo(std::floor(minY), t.clip.y0, t.clip.y1),
+                   clampTo(std::ceil(maxX), t.clip.x0, t.clip.x1),
+                   clampTo(std::ceil(maxY), t.clip.y0, t.clip.y1)};
     if (box.Empty()) return;
     CoverageRaster raster(box);
     for (const auto& poly : polys)
@@ -480,7 +491,21 @@ void ConvertBackBufferToArgb(void* dst, int pitch) {
     for (int y = 0; y < back->h; ++y) {
         const Pixel* in = back->Row(y);
         uint8_t* outBytes = static_cast<uint8_t*>(dst) + size_t(y) * size_t(pitch);
-        for (int x = 0; x < back->w; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Little-endian words: 0xAABBGGRR in, 0xFFRRGGBB out (R and B swap places).
+        const __m128i green = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF),
+                      opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; x + 4 <= back->w; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            const __m128i r = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+            const __m128i b = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+            const __m128i out =
+                _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), opaque), _mm_or_si128(r, b));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(outBytes + size_t(x) * 4), out);
+        }
+#endif
+        for (; x < back->w; ++x) {
             const uint32_t v =
                 0xFF000000u | uint32_t(in[x].r) << 16 | uint32_t(in[x].g) << 8 | uint32_t(in[x].b);
             std::memcpy(outBytes + size_t(x) * 4, &v, 4);
@@ -746,7 +771,8 @@ void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int strid
     const int x0 = std::max(x, t.clip.x0), x1 = int(std::min<int64_t>(int64_t(x) + w, t.clip.x1));
     const int y0 = std::max(y, t.clip.y0), y1 = int(std::min<int64_t>(int64_t(y) + h, t.clip.y1));
     if (x0 >= x1 || y0 >= y1) return;
-    std::vector<Pixel> scratch;
+    // Text draws one glyph at a time; the buffer is reused (drawing is main-thread only).
+    static std::vector<Pixel> scratch;
     for (int row = y0; row < y1; ++row)
         BlendCoverage(*t.img, x0, row, x1 - x0,
                       coverage + size_t(row - y) * size_t(stride) + size_t(x0 - x), color, bp,
@@ -756,6 +782,12 @@ void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int strid
 // ---- Shapes -----------------------------------------------------------------------------------
 
 void DrawBox(int x1, int y1, int x2, int y2, uint32_t color, bool fill) {
+    // Far beyond any target; keeps the edge arithmetic below from overflowing.
+    constexpr int kFar = 1 << 30;
+    x1 = std::clamp(x1, -kFar, kFar);
+    y1 = std::clamp(y1, -kFar, kFar);
+    x2 = std::clamp(x2, -kFar, kFar);
+    y2 = std::clamp(y2, -kFar, kFar);
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     if (x1 == x2 || y1 == y2) return;

@@ -47,14 +47,14 @@ TEST(ScriptLoader, TextKeepsItsFirstCommaFieldAndQueuesInScriptOrder) {
     ADVEngine engine;
     engine.LoadScriptBytes("#\n[Text]a\n[Text]b\n");
     engine.ResetForNewPlay();
-    EXPECT_EQ(engine.chunks[0].textQueue, (std::deque<std::u16string>{u"b", u"a"}));
+    EXPECT_EQ(engine.chunks[0].textQueue, (ADVRecordQueue<std::u16string>{u"b", u"a"}));
     EXPECT_EQ(engine.GetCurrentText(), u"a");  // the first Text is shown first
 }
 
 TEST(ScriptLoader, WaitsKeepMillisecondsInOneSharedQueue) {
     struct Case {
         const char* lines;
-        std::deque<int32_t> queue;
+        ADVRecordQueue<int32_t> queue;
     } cases[] = {
         {"[Wait]500\n[Tempo]200", {200, 500}},
         {"[Wait]1000", {1000}},
@@ -214,7 +214,7 @@ TEST(ScriptLoader, LinesThatAreNotCommandsAreIgnored) {
         "[text]lower case\n");
     ASSERT_EQ(engine.chunks.size(), 1u);
     EXPECT_EQ(engine.chunks[0].commands, (std::vector<int32_t>{kAdvText}));
-    EXPECT_EQ(engine.chunks[0].textQueue, (std::deque<std::u16string>{u"kept"}));
+    EXPECT_EQ(engine.chunks[0].textQueue, (ADVRecordQueue<std::u16string>{u"kept"}));
     // Unknown keywords would stall the date; they are dropped with the line named.
     EXPECT_TRUE(HasWarning(warnings, ":9: unknown command [Foo]"));
     EXPECT_TRUE(HasWarning(warnings, ":10: unknown command [text]"));
@@ -309,7 +309,8 @@ TEST(ScriptFile, ReadsWithOrWithoutByteOrderMarkAndCrLf) {
         ASSERT_TRUE(engine.LoadScript(dir.path() + "/")) << c.name;
         ASSERT_EQ(engine.chunks.size(), c.chunks) << c.name;
         if (c.chunks == 0) continue;
-        EXPECT_EQ(engine.chunks[0].textQueue.back(), c.firstText) << c.name;
+        EXPECT_EQ(engine.chunks[0].textQueue[engine.chunks[0].textQueue.size() - 1], c.firstText)
+            << c.name;
     }
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.file("data/script.dat"), "#\r\n[Wait]1000\r\n");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -345,6 +347,46 @@ TEST_F(GeometryTest, InvalidHandlesDrawNothing) {
         gamelib::DrawPicturePart(0, 0, 0, 0, 2, 2, handle, true);
     }
     EXPECT_EQ(Screen(screen), std::vector<Pixel>(16));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeometryTest, DegenerateGeometryIsHarmless) {
+    const int pic = MakePicture(4, 4, kRed);
+    const int screen = gamelib::CreateScreen(16, 16, true);
+    gamelib::SetDrawTarget(screen);
+    gamelib::SetSampling(gamelib::kSampleBilinear);
+    const float nan = std::nanf(""), inf = INFINITY;
+    gamelib::DrawPictureRotated(8, 8, 0.0, 0.0, pic, true);  // scale 0
+    gamelib::DrawPictureRotated(8, 8, 1.0, double(nan), pic, true);
+    gamelib::DrawPictureRotated(nan, 8, 1.0, 0.0, pic, true);
+    gamelib::DrawPictureRotatedAt(8, 8, 0, 0, 1e30, 1e-30, 0.3, pic, true);
+    gamelib::DrawPictureStretchF(0, 0, inf, 16, pic, true);
+    gamelib::DrawPictureStretchF(nan, 0, 16, 16, pic, true);
+    gamelib::DrawPictureStretch(3, 3, 3, 9, pic, true);  // zero width
+    gamelib::DrawPicturePartStretchF(0, 0, 16, 16, 1, 1, 0, 2, pic, true);
+    gamelib::DrawPictureQuad(0, 0, 16, 0, 16, 0, 0, 0, pic, true);  // flat
+    gamelib::DrawPictureQuad(0, 0, inf, 0, 16, 16, 0, nan, pic, true);
+    gamelib::DrawCircle(8, 8, nan, gamelib::MakeColor(0, 255, 0), true);
+    gamelib::DrawCircle(8, 8, inf, gamelib::MakeColor(0, 255, 0), true);
+    gamelib::DrawCircle(8, 8, -3, gamelib::MakeColor(0, 255, 0), true, 0);
+    gamelib::DrawEllipse(1e30f, -1e30f, 5, 5, gamelib::MakeColor(0, 255, 0), false);
+    gamelib::DrawTriangle(0, 0, 0, 0, 0, 0, gamelib::MakeColor(0, 255, 0), true);
+    gamelib::DrawLine(5, 5, 5, 5, gamelib::MakeColor(0, 255, 0), 4);
+    gamelib::DrawBox(INT_MIN, INT_MIN, INT_MIN + 1, INT_MAX, gamelib::MakeColor(0, 255, 0), false);
+    gamelib::DrawPicturePart(INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, pic, true, true);
+    gamelib::DrawCoverage(INT_MAX - 1, 0, 4, 1, reinterpret_cast<const uint8_t*>("abcd"), 4, 0);
+    // Only the circle of radius 3 (a negative radius is its size) may have drawn anything.
+    const std::vector<Pixel> px = Screen(screen);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            if ((x + 0.5 - 8) * (x + 0.5 - 8) + (y + 0.5 - 8) * (y + 0.5 - 8) > 16) {
+                EXPECT_EQ(px[size_t(y * 16 + x)], Pixel{}) << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

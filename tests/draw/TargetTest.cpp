@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/DrawFixture.h"
+#include "gamelib/Compositor.h"
 #include "gamelib/System.h"
 
 namespace {
@@ -131,6 +132,32 @@ TEST_F(TargetTest, BackBufferFollowsTheWindowSize) {
     gamelib::SetBackBufferSize(800, 600);
     gamelib::GetBackBufferSize(&w, &h);
     EXPECT_EQ(w, 800);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TargetTest, PresentConversionSwapsRedAndBlueIntoOpaqueWords) {
+    // An odd width exercises the four-pixel steps and the tail; the pitch has padding.
+    gamelib::SetBackBufferSize(7, 2);
+    std::vector<Pixel> px(14);
+    for (int i = 0; i < 14; ++i)
+        px[size_t(i)] = Pixel{uint8_t(i), uint8_t(100 + i), uint8_t(200 + i), 255};
+    ASSERT_TRUE(gamelib::WritePixels(gamelib::kBackBuffer, px));
+    const int pitch = 7 * 4 + 8;
+    std::vector<uint32_t> words(size_t(pitch / 4 * 2), 0xDEADBEEF);
+    gamelib::detail::ConvertBackBufferToArgb(words.data(), pitch);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const Pixel p = px[size_t(y * 7 + x)];
+            EXPECT_EQ(words[size_t(y * pitch / 4 + x)],
+                      0xFF000000u | uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b)
+                << x << "," << y;
+        }
+        EXPECT_EQ(words[size_t(y * pitch / 4 + 7)], 0xDEADBEEFu);  // padding untouched
+    }
+    gamelib::SetBackBufferSize(800, 600);
 }
 
 }  // namespace
