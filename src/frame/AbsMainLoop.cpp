@@ -71,7 +71,7 @@ void AbsMainLoop::Iterate() {
     if (accumulated_ >= step_) {
         while (updatesThisIteration_ < maxUpdates_) {
             lastResult_ = inactive_ ? UpdateInactive() : Update();
-            // The library's per-update work (the silent mixer's step) follows every update.
+            // The library's per-step work (the headless mixer's step) follows every update.
             gamelib::RunUpdateStepHooks();
             if (lastResult_ == kUpdateStopCatchUp) {
                 accumulated_ = 0;
