@@ -33,6 +33,10 @@ void SetWindowSize(int w, int h);
 void SetWindowed(bool windowed);
 bool IsWindowed();
 
+// From now on SIGINT and SIGTERM make ProcessMessages() report -1, so the game ends through
+// its normal shutdown. The program calls it first thing; Start() calls it too.
+void CatchQuitSignals();
+
 // Starts the library (window hidden). 0 on success, -1 on failure with LastError() set.
 int Start();
 int LastError();

@@ -71,7 +71,7 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, SoundFormat* format,
     int16_t* out = samples->data();
     if (bits == 8) {
         // 8-bit PCM is unsigned with its silence at 128.
-        for (size_t i = 0; i < frames * channels; ++i) out[i] = int16_t((int(data[i]) - 128) << 8);
+        for (size_t i = 0; i < frames * channels; ++i) out[i] = int16_t((int(data[i]) - 128) * 256);
     } else {
         for (size_t i = 0; i < frames * channels; ++i) out[i] = int16_t(Le16(data + 2 * i));
     }
