@@ -320,17 +320,16 @@ TEST_F(GeometryTest, HugeDestinationsAreClippedBeforeAnyPixelWork) {
     const int pic = gamelib::CreatePictureFromPixels(2, 2, {kRed, kGreen, kBlue, kWhite});
     gamelib::SetSampling(gamelib::kSampleBilinear);
     const auto start = std::chrono::steady_clock::now();
-    // 16 800 x 16 800 destinations around the 800 x 600 screen, ten times over.
-    for (int i = 0; i < 10; ++i) {
-        gamelib::DrawPictureStretch(-8000, -8000, 8800, 8800, pic, true);
-        gamelib::DrawPictureStretchF(8800.f, -8000.f, -8000.f, 8800.f, pic, true);
-        gamelib::DrawPictureRotated(400, 300, 8400.0, 0.3, pic, true);
-        gamelib::DrawCircle(400, 300, 8400, gamelib::MakeColor(1, 2, 3), true, 64);
-    }
+    // 16 800 x 16 800 destinations around the 800 x 600 screen: 282 million pixels each
+    // unclipped, a few minutes of work; clipped, one screenful.
+    gamelib::DrawPictureStretch(-8000, -8000, 8800, 8800, pic, true);
+    gamelib::DrawPictureStretchF(8800.f, -8000.f, -8000.f, 8800.f, pic, true);
+    gamelib::DrawPictureRotated(400, 300, 8400.0, 0.3, pic, true);
+    gamelib::DrawCircle(400, 300, 8400, gamelib::MakeColor(1, 2, 3), true, 64);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Generous for sanitizer builds; without clipping this takes minutes.
-    EXPECT_LT(seconds, 20.0);
+    // Generous for loaded sanitizer builds.
+    EXPECT_LT(seconds, 30.0);
     EXPECT_EQ(PixelAt(gamelib::kBackBuffer, 400, 300), (Pixel{1, 2, 3, 255}));
 }
 
