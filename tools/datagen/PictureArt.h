@@ -36,3 +36,41 @@ void PaintConfigCheckBox(int w, int h);
 void PaintConfigCaptionBox(int w, int h);
 
 }  // namespace datagen
+
+namespace datagen {
+
+// Backgrounds and the script's character pictures.
+void PaintBgRoom(int w, int h);
+void PaintBgStreet(int w, int h);
+void PaintBgCinema(int w, int h);
+void PaintBgAquarium(int w, int h);
+void PaintBgCafeTall(int w, int h);
+void PaintParkEntrance(int w, int h);
+void PaintCharaFriend(int w, int h);
+void PaintCharaClerk(int w, int h);
+void PaintCharaTall(int w, int h);
+
+}  // namespace datagen
+
+namespace datagen {
+
+// The girlfriend's part sheets and her end-still sheets.
+void PaintHairSheet(int w, int h);
+void PaintBodySheet(int w, int h);
+void PaintNoseSheet(int w, int h);
+void PaintMouthSheet(int w, int h);
+void PaintFrontHairSheet(int w, int h);
+void PaintEyeSheet(int w, int h);
+void PaintEndStillBackBack(int w, int h);
+void PaintEndStillFrontBack(int w, int h);
+void PaintEndStillBody(int w, int h);
+void PaintEndStillBackFront(int w, int h);
+void PaintEndStillNose(int w, int h);
+void PaintEndStillMouth(int w, int h);
+void PaintEndStillFrontFront(int w, int h);
+void PaintEndStillEye(int w, int h);
+void PaintEndStillMe(int w, int h);
+// The title screen's girl, drawn whole.
+void PaintTitleCharacter(int w, int h);
+
+}  // namespace datagen

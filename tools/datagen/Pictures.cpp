@@ -44,6 +44,34 @@ const std::vector<Picture>& Pictures() {
         {"data/img/configbarvaluebox.png", 23, 20, PaintConfigBarValueBox},
         {"data/img/configcheckbox.png", 42, 84, PaintConfigCheckBox},
         {"data/img/configcaptionbox.png", 37, 25, PaintConfigCaptionBox},
+        // The girlfriend's part sheets: one column of frames each.
+        {"data/img/hair.png", 290, 401 * 8, PaintHairSheet},
+        {"data/img/body.png", 480, 595 * 9, PaintBodySheet},
+        {"data/img/nose.png", 32, 72 * 8, PaintNoseSheet},
+        {"data/img/mouse.png", 56, 33 * 7, PaintMouthSheet},
+        {"data/img/fronthair.png", 281, 310 * 6, PaintFrontHairSheet},
+        {"data/img/eye.png", 167, 102 * 10, PaintEyeSheet},
+        // Her end stills, composed over the park picture.
+        {"data/img/endstill_backback.png", 513, 543 * 8, PaintEndStillBackBack},
+        {"data/img/endstill_frontback.png", 156, 433 * 5, PaintEndStillFrontBack},
+        {"data/img/endstill_body.png", 437, 527 * 9, PaintEndStillBody},
+        {"data/img/endstill_backfront.png", 405, 431 * 4, PaintEndStillBackFront},
+        {"data/img/endstill_nose.png", 83, 125 * 8, PaintEndStillNose},
+        {"data/img/endstill_mouse.png", 126, 79 * 7, PaintEndStillMouth},
+        {"data/img/endstill_frontfront.png", 556, 544 * 6, PaintEndStillFrontFront},
+        {"data/img/endstill_eye.png", 315, 251 * 10, PaintEndStillEye},
+        {"data/img/endstill_me.png", 800, 600, PaintEndStillMe},
+        {"data/img/titlecharacter.png", 360, 540, PaintTitleCharacter},
+        // The script's backgrounds and people (our own names).
+        {"data/img/bg_room.png", 800, 600, PaintBgRoom},
+        {"data/img/bg_street.png", 800, 600, PaintBgStreet},
+        {"data/img/bg_cinema.png", 800, 600, PaintBgCinema},
+        {"data/img/bg_aquarium.png", 800, 600, PaintBgAquarium},
+        {"data/img/bg_cafe_tall.png", 800, 1200, PaintBgCafeTall},
+        {"data/img/park_entrance.png", 1600, 1200, PaintParkEntrance},
+        {"data/img/chara_friend.png", 360, 560, PaintCharaFriend},
+        {"data/img/chara_clerk.png", 320, 520, PaintCharaClerk},
+        {"data/img/chara_tall.png", 400, 800, PaintCharaTall},
     };
     return kPictures;
 }
