@@ -109,6 +109,9 @@ std::vector<std::string> ADVEngine::LoadScriptBytes(const std::string& bytes) {
 void ADVEngine::ResetForNewPlay() {
     currentChunk = 0;
     currentCommand = 0;
+    // A play never rests in an empty chunk: nothing there would ever move it on.
+    while (currentChunk < chunks.size() && chunks[currentChunk].commands.empty()) ++currentChunk;
+    if (currentChunk >= chunks.size()) currentChunk = 0;
     EnterChunk();
     clickAccepted = true;
     waitRunning = false;
@@ -494,13 +497,15 @@ bool DecodeState(const std::u16string& line, int version, SavedState& s) {
 
 bool ADVEngine::CheckState(const std::u16string& line, int version) const {
     SavedState s;
-    return DecodeState(line, version, s) && s.chunk < chunks.size();
+    // A chunk the loaded script does not have, or one without commands (where no save is
+    // ever made), would leave the play nowhere.
+    return DecodeState(line, version, s) && s.chunk < chunks.size() &&
+           !chunks[s.chunk].commands.empty();
 }
 
 bool ADVEngine::ParseState(const std::u16string& line, int version) {
     SavedState s;
-    // A chunk the loaded script does not have would leave the play nowhere.
-    if (!DecodeState(line, version, s) || s.chunk >= chunks.size()) return false;
+    if (!CheckState(line, version) || !DecodeState(line, version, s)) return false;
     currentChunk = s.chunk;
     currentCommand = 0;
     reserved = s.reserved;

@@ -55,7 +55,8 @@ class ADVEngine {
     std::vector<std::string> LoadScriptBytes(const std::string& bytes);
 
     // ---- Position ----------------------------------------------------------------------
-    // Position chunk 0, command 0, every run value back to a new play's; showHeartGauge stays.
+    // Position chunk 0 (or the first chunk with commands), command 0, every run value back
+    // to a new play's; showHeartGauge stays.
     void ResetForNewPlay();
     // Sets the record cursors from the current chunk and snapshots the display. Past the end
     // it does nothing. The command index is not touched.
@@ -115,7 +116,8 @@ class ADVEngine {
     // The engine-state line: 55 comma-separated values.
     std::u16string SerializeState() const;
     // Whether a line of that version (20: 55 values, 10: 54 without PEACE) would be taken:
-    // the count of values fits and its chunk lies inside the loaded script. Changes nothing.
+    // the count of values fits and its chunk is one of the loaded script's with commands.
+    // Changes nothing.
     bool CheckState(const std::u16string& line, int version) const;
     // Reads a line into the engine (after ResetForNewPlay): position at command 0 of the
     // saved chunk, display restored, resumed set. false, with nothing changed, when

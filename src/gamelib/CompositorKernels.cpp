@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(HALVENNE_NO_SIMD)
 #include <emmintrin.h>
 #define HALVENNE_SSE2 1
 #endif
@@ -114,6 +114,30 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, boo
     for (; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
 }
 
+// One bilinear sample from four texels with weights tx, ty (0..255); the same integer steps
+// as the scalar path in SampleRow.
+inline Pixel Bilinear4(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
+                       const uint8_t* p11, uint32_t tx, uint32_t ty) {
+    auto load = [](const uint8_t* p) {
+        int v;
+        std::memcpy(&v, p, 4);
+        return _mm_cvtsi32_si128(v);
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(load(p00), load(p10)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi32(load(p01), load(p11)), zero);
+    // Lanes 0-3 the left column, 4-7 the right one: c = (top·(256 − ty) + bottom·ty) / 2.
+    __m128i col = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - ty))),
+                                _mm_mullo_epi16(bottom, _mm_set1_epi16(short(ty))));
+    col = _mm_srli_epi16(col, 1);
+    const __m128i pairs = _mm_unpacklo_epi16(col, _mm_unpackhi_epi64(col, col));
+    __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32(int((tx << 16) | (256 - tx))));
+    sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(16384)), 15);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sum, sum), zero);
+    const uint32_t v = uint32_t(_mm_cvtsi128_si32(bytes));
+    return Pixel{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
 }  // namespace
 #endif
 
@@ -153,12 +177,18 @@ void SampleRow(const Pixel* src, int stride, const SampleClamp& c, bool bilinear
         const auto* p10 = reinterpret_cast<const uint8_t*>(src + size_t(y0) * size_t(stride) + x1);
         const auto* p01 = reinterpret_cast<const uint8_t*>(src + size_t(y1) * size_t(stride) + x0);
         const auto* p11 = reinterpret_cast<const uint8_t*>(src + size_t(y1) * size_t(stride) + x1);
+#if HALVENNE_SSE2
+        out[i] = Bilinear4(p00, p10, p01, p11, tx, ty);
+#else
         auto* o = reinterpret_cast<uint8_t*>(out + i);
         for (int k = 0; k < 4; ++k) {
-            const uint32_t top = p00[k] * (256 - tx) + p10[k] * tx;
-            const uint32_t bottom = p01[k] * (256 - tx) + p11[k] * tx;
-            o[k] = uint8_t((top * (256 - ty) + bottom * ty + 32768) >> 16);
+            // Vertical first in 8.8 fixed point, halved so the horizontal step fits signed
+            // 16-bit multiplies, then rounded back to 8 bits.
+            const uint32_t left = (p00[k] * (256 - ty) + p01[k] * ty) >> 1;
+            const uint32_t right = (p10[k] * (256 - ty) + p11[k] * ty) >> 1;
+            o[k] = uint8_t((left * (256 - tx) + right * tx + 16384) >> 15);
         }
+#endif
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
@@ -55,12 +56,21 @@ int LoadPicture(const std::string& path) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return kNoHandle;
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768) {
+    // A damaged header may claim any size; no picture of the game comes near this limit.
+    constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+    if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768 ||
+        uint64_t(image.width) * image.height > kMaxPixels) {
         png_image_free(&image);
         return kNoHandle;
     }
     const int w = int(image.width), h = int(image.height);
-    std::vector<Pixel> px(size_t(w) * size_t(h));
+    std::vector<Pixel> px;
+    try {
+        px.resize(size_t(w) * size_t(h));
+    } catch (const std::bad_alloc&) {
+        png_image_free(&image);
+        return kNoHandle;
+    }
     if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
         png_image_free(&image);
         return kNoHandle;

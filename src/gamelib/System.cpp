@@ -71,7 +71,7 @@ extern "C" void OnQuitSignal(int) {
     g_quitSignal = 1;
 }
 
-void InstallQuitSignals() {
+void InstallQuitSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
@@ -168,6 +168,10 @@ void DispatchPendingKeys() {
 
 }  // namespace
 
+void CatchQuitSignals() {
+    InstallQuitSignalHandlers();
+}
+
 void SetBackend(Backend backend) {
     settings().backend = backend;
 }
@@ -218,13 +222,9 @@ int Start() {
     }
     // A quit signal ends the game through the normal shutdown, so the player's files are
     // written; SDL's own handlers are switched off in the window backend.
-    InstallQuitSignals();
+    CatchQuitSignals();
     s.started = true;
     return 0;
-}
-
-void CatchQuitSignals() {
-    InstallQuitSignals();
 }
 
 int LastError() {

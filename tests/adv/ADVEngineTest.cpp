@@ -86,6 +86,15 @@ TEST_F(EngineTest, EmptyChunksAreSteppedOverAndMarkedRead) {
     EXPECT_TRUE(system->IsChunkRead(1));
 }
 
+TEST_F(EngineTest, NewPlayStartsAtTheFirstChunkWithCommands) {
+    Load("#\n#\n[Text]a\n");
+    EXPECT_EQ(engine.currentChunk, 1u);
+    EXPECT_EQ(engine.GetCurrentText(), u"a");
+    Load("#\n#\n");
+    EXPECT_EQ(engine.currentChunk, 0u);
+    EXPECT_EQ(engine.CurrentCode(), -1);
+}
+
 TEST_F(EngineTest, CyclesOfLabelsAndJumpsDoNotHang) {
     const char* scripts[] = {
         "#\n[Text]a\n[Label]L\n[Jump]L\n",

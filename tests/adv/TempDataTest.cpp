@@ -17,6 +17,7 @@ namespace {
 // Three chunks: the resumed play must be able to land in any of them.
 const char* const kScript =
     "#\n[BG]a.png\n[Text]one\n[Click]\n"
+    "#\n"  // an empty chunk: no play ever stands there
     "#\n[MusicPlay]m.ogg\n[CharaShow]2,3,1,c.png\n[Text]two\n[Click]\n"
     "#\n[GirlfriendShow]4,1\n[Text]three\n[Click]\n";
 
@@ -67,7 +68,7 @@ TEST_F(TempDataTest, MidDateRoundTripIsExact) {
     engine.TakeBackground(bg);
     engine.currentCommand = 2;
     engine.Advance();
-    ASSERT_EQ(engine.currentChunk, 1u);
+    ASSERT_EQ(engine.currentChunk, 2u);  // the empty chunk was stepped over
     const ADVDisplayState atEntry = engine.currentDisplay;
     ADVMusicPlayArgs music;
     ADVCharaShowArgs chara;
@@ -91,7 +92,7 @@ TEST_F(TempDataTest, MidDateRoundTripIsExact) {
     EXPECT_EQ((std::vector<int>{fresh.hair, fresh.body, fresh.eye, fresh.intimacy, fresh.hand,
                                 fresh.horb}),
               (std::vector<int>{4, -1, 9, 7, -3, 1}));
-    EXPECT_EQ(resumed.currentChunk, 1u);
+    EXPECT_EQ(resumed.currentChunk, 2u);
     EXPECT_EQ(resumed.currentCommand, 0u);  // a resume restarts the chunk
     EXPECT_EQ(resumed.counters, engine.counters);
     EXPECT_EQ(resumed.actionScore, 6);
@@ -106,18 +107,19 @@ TEST_F(TempDataTest, MidDateRoundTripIsExact) {
 
 TEST_F(TempDataTest, VersionTenLinesLackPeace) {
     const std::string line10 = kResetLine.substr(2);  // 54 values
-    const std::string chunk2 = "2" + line10.substr(1);
+    const std::string last = "3" + line10.substr(1);
     WriteFile(dir.file("user/temp.dat"), Lines({"TempData Version 10", "a", "b", "0", "0", "0", "0",
-                                                "0", "0", "3", "0", "0", chunk2}));
+                                                "0", "0", "3", "0", "0", last}));
     ASSERT_TRUE(TempData::Read(*couple, engine, base));
-    EXPECT_EQ(engine.currentChunk, 2u);
+    EXPECT_EQ(engine.currentChunk, 3u);
     EXPECT_EQ(couple->intimacy, 3);
 }
 
 TEST_F(TempDataTest, DamagedFilesChangeNothing) {
     const std::string line = kResetLine;
-    const std::string chunk1 = "1" + line.substr(1);
-    const std::string chunk3 = "3" + line.substr(1);
+    const std::string chunk2 = "2" + line.substr(1);
+    const std::string emptyChunk = "1" + line.substr(1);
+    const std::string pastEnd = "4" + line.substr(1);
     const std::string negative = "-1" + line.substr(1);
     const std::string couple12[] = {"x", "y", "0", "0", "0", "0", "0", "0", "5", "1", "1"};
     const auto file = [&](const std::string& header, const std::string& state, int extraLines) {
@@ -132,16 +134,17 @@ TEST_F(TempDataTest, DamagedFilesChangeNothing) {
         std::string bytes;
     } cases[] = {
         {"12 lines",
-         Lines({"TempData Version 20", "x", "y", "0", "0", "0", "0", "0", "0", "5", "1", chunk1})},
-        {"14 lines", file("TempData Version 20", chunk1, 1)},
-        {"wrong header", file("TempData Version 30", chunk1, 0)},
-        {"header with a blank", file("TempData Version 20 ", chunk1, 0)},
-        {"chunk past the script", file("TempData Version 20", chunk3, 0)},
+         Lines({"TempData Version 20", "x", "y", "0", "0", "0", "0", "0", "0", "5", "1", chunk2})},
+        {"14 lines", file("TempData Version 20", chunk2, 1)},
+        {"wrong header", file("TempData Version 30", chunk2, 0)},
+        {"header with a blank", file("TempData Version 20 ", chunk2, 0)},
+        {"chunk past the script", file("TempData Version 20", pastEnd, 0)},
+        {"empty chunk", file("TempData Version 20", emptyChunk, 0)},
         {"negative chunk", file("TempData Version 20", negative, 0)},
-        {"truncated state line", file("TempData Version 20", chunk1.substr(0, 60), 0)},
-        {"trailing comma", file("TempData Version 20", chunk1 + ",", 0)},
-        {"version 20 with 54 values", file("TempData Version 20", chunk1.substr(2), 0)},
-        {"version 10 with 55 values", file("TempData Version 10", chunk1, 0)},
+        {"truncated state line", file("TempData Version 20", chunk2.substr(0, 60), 0)},
+        {"trailing comma", file("TempData Version 20", chunk2 + ",", 0)},
+        {"version 20 with 54 values", file("TempData Version 20", chunk2.substr(2), 0)},
+        {"version 10 with 55 values", file("TempData Version 10", chunk2, 0)},
         {"empty file", ""},
         {"binary noise", std::string("\0\xff\r\n\xfe,", 6)},
     };

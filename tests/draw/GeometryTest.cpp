@@ -390,3 +390,38 @@ TEST_F(GeometryTest, DegenerateGeometryIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeometryTest, BilinearSamplesWeighTheFourNearestTexels) {
+    // A 3x3 picture stretched by odd factors: every pixel is the weighted average of the
+    // four texels around its centre (edges clamped), within one step of rounding.
+    const std::vector<Pixel> src = RandomPremultiplied(9, 21);
+    const int pic = gamelib::CreatePictureFromPixels(3, 3, src);
+    const int screen = gamelib::CreateScreen(40, 30, true);
+    gamelib::SetDrawTarget(screen);
+    gamelib::SetSampling(gamelib::kSampleBilinear);
+    gamelib::DrawPictureStretchF(0.f, 0.f, 37.f, 23.f, pic, true);
+    auto texel = [&](int x, int y, int c) {
+        const Pixel& p = src[size_t(std::clamp(y, 0, 2) * 3 + std::clamp(x, 0, 2))];
+        return double(c == 0 ? p.r : c == 1 ? p.g : c == 2 ? p.b : p.a);
+    };
+    const std::vector<Pixel> px = Screen(screen);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+            const double u = (x + 0.5) * 3 / 37 - 0.5, v = (y + 0.5) * 3 / 23 - 0.5;
+            const int iu = int(std::floor(u)), iv = int(std::floor(v));
+            const double fx = u - iu, fy = v - iv;
+            const Pixel got = px[size_t(y * 40 + x)];
+            const uint8_t ch[4] = {got.r, got.g, got.b, got.a};
+            for (int c = 0; c < 4; ++c) {
+                const double want =
+                    (texel(iu, iv, c) * (1 - fx) + texel(iu + 1, iv, c) * fx) * (1 - fy) +
+                    (texel(iu, iv + 1, c) * (1 - fx) + texel(iu + 1, iv + 1, c) * fx) * fy;
+                ASSERT_NEAR(ch[c], want, 1.5) << x << "," << y << " channel " << c;
+            }
+            ASSERT_LE(got.r, got.a);
+        }
+}
+
+}  // namespace

@@ -12,6 +12,27 @@ namespace {
 
 using gamelib::Pixel;
 
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian(uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A well-formed PNG header claiming w x h pixels, with no image data after it.
+std::string HeaderOnlyPng(uint32_t w, uint32_t h) {
+    const std::string ihdr =
+        "IHDR" + BigEndian(w) + BigEndian(h) + std::string("\x08\x06\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + ihdr + BigEndian(Crc32(ihdr)) +
+           BigEndian(0) + "IEND" + BigEndian(Crc32("IEND"));
+}
+
 class PngTest : public DrawFixture {
   protected:
     testsupport::TempDir dir_;
@@ -57,7 +78,10 @@ TEST_F(PngTest, BadFilesFail) {
         testsupport::WritePngRaw(dir_.file("whole.png"), std::vector<Pixel>(64 * 64), 64, 64));
     const std::string whole = testsupport::ReadFile(dir_.file("whole.png"));
     testsupport::WriteFile(dir_.file("cut.png"), whole.substr(0, whole.size() / 2));
-    for (const char* name : {"junk.png", "empty.png", "cut.png", "missing.png"})
+    testsupport::WriteFile(dir_.file("huge.png"), HeaderOnlyPng(30000, 30000));
+    testsupport::WriteFile(dir_.file("nodata.png"), HeaderOnlyPng(4, 4));
+    for (const char* name :
+         {"junk.png", "empty.png", "cut.png", "missing.png", "huge.png", "nodata.png"})
         EXPECT_EQ(gamelib::LoadPicture(dir_.file(name)), gamelib::kNoHandle) << name;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "frame/FontTable.h"
@@ -129,6 +130,24 @@ TEST_F(FontDrawTest, DrawStateAppliesToGlyphs) {
         EXPECT_NEAR(p.r, c.centre.r, 1) << c.level;
         EXPECT_NEAR(p.g, c.centre.g, 1) << c.level;
         EXPECT_NEAR(p.a, c.centre.a, 1) << c.level;
+    }
+}
+
+TEST_F(FontDrawTest, FinerTypeHasMoreCoverageSteps) {
+    const struct {
+        int type;
+        size_t minLevels, maxLevels;
+    } cases[] = {{gamelib::kFontTypeAntialiased, 3, 17},
+                 {gamelib::kFontTypeAntialiasedFine, 40, 256}};
+    for (const auto& c : cases) {
+        const int font = gamelib::CreateFontHandle(u"Koruri-Regular", 28, 4, c.type);
+        const int screen = Canvas(200, 40);
+        gamelib::DrawString(2, 2, u"あいうえおかきくけこ", gamelib::MakeColor(255, 255, 255), font);
+        int w = 0, h = 0;
+        std::set<int> levels;
+        for (const Pixel& p : Pixels(screen, &w, &h)) levels.insert(p.a);
+        EXPECT_GE(levels.size(), c.minLevels) << c.type;
+        EXPECT_LE(levels.size(), c.maxLevels) << c.type;
     }
 }
 

@@ -104,6 +104,9 @@ TEST(FontMeasure, SizeAndThicknessShapeTheAdvance) {
     const int ws = GetStringWidth(text, small), wl = GetStringWidth(text, large);
     EXPECT_NEAR(wl, 2 * ws, 8);
     EXPECT_GT(GetStringWidth(text, bold), wl);
+    // Thickness up to 5 keeps the face's own outlines.
+    EXPECT_EQ(GetStringWidth(text, MainFont(32, 2)), wl);
+    EXPECT_EQ(GetStringWidth(text, MainFont(32, 5)), wl);
     // A full-width character is one em wide in a Japanese face.
     EXPECT_NEAR(GetStringWidth(u"あ", large), 32, 2);
 }
