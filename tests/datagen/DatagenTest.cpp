@@ -131,6 +131,34 @@ const PictureSize kPictureSizes[] = {
     {"data/img/endstill_eye.png", 315, 10 * 251, false},
     {"data/img/endstill_me.png", 800, 600, false},
     {"data/img/titlecharacter.png", 360, 540, false},
+    // Title, tutorials, the dream and the ending films.
+    {"data/img/copyright.png", 300, 282, true},
+    {"data/img/logo.png", 480, 160, false},
+    {"data/img/exp_none.png", 560, 252, true},
+    {"data/img/exp_tempo.png", 560, 252, true},
+    {"data/img/exp_tempo2.png", 560, 252, true},
+    {"data/img/exp_cp.png", 560, 252, true},
+    {"data/img/exp_cp2.png", 560, 252, true},
+    {"data/img/exp_cp3.png", 560, 252, true},
+    {"data/img/exp_hp.png", 560, 252, true},
+    {"data/img/exp_hp2.png", 560, 252, true},
+    {"data/img/exp_hp3.png", 560, 252, true},
+    {"data/img/flare.png", 512, 512, false},
+    {"data/img/eventicon.png", 119, 2 * 45, false},
+    {"data/img/ending_keychain.png", 800, 1150, true},
+    {"data/img/ending_keychain_light.png", 64, 64, false},
+    {"data/img/ending_phone.png", 800, 1150, true},
+    {"data/img/ending_righthand.png", 400, 600, false},
+    {"data/img/ending_copylight.png", 400, 300, false},
+    {"data/img/ending_screen.png", 600, 1013, true},
+    {"data/img/ending_screen2.png", 600, 1013, true},
+    {"data/img/ending_lv6_cinema.png", 800, 600, true},
+    {"data/img/ending_lv6_aquarium.png", 800, 600, true},
+    {"data/img/ending_lv6_aquarium_2.png", 800, 600, true},
+    {"data/img/ending_lv6_cafe.png", 800, 600, true},
+    {"data/img/ending_lv6_park.png", 800, 600, false},
+    {"data/img/ending_lv6_photos.png", 800, 600, true},
+    {"data/img/ending_lv6_ribbon.png", 800, 2 * (300 - 239), false},
     // Backgrounds and people of the demo script.
     {"data/img/bg_room.png", 800, 600, true},
     {"data/img/bg_street.png", 800, 600, true},
@@ -187,6 +215,41 @@ TEST_F(DatagenTest, PicturesTheHueFilterRecoloursAreSaturated) {
         }
         ASSERT_GT(weight, 0);
         EXPECT_GT(sum / weight, 0.12);
+        gamelib::ReleasePicture(pic);
+    }
+}
+
+// Pictures drawn over others must be clear where the picture below has to show, and
+// solid where the game puts something on them.
+TEST_F(DatagenTest, OverlaysAreClearWhereTheyMustBe) {
+    struct Probe {
+        const char* path;
+        int x, y;
+        bool clear;
+    };
+    const Probe kProbes[] = {
+        {"data/img/ending_lv6_park.png", 400, 300, true},  // the still shows through the frame
+        {"data/img/ending_lv6_park.png", 10, 10, false},
+        {"data/img/endstill_me.png", 560, 330, true},  // her face, under the hero's layer
+        {"data/img/endstill_me.png", 200, 300, false},
+        {"data/img/mousecursor.png", 1, 1, false},  // the tip is at the pointer
+        {"data/img/mousecursor.png", 30, 2, true},
+        {"data/img/namebox.png", 107, 60, true},  // the text box shows under the tab
+        {"data/img/namebox.png", 107, 18, false},
+        {"data/img/ending_phone.png", 388, 287, false},  // the screen area is painted dark
+    };
+    for (const Probe& p : kProbes) {
+        SCOPED_TRACE(std::string(p.path) + " at " + std::to_string(p.x) + "," +
+                     std::to_string(p.y));
+        int pic = gamelib::LoadPicture(Path(p.path));
+        std::vector<gamelib::Pixel> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(pic, &px, &w, &h));
+        int alpha = px[size_t(p.y) * size_t(w) + size_t(p.x)].a;
+        if (p.clear)
+            EXPECT_EQ(alpha, 0);
+        else
+            EXPECT_GE(alpha, 200);
         gamelib::ReleasePicture(pic);
     }
 }

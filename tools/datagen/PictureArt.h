@@ -74,3 +74,36 @@ void PaintEndStillMe(int w, int h);
 void PaintTitleCharacter(int w, int h);
 
 }  // namespace datagen
+
+namespace datagen {
+
+// Title, tutorials, the dream's flare and the films.
+void PaintCopyright(int w, int h);
+void PaintLogo(int w, int h);
+void PaintExpNone(int w, int h);
+void PaintExpTempo(int w, int h);
+void PaintExpTempo2(int w, int h);
+void PaintExpCp(int w, int h);
+void PaintExpCp2(int w, int h);
+void PaintExpCp3(int w, int h);
+void PaintExpHp(int w, int h);
+void PaintExpHp2(int w, int h);
+void PaintExpHp3(int w, int h);
+void PaintFlare(int w, int h);
+void PaintEventIcon(int w, int h);
+void PaintEndingKeychain(int w, int h);
+void PaintEndingKeychainLight(int w, int h);
+void PaintEndingPhone(int w, int h);
+void PaintEndingRightHand(int w, int h);
+void PaintEndingCopylight(int w, int h);
+void PaintEndingScreen(int w, int h);
+void PaintEndingScreen2(int w, int h);
+void PaintLv6Cinema(int w, int h);
+void PaintLv6Aquarium(int w, int h);
+void PaintLv6Aquarium2(int w, int h);
+void PaintLv6Cafe(int w, int h);
+void PaintLv6Park(int w, int h);
+void PaintLv6Photos(int w, int h);
+void PaintLv6Ribbon(int w, int h);
+
+}  // namespace datagen
