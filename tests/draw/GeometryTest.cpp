@@ -424,3 +424,23 @@ TEST_F(GeometryTest, BilinearSamplesWeighTheFourNearestTexels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeometryTest, StretchedPartsOutsideThePictureShrinkTheDestination) {
+    // Source x -2..2 of a 4x1 picture at twice the size: only picture columns 0 and 1
+    // exist, and they land where they would have without clipping.
+    const int pic = gamelib::CreatePictureFromPixels(4, 1, {kRed, kGreen, kBlue, kWhite});
+    const int screen = gamelib::CreateScreen(10, 1, true);
+    gamelib::SetDrawTarget(screen);
+    gamelib::DrawPicturePartStretch(0, 0, 8, 1, -2, 0, 4, 1, pic, true);
+    EXPECT_EQ(Screen(screen), (std::vector<Pixel>{kNone, kNone, kNone, kNone, kRed, kRed, kGreen,
+                                                  kGreen, kNone, kNone}));
+    // Mirrored by reversed corners, the same columns land mirrored.
+    gamelib::ClearDrawTarget();
+    gamelib::DrawPicturePartStretch(8, 0, 0, 1, -2, 0, 4, 1, pic, true);
+    EXPECT_EQ(Screen(screen), (std::vector<Pixel>{kGreen, kGreen, kRed, kRed, kNone, kNone, kNone,
+                                                  kNone, kNone, kNone}));
+}
+
+}  // namespace
