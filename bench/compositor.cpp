@@ -121,6 +121,14 @@ void BM_TypicalFrame_Ours(benchmark::State& st) {
     }
 }
 
+// The ADV scene's mono mode filters the whole work screen every frame.
+void BM_MonoFilterFullScreen_Ours(benchmark::State& st) {
+    const int screen = gamelib::CreateScreen(kW, kH, true);
+    gamelib::WritePixels(screen, Translucent(kW, kH));
+    for (auto _ : st) gamelib::FilterMono(screen, 0, 0);
+    gamelib::ReleasePicture(screen);
+}
+
 // ---- pixman -------------------------------------------------------------------------------
 
 struct Pixman {
@@ -300,6 +308,7 @@ BENCHMARK(BM_Rotated_SDL);
 BENCHMARK(BM_TypicalFrame_Ours);
 BENCHMARK(BM_TypicalFrame_Pixman);
 BENCHMARK(BM_TypicalFrame_SDL);
+BENCHMARK(BM_MonoFilterFullScreen_Ours);
 
 // Console output as usual, then ours/pixman and ours/SDL per case from the CPU times.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -71,6 +71,8 @@ void AbsMainLoop::Iterate() {
     if (accumulated_ >= step_) {
         while (updatesThisIteration_ < maxUpdates_) {
             lastResult_ = inactive_ ? UpdateInactive() : Update();
+            // The library's per-step work (the headless mixer's step) follows every update.
+            gamelib::RunUpdateStepHooks();
             if (lastResult_ == kUpdateStopCatchUp) {
                 accumulated_ = 0;
                 break;

@@ -31,6 +31,7 @@ constexpr const char* kFontPath = "data/Koruri-Regular.ttf";
 }  // namespace
 
 int GameMain(int, char**) {
+    // A quit signal during start-up still ends the game through the loop's normal shutdown.
     gamelib::CatchQuitSignals();
     if (!ChangeToProgramFolder())
         std::fprintf(stderr,

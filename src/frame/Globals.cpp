@@ -66,9 +66,13 @@ void CreateInputStates() {
     Replace(g_padState);
 }
 
-void DestroyCoupleData() { Destroy(g_coupleData); }
+void DestroyCoupleData() {
+    Destroy(g_coupleData);
+}
 
-void DestroyADVEngine() { Destroy(g_advEngine); }
+void DestroyADVEngine() {
+    Destroy(g_advEngine);
+}
 
 void DestroyBgmPlayer() {
     if (g_bgmPlayer) g_bgmPlayer->ReleaseSound();

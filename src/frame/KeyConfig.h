@@ -18,7 +18,8 @@ namespace halvenne {
 class KeyConfig {
   public:
     // Keyboard defaults and no pad sets, then reads "<baseFolder>user/keypad.ini" (baseFolder
-    // empty: the current folder; otherwise it ends with "/"). Never throws.
+    // empty: the current folder; otherwise it ends with "/"). Never throws. The pad queries
+    // are copied: install the library's before making the table.
     explicit KeyConfig(std::string baseFolder = std::string(),
                        const PadQueries& pads = LibraryPadQueries());
     // Writes the file (see Save); a failure is reported on stderr.

@@ -7,6 +7,7 @@
 
 #include "adv/ADVEngine.h"
 #include "frame/AbsScene.h"
+#include "frame/BgmPlayer.h"
 #include "frame/BackgroundScreenCache.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
@@ -17,6 +18,8 @@
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
+#include "gamelib/Sound.h"
 #include "gamelib/System.h"
 #include "platform/InputMethod.h"
 
@@ -192,7 +195,7 @@ void MainLoopGame::PollInput() {
 }
 
 int MainLoopGame::Update() {
-    // TODO(music): BgmPlayer::Update.
+    if (g_bgmPlayer) g_bgmPlayer->Update();
     PollInput();
 
     // TODO(close question): the close handler's update answers the close button; "はい"
@@ -272,18 +275,37 @@ void MainLoopGame::BeginFrame() {
 
 void MainLoopGame::Deactivate() {
     if (gamelib::GraphicsApiLevel() < 3) GraphicsResetPending = true;
-    // TODO(input): clear the typed-character buffer and re-activate an active key-input field.
+    // An active key-input field is switched off and on again, so nothing half-typed reaches
+    // it when the window comes back.
+    if (gamelib::IsKeyInputActive()) {
+        gamelib::SetKeyInputActive(false);
+        gamelib::SetKeyInputActive(true);
+    }
     if (g_textInputState && g_textInputState->PendingTotal() != 0)
         g_textInputState->DropPendingKeys();
     if (!questionOpen_) gamelib::SetSystemCursorVisible(true);
     if (scene_) scene_->OnDeactivate();
-    // TODO(music): fade the playing music out and queue its resume.
+    // Playing music fades out and stops; its resume, queued behind the fade, brings it back
+    // from where it stopped to its former level once the window is active again.
+    if (g_bgmPlayer && g_bgmPlayer->soundHandle() > 0 &&
+        gamelib::IsSoundPlaying(g_bgmPlayer->soundHandle()) == 1) {
+        float step = BgmPlayer::FadeStep();
+        float level = g_bgmPlayer->level();
+        BgmRequest& resume = g_bgmPlayer->PushFrontRequest();
+        resume.kind = kBgmResume;
+        resume.target = level;
+        resume.step = step;
+        BgmRequest& fade = g_bgmPlayer->PushFrontRequest();
+        fade.kind = kBgmFadeStop;
+        fade.target = 0.0f;
+        fade.step = step;
+    }
     // A failed save keeps the settings marked as changed for the next occasion.
     if (g_systemData) g_systemData->Save();
 }
 
 int MainLoopGame::UpdateInactive() {
-    // TODO(music): the front request's ramp and the volume.
+    if (g_bgmPlayer) g_bgmPlayer->UpdateInactive();
     if (questionOpen_) PollInput();
     // TODO(close question): the close handler's update; its quit flag leaves.
     if (gamelib::CloseRequested()) {
@@ -310,7 +332,11 @@ void MainLoopGame::Draw() {
     int bw = 0, bh = 0;
     gamelib::GetBackBufferSize(&bw, &bh);
     if (bw != w || bh != h) gamelib::SetBackBufferSize(w, h);
-    gamelib::DrawPictureStretch(0, 0, w, h, workScreen_, false);
+    // At the work screen's own size the stretch is an exact copy; take the copy's road.
+    if (w == kWorkWidth && h == kWorkHeight)
+        gamelib::DrawPicture(0, 0, workScreen_, false);
+    else
+        gamelib::DrawPictureStretch(0, 0, w, h, workScreen_, false);
     gamelib::SetDrawTarget(workScreen_);
     gamelib::Present();
 }

@@ -18,6 +18,7 @@ class SystemData {
   public:
     // Defaults, then loads "<baseFolder>user/system.dat" (baseFolder empty: the current
     // folder; otherwise it ends with "/"). Never throws; a damaged file leaves the defaults.
+    // The pad queries are copied: install the library's before making the record.
     explicit SystemData(std::string baseFolder = std::string(),
                         const PadQueries& pads = LibraryPadQueries());
     // Writes the file when not clean (the reason of a failure goes to stderr).

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/SoundDevice.h"
 #include "gamelib/WindowBackend.h"
 
 namespace gamelib {
@@ -71,7 +72,7 @@ extern "C" void OnQuitSignal(int) {
     g_quitSignal = 1;
 }
 
-void InstallQuitSignals() {
+void InstallQuitSignalHandlers() {
     struct sigaction sa {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
@@ -168,6 +169,10 @@ void DispatchPendingKeys() {
 
 }  // namespace
 
+void CatchQuitSignals() {
+    InstallQuitSignalHandlers();
+}
+
 void SetBackend(Backend backend) {
     settings().backend = backend;
 }
@@ -218,13 +223,11 @@ int Start() {
     }
     // A quit signal ends the game through the normal shutdown, so the player's files are
     // written; SDL's own handlers are switched off in the window backend.
-    InstallQuitSignals();
+    CatchQuitSignals();
+    // No sound device is no failure: the game then runs silently.
+    detail::OpenSoundDevice();
     s.started = true;
     return 0;
-}
-
-void CatchQuitSignals() {
-    InstallQuitSignals();
 }
 
 int LastError() {
@@ -233,6 +236,7 @@ int LastError() {
 
 void End() {
     Settings& s = settings();
+    detail::CloseSoundDevice();
     if (!IsHeadless()) detail::WindowEnd();
     s.started = false;
     s.closeRequested = false;

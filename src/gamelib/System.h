@@ -33,12 +33,13 @@ void SetWindowSize(int w, int h);
 void SetWindowed(bool windowed);
 bool IsWindowed();
 
+// From now on SIGINT and SIGTERM make ProcessMessages() report -1, so the game ends through
+// its normal shutdown. The program calls it first thing; Start() calls it too.
+void CatchQuitSignals();
+
 // Starts the library (window hidden). 0 on success, -1 on failure with LastError() set.
 int Start();
 int LastError();
-// Catches SIGINT and SIGTERM from now on (Start() does it too): a program calls it first
-// thing, so a quit signal during a slow start-up still ends through the normal shutdown.
-void CatchQuitSignals();
 // Ends the library: closes the window and the sound device. Safe to call twice.
 void End();
 

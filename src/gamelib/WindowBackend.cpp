@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "gamelib/Compositor.h"
 #include "gamelib/EventHooks.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
@@ -35,9 +36,10 @@ struct Window {
     // present that drew it again.
     bool dirty = true;
     std::vector<Pixel> lastFrame;
-    std::vector<Pixel> frame;
     SDL_Rect dest{0, 0, 800, 600};
     std::chrono::steady_clock::time_point nextStep{};
+    std::chrono::steady_clock::time_point lastPresent{};
+    int fastPresents = 0;
 };
 
 Window g_win;
@@ -97,6 +99,20 @@ bool EnsureTexture(int w, int h) {
     return true;
 }
 
+// A vsync renderer whose presents keep returning at once (some drivers ignore the swap
+// interval) does not pace anything: after a run of such presents the loop sleeps instead.
+void CheckVsyncWaits() {
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    if (g_win.lastPresent.time_since_epoch().count() != 0 &&
+        now - g_win.lastPresent < milliseconds(4))
+        ++g_win.fastPresents;
+    else
+        g_win.fastPresents = 0;
+    g_win.lastPresent = now;
+    if (g_win.fastPresents >= 10) g_win.vsync = false;
+}
+
 bool HasDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver) return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
@@ -151,7 +167,10 @@ int WindowStart(const std::string& title, int w, int h, bool windowed) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(g_win.renderer, &info);
-    g_win.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software renderer claims vsync without ever waiting for the screen.
+    g_win.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                  !(info.flags & SDL_RENDERER_SOFTWARE) &&
+                  std::strcmp(info.name ? info.name : "", "software") != 0;
     // The work screen is already filtered when it is stretched to the back buffer; the final
     // letterbox stretch (full screen only) may smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -240,26 +259,24 @@ bool WindowPump() {
 void WindowPresent(int64_t interval) {
     bool visible = g_win.shown && !g_win.minimized;
     bool drew = false;
-    if (visible) {
-        int w = 0, h = 0;
-        if (ReadPixels(kBackBuffer, &g_win.frame, &w, &h) && w > 0 && h > 0 &&
-            EnsureTexture(w, h)) {
-            // An unchanged picture in an intact window needs no upload: an idle scene then
-            // costs no presentation work at all.
-            bool same = !g_win.dirty && g_win.frame.size() == g_win.lastFrame.size() &&
-                        std::memcmp(g_win.frame.data(), g_win.lastFrame.data(),
-                                    g_win.frame.size() * sizeof(Pixel)) == 0;
-            if (!same) {
-                SDL_UpdateTexture(g_win.texture, nullptr, g_win.frame.data(),
-                                  w * int(sizeof(Pixel)));
-                SDL_SetRenderDrawColor(g_win.renderer, 0, 0, 0, 255);
-                SDL_RenderClear(g_win.renderer);
-                SDL_RenderCopy(g_win.renderer, g_win.texture, nullptr, &g_win.dest);
-                SDL_RenderPresent(g_win.renderer);
-                g_win.lastFrame.swap(g_win.frame);
-                g_win.dirty = false;
-                drew = true;
-            }
+    int w = 0, h = 0;
+    const Pixel* pixels = visible ? BackBufferPixels(&w, &h) : nullptr;
+    if (pixels && w > 0 && h > 0 && EnsureTexture(w, h)) {
+        size_t count = size_t(w) * size_t(h);
+        // An unchanged picture in an intact window needs no upload: an idle scene then costs
+        // no presentation work beyond this comparison.
+        bool same = !g_win.dirty && g_win.lastFrame.size() == count &&
+                    std::memcmp(pixels, g_win.lastFrame.data(), count * sizeof(Pixel)) == 0;
+        if (!same) {
+            SDL_UpdateTexture(g_win.texture, nullptr, pixels, w * int(sizeof(Pixel)));
+            SDL_SetRenderDrawColor(g_win.renderer, 0, 0, 0, 255);
+            SDL_RenderClear(g_win.renderer);
+            SDL_RenderCopy(g_win.renderer, g_win.texture, nullptr, &g_win.dest);
+            SDL_RenderPresent(g_win.renderer);
+            g_win.lastFrame.assign(pixels, pixels + count);
+            g_win.dirty = false;
+            drew = true;
+            if (g_win.vsync) CheckVsyncWaits();
         }
     }
     // Only a present that went through a vsync renderer has waited for the screen.

@@ -2,7 +2,10 @@
 // sizes against the inventory, sound and music formats and lengths, the licence text,
 // byte-identical reruns and the --if-stale rule.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -49,17 +52,28 @@ int64_t OggFrames(const std::string& b) {
     return int64_t(g);
 }
 
-// Each test generates only the groups it looks at (CTest runs every test in its own process).
+// The data set every check below reads. CTest runs each test in its own process, so the
+// set is kept in the build tree and made once under a lock with --if-stale: the first test
+// generates it, the others find it current.
 class DatagenTest : public ::testing::Test {
   protected:
-    void Generate(const std::string& groups) {
-        std::string only = groups.empty() ? "" : "--only " + groups + " ";
-        ASSERT_EQ(RunGenerator(only + "'" + dir_.path() + "'"), 0) << "the generator failed";
+    static void SetUpTestSuite() {
+        root_ = testsupport::RuntimeDir() + "/../tests/datagen-cache";
+        fs::create_directories(root_);
+        std::string lock = root_ + "/.lock";
+        int fd = ::open(lock.c_str(), O_CREAT | O_RDWR, 0644);
+        if (fd >= 0) ::flock(fd, LOCK_EX);
+        status_ = RunGenerator("--if-stale '" + root_ + "'");
+        if (fd >= 0) ::close(fd);
     }
-    std::string Path(const std::string& rel) const { return dir_.file(rel); }
+    void SetUp() override { ASSERT_EQ(status_, 0) << "the generator failed"; }
+    static std::string Path(const std::string& rel) { return root_ + "/" + rel; }
 
-    TempDir dir_;
+    static std::string root_;
+    static int status_;
 };
+std::string DatagenTest::root_;
+int DatagenTest::status_ = -1;
 
 // Every picture the game or the demo script loads, at the size its layout needs. Sheets are
 // one column of frames, so their height is the frame height times the frame count.
@@ -99,10 +113,65 @@ const PictureSize kPictureSizes[] = {
     {"data/img/configbarvaluebox.png", 23, 20, false},
     {"data/img/configcheckbox.png", 2 * 21, 4 * 21, false},
     {"data/img/configcaptionbox.png", 37, 25, false},
+    // The girlfriend's part sheets.
+    {"data/img/hair.png", 290, 8 * 401, false},
+    {"data/img/body.png", 480, 9 * 595, false},
+    {"data/img/nose.png", 32, 8 * 72, false},
+    {"data/img/mouse.png", 56, 7 * 33, false},
+    {"data/img/fronthair.png", 281, 6 * 310, false},
+    {"data/img/eye.png", 167, 10 * 102, false},
+    // End-still sheets and the hero on top of them.
+    {"data/img/endstill_backback.png", 513, 8 * 543, false},
+    {"data/img/endstill_frontback.png", 156, 5 * 433, false},
+    {"data/img/endstill_body.png", 437, 9 * 527, false},
+    {"data/img/endstill_backfront.png", 405, 4 * 431, false},
+    {"data/img/endstill_nose.png", 83, 8 * 125, false},
+    {"data/img/endstill_mouse.png", 126, 7 * 79, false},
+    {"data/img/endstill_frontfront.png", 556, 6 * 544, false},
+    {"data/img/endstill_eye.png", 315, 10 * 251, false},
+    {"data/img/endstill_me.png", 800, 600, false},
+    {"data/img/titlecharacter.png", 360, 540, false},
+    // Title, tutorials, the dream and the ending films.
+    {"data/img/copyright.png", 300, 282, true},
+    {"data/img/logo.png", 480, 160, false},
+    {"data/img/exp_none.png", 560, 252, true},
+    {"data/img/exp_tempo.png", 560, 252, true},
+    {"data/img/exp_tempo2.png", 560, 252, true},
+    {"data/img/exp_cp.png", 560, 252, true},
+    {"data/img/exp_cp2.png", 560, 252, true},
+    {"data/img/exp_cp3.png", 560, 252, true},
+    {"data/img/exp_hp.png", 560, 252, true},
+    {"data/img/exp_hp2.png", 560, 252, true},
+    {"data/img/exp_hp3.png", 560, 252, true},
+    {"data/img/flare.png", 512, 512, false},
+    {"data/img/eventicon.png", 119, 2 * 45, false},
+    {"data/img/ending_keychain.png", 800, 1150, true},
+    {"data/img/ending_keychain_light.png", 64, 64, false},
+    {"data/img/ending_phone.png", 800, 1150, true},
+    {"data/img/ending_righthand.png", 400, 600, false},
+    {"data/img/ending_copylight.png", 400, 300, false},
+    {"data/img/ending_screen.png", 600, 1013, true},
+    {"data/img/ending_screen2.png", 600, 1013, true},
+    {"data/img/ending_lv6_cinema.png", 800, 600, true},
+    {"data/img/ending_lv6_aquarium.png", 800, 600, true},
+    {"data/img/ending_lv6_aquarium_2.png", 800, 600, true},
+    {"data/img/ending_lv6_cafe.png", 800, 600, true},
+    {"data/img/ending_lv6_park.png", 800, 600, false},
+    {"data/img/ending_lv6_photos.png", 800, 600, true},
+    {"data/img/ending_lv6_ribbon.png", 800, 2 * (300 - 239), false},
+    // Backgrounds and people of the demo script.
+    {"data/img/bg_room.png", 800, 600, true},
+    {"data/img/bg_street.png", 800, 600, true},
+    {"data/img/bg_cinema.png", 800, 600, true},
+    {"data/img/bg_aquarium.png", 800, 600, true},
+    {"data/img/bg_cafe_tall.png", 800, 1200, true},
+    {"data/img/park_entrance.png", 1600, 1200, true},
+    {"data/img/chara_friend.png", 360, 560, false},
+    {"data/img/chara_clerk.png", 320, 520, false},
+    {"data/img/chara_tall.png", 400, 800, false},
 };
 
 TEST_F(DatagenTest, EveryPictureHasItsLayoutSize) {
-    Generate("img");
     for (const PictureSize& p : kPictureSizes) {
         SCOPED_TRACE(p.path);
         std::string b = ReadFile(Path(p.path));
@@ -129,7 +198,6 @@ TEST_F(DatagenTest, EveryPictureHasItsLayoutSize) {
 // The heroine's variants of the ADV pictures come from an absolute hue filter, which keeps
 // saturation: a grey picture would stay grey instead of turning pink.
 TEST_F(DatagenTest, PicturesTheHueFilterRecoloursAreSaturated) {
-    Generate("img");
     const char* kFiltered[] = {"textbox",       "namebox",    "commandbox",
                                "commandbutton", "lognamebox", "systembutton"};
     for (const char* name : kFiltered) {
@@ -151,8 +219,103 @@ TEST_F(DatagenTest, PicturesTheHueFilterRecoloursAreSaturated) {
     }
 }
 
+// Pictures drawn over others must be clear where the picture below has to show, and
+// solid where the game puts something on them.
+TEST_F(DatagenTest, OverlaysAreClearWhereTheyMustBe) {
+    struct Probe {
+        const char* path;
+        int x, y;
+        bool clear;
+    };
+    const Probe kProbes[] = {
+        {"data/img/ending_lv6_park.png", 400, 300, true},  // the still shows through the frame
+        {"data/img/ending_lv6_park.png", 10, 10, false},
+        {"data/img/endstill_me.png", 560, 330, true},  // her face, under the hero's layer
+        {"data/img/endstill_me.png", 200, 300, false},
+        {"data/img/mousecursor.png", 1, 1, false},  // the tip is at the pointer
+        {"data/img/mousecursor.png", 30, 2, true},
+        {"data/img/namebox.png", 107, 60, true},  // the text box shows under the tab
+        {"data/img/namebox.png", 107, 18, false},
+        {"data/img/ending_phone.png", 388, 287, false},  // the screen area is painted dark
+    };
+    for (const Probe& p : kProbes) {
+        SCOPED_TRACE(std::string(p.path) + " at " + std::to_string(p.x) + "," +
+                     std::to_string(p.y));
+        int pic = gamelib::LoadPicture(Path(p.path));
+        std::vector<gamelib::Pixel> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(pic, &px, &w, &h));
+        int alpha = px[size_t(p.y) * size_t(w) + size_t(p.x)].a;
+        if (p.clear)
+            EXPECT_EQ(alpha, 0);
+        else
+            EXPECT_GE(alpha, 200);
+        gamelib::ReleasePicture(pic);
+    }
+}
+
+// Sheet frames must each show something, and no two frames of a sheet may look the same:
+// the game picks a look by frame index and the player must see the difference.
+TEST_F(DatagenTest, SheetFramesAreFilledAndTellApart) {
+    struct Sheet {
+        const char* path;
+        int frameHeight, frames;
+    };
+    const Sheet kSheets[] = {
+        {"data/img/hair.png", 401, 8},
+        {"data/img/body.png", 595, 9},
+        {"data/img/nose.png", 72, 8},
+        {"data/img/mouse.png", 33, 7},
+        {"data/img/fronthair.png", 310, 6},
+        {"data/img/eye.png", 102, 10},
+        {"data/img/endstill_backback.png", 543, 8},
+        {"data/img/endstill_frontback.png", 433, 5},
+        {"data/img/endstill_body.png", 527, 9},
+        {"data/img/endstill_backfront.png", 431, 4},
+        {"data/img/endstill_nose.png", 125, 8},
+        {"data/img/endstill_mouse.png", 79, 7},
+        {"data/img/endstill_frontfront.png", 544, 6},
+        {"data/img/endstill_eye.png", 251, 10},
+    };
+    for (const Sheet& sheet : kSheets) {
+        SCOPED_TRACE(sheet.path);
+        int pic = gamelib::LoadPicture(Path(sheet.path));
+        std::vector<gamelib::Pixel> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(pic, &px, &w, &h));
+        ASSERT_EQ(h, sheet.frameHeight * sheet.frames);
+        std::vector<std::vector<gamelib::Pixel>> frames;
+        for (int i = 0; i < sheet.frames; ++i) {
+            auto first = px.begin() + ptrdiff_t(i) * sheet.frameHeight * w;
+            frames.emplace_back(first, first + ptrdiff_t(sheet.frameHeight) * w);
+            size_t opaque =
+                size_t(std::count_if(frames.back().begin(), frames.back().end(),
+                                     [](const gamelib::Pixel& q) { return q.a == 255; }));
+            EXPECT_GT(opaque, 40u) << "frame " << i;
+        }
+        for (int i = 0; i < sheet.frames; ++i)
+            for (int j = i + 1; j < sheet.frames; ++j)
+                EXPECT_FALSE(frames[size_t(i)] == frames[size_t(j)])
+                    << "frames " << i << " and " << j;
+        gamelib::ReleasePicture(pic);
+    }
+}
+
+// The opening stretches the body layer's last rows down the screen, so every body frame
+// must reach its bottom edge with opaque pixels.
+TEST_F(DatagenTest, BodyFramesAreOpaqueAtTheirFeet) {
+    int pic = gamelib::LoadPicture(Path("data/img/body.png"));
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gamelib::ReadPixels(pic, &px, &w, &h));
+    for (int i = 0; i < 9; ++i) {
+        const gamelib::Pixel& centre = px[size_t((i + 1) * 595 - 1) * size_t(w) + 240];
+        EXPECT_EQ(centre.a, 255) << "frame " << i;
+    }
+    gamelib::ReleasePicture(pic);
+}
+
 TEST_F(DatagenTest, SoundEffectsAreShortMonoPcmAt44100) {
-    Generate("se");
     const char* kEffects[] = {"move",           "ok",   "cansel",   "ok_event_mini",
                               "ok_event_photo", "post", "demo_door"};
     for (const char* name : kEffects) {
@@ -184,7 +347,6 @@ TEST_F(DatagenTest, SoundEffectsAreShortMonoPcmAt44100) {
 TEST_F(DatagenTest, MusicOutlastsTheLastCueOfItsScene) {
     // The film and opening scenes only advance while their music plays; each tune must run
     // past the last sample its scene waits for.
-    Generate("bgm");
     struct Case {
         const char* path;
         int64_t moreThan;
@@ -212,7 +374,6 @@ TEST_F(DatagenTest, MusicOutlastsTheLastCueOfItsScene) {
 }
 
 TEST_F(DatagenTest, LicenceIsUtf8WithSignatureAndLongEnoughToScroll) {
-    Generate("license");
     std::string b = ReadFile(Path("license/license.txt"));
     ASSERT_GE(b.size(), 3u);
     EXPECT_EQ(b.substr(0, 3), "\xEF\xBB\xBF");
@@ -223,24 +384,18 @@ TEST_F(DatagenTest, LicenceIsUtf8WithSignatureAndLongEnoughToScroll) {
 }
 
 TEST_F(DatagenTest, SecondRunGivesTheSameBytes) {
-    Generate("");
     TempDir again;
     ASSERT_EQ(RunGenerator("'" + again.path() + "'"), 0);
     size_t compared = 0;
-    for (const auto& e : fs::recursive_directory_iterator(dir_.path())) {
-        if (!e.is_regular_file()) continue;
-        std::string rel = fs::relative(e.path(), dir_.path()).string();
-        SCOPED_TRACE(rel);
-        EXPECT_TRUE(ReadFile(e.path().string()) == ReadFile(again.file(rel)));
-        ++compared;
-    }
-    EXPECT_GT(compared, 0u);
-    // Nothing extra either (no temporaries left behind).
     for (const auto& e : fs::recursive_directory_iterator(again.path())) {
         if (!e.is_regular_file()) continue;
         std::string rel = fs::relative(e.path(), again.path()).string();
-        EXPECT_TRUE(fs::exists(Path(rel))) << rel;
+        SCOPED_TRACE(rel);
+        EXPECT_EQ(rel.find(".tmp"), std::string::npos);  // no temporaries left behind
+        EXPECT_TRUE(ReadFile(e.path().string()) == ReadFile(Path(rel)));
+        ++compared;
     }
+    EXPECT_GT(compared, 60u);
 }
 
 TEST(DatagenStale, WritesOnlyMissingOrOutdatedFiles) {

@@ -4,7 +4,11 @@
 
 #include "LoopHarness.h"
 #include "frame/Globals.h"
+#include "frame/BgmPlayer.h"
 #include "frame/SystemData.h"
+#include "frame/TextRoutines.h"
+#include "gamelib/Sound.h"
+#include "sound/SoundFixtures.h"
 #include "gamelib/System.h"
 
 namespace halvenne::testing {
@@ -184,6 +188,49 @@ TEST(MainLoopInactive, NoSceneUpdatesWhileInactiveButDrawingGoesOn) {
         // Once per change from active to inactive.
         EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "A.OnDeactivate"), 2);
     }
+}
+
+TEST(MainLoopInactive, MinimisingFadesTheMusicOutSavesAndResumesOnReturn) {
+    HeadlessGame h;
+    ProbeLog log;
+    testsupport::WriteFile(
+        "song.ogg", soundfixtures::MakeOgg(soundfixtures::Tone(5 * 22050, 1, 22050, 220.0, 0.1), 1,
+                                           22050, 0.0f));
+    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene* self) -> AbsScene* {
+        if (self->updates == 1) g_bgmPlayer->Play(u"song.ogg", true);
+        return self;
+    }));
+    ASSERT_TRUE(h.game().Init());
+    ASSERT_NE(g_bgmPlayer, nullptr);
+    g_systemData->bgmVolume = 255;
+
+    // Ten active iterations, five minimised, ten active again; one update each.
+    std::vector<int64_t> readings;
+    for (int i = 0; i < 25; ++i) readings.push_back(kT + i * kS);
+    std::vector<int> level(25, -1);
+    std::vector<int> playing(25, -1);
+    bool savedWhileMinimised = false;
+    h.RunWithReadings(readings, &log, [&](int i) {
+        // State after iteration i - 1.
+        if (i > 0) {
+            level[i - 1] = int(g_bgmPlayer->level());
+            playing[i - 1] = gamelib::IsSoundPlaying(g_bgmPlayer->soundHandle());
+        }
+        if (i == 10) g_systemData->clean = false;  // a changed setting waits for its save
+        if (i == 12) savedWhileMinimised = testsupport::FileExists("user/system.dat");
+        gamelib::headless::SetMinimized(i >= 10 && i < 15);
+    });
+    EXPECT_EQ(level[9], 255);
+    EXPECT_EQ(playing[9], 1);
+    // A fade of a tenth of a second: three updates at 30 a second, then the music stops.
+    EXPECT_EQ(level[10], 170);
+    EXPECT_EQ(level[11], 85);
+    EXPECT_EQ(level[12], 0);
+    EXPECT_EQ(playing[13], 0);
+    EXPECT_TRUE(savedWhileMinimised);
+    // Back to its former level, playing on.
+    EXPECT_EQ(level[23], 255);
+    EXPECT_EQ(playing[23], 1);
 }
 
 TEST(MainLoopInactive, GraphicsResetFollowsTheRendererGeneration) {

@@ -96,14 +96,31 @@ bool WaitFor(pid_t pid, double seconds, int* status) {
     return false;
 }
 
+// Whether the process has a handler for SIGTERM (its caught-signals mask in /proc).
+bool CatchesSigterm(pid_t pid) {
+    std::string status = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+    return (mask >> (SIGTERM - 1)) & 1;
+}
+
 TEST(Startup, RealProgramRunsHeadlessAndEndsCleanlyOnSigterm) {
     std::string program = testsupport::RuntimeDir() + "/halvenne";
     ASSERT_TRUE(testsupport::FileExists(program));
     pid_t pid = Launch(program);
     ASSERT_GT(pid, 0);
     int status = 0;
-    // Still running after a while: it got through start-up into the loop.
-    ASSERT_FALSE(WaitFor(pid, 1.5, &status)) << "ended early with status " << status;
+    // Wait until the program catches SIGTERM (the busier the machine, the longer that takes),
+    // then give it a moment in the loop: it must still be running.
+    bool catching = false;
+    for (int i = 0; i < 1000 && !catching; ++i) {
+        catching = CatchesSigterm(pid);
+        if (!catching && WaitFor(pid, 0.02, &status))
+            FAIL() << "ended early with status " << status;
+    }
+    ASSERT_TRUE(catching);
+    ASSERT_FALSE(WaitFor(pid, 1.0, &status)) << "ended early with status " << status;
     kill(pid, SIGTERM);
     if (!WaitFor(pid, 20, &status)) {
         kill(pid, SIGKILL);

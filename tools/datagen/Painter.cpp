@@ -14,6 +14,15 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr int kSubRows = 5;  // vertical samples per pixel; horizontal coverage is exact
 
+struct Transform {
+    double scale = 1, dx = 0, dy = 0;
+} gTransform;
+
+struct Clip {
+    bool on = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+} gClip;
+
 int Clamp255(double v) {
     return int(std::clamp(std::lround(v), 0L, 255L));
 }
@@ -293,15 +302,49 @@ void TargetSize(int* w, int* h) {
         gamelib::GetPictureSize(target, w, h);
 }
 
-void Fill(const Path& path, const Paint& paint) {
+void SetTransform(double scale, double dx, double dy) {
+    gTransform = {scale, dx, dy};
+}
+void ResetTransform() {
+    gTransform = {};
+}
+
+void SetClip(int x1, int y1, int x2, int y2) {
+    gClip = {true, x1, y1, x2, y2};
+    gamelib::SetDrawArea(x1, y1, x2, y2);
+}
+void ResetClip() {
+    gClip = {};
+    gamelib::ResetDrawArea();
+}
+
+void Fill(const Path& source, const Paint& sourcePaint) {
+    const Transform t = gTransform;
+    Path path;
+    for (const auto& c : source.contours()) {
+        std::vector<Point> mapped;
+        mapped.reserve(c.size());
+        for (const Point& p : c) mapped.push_back({p.x * t.scale + t.dx, p.y * t.scale + t.dy});
+        path.Add(Path::Polygon(mapped));
+    }
+    Paint paint = sourcePaint;
+    paint.x0 = paint.x0 * t.scale + t.dx;
+    paint.y0 = paint.y0 * t.scale + t.dy;
+    if (paint.kind == Paint::Radial) {
+        paint.x1 *= t.scale;
+    } else {
+        paint.x1 = paint.x1 * t.scale + t.dx;
+        paint.y1 = paint.y1 * t.scale + t.dy;
+    }
     Coverage cov = Rasterize(path);
     if (cov.w == 0 || cov.h == 0) return;
     std::vector<gamelib::Pixel> px(cov.cells.size());
+    const bool flat = paint.kind == Paint::Flat;
     for (int y = 0; y < cov.h; ++y) {
         for (int x = 0; x < cov.w; ++x) {
             float c = std::min(1.0f, cov.cells[size_t(y) * size_t(cov.w) + size_t(x)]);
             if (c <= 0) continue;
-            Rgba col = paint.At(cov.x0 + x + 0.5, cov.y0 + y + 0.5);
+            Rgba col = flat ? paint.from : paint.At(cov.x0 + x + 0.5, cov.y0 + y + 0.5);
             int a = Clamp255(col.a * c);
             px[size_t(y) * size_t(cov.w) + size_t(x)] = {
                 uint8_t(Clamp255(col.r * a / 255.0)), uint8_t(Clamp255(col.g * a / 255.0)),
@@ -343,6 +386,28 @@ void Line(double x1, double y1, double x2, double y2, double width, Rgba c) {
     Fill(p, c);
 }
 
+void Arc(double cx, double cy, double rx, double ry, double a0, double a1, double width, Rgba c) {
+    Path p;
+    const int n = 32;
+    const double h = width / 2;
+    for (int i = 0; i < n; ++i) {
+        double t0 = a0 + (a1 - a0) * i / n, t1 = a0 + (a1 - a0) * (i + 1) / n;
+        Point q0{cx + rx * std::cos(t0), cy + ry * std::sin(t0)},
+            q1{cx + rx * std::cos(t1), cy + ry * std::sin(t1)};
+        double dx = q1.x - q0.x, dy = q1.y - q0.y, len = std::hypot(dx, dy);
+        if (len <= 0) continue;
+        double nx = -dy / len * h, ny = dx / len * h;
+        p.Add(Path::Polygon(Clockwise({{q0.x + nx, q0.y + ny},
+                                       {q1.x + nx, q1.y + ny},
+                                       {q1.x - nx, q1.y - ny},
+                                       {q0.x - nx, q0.y - ny}})));
+        p.Add(Path::Polygon(Clockwise(Path::Ellipse(q1.x, q1.y, h, h).contours()[0])));
+    }
+    p.Add(Path::Polygon(Clockwise(
+        Path::Ellipse(cx + rx * std::cos(a0), cy + ry * std::sin(a0), h, h).contours()[0])));
+    Fill(p, c);
+}
+
 void FillAll(const Paint& paint) {
     int w, h;
     TargetSize(&w, &h);
@@ -361,6 +426,7 @@ void Blurred(double radius, const std::function<void()>& draw) {
     int taps = int(std::ceil(radius * 3)) * 2 + 1;
     gamelib::FilterGauss(scratch, taps, int(radius * 100));
     gamelib::SetDrawTarget(target);
+    if (gClip.on) gamelib::SetDrawArea(gClip.x1, gClip.y1, gClip.x2, gClip.y2);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     gamelib::DrawPicture(0, 0, scratch, true);
     gamelib::ReleasePicture(scratch);

@@ -72,6 +72,14 @@ struct Paint {
     Rgba At(double x, double y) const;
 };
 
+// Every later fill maps its points through x' = x * scale + dx, y' = y * scale + dy, so one
+// drawing serves several sizes and places (the girl's parts and her end stills).
+void SetTransform(double scale, double dx, double dy);
+void ResetTransform();
+// Limits painting to a rectangle of the target (one frame of a sheet); kept across Blurred.
+void SetClip(int x1, int y1, int x2, int y2);
+void ResetClip();
+
 // Painting goes to the drawing layer's current draw target.
 void Fill(const Path& path, const Paint& paint);
 inline void Fill(const Path& path, Rgba c) {
@@ -81,6 +89,8 @@ inline void Fill(const Path& path, Rgba c) {
 void Stroke(const Path& path, double width, Rgba c);
 // A straight thick line with round ends.
 void Line(double x1, double y1, double x2, double y2, double width, Rgba c);
+// An open elliptic arc from angle a0 to a1 (radians, clockwise from 3 o'clock on screen).
+void Arc(double cx, double cy, double rx, double ry, double a0, double a1, double width, Rgba c);
 // The whole target filled with a paint (opaque backgrounds).
 void FillAll(const Paint& paint);
 // Paints with `draw` into a scratch layer of the target's size, blurs it and composites it:

@@ -1,0 +1,45 @@
+// The plain background picture and what every transition shares.
+#include "adv/PartsADV背景.h"
+
+#include <cmath>
+
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+PartsADV背景::PartsADV背景(int screen, const std::array<int, 4>& rect)
+    : screen(screen), sourceRect(rect) {}
+
+void PartsADV背景::Update() {
+    Finish();
+}
+
+void PartsADV背景::Draw() {
+    DrawPlain();
+}
+
+void PartsADV背景::DrawPlain() const {
+    gamelib::DrawPicturePartStretch(0, 0, 800, 600, sourceRect[0], sourceRect[1],
+                                    sourceRect[2] - sourceRect[0], sourceRect[3] - sourceRect[1],
+                                    screen, true);
+}
+
+void PartsADV背景::DrawWhiteBox(int level) {
+    int mode = 0, oldLevel = 0;
+    gamelib::GetBlend(&mode, &oldLevel);
+    gamelib::SetBlend(gamelib::kBlendAlpha, level);
+    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(255, 255, 255), true);
+    gamelib::SetBlend(mode, oldLevel);
+}
+
+void PartsADV背景::ArmGuard(float nominalFrames) {
+    if (!(nominalFrames > 0.0f) || nominalFrames > 1.0e6f) nominalFrames = 1.0e6f;
+    guardLeft_ = static_cast<int>(std::ceil(nominalFrames * 1.25f)) + 5;
+}
+
+void PartsADV背景::CountGuard() {
+    if (finished || guardLeft_ < 0) return;
+    if (--guardLeft_ <= 0) finished = true;
+}
+
+}  // namespace halvenne

@@ -1,0 +1,42 @@
+// The plain background picture, and the base of the transitions from one background to the next.
+#pragma once
+
+#include <array>
+
+namespace halvenne {
+
+// A background part shows the source rectangle of a cached background screen stretched over
+// the whole work screen. Variants run a transition first; once finished every part draws the
+// plain picture. The screen belongs to the background cache, never to the part.
+class PartsADV背景 {
+  public:
+    // rect is x1, y1, x2, y2 in picture pixels.
+    PartsADV背景(int screen, const std::array<int, 4>& rect);
+    virtual ~PartsADV背景() = default;
+
+    // One update. The plain picture is finished on its first one.
+    virtual void Update();
+    virtual void Draw();
+    // Cuts the transition short; from now on the plain picture is drawn.
+    void Finish() { finished = true; }
+
+    int screen;
+    std::array<int, 4> sourceRect;
+    bool finished = false;
+
+  protected:
+    // The source rectangle stretched over (0, 0)-(800, 600) in the current blend mode.
+    void DrawPlain() const;
+    // A white box over the whole screen at a blend level; the blend mode is restored.
+    static void DrawWhiteBox(int level);
+    // Every transition ends: a part still running this many updates after its start is
+    // finished whatever its counters say (float steps and odd picture sizes can otherwise
+    // leave one a step short for ever).
+    void ArmGuard(float nominalFrames);
+    void CountGuard();
+
+  private:
+    int guardLeft_ = -1;
+};
+
+}  // namespace halvenne

@@ -1,0 +1,35 @@
+// Curtain: the uncovered width grows by 800 pixels over the duration.
+#include "adv/PartsADV背景カーテンイン.h"
+
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+PartsADV背景カーテンイン::PartsADV背景カーテンイン(int screen, const std::array<int, 4>& rect,
+                                                   float seconds)
+    : PartsADV背景(screen, rect),
+      seconds(seconds),
+      ratio(static_cast<float>(rect[2] - rect[0]) / 800.0f) {
+    ArmGuard(seconds * 30.0f);
+}
+
+void PartsADV背景カーテンイン::Update() {
+    if (seconds == 0.0f) finished = true;
+    if (finished) return;
+    width += 800.0f / (seconds * 30.0f);
+    if (width >= 800.0f) finished = true;
+    CountGuard();
+}
+
+void PartsADV背景カーテンイン::Draw() {
+    if (finished) {
+        DrawPlain();
+        return;
+    }
+    const int w = static_cast<int>(width + 0.5f);
+    gamelib::DrawPicturePartStretch(0, 0, w, 600, sourceRect[0], sourceRect[1],
+                                    static_cast<int>(w * ratio), sourceRect[3] - sourceRect[1],
+                                    screen, true);
+}
+
+}  // namespace halvenne

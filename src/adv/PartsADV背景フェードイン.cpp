@@ -1,0 +1,39 @@
+// Fade-in: the level rises by 255 over the duration at 30 updates a second.
+#include "adv/PartsADV背景フェードイン.h"
+
+#include <algorithm>
+
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+PartsADV背景フェードイン::PartsADV背景フェードイン(int screen, const std::array<int, 4>& rect,
+                                                   float seconds)
+    : PartsADV背景(screen, rect), seconds(seconds) {
+    ArmGuard(seconds * 30.0f);
+}
+
+void PartsADV背景フェードイン::Update() {
+    if (finished) return;
+    if (seconds > 0.0f) {
+        alpha += 255.0f / (seconds * 30.0f);
+    } else {
+        alpha = 255.0f;
+    }
+    if (alpha >= 255.0f) finished = true;
+    CountGuard();
+}
+
+void PartsADV背景フェードイン::Draw() {
+    if (finished) {
+        DrawPlain();
+        return;
+    }
+    int mode = 0, level = 0;
+    gamelib::GetBlend(&mode, &level);
+    gamelib::SetBlend(gamelib::kBlendAlpha, std::clamp(static_cast<int>(alpha), 0, 255));
+    DrawPlain();
+    gamelib::SetBlend(mode, level);
+}
+
+}  // namespace halvenne

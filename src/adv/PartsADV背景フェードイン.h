@@ -1,0 +1,18 @@
+// The new background fading in over the previous one.
+#pragma once
+
+#include "adv/PartsADV背景.h"
+
+namespace halvenne {
+
+class PartsADV背景フェードイン : public PartsADV背景 {
+  public:
+    PartsADV背景フェードイン(int screen, const std::array<int, 4>& rect, float seconds);
+    void Update() override;
+    void Draw() override;
+
+    float alpha = 0.0f;
+    float seconds;
+};
+
+}  // namespace halvenne

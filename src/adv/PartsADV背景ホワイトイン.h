@@ -1,0 +1,19 @@
+// A white flash: the white rises over the old background, the new one takes its place at full
+// white, and the white falls away.
+#pragma once
+
+#include "adv/PartsADV背景.h"
+
+namespace halvenne {
+
+class PartsADV背景ホワイトイン : public PartsADV背景 {
+  public:
+    PartsADV背景ホワイトイン(int screen, const std::array<int, 4>& rect, float seconds);
+    void Update() override;
+    void Draw() override;
+
+    int angle = 0;  // degrees, 0..180 over the duration
+    float seconds;
+};
+
+}  // namespace halvenne

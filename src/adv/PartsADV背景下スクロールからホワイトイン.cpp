@@ -1,0 +1,86 @@
+// Scroll then white: 70 % of the time pans a view of half the picture height from its top to its
+// bottom, the white rising in the last 50 pixels; the rest lets the white fall away.
+#include "adv/PartsADV背景下スクロールからホワイトイン.h"
+
+#include <algorithm>
+
+#include "adv/DegreeSine.h"
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+namespace {
+
+float AspectOf(const std::array<int, 4>& r) {
+    // A flat or upside-down rectangle would give a useless view: take the screen's shape.
+    if (r[3] <= r[1]) return 800.0f / 600.0f;
+    return static_cast<float>(r[2] - r[0]) / static_cast<float>(r[3] - r[1]);
+}
+
+}  // namespace
+
+PartsADV背景下スクロールからホワイトイン::PartsADV背景下スクロールからホワイトイン(
+    int screen, const std::array<int, 4>& rect, float seconds)
+    : PartsADV背景(screen, rect),
+      scrollSeconds(seconds * 0.7f),
+      whiteSeconds(seconds * 0.3f),
+      aspect(AspectOf(rect)) {
+    int w = 0, h = 0;
+    if (gamelib::GetPictureSize(screen, &w, &h)) {
+        pictureWidth = w;
+        pictureHeight = h;
+    }
+    viewHeight = static_cast<int>(pictureHeight / 300.0 * 150);
+    viewWidth = static_cast<int>(viewHeight * aspect);
+    ArmGuard(seconds * 30.0f);
+}
+
+void PartsADV背景下スクロールからホワイトイン::Update() {
+    if (finished) return;
+    const int d = pictureHeight - viewHeight;
+    if (phase == 0) {
+        if (scrollSeconds > 0.0f) {
+            int step = static_cast<int>(d / (scrollSeconds * 30.0f));
+            if (step < 1 && d > 0) step = 1;  // a slow pan must still reach the bottom
+            offset += step;
+            if (offset + 50.0 >= d) {
+                const double left = std::max(0.001, scrollSeconds * 30.0 - scrollFrames);
+                angle += std::max(1, static_cast<int>(90.0 / left));
+            } else {
+                scrollFrames += 1;
+            }
+            if (angle < 90) offset = std::min(offset, d);
+        } else {
+            angle = 90;
+        }
+        if (angle >= 90) {
+            phase = 1;
+            offset = d;
+        }
+    } else {
+        const float frames = whiteSeconds * 30.0f;
+        const int step = frames > 0.0f ? static_cast<int>(180.0f / frames) : 180;
+        angle += std::max(1, step);
+        if (angle >= 180) finished = true;
+    }
+    CountGuard();
+}
+
+void PartsADV背景下スクロールからホワイトイン::Draw() {
+    if (finished) {
+        DrawPlain();
+        return;
+    }
+    if (phase == 0) {
+        const int d = pictureHeight - viewHeight;
+        gamelib::DrawPicturePartStretchF(
+            0.0f, 0.0f, 800.0f, 600.0f, (pictureWidth - viewWidth) * 0.5f,
+            static_cast<float>(std::min(offset, d)), static_cast<float>(viewWidth),
+            static_cast<float>(viewHeight), screen, true);
+    } else {
+        DrawPlain();
+    }
+    DrawWhiteBox(static_cast<int>(DegreeSine(std::clamp(angle, 0, 180)) * 255.0f));
+}
+
+}  // namespace halvenne

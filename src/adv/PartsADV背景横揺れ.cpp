@@ -1,0 +1,48 @@
+// Shake: amplitudes 50, 34 and 14 pixels over 540 degrees, three quarters of the duration.
+#include "adv/PartsADV背景横揺れ.h"
+
+#include <algorithm>
+
+#include "adv/DegreeSine.h"
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+PartsADV背景横揺れ::PartsADV背景横揺れ(int screen, const std::array<int, 4>& rect, float seconds)
+    : PartsADV背景(screen, rect), seconds(seconds) {
+    ArmGuard(seconds * 30.0f);
+}
+
+void PartsADV背景横揺れ::Update() {
+    if (seconds == 0.0f) finished = true;
+    if (finished) return;
+    const int n = swings;
+    const int a = std::clamp(phaseDegrees, 0, 359);
+    shift = static_cast<float>(50 - (std::max(n - 1, 0) * 4 + n * 16)) * DegreeSine(a);
+    phaseAccumulator += 720.0f / (seconds * 30.0f);
+    phaseDegrees = static_cast<int>(phaseAccumulator) % 360;
+    if (upperHalf && phaseDegrees < 180) {
+        upperHalf = false;
+        swings += 1;
+    } else if (!upperHalf && phaseDegrees > 180) {
+        upperHalf = true;
+        swings += 1;
+    }
+    if (swings >= 3) finished = true;
+    CountGuard();
+}
+
+void PartsADV背景横揺れ::Draw() {
+    DrawPlain();
+    if (finished) return;
+    int mode = 0, level = 0;
+    gamelib::GetBlend(&mode, &level);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 200);
+    gamelib::DrawPicturePartStretchF(
+        shift, 0.0f, shift + 800.0f, 600.0f, static_cast<float>(sourceRect[0]),
+        static_cast<float>(sourceRect[1]), static_cast<float>(sourceRect[2] - sourceRect[0]),
+        static_cast<float>(sourceRect[3] - sourceRect[1]), screen, true);
+    gamelib::SetBlend(mode, level);
+}
+
+}  // namespace halvenne

@@ -1,0 +1,19 @@
+// A stand-in for the title screen until it is built: the start-up picture; a click or the decide
+// key starts a new date.
+#pragma once
+
+#include "frame/AbsScene.h"
+
+namespace halvenne {
+
+class StandInTitleScene : public AbsScene {
+  public:
+    StandInTitleScene();
+    AbsScene* Update() override;
+    void Draw() override;
+
+  private:
+    int picture_;
+};
+
+}  // namespace halvenne

@@ -1,0 +1,188 @@
+// The text box in the running date: reveal timing per speed, wrapping, continuation and
+// clearing, speaker names and styles, and clicks and decide keys on the text.
+#include <gtest/gtest.h>
+
+#include "AdvSceneHarness.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "gamelib/Input.h"
+
+namespace halvenne::advtest {
+namespace {
+
+using gamelib::headless::InjectKey;
+using gamelib::headless::InjectMouseClick;
+
+// The update after which the script first stands at a Click; 0 when it never does.
+struct RevealLog {
+    std::vector<int> revealUpdates;  // updates in which another character appeared
+    int clickAt = 0;
+};
+
+RevealLog RunReveal(const std::string& script, int speed, int updates) {
+    RevealLog log;
+    AdvRun run(script);
+    run.Start(false, [&] { g_systemData->textSpeed = speed; });
+    int lastShown = 0;
+    run.Run(updates, nullptr, [&](int u) {
+        const ObjADVTextBox& box = run.scene()->textBox;
+        int shown = 0;
+        for (int k = 0; k < box.currentLine && k < int(box.lines.size()); ++k)
+            shown += ObjADVTextBox::CharCount(box.lines[k]);
+        shown += box.revealedChars;
+        if (shown > lastShown) log.revealUpdates.push_back(u);
+        lastShown = shown;
+        if (log.clickAt == 0 && AdvRun::engine().CurrentCode() == kAdvClick) log.clickAt = u;
+    });
+    return log;
+}
+
+TEST(TextReveal, SpeedsRevealOnTheirUpdatesAndReachTheClick) {
+    struct Case {
+        int speed;
+        std::vector<int> reveals;
+        int clickAt;
+    };
+    const std::vector<Case> cases = {
+        {5, {5, 8, 11, 14, 17, 20}, 21},
+        {4, {4, 6, 8, 10, 12, 14}, 15},
+        {3, {3, 4, 5, 6, 7, 8}, 9},
+        {2, {2, 3, 4, 5, 6, 7}, 8},
+        {1, {2}, 2},
+        // A settings file may hold any number: it is taken as the nearest speed.
+        {99, {5, 8, 11, 14, 17, 20}, 21},
+        {-7, {2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("speed " + std::to_string(c.speed));
+        const RevealLog log = RunReveal("#\n[Text]abcdef\n[Click]\n", c.speed, 25);
+        EXPECT_EQ(log.revealUpdates, c.reveals);
+        EXPECT_EQ(log.clickAt, c.clickAt);
+    }
+}
+
+TEST(TextReveal, EscapedLineBreakWrapsAndCostsAnUpdate) {
+    const RevealLog log = RunReveal("#\n[Text]ab\\ncd\n[Click]\n", 3, 12);
+    EXPECT_EQ(log.clickAt, 8);
+}
+
+TEST(TextReveal, SecondTextContinuesOnTheLastLineAndTextDelEmpties) {
+    AdvRun run("#\n[Text]ab\n[Text]cd\n[Click]\n[TextDel]\n[Click]\n");
+    std::vector<std::u16string> atFirstClick;
+    std::vector<std::u16string> afterDel;
+    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Run(
+        8,
+        [&](int u) {
+            if (u == 5) InjectMouseClick(gamelib::kMouseLeft, 400, 300);
+        },
+        [&](int u) {
+            const SceneADV* s = run.scene();
+            if (u == 4) atFirstClick = s->textBox.lines;
+            if (u == 6) afterDel = s->textBox.lines;
+        });
+    EXPECT_EQ(atFirstClick, (std::vector<std::u16string>{u"abcd"}));
+    EXPECT_TRUE(afterDel.empty());
+}
+
+TEST(TextReveal, ClickShowsTheWholeTextThenTheNextClickAdvances) {
+    AdvRun run("#\n[Text]abcdefgh\n[Click]\n[Text]x\n");
+    std::vector<int> codes;
+    std::vector<int> revealed;
+    run.Start(false, [] { g_systemData->textSpeed = 5; });
+    run.Run(
+        8,
+        [&](int u) {
+            if (u == 4 || u == 6) InjectMouseClick(gamelib::kMouseLeft, 400, 300);
+        },
+        [&](int) {
+            codes.push_back(AdvRun::engine().CurrentCode());
+            revealed.push_back(run.scene()->textBox.revealedChars);
+        });
+    // Update 4 shows all eight characters and ends the Text; update 6 ends the Click.
+    EXPECT_EQ(revealed[3], 8);
+    EXPECT_EQ(codes[3], kAdvClick);
+    EXPECT_EQ(codes[4], kAdvClick);
+    EXPECT_EQ(codes[5], kAdvText);
+}
+
+TEST(TextReveal, ClickOnTheCommandStripLeavesTheText) {
+    AdvRun run("#\n[Text]a\n[Click]\n[Text]b\n");
+    int code = 0;
+    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    // (100 + 35, 495 + 40) lies on the strip of command buttons.
+    run.Run(
+        5,
+        [&](int u) {
+            if (u == 4) InjectMouseClick(gamelib::kMouseLeft, 150, 535);
+        },
+        [&](int u) {
+            if (u == 4) code = AdvRun::engine().CurrentCode();
+        });
+    EXPECT_EQ(code, kAdvClick);
+}
+
+TEST(TextReveal, DecideKeyActsOnlyOnTheUpdateItGoesDown) {
+    AdvRun run("#\n[Click]\n[Click]\n[Click]\n[Text]end\n");
+    std::vector<uint32_t> commands;
+    run.Start();
+    run.Run(
+        5,
+        [&](int u) {
+            if (u == 2) InjectKey(gamelib::kKeyReturn, true);  // hold count 1 at update 2, 2 at 3
+            if (u == 5) InjectKey(gamelib::kKeyReturn, false);
+        },
+        [&](int) { commands.push_back(AdvRun::engine().currentCommand); });
+    EXPECT_EQ(commands, (std::vector<uint32_t>{0, 1, 1, 1, 1}));
+}
+
+TEST(NameBox, SpeakersAndStyles) {
+    struct Case {
+        const char* speaker;
+        bool nameBox;
+        bool heroine;
+        std::u16string name;
+    };
+    const std::vector<Case> cases = {
+        {"GFMono", false, true, u""},
+        {"@彼女の名前", true, true, u"ひより"},
+        {"アヤ", true, true, u"アヤ"},
+        {"Bob", true, false, u"Bob"},
+        {"@主人公の名前", true, false, u"たくみ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speaker);
+        AdvRun run(std::string("#\n[Name]") + c.speaker + "\n[Text]hi\n[Click]\n");
+        bool shown = false, heroine = false;
+        std::u16string name;
+        run.Start(false, [] {
+            g_coupleData->heroName = u"たくみ";
+            g_coupleData->girlfriendName = u"ひより";
+        });
+        run.Run(2, nullptr, [&](int u) {
+            if (u != 2) return;
+            const SceneADV* s = run.scene();
+            shown = s->textBox.nameBox.nameChunk == int(AdvRun::engine().currentChunk);
+            heroine = AdvRun::engine().heroineStyle;
+            name = s->textBox.nameBox.name;
+        });
+        EXPECT_EQ(shown, c.nameBox);
+        EXPECT_EQ(heroine, c.heroine);
+        EXPECT_EQ(name, c.name);
+    }
+}
+
+TEST(NameBox, HeroNameInsideAText) {
+    AdvRun run("#\n[Text]@主人公の名前くん\n[Click]\n");
+    std::vector<std::u16string> lines;
+    run.Start(false, [] {
+        g_coupleData->heroName = u"たくみ";
+        g_systemData->textSpeed = 1;
+    });
+    run.Run(2, nullptr, [&](int) { lines = run.scene()->textBox.lines; });
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"たくみくん"}));
+}
+
+}  // namespace
+}  // namespace halvenne::advtest
