@@ -121,6 +121,14 @@ void BM_TypicalFrame_Ours(benchmark::State& st) {
     }
 }
 
+// The ADV scene's mono mode filters the whole work screen every frame.
+void BM_MonoFilterFullScreen_Ours(benchmark::State& st) {
+    const int screen = gamelib::CreateScreen(kW, kH, true);
+    gamelib::WritePixels(screen, Translucent(kW, kH));
+    for (auto _ : st) gamelib::FilterMono(screen, 0, 0);
+    gamelib::ReleasePicture(screen);
+}
+
 // ---- pixman -------------------------------------------------------------------------------
 
 struct Pixman {
@@ -300,14 +308,19 @@ BENCHMARK(BM_Rotated_SDL);
 BENCHMARK(BM_TypicalFrame_Ours);
 BENCHMARK(BM_TypicalFrame_Pixman);
 BENCHMARK(BM_TypicalFrame_SDL);
+BENCHMARK(BM_MonoFilterFullScreen_Ours);
 
 // Console output as usual, then ours/pixman and ours/SDL per case from the CPU times.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        // With repetitions the median stands for the case (it comes after the single runs).
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();

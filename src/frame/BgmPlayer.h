@@ -78,8 +78,10 @@ class BgmPlayer {
     int cachedVolume() const { return cachedVolume_; }
     const std::deque<BgmRequest>& requests() const { return requests_; }
 
-  private:
+    // Whether the loaded music plays now (as the library reports it).
     bool MusicPlaying() const;
+
+  private:
     // Replaces the current music by `name`, loaded as a stream.
     void LoadMusic(const std::u16string& name);
     void SendVolume();

@@ -128,15 +128,36 @@ void CommonSize(const std::vector<const Image*>& imgs, int* w, int* h) {
 }  // namespace
 
 bool FilterMono(int handle, int cb, int cr) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img) return false;
     cb = std::clamp(cb, -255, 255);
     cr = std::clamp(cr, -255, 255);
-    return MapStraight(handle, [&](int* r, int* g, int* b) {
-        // BT.601: Y from the colour, then back to RGB with the fixed chroma.
-        const double y = 0.299 * *r + 0.587 * *g + 0.114 * *b;
-        *r = ClampByte(y + 1.402 * cr);
-        *g = ClampByte(y - 0.344136 * cb - 0.714136 * cr);
-        *b = ClampByte(y + 1.772 * cb);
-    });
+    // BT.601 luma, then back to RGB with the fixed chroma:
+    //   Y = 0.299 R + 0.587 G + 0.114 B; R = Y + 1.402 Cr; G = Y − 0.344136 Cb − 0.714136 Cr;
+    //   B = Y + 1.772 Cb.
+    // Every step is linear in the colour, so it runs on premultiplied values directly (the
+    // chroma offsets scaled by alpha) with the same result as un-premultiplying first, and
+    // the ADV scene can afford it on the whole screen every frame.
+    int offR[256], offG[256], offB[256];
+    for (int a = 0; a < 256; ++a) {
+        offR[a] = int(std::lround(1.402 * cr * a / 255));
+        offG[a] = int(std::lround((-0.344136 * cb - 0.714136 * cr) * a / 255));
+        offB[a] = int(std::lround(1.772 * cb * a / 255));
+    }
+    for (Pixel& p : img->px) {
+        if (p.a == 0) {
+            p = Pixel{};
+            continue;
+        }
+        // Weights in 1/65536: 19595 + 38470 + 7471 = 65536, so Y <= alpha.
+        const int y = int((19595u * p.r + 38470u * p.g + 7471u * p.b + 32768u) >> 16);
+        const int a = p.a;
+        p.r = uint8_t(std::clamp(y + offR[a], 0, a));
+        p.g = uint8_t(std::clamp(y + offG[a], 0, a));
+        p.b = uint8_t(std::clamp(y + offB[a], 0, a));
+    }
+    KeepOpaque(*img);
+    return true;
 }
 
 bool FilterHSB(int handle, int hueMode, int hue, int saturation, int brightness) {

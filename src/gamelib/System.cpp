@@ -12,6 +12,7 @@
 #include <random>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/SoundDevice.h"
 #include "gamelib/WindowBackend.h"
 
 namespace gamelib {
@@ -223,6 +224,8 @@ int Start() {
     // A quit signal ends the game through the normal shutdown, so the player's files are
     // written; SDL's own handlers are switched off in the window backend.
     CatchQuitSignals();
+    // No sound device is no failure: the game then runs silently.
+    detail::OpenSoundDevice();
     s.started = true;
     return 0;
 }
@@ -233,6 +236,7 @@ int LastError() {
 
 void End() {
     Settings& s = settings();
+    detail::CloseSoundDevice();
     if (!IsHeadless()) detail::WindowEnd();
     s.started = false;
     s.closeRequested = false;

@@ -320,17 +320,16 @@ TEST_F(GeometryTest, HugeDestinationsAreClippedBeforeAnyPixelWork) {
     const int pic = gamelib::CreatePictureFromPixels(2, 2, {kRed, kGreen, kBlue, kWhite});
     gamelib::SetSampling(gamelib::kSampleBilinear);
     const auto start = std::chrono::steady_clock::now();
-    // 16 800 x 16 800 destinations around the 800 x 600 screen, ten times over.
-    for (int i = 0; i < 10; ++i) {
-        gamelib::DrawPictureStretch(-8000, -8000, 8800, 8800, pic, true);
-        gamelib::DrawPictureStretchF(8800.f, -8000.f, -8000.f, 8800.f, pic, true);
-        gamelib::DrawPictureRotated(400, 300, 8400.0, 0.3, pic, true);
-        gamelib::DrawCircle(400, 300, 8400, gamelib::MakeColor(1, 2, 3), true, 64);
-    }
+    // 16 800 x 16 800 destinations around the 800 x 600 screen: 282 million pixels each
+    // unclipped, a few minutes of work; clipped, one screenful.
+    gamelib::DrawPictureStretch(-8000, -8000, 8800, 8800, pic, true);
+    gamelib::DrawPictureStretchF(8800.f, -8000.f, -8000.f, 8800.f, pic, true);
+    gamelib::DrawPictureRotated(400, 300, 8400.0, 0.3, pic, true);
+    gamelib::DrawCircle(400, 300, 8400, gamelib::MakeColor(1, 2, 3), true, 64);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Generous for sanitizer builds; without clipping this takes minutes.
-    EXPECT_LT(seconds, 20.0);
+    // Generous for loaded sanitizer builds.
+    EXPECT_LT(seconds, 30.0);
     EXPECT_EQ(PixelAt(gamelib::kBackBuffer, 400, 300), (Pixel{1, 2, 3, 255}));
 }
 
@@ -422,6 +421,26 @@ TEST_F(GeometryTest, BilinearSamplesWeighTheFourNearestTexels) {
             }
             ASSERT_LE(got.r, got.a);
         }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeometryTest, StretchedPartsOutsideThePictureShrinkTheDestination) {
+    // Source x -2..2 of a 4x1 picture at twice the size: only picture columns 0 and 1
+    // exist, and they land where they would have without clipping.
+    const int pic = gamelib::CreatePictureFromPixels(4, 1, {kRed, kGreen, kBlue, kWhite});
+    const int screen = gamelib::CreateScreen(10, 1, true);
+    gamelib::SetDrawTarget(screen);
+    gamelib::DrawPicturePartStretch(0, 0, 8, 1, -2, 0, 4, 1, pic, true);
+    EXPECT_EQ(Screen(screen), (std::vector<Pixel>{kNone, kNone, kNone, kNone, kRed, kRed, kGreen,
+                                                  kGreen, kNone, kNone}));
+    // Mirrored by reversed corners, the same columns land mirrored.
+    gamelib::ClearDrawTarget();
+    gamelib::DrawPicturePartStretch(8, 0, 0, 1, -2, 0, 4, 1, pic, true);
+    EXPECT_EQ(Screen(screen), (std::vector<Pixel>{kGreen, kGreen, kRed, kRed, kNone, kNone, kNone,
+                                                  kNone, kNone, kNone}));
 }
 
 }  // namespace

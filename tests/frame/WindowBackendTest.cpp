@@ -1,0 +1,139 @@
+// The window backend on a virtual X display: full-screen letterbox and the mapping of mouse
+// positions to nominal pixels.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "gamelib/System.h"
+#include "gamelib/WindowBackend.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A private Xvfb server with a wide 1280x720 screen, for as long as the object lives.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        if (!testsupport::FileExists("/usr/bin/Xvfb")) return;
+        number_ = 90 + int(getpid() % 800);
+        std::string name = ":" + std::to_string(number_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
+        for (int i = 0; i < 500 && !testsupport::FileExists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!testsupport::FileExists(socket)) return;
+        const char* old = std::getenv("DISPLAY");
+        if (old) oldDisplay_ = old;
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (driver) oldDriver_ = driver;
+        setenv("DISPLAY", name.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        ready_ = true;
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (oldDisplay_.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", oldDisplay_.c_str(), 1);
+        if (!oldDriver_.empty()) setenv("SDL_VIDEODRIVER", oldDriver_.c_str(), 1);
+    }
+    bool ready() const { return ready_; }
+
+  private:
+    int number_ = 0;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+    std::string oldDisplay_, oldDriver_;
+};
+
+// Lets the window settle: a few pumps and presents.
+void Settle() {
+    for (int i = 0; i < 10; ++i) {
+        gamelib::ProcessMessages();
+        gamelib::Present();
+    }
+}
+
+// The window part runs in a child process so that SDL's video state (and the desktop-bus
+// connection its X11 driver keeps until the process ends) stays out of the test program.
+// Returns what went wrong, one line each; empty when all held.
+std::string CheckLetterboxMapping() {
+    std::string problems;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) problems += what + "\n";
+    };
+    gamelib::SetBackend(gamelib::Backend::Window);
+    gamelib::SetWindowSize(800, 600);
+    gamelib::SetWindowed(false);
+    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
+    gamelib::ShowWindow();
+    Settle();
+
+    // 1280x720 holds a 960x720 picture with bars of 160 px left and right.
+    struct Case {
+        int wx, wy, nx, ny;
+    };
+    for (Case c : {Case{640, 360, 400, 300}, Case{160, 0, 0, 0}, Case{1119, 719, 799, 599},
+                   Case{161, 1, 0, 0}, Case{100, 360, -50, 300}, Case{1200, 360, 866, 300}}) {
+        int nx = 0, ny = 0;
+        gamelib::detail::WindowToNominal(c.wx, c.wy, &nx, &ny);
+        expect(nx == c.nx && ny == c.ny, "full screen (" + std::to_string(c.wx) + "," +
+                                             std::to_string(c.wy) + ") -> (" + std::to_string(nx) +
+                                             "," + std::to_string(ny) + ")");
+    }
+
+    // Back to a window of each size: window pixels are nominal pixels.
+    for (auto [w, h] : {std::pair{640, 480}, std::pair{1200, 900}, std::pair{800, 600}}) {
+        gamelib::SetWindowed(true);
+        gamelib::SetWindowSize(w, h);
+        Settle();
+        int nx = 0, ny = 0;
+        gamelib::detail::WindowToNominal(w - 1, 17, &nx, &ny);
+        expect(nx == w - 1 && ny == 17, "window " + std::to_string(w) + "x" + std::to_string(h) +
+                                            " -> (" + std::to_string(nx) + "," +
+                                            std::to_string(ny) + ")");
+    }
+    gamelib::End();
+    return problems;
+}
+
+TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
+    VirtualDisplay display;
+    if (!display.ready()) GTEST_SKIP() << "Xvfb is not available";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        std::string problems = CheckLetterboxMapping();
+        ssize_t written = write(fds[1], problems.data(), problems.size());
+        _exit(written == ssize_t(problems.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string problems;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof(buf))) > 0;) problems.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(problems, "");
+}
+
+}  // namespace
