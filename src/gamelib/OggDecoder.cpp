@@ -46,14 +46,18 @@ long TellCb(void* source) {
 
 const ov_callbacks kCallbacks = {ReadCb, SeekCb, nullptr, TellCb};
 
+constexpr ogg_int64_t kMaxFrames = ogg_int64_t(1) << 31;
+
 // Opens the stream and checks that it is one the mixer can play.
 bool OpenState(OggDecoder::State* s, SoundFormat* format) {
     if (ov_open_callbacks(s, &s->file, nullptr, 0, kCallbacks) != 0) return false;
     s->open = true;
     const vorbis_info* info = ov_info(&s->file, -1);
     const ogg_int64_t total = ov_pcm_total(&s->file, -1);
+    // The length comes from the last page's granule position, which a damaged file may set
+    // to anything: beyond the mixer's reach (13 hours) the file counts as unreadable.
     if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1000 ||
-        info->rate > 400000 || total < 0)
+        info->rate > 400000 || total < 0 || total > kMaxFrames)
         return false;
     format->rate = int(info->rate);
     format->channels = info->channels;
@@ -126,15 +130,23 @@ bool OggDecoder::DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, So
     SoundFormat f;
     bool ok = OpenState(&s, &f);
     if (ok) {
-        samples->resize(size_t(f.frames * f.channels));
-        char* out = reinterpret_cast<char*>(samples->data());
-        const size_t totalBytes = samples->size() * 2;
+        // Grown as frames arrive rather than sized from the header's length, which a damaged
+        // file may overstate by far.
+        const size_t frameBytes = size_t(2 * f.channels);
+        const size_t totalBytes = size_t(f.frames) * frameBytes;
+        samples->clear();
+        samples->resize(std::min(totalBytes, s.bytes->size() * 64) / 2);
         size_t done = 0;
         int link = 0;
         while (done < totalBytes) {
-            const long n =
-                ov_read(&s.file, out + done, int(std::min<size_t>(totalBytes - done, 1 << 16)), 0,
-                        2, 1, &link);
+            size_t capacity = samples->size() * 2;
+            if (done + 65536 > capacity && capacity < totalBytes) {
+                capacity = std::min(totalBytes, std::max(capacity * 2, done + 65536));
+                samples->resize(capacity / 2);
+            }
+            char* out = reinterpret_cast<char*>(samples->data());
+            const long n = ov_read(&s.file, out + done,
+                                   int(std::min<size_t>(capacity - done, 1 << 16)), 0, 2, 1, &link);
             if (n == OV_HOLE) continue;
             if (n <= 0) break;
             const vorbis_info* info = ov_info(&s.file, link);

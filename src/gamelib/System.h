@@ -117,7 +117,7 @@ void SetMessageHook(std::function<bool()> hook);
 void SetDesktopSize(int w, int h);
 // Makes the next Start() fail with this library error code (0 = succeed).
 void FailNextStart(int errorCode);
-// Presents since the start of the process; tests tell flipped iterations from others.
+// Presents since the last End(); tests tell flipped iterations from others.
 int64_t PresentCount();
 // Error boxes that would have been shown, and the text of the last one.
 int ErrorBoxCount();

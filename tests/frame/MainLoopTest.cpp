@@ -7,6 +7,7 @@
 #include "frame/BgmPlayer.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
 #include "sound/SoundFixtures.h"
 #include "gamelib/System.h"
@@ -270,6 +271,51 @@ TEST(MainLoopGame, GetFpsFollowsTheSettingsAndIsAtLeastOne) {
     for (auto [fps, expected] : cases) {
         g_systemData->fps = fps;
         EXPECT_EQ(h.game().GetFps(), expected) << fps;
+    }
+}
+
+TEST(MainLoopGame, SavedWindowModeSetsTheBackBufferAndFallsBackWhenTooLarge) {
+    struct Case {
+        int savedMode, desktopW, desktopH;
+        int drawingMode;   // what the loop draws with
+        bool modeChanged;  // the settings record mode 1 and wait for their save
+        int backW, backH;
+    };
+    const std::vector<Case> cases = {
+        {3, 1280, 800, 1, true, 800, 600},   {3, 1920, 1080, 3, false, 1200, 900},
+        {3, 1200, 900, 3, false, 1200, 900}, {3, 1600, 899, 1, true, 800, 600},
+        {0, 1280, 800, 0, false, 640, 480},  {2, 1280, 800, 2, false, 800, 600},
+        {1, 640, 480, 1, false, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.savedMode) + " on " + std::to_string(c.desktopW) + "x" +
+                     std::to_string(c.desktopH));
+        HeadlessGame h;
+        ProbeLog log;
+        h.game().SetScene(new ProbeScene("A", &log));
+        gamelib::headless::SetDesktopSize(c.desktopW, c.desktopH);
+        ASSERT_TRUE(h.game().Init());
+        g_systemData->windowMode = c.savedMode;
+        g_systemData->savedWindowMode = c.savedMode;
+        g_systemData->clean = true;
+        int mode = -1, savedMode = -1;
+        bool clean = true;
+        int backW = 0, backH = 0;
+        h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log, [&](int i) {
+            if (i == 2) {
+                mode = g_systemData->windowMode;
+                savedMode = g_systemData->savedWindowMode;
+                clean = g_systemData->clean;
+                gamelib::GetBackBufferSize(&backW, &backH);
+            }
+        });
+        EXPECT_EQ(h.game().drawingMode(), c.drawingMode);
+        EXPECT_EQ(mode, c.modeChanged ? 1 : c.savedMode);
+        EXPECT_EQ(savedMode, c.modeChanged ? 1 : c.savedMode);
+        EXPECT_EQ(clean, !c.modeChanged);
+        EXPECT_EQ(backW, c.backW);
+        EXPECT_EQ(backH, c.backH);
+        EXPECT_EQ(gamelib::IsWindowed(), c.drawingMode != 2);
     }
 }
 

@@ -423,7 +423,7 @@ void Blurred(double radius, const std::function<void()>& draw) {
     gamelib::SetDrawTarget(scratch);
     gamelib::ClearDrawTarget();
     draw();
-    int taps = int(std::ceil(radius * 3)) * 2 + 1;
+    int taps = int(std::ceil(radius * 2.5)) * 2 + 1;
     gamelib::FilterGauss(scratch, taps, int(radius * 100));
     gamelib::SetDrawTarget(target);
     if (gClip.on) gamelib::SetDrawArea(gClip.x1, gClip.y1, gClip.x2, gClip.y2);

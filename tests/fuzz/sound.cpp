@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to the WAV and Ogg readers and mixes whatever they accept, loaded whole and
+// streamed.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gamelib/Mixer.h"
+#include "gamelib/OggDecoder.h"
+#include "gamelib/Sound.h"
+#include "gamelib/WavDecoder.h"
+
+namespace {
+
+// Plays the sound from a position taken from the data, looping, through a few device buffers
+// and a few silent steps.
+void MixSome(std::unique_ptr<gamelib::SoundSource> source, int64_t position) {
+    gamelib::Mixer mixer(gamelib::kSoundOutputRate);
+    std::vector<std::unique_ptr<gamelib::SoundSource>> voices;
+    voices.push_back(std::move(source));
+    mixer.Add(1, std::move(voices), gamelib::kSoundTypeStream);
+    mixer.SetPosition(1, position);
+    mixer.Play(1, true, false);
+    std::vector<float> out(2 * 1024);
+    for (int i = 0; i < 3; ++i) mixer.Mix(out.data(), 1024);
+    mixer.SetPosition(1, position / 3);
+    mixer.AdvanceStep(gamelib::kSoundStepsPerSecond);
+    mixer.Mix(out.data(), 1024);
+    mixer.Remove(1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes(data, data + size);
+    const int64_t position = size >= 2 ? int64_t(data[size - 1]) * 997 + data[size - 2] : 0;
+    if (gamelib::LooksLikeWav(bytes)) {
+        gamelib::SoundFormat format;
+        auto samples = std::make_shared<std::vector<int16_t>>();
+        if (gamelib::DecodeWav(bytes, &format, samples.get()) && format.frames > 0)
+            MixSome(std::make_unique<gamelib::MemorySoundSource>(format, samples), position);
+    }
+    if (gamelib::LooksLikeOgg(bytes)) {
+        auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);
+        gamelib::SoundFormat format;
+        auto samples = std::make_shared<std::vector<int16_t>>();
+        if (gamelib::OggDecoder::DecodeAll(shared, &format, samples.get()) && format.frames > 0)
+            MixSome(std::make_unique<gamelib::MemorySoundSource>(format, samples), position);
+        auto stream = std::make_unique<gamelib::OggDecoder>();
+        if (stream->Open(shared) && stream->format().frames > 0)
+            MixSome(std::move(stream), position);
+    }
+    return 0;
+}
