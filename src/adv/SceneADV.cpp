@@ -82,7 +82,9 @@ SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool co
             if (resumeOk) resumedChunk = static_cast<int>(g_advEngine->currentChunk);
         }
     }
-    for (int k = 0; k < 4; ++k) choiceButtons[k] = std::make_unique<StandInChoiceButton>(k, this);
+    for (int k = 0; k < 4; ++k)
+        choiceButtons[k] =
+            std::make_unique<ObjADVSelectionButton>(k, 175, 96 + 65 * k, this, &heartParticles);
     cursorGrid.columns = 0;
     cursorGrid.rows = 0;
     cursorGrid.cells.clear();
@@ -110,6 +112,7 @@ void SceneADV::RestoreGraphics() {
                                                124);
     PartsADVTextBoxNameBox::MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER",
                                                "data/img/namebox.png", 215, 64);
+    for (auto& b : choiceButtons) b->RestoreGraphics();
     gamelib::SetDrawTarget(target);
 }
 
@@ -326,10 +329,10 @@ AbsScene* SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
             engine.autoMode = false;
             engine.skipMode = false;
             if (choiceCount < 4) {
-                StandInChoiceButton& b = *choiceButtons[choiceCount];
+                ObjADVSelectionButton& b = *choiceButtons[choiceCount];
                 b.Update();
                 if (b.visible && b.enabled &&
-                    b.heartCost <= (g_systemData ? g_systemData->heartPoints : 0)) {
+                    b.cost <= (g_systemData ? g_systemData->heartPoints : 0)) {
                     cursorGrid.columns = 1;
                     cursorGrid.rows += 1;
                     cursorGrid.cells.push_back(choiceCount);
@@ -349,7 +352,7 @@ AbsScene* SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
             }
             textBox.hoveredExplanation = -1;
             for (int k = 0; k < 4; ++k) {
-                StandInChoiceButton& b = *choiceButtons[k];
+                ObjADVSelectionButton& b = *choiceButtons[k];
                 b.Update();
                 if (engine.jumpTaken) break;  // picked: the buttons go at the next pass
                 if (b.visible && (b.state == kButtonSelected || b.state == kButtonPushed)) {

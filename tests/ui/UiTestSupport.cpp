@@ -94,8 +94,8 @@ void UiFixture::StopAllEffects() {
     for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
 }
 
-void RunLoop(const std::string& script, const std::function<CallbackScene*()>& makeScene,
-             int iterations, const std::function<void(int)>& before) {
+void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeScene, int iterations,
+             const std::function<void(int)>& before) {
     const std::string folder = EnterDataFolder(script);
     fs::remove(folder + "/user/system.dat");
     fs::remove(folder + "/user/keypad.ini");
