@@ -66,8 +66,8 @@ void FontTable::ReattachFallbacks() {
 void FontTable::CreateAll() {
     for (int i = 0; i < kMainFonts; ++i) {
         const MainFontEntry& entry = kMainFontEntries[i];
-        mainFonts_[i] = gamelib::CreateFontHandle(kMainFace, entry.size, entry.thickness, entry.type,
-                                                  entry.charSet, entry.edgeSize);
+        mainFonts_[i] = gamelib::CreateFontHandle(kMainFace, entry.size, entry.thickness,
+                                                  entry.type, entry.charSet, entry.edgeSize);
         if (entry.meiryoSize == 0) continue;
         const struct {
             const char16_t* face;
@@ -80,7 +80,8 @@ void FontTable::CreateAll() {
         };
         for (const auto& c : candidates) {
             if (!gamelib::IsFontInstalled(c.face)) continue;
-            substitutes_[i] = gamelib::CreateFontHandle(c.face, c.size, entry.thickness, entry.type);
+            substitutes_[i] =
+                gamelib::CreateFontHandle(c.face, c.size, entry.thickness, entry.type);
             gamelib::AddSubstituteFont(mainFonts_[i], substitutes_[i], 0, 0);
             break;
         }
