@@ -383,6 +383,17 @@ TEST_F(DatagenTest, LicenceIsUtf8WithSignatureAndLongEnoughToScroll) {
     EXPECT_NE(b.find("VL"), std::string::npos);
 }
 
+TEST_F(DatagenTest, HelperProgramIsAStubThatSucceeds) {
+    const std::string api = Path("data/api.exe");
+    ASSERT_EQ(::access(api.c_str(), X_OK), 0);
+    const char* kArguments[] = {" SaveStillPng", " Twitter", " Questionnaire"};
+    for (const char* arg : kArguments) {
+        SCOPED_TRACE(arg);
+        int status = std::system(("'" + api + "'" + arg).c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
 TEST_F(DatagenTest, SecondRunGivesTheSameBytes) {
     TempDir again;
     ASSERT_EQ(RunGenerator("'" + again.path() + "'"), 0);

@@ -35,13 +35,14 @@ bool CommitTemporary(const std::string& temp, const std::string& path) {
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+bool WriteWholeFile(const std::string& path, const std::string& bytes, bool executable) {
     if (!MakeParentFolders(path)) return false;
     std::string temp = TemporaryPathFor(path);
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fclose(f) == 0) && ok;
+    if (ok && executable) ok = chmod(temp.c_str(), 0755) == 0;
     if (!ok) {
         unlink(temp.c_str());
         return false;

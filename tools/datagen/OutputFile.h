@@ -8,7 +8,8 @@ namespace datagen {
 // Creates every missing folder of a path's parent. false on failure.
 bool MakeParentFolders(const std::string& path);
 // Replaces the file with the bytes (temporary, fsync, rename). false on any failure.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// An executable file gets mode 0755.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, bool executable = false);
 // The temporary name used while a file is being written.
 std::string TemporaryPathFor(const std::string& path);
 // Moves a finished temporary over its target after flushing it to disk.

@@ -1,7 +1,7 @@
-// halvenne-datagen: writes the demo data set (pictures, sounds, music, licence) into a runtime
-// folder.
+// halvenne-datagen: writes the demo data set (pictures, sounds, music, licence, helper stub) into a
+// runtime folder.
 //
-//   halvenne-datagen [--if-stale] [--only img,se,bgm,license] <runtime dir>
+//   halvenne-datagen [--if-stale] [--only img,se,bgm,license,api] <runtime dir>
 //
 // With --if-stale a file is written only when it is missing or older than this program, so
 // `make run` costs nothing once the data is current. Every run gives the same bytes.
@@ -55,6 +55,11 @@ std::vector<Output> AllOutputs() {
                        // The game's text reader skips a three-byte UTF-8 signature unseen.
                        return WriteWholeFile(f, "\xEF\xBB\xBF" + LicenseText());
                    }});
+    // The helper program the game starts for saving the photo, posting and the questionnaire.
+    // A program that only exits satisfies the game, and nothing reaches its command line.
+    out.push_back({"api", "data/api.exe", [](const std::string& f) {
+                       return WriteWholeFile(f, "#!/bin/sh\nexit 0\n", true);
+                   }});
     return out;
 }
 
@@ -71,7 +76,8 @@ bool OlderThan(const struct timespec& a, const struct timespec& b) {
 
 int Usage() {
     std::fprintf(
-        stderr, "usage: halvenne-datagen [--if-stale] [--only img,se,bgm,license] <runtime dir>\n");
+        stderr,
+        "usage: halvenne-datagen [--if-stale] [--only img,se,bgm,license,api] <runtime dir>\n");
     return 2;
 }
 
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
     }
     if (root.empty()) return Usage();
     for (const std::string& g : groups) {
-        if (g != "img" && g != "se" && g != "bgm" && g != "license") return Usage();
+        if (g != "img" && g != "se" && g != "bgm" && g != "license" && g != "api") return Usage();
     }
 
     const std::vector<Output> outputs = AllOutputs();
