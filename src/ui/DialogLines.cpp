@@ -1,0 +1,54 @@
+// Text lines and the shared background of the message dialogs.
+#include "ui/DialogLines.h"
+
+#include <algorithm>
+
+#include "frame/FontTable.h"
+#include "frame/ImageCache.h"
+#include "frame/TextRoutines.h"
+#include "gamelib/Font.h"
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+void DialogLines::Set(const std::u16string& line1, const std::u16string& line2,
+                      const std::u16string& line3) {
+    text = {line1, line2, line3};
+    const int font = GetFontHandle(kFont);
+    for (int i = 0; i < 3; ++i) gamelib::GetStringSize(text[i], font, &width[i], &height[i]);
+}
+
+void DialogLines::DrawDimAndBand(int bandTop, int bandBottom) {
+    int mode, level;
+    gamelib::GetBlend(&mode, &level);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 76);
+    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    gamelib::SetBlend(mode, level);
+    gamelib::DrawBox(0, bandTop, 800, bandBottom, gamelib::MakeColor(255, 192, 224), true);
+}
+
+void DialogLines::DrawBox() const {
+    const int box = GetCachedImage("data/img/dialogbox.png");
+    if (std::max({width[0], width[1], width[2]}) <= kBoxTextWidth) {
+        gamelib::DrawPicture(103, 181, box, true);
+        return;
+    }
+    const int l = std::min({CentredX(0), CentredX(1), CentredX(2)});
+    gamelib::DrawPicturePart(l - 40, 181, 0, 0, 40, 203, box, true);
+    gamelib::DrawPicturePartStretch(l, 181, 800 - l, 384, 40, 0, 1, 203, box, true);
+    gamelib::DrawPicturePart(800 - l, 181, 554, 0, 40, 203, box, true);
+}
+
+void DialogLines::DrawCentred(int firstBase) const {
+    for (int i = 0; i < 3; ++i)
+        DrawStringPieces(CentredX(i), firstBase + 22 * i + (19 - height[i]) / 2, text[i],
+                         gamelib::MakeColor(0, 0, 0), kFont, 0, false);
+}
+
+void DialogLines::DrawLeft(int x, int firstBase) const {
+    for (int i = 0; i < 3; ++i)
+        DrawStringPieces(x, firstBase + 22 * i + (19 - height[i]) / 2, text[i],
+                         gamelib::MakeColor(0, 0, 0), kFont, 0, false);
+}
+
+}  // namespace halvenne

@@ -1,0 +1,148 @@
+// The system button: shared pink and greyed pictures, its own label screen for the animation.
+#include "ui/Objシステムボタン.h"
+
+#include "frame/FontTable.h"
+#include "frame/ImageCache.h"
+#include "frame/NamedScreenRegistry.h"
+#include "frame/SoundEffectCache.h"
+#include "gamelib/Font.h"
+#include "gamelib/Graphics.h"
+#include "ui/MenuEvent.h"
+#include "ui/OffscreenPainter.h"
+
+namespace halvenne {
+
+namespace {
+
+const char16_t kPinkKey[] = u"OBJSYSTEMBUTTON_PINK";
+const char16_t kInvalidKey[] = u"OBJSYSTEMBUTTON_INVALID";
+constexpr int kLabelFont = 1;
+
+// The registered screen under a key, made and registered when missing.
+int SharedScreen(const char16_t* key, int w, int h) {
+    int handle = FindNamedScreen(key);
+    if (handle == -1) {
+        handle = gamelib::CreateScreen(w, h, true);
+        if (handle != -1) RegisterNamedScreen(key, handle);
+    }
+    return handle;
+}
+
+}  // namespace
+
+Objシステムボタン::Objシステムボタン(int id, int x, int y, const std::u16string& label,
+                                     int eventCode, AbsControlWindow* owner, bool enabled)
+    : AbsObjButton(id, x, y, x + kWidth, y + kHeight, eventCode, owner, enabled),
+      cancelSound(eventCode == kEventBack || eventCode == kEventNo),
+      label(label) {
+    pinkPicture = SharedScreen(kPinkKey, kWidth, kHeight * 2);
+    invalidPicture = SharedScreen(kInvalidKey, kWidth, kHeight);
+    RenderSharedPictures();
+    labelScreen = gamelib::CreateScreen(kWidth, kHeight, true);
+    gamelib::GetStringSize(label, GetFontHandle(kLabelFont), &labelWidth, &labelHeight);
+    RenderLabelScreen();
+    hoverSound = GetCachedSound("data/se/move.wav");
+    decideSound = GetCachedSound(cancelSound ? "data/se/cansel.wav" : "data/se/ok.wav");
+}
+
+Objシステムボタン::~Objシステムボタン() {
+    if (labelScreen != -1) gamelib::ReleasePicture(labelScreen);
+}
+
+void Objシステムボタン::RenderSharedPictures() {
+    {
+        OffscreenPainter painter(pinkPicture);
+        if (painter.ok())
+            gamelib::DrawPicture(0, 0, GetCachedImage("data/img/systembutton.png"), true);
+    }
+    gamelib::FilterHSB(pinkPicture, 1, 330, 0, 0);
+    // Only the idle row of the pink picture fits the greyed one.
+    OffscreenPainter::RenderGreyed(invalidPicture, pinkPicture, kWidth, kHeight);
+}
+
+void Objシステムボタン::RenderLabelScreen() {
+    OffscreenPainter painter(labelScreen);
+    if (!painter.ok()) return;
+    gamelib::DrawPicturePart(0, 0, 0, kHeight, kWidth, kHeight, pinkPicture, true);
+    gamelib::DrawString((kWidth - labelWidth) / 2, (kHeight - labelHeight) / 2 + 1, label,
+                        gamelib::MakeColor(0, 0, 0), GetFontHandle(kLabelFont));
+}
+
+void Objシステムボタン::SetLabel(const std::u16string& text) {
+    label = text;
+    gamelib::GetStringSize(label, GetFontHandle(kLabelFont), &labelWidth, &labelHeight);
+    RenderLabelScreen();
+}
+
+void Objシステムボタン::RestoreGraphics() {
+    RenderSharedPictures();
+    RenderLabelScreen();
+}
+
+void Objシステムボタン::Rearm() {
+    animating = false;
+    animationValue = 0.0f;
+    phase = 0;
+    finished = false;
+    if (state != kButtonDisabled) state = kButtonIdle;
+    if (LockedButtonId == id) LockedButtonId = -1;
+}
+
+void Objシステムボタン::Update() {
+    if (animating) {
+        if (phase == 0) {
+            animationValue += 6.4f;
+            if (animationValue > 15.0f) {
+                animationValue = -animationValue;
+                phase = 1;
+            }
+        } else {
+            animationValue += 12.8f;
+            if (animationValue > 15.0f) {
+                animationValue = 0.0f;
+                phase = 0;
+                finished = true;
+                animating = false;
+                if (LockedButtonId == id) LockedButtonId = -1;
+            }
+        }
+        return;
+    }
+    const int previous = state;
+    AbsObjButton::Update();
+    if (previous == kButtonIdle && state == kButtonSelected) {
+        PlayEffect(hoverSound);
+    } else if (state == kButtonPushed && previous != kButtonPushed) {
+        PlayEffect(decideSound);
+        animating = true;
+        if (LockedButtonId == -1) LockedButtonId = id;
+    }
+}
+
+void Objシステムボタン::Draw() {
+    if (animating) {
+        const float v = animationValue;
+        if (phase == 0)
+            gamelib::DrawPictureStretchF(left + v, top + v / 2, right - v, bottom - v / 2,
+                                         labelScreen, true);
+        else
+            gamelib::DrawPictureStretchF(left - v, top - v / 2, right + v, bottom + v / 2,
+                                         labelScreen, true);
+        return;
+    }
+    uint32_t color = gamelib::MakeColor(255, 255, 255);
+    if (state == kButtonSelected || state == kButtonPushed) {
+        gamelib::DrawPicturePart(left, top, 0, kHeight, kWidth, kHeight, pinkPicture, true);
+        color = gamelib::MakeColor(0, 0, 0);
+    } else if (state == kButtonDisabled) {
+        gamelib::DrawPicture(left, top, invalidPicture, true);
+        color = gamelib::MakeColor(220, 220, 220);
+    } else {
+        gamelib::DrawPicturePart(left, top, 0, 0, kWidth, kHeight, pinkPicture, true);
+    }
+    gamelib::DrawString(left + (right - left - labelWidth) / 2,
+                        top + (bottom - top - labelHeight) / 2, label, color,
+                        GetFontHandle(kLabelFont));
+}
+
+}  // namespace halvenne

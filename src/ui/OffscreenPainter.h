@@ -1,0 +1,35 @@
+// Renders into an off-screen and puts the caller's draw target, blend mode and brightness back.
+#pragma once
+
+namespace halvenne {
+
+// While it lives, drawing goes to the given off-screen (cleared first unless told otherwise)
+// at blend 17 / 255 and full brightness. The destructor restores the caller's draw target,
+// blend mode, level and brightness (the caller's draw area is reset to its whole target).
+// An invalid screen handle leaves the target as it was and ok() false: nothing is drawn
+// into anything by the owner's checks.
+class OffscreenPainter {
+  public:
+    explicit OffscreenPainter(int screen, bool clear = true);
+    ~OffscreenPainter();
+    OffscreenPainter(const OffscreenPainter&) = delete;
+    OffscreenPainter& operator=(const OffscreenPainter&) = delete;
+
+    bool ok() const { return ok_; }
+
+    // The greyed look of a picture: the picture drawn into the target off-screen, lightened
+    // against flat grey (149, 149, 149) and stripped of its saturation. Transparent pixels
+    // stay transparent. Draws the source at (0, 0), so only its top-left w x h is used.
+    static void RenderGreyed(int target, int source, int w, int h);
+
+  private:
+    bool ok_ = false;
+    int oldTarget_;
+    int oldMode_, oldLevel_;
+    int oldR_, oldG_, oldB_;
+};
+
+// Plays a cached sound once from its start in the background; nothing for a failed load.
+void PlayEffect(int sound);
+
+}  // namespace halvenne

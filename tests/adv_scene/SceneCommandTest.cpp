@@ -1,0 +1,185 @@
+// Scene-level commands in the running date: fades and scene switches, the route record of End,
+// the forced "チート" branch, batches, choices and chunks that open with a jump.
+#include <gtest/gtest.h>
+
+#include "AdvSceneHarness.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "gamelib/Input.h"
+
+namespace halvenne::advtest {
+namespace {
+
+TEST(SceneCommands, FadeOutThenSwitchToTheNextScene) {
+    for (const char* command : {"EndMenu", "Ending", "Copyright", "End", "EndingPlus"}) {
+        SCOPED_TRACE(command);
+        AdvRun run(std::string("#\n[Text]a\n[") + command + "]\n");
+        std::vector<int> alphas;
+        int switchedAt = 0, kindAfter = -1;
+        run.Start(false, [] { g_systemData->textSpeed = 1; });
+        run.Run(90, nullptr, [&](int u) {
+            if (SceneADV* s = run.scene()) {
+                alphas.push_back(s->fadeAlpha);
+            } else if (switchedAt == 0) {
+                switchedAt = u;
+                kindAfter = run.game().scene()->sceneKind;
+            }
+        });
+        // The Text ends at update 2 and the fade starts in that update: 85 steps of 3, then the
+        // switch in the next update.
+        ASSERT_EQ(alphas.size(), 86u);
+        EXPECT_EQ(alphas[1], 3);
+        EXPECT_EQ(alphas[2], 6);
+        EXPECT_EQ(alphas[84], 252);
+        EXPECT_EQ(alphas[85], 255);
+        EXPECT_EQ(switchedAt, 87);
+        EXPECT_EQ(kindAfter, kSceneTitle);  // every exit is the title stand-in for now
+    }
+}
+
+TEST(SceneCommands, EndRecordsTheRouteUnlessTheCheatBranchWasTaken) {
+    struct Case {
+        const char* name;
+        bool cheat;
+        int routeBits;
+    };
+    const std::vector<Case> cases = {{"route 2 cleared", false, 1 << 2},
+                                     {"after the cheat branch", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdvRun run("#\n[Click]\n#\n[Label]チート\n[End]\n");
+        int bits = -1;
+        bool cheatHandled = false;
+        int hair = -1;
+        run.Start();
+        run.Run(
+            90,
+            [&](int u) {
+                if (u != 1) return;
+                ADVEngine& e = AdvRun::engine();
+                e.counters[kCounterDA] = 2;
+                if (c.cheat) {
+                    e.dreamDone = true;
+                    g_coupleData->hair = 42;  // not a look the looks scene offers
+                } else {
+                    e.currentChunk = 1;  // straight to the ending chunk
+                    e.currentCommand = 1;
+                    e.EnterChunk();
+                }
+            },
+            [&](int) {
+                if (SceneADV* s = run.scene()) {
+                    cheatHandled = s->cheatHandled;
+                    hair = g_coupleData->hair;
+                } else if (bits == -1) {
+                    bits = g_systemData->routeClearBits;
+                }
+            });
+        EXPECT_EQ(cheatHandled, c.cheat);
+        if (c.cheat) {
+            EXPECT_EQ(hair, 0);
+        }
+        EXPECT_EQ(bits, c.routeBits);
+    }
+}
+
+TEST(Batch, EverythingUpToBatchEndRunsInOneUpdate) {
+    AdvRun run(
+        "#\n[BatchStart]\n[BG]0,0,800,600,1,1000,data/img/a.png\n[Text]abcdef\n[Wait]1000\n"
+        "[BatchEnd]\n[Click]\n");
+    int code = 0;
+    std::vector<std::u16string> lines;
+    run.Start(false, [] { g_systemData->textSpeed = 5; });
+    run.Run(1, nullptr, [&](int) {
+        code = AdvRun::engine().CurrentCode();
+        lines = run.scene()->textBox.lines;
+    });
+    EXPECT_EQ(code, kAdvClick);
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"abcdef"}));
+}
+
+TEST(Batch, AClickInsideABatchWaitsAndAnUnendedBatchDoesNotSpin) {
+    AdvRun run("#\n[BatchStart]\n[Text]a\n[Click]\n[Text]b\n[Wait]100\n[Click]\n");
+    std::vector<uint32_t> commands;
+    run.Start(false, [] { g_systemData->textSpeed = 3; });
+    run.Run(
+        4,
+        [&](int u) {
+            if (u == 3) gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 400, 300);
+        },
+        [&](int) { commands.push_back(AdvRun::engine().currentCommand); });
+    // Update 1 stops at the first Click; the click of update 3 lets the batch run on to the
+    // second Click within that update.
+    EXPECT_EQ(commands, (std::vector<uint32_t>{2, 2, 5, 5}));
+}
+
+TEST(Choices, ClickPicksAChoiceAndTheButtonsGo) {
+    AdvRun run(
+        "#\n[SelectionAdd]Yes,,,Y\n[SelectionAdd]No,,,N\n[SelectionStandby]\n"
+        "#\n[Label]N\n[Text]no\n[Click]\n#\n[Label]Y\n[Text]yes\n[Click]\n");
+    std::vector<std::u16string> lines;
+    int choicesLeft = -1;
+    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    // Button 1 stands at (175, 161)-(625, 216).
+    run.Run(
+        8,
+        [&](int u) {
+            if (u == 4) gamelib::headless::InjectMouseMove(400, 190);
+            if (u == 5) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, 190, true);
+            if (u == 6) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, 190, false);
+        },
+        [&](int) {
+            lines = run.scene()->textBox.lines;
+            choicesLeft = run.scene()->choiceCount;
+        });
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"no"}));
+    EXPECT_EQ(choicesLeft, 0);
+}
+
+TEST(Choices, AFifthChoiceIsUsedUpWithoutAButton) {
+    std::string script = "#\n";
+    for (int k = 0; k < 5; ++k) script += "[SelectionAdd]c" + std::to_string(k) + ",,,L\n";
+    script += "[SelectionStandby]\n[Label]L\n[Text]x\n";
+    AdvRun run(script);
+    int code = 0, count = 0;
+    run.Start();
+    run.Run(6, nullptr, [&](int) {
+        code = AdvRun::engine().CurrentCode();
+        count = run.scene()->choiceCount;
+    });
+    EXPECT_EQ(code, kAdvSelectionStandby);
+    EXPECT_EQ(count, 4);
+}
+
+TEST(SceneCommands, DreamInTheStartingChunkDoesNotSwitch) {
+    struct Case {
+        const char* script;
+        bool switches;
+    };
+    const std::vector<Case> cases = {
+        {"#\n[Dream]\n[Click]\n", false},  // still in chunk 0
+        {"#\n[Dream]\n#\n[Click]\n", true},
+        {"#\n[Opening]\n[Click]\n", false},
+        {"#\n[Opening]\n#\n[Click]\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        AdvRun run(c.script);
+        bool switched = false;
+        run.Start();
+        run.Run(2, nullptr, [&](int) { switched = switched || run.scene() == nullptr; });
+        EXPECT_EQ(switched, c.switches);
+    }
+}
+
+TEST(SceneCommands, AChunkOpeningWithAJumpDoesNotStall) {
+    AdvRun run("#\n[Jump],,There\n[Text]skipped\n#\n[Label]There\n[Text]here\n[Click]\n");
+    std::vector<std::u16string> lines;
+    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Run(3, nullptr, [&](int) { lines = run.scene()->textBox.lines; });
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"here"}));
+}
+
+}  // namespace
+}  // namespace halvenne::advtest

@@ -1,0 +1,132 @@
+// The control tests' shared set-up.
+#include "UiTestSupport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "adv/ADVEngine.h"
+#include "frame/AbsObjButton.h"
+#include "frame/Globals.h"
+#include "frame/KeyConfig.h"
+#include "frame/KeyHoldTable.h"
+#include "frame/MainLoopGame.h"
+#include "frame/MouseCursorState.h"
+#include "frame/MouseState.h"
+#include "frame/PadState.h"
+#include "frame/SoundEffectCache.h"
+#include "frame/SystemData.h"
+#include "gamelib/Font.h"
+#include "gamelib/Input.h"
+#include "gamelib/Sound.h"
+#include "gamelib/System.h"
+#include "support/TestSupport.h"
+
+namespace halvenne::uitest {
+
+namespace fs = std::filesystem;
+
+std::string EnterDataFolder(const std::string& script) {
+    static std::unique_ptr<testsupport::TempDir> dir;
+    if (!dir) {
+        dir = std::make_unique<testsupport::TempDir>();
+        const std::string data = testsupport::RuntimeDir() + "/data";
+        fs::create_directories(dir->file("data"));
+        fs::create_directories(dir->file("user"));
+        for (const char* name : {"img", "se", "Koruri-Regular.ttf"})
+            fs::create_symlink(data + "/" + name, dir->file(std::string("data/") + name));
+        EXPECT_EQ(0, chdir(dir->path().c_str()));
+        EXPECT_TRUE(gamelib::AddPrivateFont("data/Koruri-Regular.ttf"));
+    }
+    testsupport::WriteFile(dir->file("data/script.dat"), script);
+    return dir->path();
+}
+
+void UiFixture::SetUp() {
+    const std::string folder = EnterDataFolder();
+    gamelib::SetBackend(gamelib::Backend::Headless);
+    gamelib::detail::ResetInput();
+    fs::remove(folder + "/user/system.dat");
+    fs::remove(folder + "/user/keypad.ini");
+    g_mouseCursor = MouseCursorState();
+    LockedButtonId = -1;
+    HoveredButtonId = -1;
+    LastDecideByKeys = false;
+    MouseOverButton = false;
+    GraphicsResetPending = false;
+    CreateGameGlobals();
+    CreateInputStates();
+    g_systemData->clean = true;  // nothing to write at the end
+    gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::SetBrightness(255, 255, 255);
+    gamelib::ResetDrawArea();
+    StopAllEffects();
+}
+
+void UiFixture::TearDown() {
+    if (g_systemData) g_systemData->clean = true;
+    ReleaseGameGlobals();
+    gamelib::detail::ResetInput();
+    LockedButtonId = -1;
+}
+
+void UiFixture::Poll() {
+    g_mouseState->Update();
+    g_keyHoldTable->Update();
+    g_padState->Update();
+}
+
+gamelib::Pixel UiFixture::PixelAt(int handle, int x, int y) {
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    if (!gamelib::ReadPixels(handle, &px, &w, &h) || x < 0 || y < 0 || x >= w || y >= h)
+        return gamelib::Pixel{1, 2, 3, 4};
+    return px[size_t(y) * size_t(w) + size_t(x)];
+}
+
+bool UiFixture::Playing(const std::string& file) {
+    return gamelib::IsSoundPlaying(GetCachedSound(file)) == 1;
+}
+
+void UiFixture::StopAllEffects() {
+    for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
+}
+
+void RunLoop(const std::string& script, const std::function<CallbackScene*()>& makeScene,
+             int iterations, const std::function<void(int)>& before) {
+    const std::string folder = EnterDataFolder(script);
+    fs::remove(folder + "/user/system.dat");
+    fs::remove(folder + "/user/keypad.ini");
+    gamelib::SetBackend(gamelib::Backend::Headless);
+    gamelib::detail::ResetInput();
+    g_mouseCursor = MouseCursorState();
+    LockedButtonId = -1;
+    HoveredButtonId = -1;
+    LastDecideByKeys = false;
+    NoCatchUpCounter = 0;
+    GraphicsResetPending = false;
+    constexpr int64_t kStart = 1000000, kStep = 33334;  // a little over one update
+    {
+        auto game = std::make_unique<MainLoopGame>();
+        ASSERT_TRUE(game->Init());
+        game->SetScene(makeScene());
+        int iteration = 0;
+        gamelib::headless::SetClock(kStart);
+        gamelib::headless::SetMessageHook([&]() {
+            if (iteration >= iterations) return false;
+            if (before) before(iteration);
+            ++iteration;
+            gamelib::headless::SetClock(kStart + int64_t(iteration) * kStep);
+            return true;
+        });
+        game->Run();
+        gamelib::headless::SetMessageHook(nullptr);
+    }
+    ReleaseGameGlobals();
+    gamelib::End();
+    LockedButtonId = -1;
+}
+
+}  // namespace halvenne::uitest

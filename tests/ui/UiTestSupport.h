@@ -1,0 +1,61 @@
+// Shared set-up of the control tests: the demo pictures, sounds and font in a scratch folder
+// that is the current folder, the global objects, stepping one update the way the frame loop
+// does, and a headless run of the real frame loop around a scene made of callbacks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/AbsScene.h"
+#include "gamelib/Graphics.h"
+
+namespace halvenne::uitest {
+
+// Makes (once per process) a scratch folder whose data/img, data/se and font link to the
+// built program's demo data, and makes it the current folder. Later calls only write the
+// script and return the folder.
+std::string EnterDataFolder(const std::string& script = "#\n[Click]\n");
+
+// Settings, key assignments, engine and input objects made fresh around each test, the
+// button globals and the draw state reset. Poll() reads input as the frame loop does.
+class UiFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    static void Poll();
+    // The pixel of a picture, an off-screen or the back buffer; (1,2,3,4) outside it.
+    static gamelib::Pixel PixelAt(int handle, int x, int y);
+    // Whether a cached sound effect is playing (it was started since the last StopAll).
+    static bool Playing(const std::string& file);
+    static void StopAllEffects();
+};
+
+// A scene made of callbacks, run by the real main loop.
+class CallbackScene : public AbsScene {
+  public:
+    std::function<void()> update;
+    std::function<void()> draw;
+    std::function<void()> restore;
+    CallbackScene() : AbsScene(kSceneTitle) {}
+    AbsScene* Update() override {
+        if (update) update();
+        return this;
+    }
+    void Draw() override {
+        if (draw) draw();
+    }
+    void RestoreGraphics() override {
+        if (restore) restore();
+    }
+};
+
+// Runs the real main loop headless in the data folder with the script: the scene is made
+// after the global objects exist; before(i) runs at the message pump of iteration i (inject
+// input there), and iteration i > 0 runs update i - 1 and one draw. Stops after `iterations`.
+void RunLoop(const std::string& script, const std::function<CallbackScene*()>& makeScene,
+             int iterations, const std::function<void(int)>& before);
+
+}  // namespace halvenne::uitest
