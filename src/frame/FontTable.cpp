@@ -8,7 +8,7 @@
 namespace halvenne {
 namespace {
 
-struct MainFontSpec {
+struct MainFontEntry {
     int size;
     int thickness;
     int type;
@@ -21,7 +21,7 @@ struct MainFontSpec {
 };
 
 // In the order the fonts are made.
-const MainFontSpec kMainFontSpecs[FontTable::kMainFonts] = {
+const MainFontEntry kMainFontEntries[FontTable::kMainFonts] = {
     {16, 4, 18, 20, 23, 17},   {18, 4, 18, 24, 27, 19}, {42, 4, 18, 44, 47, 43},
     {15, 2, 18, 19, 22, 16},   {18, 2, 18, 24, 27, 19}, {16, 8, 18, 20, 23, 17},
     {9, 8, 50, 0, 0, 0, 0, 0}, {14, 4, 18, 18, 21, 15}, {17, 4, 18, 17, 19, 18},
@@ -30,7 +30,7 @@ const MainFontSpec kMainFontSpecs[FontTable::kMainFonts] = {
     {50, 8, 18, 0, 0, 0},      {34, 6, 18, 0, 0, 0},    {28, 6, 18, 0, 0, 0},
 };
 
-// Index into kMainFontSpecs for every FontId; several numbers share a font.
+// Index into kMainFontEntries for every FontId; several numbers share a font.
 const int kMainFontOfId[FontTable::kIds] = {0,  1,  2, 1,  3,  4,  5, 11, 6,  7,  8,  9, 9,
                                             10, 11, 7, 12, 13, 12, 5, 0,  14, 15, 16, 17};
 
@@ -65,22 +65,23 @@ void FontTable::ReattachFallbacks() {
 
 void FontTable::CreateAll() {
     for (int i = 0; i < kMainFonts; ++i) {
-        const MainFontSpec& spec = kMainFontSpecs[i];
-        mainFonts_[i] = gamelib::CreateFontHandle(kMainFace, spec.size, spec.thickness, spec.type,
-                                                  spec.charSet, spec.edgeSize);
-        if (spec.meiryoSize == 0) continue;
+        const MainFontEntry& entry = kMainFontEntries[i];
+        mainFonts_[i] = gamelib::CreateFontHandle(kMainFace, entry.size, entry.thickness,
+                                                  entry.type, entry.charSet, entry.edgeSize);
+        if (entry.meiryoSize == 0) continue;
         const struct {
             const char16_t* face;
             int size;
         } candidates[] = {
-            {u"メイリオ", spec.meiryoSize},
-            {u"Meiryo", spec.meiryoSize},
-            {u"ＭＳ ゴシック", spec.msGothicSize},
-            {u"Calibri", spec.calibriSize},
+            {u"メイリオ", entry.meiryoSize},
+            {u"Meiryo", entry.meiryoSize},
+            {u"ＭＳ ゴシック", entry.msGothicSize},
+            {u"Calibri", entry.calibriSize},
         };
         for (const auto& c : candidates) {
             if (!gamelib::IsFontInstalled(c.face)) continue;
-            substitutes_[i] = gamelib::CreateFontHandle(c.face, c.size, spec.thickness, spec.type);
+            substitutes_[i] =
+                gamelib::CreateFontHandle(c.face, c.size, entry.thickness, entry.type);
             gamelib::AddSubstituteFont(mainFonts_[i], substitutes_[i], 0, 0);
             break;
         }

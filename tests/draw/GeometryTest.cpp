@@ -1,6 +1,7 @@
 // Where picture draws land: exact copies, mirrors, stretches, clipping, rotation and quadrangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -319,17 +320,25 @@ TEST_F(GeometryTest, NothingIsDrawnOutsideTheDrawArea) {
 TEST_F(GeometryTest, HugeDestinationsAreClippedBeforeAnyPixelWork) {
     const int pic = gamelib::CreatePictureFromPixels(2, 2, {kRed, kGreen, kBlue, kWhite});
     gamelib::SetSampling(gamelib::kSampleBilinear);
-    const auto start = std::chrono::steady_clock::now();
-    // 16 800 x 16 800 destinations around the 800 x 600 screen: 282 million pixels each
-    // unclipped, a few minutes of work; clipped, one screenful.
-    gamelib::DrawPictureStretch(-8000, -8000, 8800, 8800, pic, true);
-    gamelib::DrawPictureStretchF(8800.f, -8000.f, -8000.f, 8800.f, pic, true);
-    gamelib::DrawPictureRotated(400, 300, 8400.0, 0.3, pic, true);
-    gamelib::DrawCircle(400, 300, 8400, gamelib::MakeColor(1, 2, 3), true, 64);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Generous for loaded sanitizer builds.
-    EXPECT_LT(seconds, 30.0);
+    // The same four draws at a size that just covers the screen, and at 16 800 x 16 800
+    // (282 million pixels each). Clipped first, both are about one screenful of work;
+    // unclipped, the huge ones would be hundreds of times slower. Timing both in one run
+    // keeps the check independent of how loaded the machine is.
+    auto drawAll = [pic](int half, uint32_t color) {
+        const auto start = std::chrono::steady_clock::now();
+        gamelib::DrawPictureStretch(400 - half, 300 - half, 400 + half, 300 + half, pic, true);
+        gamelib::DrawPictureStretchF(400.f + half, 300.f - half, 400.f - half, 300.f + half, pic,
+                                     true);
+        gamelib::DrawPictureRotated(400, 300, half / 1.0, 0.3, pic, true);
+        gamelib::DrawCircle(400, 300, float(half), color, true, 64);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double screenful = 1e9;
+    for (int i = 0; i < 3; ++i)
+        screenful = std::min(screenful, drawAll(500, gamelib::MakeColor(9, 9, 9)));
+    const double huge = drawAll(8400, gamelib::MakeColor(1, 2, 3));
+    EXPECT_LT(huge, 40.0 * screenful + 0.05)
+        << "screenful " << screenful << " s, huge " << huge << " s";
     EXPECT_EQ(PixelAt(gamelib::kBackBuffer, 400, 300), (Pixel{1, 2, 3, 255}));
 }
 
