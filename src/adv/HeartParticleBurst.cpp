@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "adv/ADVDrawRecorder.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 
@@ -61,6 +62,7 @@ void HeartParticleBurst::Move() {
 
 void HeartParticleBurst::Draw() const {
     if (!active) return;
+    ADVDrawRecorder::Note("particles");
     int mode, level;
     gamelib::GetBlend(&mode, &level);
     for (const Particle& p : particles) {

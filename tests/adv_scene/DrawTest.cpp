@@ -37,7 +37,7 @@ std::vector<std::string> RecordFrame(const std::string& script, int update) {
             // Everything that can show at once: a choice and the heart burst as well.
             SceneADV* s = run.scene();
             s->choiceButtons[0]->visible = true;
-            s->heartParticles.active = true;
+            s->heartParticles.Emit(400, 300, 1, -1);
             ADVDrawRecorder::Attach(&log);
         },
         [&](int) { ADVDrawRecorder::Detach(); });
