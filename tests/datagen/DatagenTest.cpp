@@ -2,10 +2,7 @@
 // sizes against the inventory, sound and music formats and lengths, the licence text,
 // byte-identical reruns and the --if-stale rule.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedData.h"
 #include "gamelib/Graphics.h"
 #include "support/TestSupport.h"
 
@@ -24,14 +22,8 @@ using testsupport::TempDir;
 
 namespace {
 
-std::string Generator() {
-    return testsupport::RuntimeDir() + "/halvenne-datagen";
-}
-
-int RunGenerator(const std::string& args) {
-    std::string cmd = "'" + Generator() + "' " + args + " >/dev/null";
-    return std::system(cmd.c_str());
-}
+using datagentest::Generator;
+using datagentest::RunGenerator;
 
 uint32_t Le32(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
@@ -52,28 +44,16 @@ int64_t OggFrames(const std::string& b) {
     return int64_t(g);
 }
 
-// The data set every check below reads. CTest runs each test in its own process, so the
-// set is kept in the build tree and made once under a lock with --if-stale: the first test
-// generates it, the others find it current.
+// The data set every check below reads (shared with the script checks).
 class DatagenTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        root_ = testsupport::RuntimeDir() + "/../tests/datagen-cache";
-        fs::create_directories(root_);
-        std::string lock = root_ + "/.lock";
-        int fd = ::open(lock.c_str(), O_CREAT | O_RDWR, 0644);
-        if (fd >= 0) ::flock(fd, LOCK_EX);
-        status_ = RunGenerator("--if-stale '" + root_ + "'");
-        if (fd >= 0) ::close(fd);
-    }
-    void SetUp() override { ASSERT_EQ(status_, 0) << "the generator failed"; }
+    static void SetUpTestSuite() { root_ = datagentest::GeneratedDataRoot(); }
+    void SetUp() override { ASSERT_FALSE(root_.empty()) << "the generator failed"; }
     static std::string Path(const std::string& rel) { return root_ + "/" + rel; }
 
     static std::string root_;
-    static int status_;
 };
 std::string DatagenTest::root_;
-int DatagenTest::status_ = -1;
 
 // Every picture the game or the demo script loads, at the size its layout needs. Sheets are
 // one column of frames, so their height is the frame height times the frame count.

@@ -1,0 +1,101 @@
+// Lints the demo date script through the game's own loader: its shape, its labels, its reach
+// (every command, every ending) and the files it names against the generated data.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GeneratedData.h"
+#include "adv/ADVCommandCode.h"
+#include "adv/ADVScriptLoader.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using halvenne::ADVChunk;
+using halvenne::ADVScriptLoader;
+
+std::string Ascii(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) out.push_back(c < 128 ? char(c) : '?');
+    return out;
+}
+
+class DemoScriptTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        bytes_ = testsupport::ReadFile(testsupport::SourceDir() + "/tools/datagen/script.dat");
+        ASSERT_FALSE(bytes_.empty());
+        loader_.Parse(reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size());
+    }
+    std::string bytes_;
+    ADVScriptLoader loader_;
+};
+
+TEST_F(DemoScriptTest, LoadsWithoutWarningsAndKeepsTheChunkRules) {
+    EXPECT_EQ(bytes_.substr(0, 3), "\xEF\xBB\xBF");
+    for (const std::string& w : loader_.warnings) ADD_FAILURE() << w;
+    ASSERT_FALSE(loader_.chunks.empty());
+    for (size_t i = 0; i < loader_.chunks.size(); ++i) {
+        const ADVChunk& c = loader_.chunks[i];
+        SCOPED_TRACE("chunk " + std::to_string(i));
+        ASSERT_FALSE(c.commands.empty());
+        EXPECT_NE(c.commands.front(), halvenne::kAdvJump);
+        for (size_t k = 0; k + 1 < c.commands.size(); ++k) {
+            EXPECT_NE(c.commands[k], halvenne::kAdvDream) << "Dream must end its chunk";
+            EXPECT_NE(c.commands[k], halvenne::kAdvOpening) << "Opening must end its chunk";
+        }
+        bool standby = false;
+        for (int32_t code : c.commands) standby |= code == halvenne::kAdvSelectionStandby;
+        EXPECT_LE(c.selectionAddQueue.size(), 4u);
+        EXPECT_LE(c.selectionExpQueue.size(), 4u);
+        if (standby) {
+            // A first play must always have a way on: one choice with no condition at all.
+            bool free = false;
+            for (const auto& s : c.selectionAddQueue) free |= s.conditions.empty();
+            EXPECT_TRUE(free);
+        }
+    }
+    EXPECT_TRUE(loader_.labels.count(u"チート"));
+}
+
+TEST_F(DemoScriptTest, ReachesEveryCommandAndEveryEnding) {
+    std::set<int32_t> used;
+    std::u16string effects;
+    for (const ADVChunk& c : loader_.chunks) {
+        used.insert(c.commands.begin(), c.commands.end());
+        for (const auto& s : c.selectionAddQueue) effects += u"|" + s.effects;
+        for (const auto& j : c.jumpQueue) effects += u"|" + j.effects;
+    }
+    for (int32_t code = halvenne::kAdvText; code <= halvenne::kAdvEndingPlus; ++code)
+        EXPECT_TRUE(used.count(code)) << "command " << code << " is never used";
+    for (int end = 0; end <= 9; ++end) {
+        std::u16string key = u"END=" + std::u16string(1, char16_t(u'0' + end));
+        EXPECT_NE(effects.find(key), std::u16string::npos) << "END=" << end << " is never set";
+    }
+}
+
+TEST_F(DemoScriptTest, NamesOnlyFilesTheGeneratorWrites) {
+    const std::string root = datagentest::GeneratedDataRoot();
+    ASSERT_FALSE(root.empty()) << "the generator failed";
+    std::vector<std::string> named;
+    for (const ADVChunk& c : loader_.chunks) {
+        for (const auto& b : c.bgQueue) named.push_back(Ascii(b.fileName));
+        for (const auto& s : c.charaShowQueue) named.push_back(Ascii(s.fileName));
+        for (const auto& s : c.sePlayQueue) named.push_back(Ascii(s));
+        for (const auto& m : c.musicPlayQueue) {
+            // The film and opening tunes time their scenes; the date never plays them.
+            EXPECT_EQ(m.fileName.find(u"quindale"), std::u16string::npos);
+            EXPECT_EQ(m.fileName.find(u"unison"), std::u16string::npos);
+            if (!m.fileName.empty()) named.push_back(Ascii(m.fileName));
+        }
+    }
+    ASSERT_FALSE(named.empty());
+    for (const std::string& path : named) {
+        if (path == "black" || path == "white") continue;
+        EXPECT_TRUE(testsupport::FileExists(root + "/" + path)) << path;
+    }
+}
+
+}  // namespace
