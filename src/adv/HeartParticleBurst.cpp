@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "adv/ADVDrawRecorder.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 
@@ -62,7 +61,6 @@ void HeartParticleBurst::Move() {
 
 void HeartParticleBurst::Draw() const {
     if (!active) return;
-    ADVDrawRecorder::Note("particles");
     int mode, level;
     gamelib::GetBlend(&mode, &level);
     for (const Particle& p : particles) {

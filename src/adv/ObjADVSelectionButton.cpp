@@ -1,7 +1,6 @@
 // The choice button: filling from the script, route rules, heart cost, push and burst.
 #include "adv/ObjADVSelectionButton.h"
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/ADVEngine.h"
 #include "adv/HeartParticleBurst.h"
 #include "frame/FontTable.h"
@@ -212,7 +211,6 @@ void ObjADVSelectionButton::Update() {
 
 void ObjADVSelectionButton::Draw() {
     if (!visible) return;
-    ADVDrawRecorder::Note("choice");
     if (pushing) {
         const float a = pushEffect;
         if (!burstDone)

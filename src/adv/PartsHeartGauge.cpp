@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/ADVEngine.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
@@ -174,7 +173,6 @@ void PartsHeartGauge::Update() {
 }
 
 void PartsHeartGauge::Draw() const {
-    ADVDrawRecorder::Note("gauge");
     if (alpha == 0) return;
     int mode, level, br, bg, bb;
     gamelib::GetBlend(&mode, &level);

@@ -11,14 +11,14 @@
 #include "adv/HeartParticleBurst.h"
 #include "adv/ObjADVSelectionButton.h"
 #include "adv/ObjADVTextBox.h"
-#include "adv/PartsHeartGauge.h"
 #include "adv/StandInBacklog.h"
 #include "adv/StandInCharacterSlot.h"
 #include "adv/StandInGirlfriendLayer.h"
-#include "adv/StandInResumeFailDialog.h"
 #include "adv/StandInSNSView.h"
 #include "adv/StandInSystemMenu.h"
+#include "adv/PartsHeartGauge.h"
 #include "frame/AbsScene.h"
+#include "ui/MenuDialogOk.h"
 
 namespace halvenne {
 
@@ -70,7 +70,7 @@ class SceneADV : public AbsScene {
     int pressFrames = 0;
     int autoCounter = 0;
     bool resumeOk = true;
-    StandInResumeFailDialog resumeFailDialog;
+    MenuDialogOk resumeFailDialog;
     int monoScreen = 0;
     int fadeAlpha = 0;
     bool cheatHandled = false;

@@ -121,10 +121,10 @@ TEST(Choices, ClickPicksAChoiceAndTheButtonsGo) {
     std::vector<std::u16string> lines;
     int choicesLeft = -1;
     run.Start(false, [] { g_systemData->textSpeed = 1; });
-    // Button 1 stands at (175, 161)-(625, 204); the choice is made six updates after the
-    // press, when the push is over.
+    // Button 1 stands at (175, 161)-(625, 216).
+    // The press plays its push and hands the choice over six updates later.
     run.Run(
-        14,
+        16,
         [&](int u) {
             if (u == 4) gamelib::headless::InjectMouseMove(400, 190);
             if (u == 5) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, 190, true);
