@@ -25,7 +25,10 @@ std::string GenerateScript(int lines) {
                 s += "[Name]@主人公の名前\r\n";
                 break;
             case 2:
-                s += "[Text]今日は@彼女の名前と一緒に出かける日だ。駅前の時計台の下で待ち合わせ、それから海沿いの道を歩く予定だ。" + n + "\r\n";
+                s += "[Text]今日は@"
+                     "彼女の名前と一緒に出かける日だ。駅前の時計台の下で待ち合わせ、それから海沿い"
+                     "の道を歩く予定だ。" +
+                     n + "\r\n";
                 break;
             case 3:
                 s += "[BG]0,0,800,600,1,1000,data/img/bg/town_" + n + ".png\r\n";

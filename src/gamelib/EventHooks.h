@@ -1,4 +1,5 @@
-// Internal to the library layer: hands every SDL event (real or injected) to the modules that want it.
+// Internal to the library layer: hands every SDL event (real or injected) to the modules that want
+// it.
 #pragma once
 
 #include <SDL2/SDL_events.h>

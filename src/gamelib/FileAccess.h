@@ -17,7 +17,8 @@ bool DataFileExists(const std::string& path);
 
 // A provider answers for the paths it knows (an archive reader, a test fixture). Providers
 // are asked newest first; plain files are the last resort.
-using FileProvider = std::function<bool(const std::string& normalizedPath, std::vector<uint8_t>* out)>;
+using FileProvider =
+    std::function<bool(const std::string& normalizedPath, std::vector<uint8_t>* out)>;
 int AddFileProvider(FileProvider provider);
 void RemoveFileProvider(int id);
 

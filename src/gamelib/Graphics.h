@@ -1,4 +1,5 @@
-// Drawing services of the game library: pictures, off-screens, the back buffer, blend modes and filters.
+// Drawing services of the game library: pictures, off-screens, the back buffer, blend modes and
+// filters.
 //
 // Everything is a CPU compositor over premultiplied RGBA8 images, identical with and
 // without a window. Only the final presentation of the back buffer goes through SDL.
@@ -108,8 +109,8 @@ void DrawPictureRotatedAt(float x, float y, float px, float py, double scaleX, d
                           double angle, int handle, bool trans, bool mirror = false);
 // The picture mapped onto a quadrangle: corners top-left, top-right, bottom-right,
 // bottom-left, as two affine triangles (TL, TR, BR) and (TL, BR, BL).
-void DrawPictureQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                     float y4, int handle, bool trans);
+void DrawPictureQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                     int handle, bool trans);
 // An 8-bit coverage mask (w x h, stride bytes a row) drawn in one colour; fonts use it.
 void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int stride, uint32_t color);
 

@@ -46,7 +46,9 @@ HookList<std::function<void(const SDL_Event&)>>& eventHooks() {
 
 }  // namespace
 
-int NewHandle() { return g_nextHandle.fetch_add(1); }
+int NewHandle() {
+    return g_nextHandle.fetch_add(1);
+}
 
 bool ReleaseHandle(int handle) {
     for (auto& r : releasers())
@@ -54,10 +56,16 @@ bool ReleaseHandle(int handle) {
     return false;
 }
 
-void AddReleaser(std::function<bool(int)> releaser) { releasers().push_back(std::move(releaser)); }
+void AddReleaser(std::function<bool(int)> releaser) {
+    releasers().push_back(std::move(releaser));
+}
 
-int AddUpdateStepHook(std::function<void()> hook) { return stepHooks().Add(std::move(hook)); }
-void RemoveUpdateStepHook(int id) { stepHooks().Remove(id); }
+int AddUpdateStepHook(std::function<void()> hook) {
+    return stepHooks().Add(std::move(hook));
+}
+void RemoveUpdateStepHook(int id) {
+    stepHooks().Remove(id);
+}
 void RunUpdateStepHooks() {
     // Copy first: a hook may add or remove hooks.
     auto hooks = stepHooks().hooks;
@@ -73,7 +81,9 @@ void DispatchSdlEvent(const SDL_Event& event) {
 int AddSdlEventHook(std::function<void(const SDL_Event&)> hook) {
     return eventHooks().Add(std::move(hook));
 }
-void RemoveSdlEventHook(int id) { eventHooks().Remove(id); }
+void RemoveSdlEventHook(int id) {
+    eventHooks().Remove(id);
+}
 
 }  // namespace detail
 }  // namespace gamelib

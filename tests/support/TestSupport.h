@@ -8,7 +8,7 @@ namespace testsupport {
 // A fresh folder under the system temp directory, removed with everything in it on
 // destruction, so tests leave the tree clean.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -16,7 +16,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -27,7 +27,11 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
 // The built program's folder (with data/, license/, user/).
-inline std::string RuntimeDir() { return HALVENNE_RUNTIME_DIR; }
-inline std::string SourceDir() { return HALVENNE_SOURCE_DIR; }
+inline std::string RuntimeDir() {
+    return HALVENNE_RUNTIME_DIR;
+}
+inline std::string SourceDir() {
+    return HALVENNE_SOURCE_DIR;
+}
 
 }  // namespace testsupport

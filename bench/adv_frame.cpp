@@ -1,0 +1,76 @@
+// One whole frame of the date screen: the scene's update and its drawing of a background, a text
+// box with three lines, the name box and the click-wait marker.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "adv/ADVEngine.h"
+#include "adv/SceneADV.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "gamelib/Font.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/System.h"
+
+namespace {
+
+const char kScript[] =
+    "#\n[BG]0,0,800,600,0,0,data/img/system_bg.png\n[Name]@彼女の名前\n"
+    "[Text]今日は駅前の喫茶店で待ち合わせ。少し早く着いたので、\\n"
+    "窓際の席で@彼女の名前を待つことにした。外は雨が降り始めている。\\n"
+    "「おまたせ！」と声がして、振り向くと彼女が笑っていた。\n[Click]\n";
+
+// The runtime folder beside the benchmark holds the demo data and the font.
+halvenne::SceneADV* Prepare() {
+    static halvenne::SceneADV* scene = []() -> halvenne::SceneADV* {
+        char exe[PATH_MAX] = {};
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        std::string dir = n > 0 ? std::string(exe, size_t(n)) : std::string();
+        dir = dir.substr(0, dir.find_last_of('/') + 1);
+        if (chdir(dir.c_str()) != 0 || !gamelib::AddPrivateFont("data/Koruri-Regular.ttf")) {
+            std::fprintf(stderr, "no data/Koruri-Regular.ttf beside the benchmark\n");
+            return nullptr;
+        }
+        gamelib::SetBackend(gamelib::Backend::Headless);
+        const int screen = gamelib::CreateScreen(800, 600, false);
+        gamelib::SetDrawTarget(screen);
+        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+        // Settings from a folder without a settings file: the defaults, never written back.
+        halvenne::g_systemData = new halvenne::SystemData("/nonexistent-halvenne-bench/");
+        halvenne::g_systemData->textSpeed = 1;
+        halvenne::g_coupleData = new halvenne::CoupleData();
+        halvenne::g_advEngine = new halvenne::ADVEngine();
+        halvenne::g_advEngine->LoadScriptBytes(kScript);
+        auto* s = new halvenne::SceneADV(false);
+        s->OnEnter();
+        // Reach the Click with all three lines shown and the glyphs cached.
+        for (int i = 0; i < 6; ++i) {
+            s->Update();
+            s->Draw();
+        }
+        if (halvenne::g_advEngine->CurrentCode() != halvenne::kAdvClick) {
+            std::fprintf(stderr, "the benchmark script did not reach its Click\n");
+            return nullptr;
+        }
+        return s;
+    }();
+    return scene;
+}
+
+void BM_AdvFrame(benchmark::State& state) {
+    halvenne::SceneADV* scene = Prepare();
+    if (!scene) return state.SkipWithError("no runtime folder");
+    for (auto _ : state) {
+        scene->Update();
+        gamelib::ClearDrawTarget();
+        scene->Draw();
+    }
+}
+BENCHMARK(BM_AdvFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

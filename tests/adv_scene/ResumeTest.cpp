@@ -1,0 +1,99 @@
+// Continuing a date from the suspend save: the screen comes back without transitions in a
+// double first pass, and a save that cannot be read leaves only its dialog.
+#include <gtest/gtest.h>
+
+#include "AdvSceneHarness.h"
+#include "frame/BgmPlayer.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "frame/TempData.h"
+#include "gamelib/Input.h"
+
+namespace halvenne::advtest {
+namespace {
+
+constexpr const char* kScript =
+    "#\n[BG]0,0,800,600,4,1000,data/img/first.png\n[Text]one\n[Click]\n"
+    "#\n[Text]abc\n[Click]\n";
+
+// Writes a suspend save standing at the start of chunk 1, whose screen shows the background
+// and plays the music.
+void WriteSaveAtChunk1() {
+    ADVEngine& e = AdvRun::engine();
+    e.currentChunk = 1;
+    e.currentCommand = 0;
+    e.chunkStartDisplay.bgName = u"data/img/saved.png";
+    e.chunkStartDisplay.bgRect = {0, 0, 800, 600};
+    e.chunkStartDisplay.musicName = u"data/bgm/saved.ogg";
+    e.chunkStartDisplay.musicPlaying = 1;
+    e.currentDisplay = e.chunkStartDisplay;
+    g_coupleData->heroName = u"ゆうと";
+    ASSERT_TRUE(TempData::WriteCurrent());
+    e.ResetForNewPlay();
+}
+
+TEST(Resume, RestoresTheScreenInADoublePassWithoutTransitions) {
+    AdvRun run(kScript);
+    std::string partKind;
+    bool finished = false;
+    int noCatchUp = 0;
+    std::u16string musicQueued;
+    int revealed = -1;
+    uint32_t chunk = 99;
+    bool resumedLeft = true;
+    run.Start(true, [&] {
+        WriteSolidPng(run.Path("data/img/saved.png"), 800, 600, {0, 80, 0, 255});
+        WriteSaveAtChunk1();
+    });
+    run.Run(1, nullptr, [&](int) {
+        const SceneADV* s = run.scene();
+        const PartsADV背景* part = s->backgroundLayer.current();
+        ASSERT_NE(part, nullptr);
+        partKind = typeid(*part).name();
+        finished = part->finished;
+        noCatchUp = NoCatchUpCounter;
+        if (!g_bgmPlayer->requests().empty())
+            musicQueued = g_bgmPlayer->requests().front().fileName;
+        revealed = s->textBox.revealedChars + (s->textBox.built ? 100 : 0);
+        chunk = AdvRun::engine().currentChunk;
+        resumedLeft = AdvRun::engine().resumed;
+    });
+    EXPECT_EQ(chunk, 1u);
+    EXPECT_EQ(partKind, typeid(PartsADV背景).name());
+    EXPECT_TRUE(finished);
+    EXPECT_NE(noCatchUp, 0);
+    EXPECT_EQ(musicQueued, u"data/bgm/saved.ogg");
+    EXPECT_EQ(revealed, 100);  // the first pass built the text, the second waited a step
+    EXPECT_FALSE(resumedLeft);
+}
+
+TEST(Resume, ADamagedSaveShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
+    AdvRun run(kScript);
+    run.File("user/temp.dat", "\xEF\xBB\xBFTempData Version 20\r\nbroken\r\n");
+    std::vector<bool> resumeOk;
+    std::vector<uint32_t> positions;
+    int kindAfter = -1;
+    run.Start(true);
+    run.Run(
+        4,
+        [&](int u) {
+            if (u == 3) gamelib::headless::InjectKeyTap(gamelib::kKeyReturn);
+        },
+        [&](int) {
+            if (SceneADV* s = run.scene()) {
+                resumeOk.push_back(s->resumeOk);
+                positions.push_back(AdvRun::engine().currentCommand);
+            } else if (kindAfter == -1) {
+                kindAfter = run.game().scene()->sceneKind;
+            }
+        });
+    EXPECT_EQ(resumeOk, (std::vector<bool>{false, false}));
+    EXPECT_EQ(positions, (std::vector<uint32_t>{0, 0}));  // the script did not run
+    EXPECT_EQ(kindAfter, kSceneTitle);
+    // The damaged file is left where it was.
+    EXPECT_TRUE(testsupport::FileExists(run.Path("user/temp.dat")));
+}
+
+}  // namespace
+}  // namespace halvenne::advtest
