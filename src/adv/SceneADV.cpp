@@ -26,11 +26,9 @@ namespace {
 
 const int kSlotX[5] = {400, 210, 574, 249, 584};
 
-std::vector<std::u16string> ResumeFailLines(bool withText) {
-    if (!withText) return {u"", u"", u""};
-    return {u"中断データの読み込みに失敗しました。", u"userフォルダにアクセス権限がないか、",
-            u"他のアプリケーションが使用中または不明のエラーです。"};
-}
+const char16_t* const kResumeFailLines[3] = {
+    u"中断データの読み込みに失敗しました。", u"userフォルダにアクセス権限がないか、",
+    u"他のアプリケーションが使用中または不明のエラーです。"};
 
 bool KeyCountIs(KeyAction action, bool pressedOnly) {
     if (!g_keyConfig || !g_keyHoldTable) return false;
@@ -71,7 +69,9 @@ SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool co
       backlogWindow(std::move(backlog)),
       textBox(this),
       girlfriendLayer(400, 600),
-      resumeFailDialog(ResumeFailLines(!continuing)) {
+      resumeFailDialog(continuing ? u"" : kResumeFailLines[0],
+                       continuing ? u"" : kResumeFailLines[1],
+                       continuing ? u"" : kResumeFailLines[2]) {
     for (int k = 0; k < 5; ++k) {
         characterSlots[k] = std::make_unique<StandInCharacterSlot>(k, kSlotX[k]);
     }
@@ -82,13 +82,17 @@ SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool co
             if (resumeOk) resumedChunk = static_cast<int>(g_advEngine->currentChunk);
         }
     }
-    for (int k = 0; k < 4; ++k) choiceButtons[k] = std::make_unique<StandInChoiceButton>(k, this);
+    for (int k = 0; k < 4; ++k) {
+        choiceButtons[k] =
+            std::make_unique<ObjADVSelectionButton>(k, 175, 96 + 65 * k, this, &heartParticles);
+    }
     cursorGrid.columns = 0;
     cursorGrid.rows = 0;
     cursorGrid.cells.clear();
 }
 
 SceneADV::~SceneADV() {
+    heartParticles.FreeAll();
     if (monoScreen != 0) gamelib::ReleasePicture(monoScreen);
     sePlayer.Stop();
 }
@@ -110,6 +114,8 @@ void SceneADV::RestoreGraphics() {
                                                124);
     PartsADVTextBoxNameBox::MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER",
                                                "data/img/namebox.png", 215, 64);
+    for (auto& b : choiceButtons) b->RestoreGraphics();
+    resumeFailDialog.RestoreGraphics();
     gamelib::SetDrawTarget(target);
 }
 
@@ -326,10 +332,10 @@ AbsScene* SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
             engine.autoMode = false;
             engine.skipMode = false;
             if (choiceCount < 4) {
-                StandInChoiceButton& b = *choiceButtons[choiceCount];
+                ObjADVSelectionButton& b = *choiceButtons[choiceCount];
                 b.Update();
                 if (b.visible && b.enabled &&
-                    b.heartCost <= (g_systemData ? g_systemData->heartPoints : 0)) {
+                    b.cost <= (g_systemData ? g_systemData->heartPoints : 0)) {
                     cursorGrid.columns = 1;
                     cursorGrid.rows += 1;
                     cursorGrid.cells.push_back(choiceCount);
@@ -349,9 +355,8 @@ AbsScene* SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
             }
             textBox.hoveredExplanation = -1;
             for (int k = 0; k < 4; ++k) {
-                StandInChoiceButton& b = *choiceButtons[k];
+                ObjADVSelectionButton& b = *choiceButtons[k];
                 b.Update();
-                if (engine.jumpTaken) break;  // picked: the buttons go at the next pass
                 if (b.visible && (b.state == kButtonSelected || b.state == kButtonPushed)) {
                     textBox.hoveredExplanation = k;
                 }
@@ -499,8 +504,13 @@ void SceneADV::Draw() {
             ADVDrawRecorder::Note("mono screen filtered");
             gamelib::DrawPicture(0, 0, monoScreen, true);
         }
+        ADVDrawRecorder::Note("choices");
         for (auto& b : choiceButtons) b->Draw();
-        if (heartParticles.active) heartParticles.Draw();
+        if (heartParticles.active) {
+            ADVDrawRecorder::Note("particles");
+            heartParticles.Draw();
+        }
+        ADVDrawRecorder::Note("gauge");
         heartGauge.Draw();
     }
 

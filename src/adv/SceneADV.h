@@ -8,17 +8,17 @@
 #include "adv/ADVBackgroundLayer.h"
 #include "adv/ADVSePlayer.h"
 #include "adv/ADVWaitTimer.h"
+#include "adv/HeartParticleBurst.h"
+#include "adv/ObjADVSelectionButton.h"
 #include "adv/ObjADVTextBox.h"
 #include "adv/StandInBacklog.h"
 #include "adv/StandInCharacterSlot.h"
-#include "adv/StandInChoiceButton.h"
 #include "adv/StandInGirlfriendLayer.h"
-#include "adv/StandInHeartGauge.h"
-#include "adv/StandInHeartParticles.h"
-#include "adv/StandInResumeFailDialog.h"
 #include "adv/StandInSNSView.h"
 #include "adv/StandInSystemMenu.h"
+#include "adv/PartsHeartGauge.h"
 #include "frame/AbsScene.h"
+#include "ui/MenuDialogOk.h"
 
 namespace halvenne {
 
@@ -60,17 +60,17 @@ class SceneADV : public AbsScene {
     StandInGirlfriendLayer girlfriendLayer;
     std::array<std::unique_ptr<StandInCharacterSlot>, 5> characterSlots;
     ADVSePlayer sePlayer;
-    std::array<std::unique_ptr<StandInChoiceButton>, 4> choiceButtons;
+    std::array<std::unique_ptr<ObjADVSelectionButton>, 4> choiceButtons;
     int choiceCount = 0;
-    StandInHeartGauge heartGauge;
-    StandInHeartParticles heartParticles;
+    PartsHeartGauge heartGauge;
+    HeartParticleBurst heartParticles;
     bool batchMode = false;
     bool textBoxHidden = false;
     bool clickUsed = false;
     int pressFrames = 0;
     int autoCounter = 0;
     bool resumeOk = true;
-    StandInResumeFailDialog resumeFailDialog;
+    MenuDialogOk resumeFailDialog;
     int monoScreen = 0;
     int fadeAlpha = 0;
     bool cheatHandled = false;

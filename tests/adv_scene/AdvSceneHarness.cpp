@@ -61,6 +61,13 @@ AdvRun::~AdvRun() {
     }
 }
 
+void AdvRun::LinkDemoData() {
+    for (const char* sub : {"data/img", "data/se", "data/bgm"}) {
+        const std::string target = testsupport::RuntimeDir() + "/" + sub;
+        ASSERT_EQ(0, symlink(target.c_str(), dir_.file(sub).c_str())) << sub;
+    }
+}
+
 void AdvRun::File(const std::string& relativePath, const std::string& bytes) {
     testsupport::WriteFile(dir_.file(relativePath), bytes);
 }

@@ -27,6 +27,8 @@ class AdvRun {
     explicit AdvRun(const std::string& script);
     ~AdvRun();
 
+    // Links data/img, data/se and data/bgm of the built program's demo data into the folder.
+    void LinkDemoData();
     // Writes a file relative to the folder (before Start).
     void File(const std::string& relativePath, const std::string& bytes);
     std::string Path(const std::string& relativePath) const { return dir_.file(relativePath); }

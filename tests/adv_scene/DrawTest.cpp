@@ -34,10 +34,9 @@ std::vector<std::string> RecordFrame(const std::string& script, int update) {
         update,
         [&](int u) {
             if (u != update) return;
-            // Everything that can show at once: a choice and the heart burst as well.
+            // Everything that can show at once: the heart burst as well.
             SceneADV* s = run.scene();
-            s->choiceButtons[0]->visible = true;
-            s->heartParticles.active = true;
+            s->heartParticles.Emit(400, 300, 3, -1);
             ADVDrawRecorder::Attach(&log);
         },
         [&](int) { ADVDrawRecorder::Detach(); });
@@ -58,7 +57,7 @@ TEST(DrawOrder, LayersFromTheBackgroundUpToTheCursor) {
                                             "text box",
                                             "text",
                                             "marker",
-                                            "choice",
+                                            "choices",
                                             "particles",
                                             "gauge",
                                             "fade",
@@ -85,7 +84,7 @@ TEST(DrawOrder, LayersFromTheBackgroundUpToTheCursor) {
                                            "marker",
                                            "mono filter",
                                            "mono screen filtered",
-                                           "choice",
+                                           "choices",
                                            "particles",
                                            "gauge",
                                            "fade",

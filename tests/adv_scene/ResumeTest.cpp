@@ -2,6 +2,8 @@
 // double first pass, and a save that cannot be read leaves only its dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AdvSceneHarness.h"
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
@@ -76,9 +78,12 @@ TEST(Resume, ADamagedSaveShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
     int kindAfter = -1;
     run.Start(true);
     run.Run(
-        4,
+        30,
         [&](int u) {
-            if (u == 3) gamelib::headless::InjectKeyTap(gamelib::kKeyReturn);
+            // The dialog's ＯＫ stands at (314, 303).
+            if (u == 3) gamelib::headless::InjectMouseMove(390, 320);
+            if (u == 4) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 390, 320, true);
+            if (u == 5) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 390, 320, false);
         },
         [&](int) {
             if (SceneADV* s = run.scene()) {
@@ -88,8 +93,9 @@ TEST(Resume, ADamagedSaveShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
                 kindAfter = run.game().scene()->sceneKind;
             }
         });
-    EXPECT_EQ(resumeOk, (std::vector<bool>{false, false}));
-    EXPECT_EQ(positions, (std::vector<uint32_t>{0, 0}));  // the script did not run
+    ASSERT_FALSE(resumeOk.empty());
+    EXPECT_EQ(std::count(resumeOk.begin(), resumeOk.end(), true), 0);
+    EXPECT_EQ(std::count(positions.begin(), positions.end(), 0u), long(positions.size()));
     EXPECT_EQ(kindAfter, kSceneTitle);
     // The damaged file is left where it was.
     EXPECT_TRUE(testsupport::FileExists(run.Path("user/temp.dat")));

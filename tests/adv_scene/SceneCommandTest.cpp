@@ -122,8 +122,9 @@ TEST(Choices, ClickPicksAChoiceAndTheButtonsGo) {
     int choicesLeft = -1;
     run.Start(false, [] { g_systemData->textSpeed = 1; });
     // Button 1 stands at (175, 161)-(625, 216).
+    // The press plays its push and hands the choice over six updates later.
     run.Run(
-        8,
+        16,
         [&](int u) {
             if (u == 4) gamelib::headless::InjectMouseMove(400, 190);
             if (u == 5) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, 190, true);
