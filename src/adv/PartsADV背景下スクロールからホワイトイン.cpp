@@ -11,9 +11,14 @@ namespace halvenne {
 
 namespace {
 
+// A flat or upside-down rectangle would give no view at all (or divide by zero): such a
+// part shows the screen-sized corner of the picture instead.
+std::array<int, 4> UsableRect(const std::array<int, 4>& r) {
+    if (r[3] <= r[1]) return {0, 0, 800, 600};
+    return r;
+}
+
 float AspectOf(const std::array<int, 4>& r) {
-    // A flat or upside-down rectangle would give a useless view: take the screen's shape.
-    if (r[3] <= r[1]) return 800.0f / 600.0f;
     return static_cast<float>(r[2] - r[0]) / static_cast<float>(r[3] - r[1]);
 }
 
@@ -21,10 +26,10 @@ float AspectOf(const std::array<int, 4>& r) {
 
 PartsADV背景下スクロールからホワイトイン::PartsADV背景下スクロールからホワイトイン(
     int screen, const std::array<int, 4>& rect, float seconds)
-    : PartsADV背景(screen, rect),
+    : PartsADV背景(screen, UsableRect(rect)),
       scrollSeconds(seconds * 0.7f),
       whiteSeconds(seconds * 0.3f),
-      aspect(AspectOf(rect)) {
+      aspect(AspectOf(UsableRect(rect))) {
     int w = 0, h = 0;
     if (gamelib::GetPictureSize(screen, &w, &h)) {
         pictureWidth = w;

@@ -131,6 +131,24 @@ TEST(BackgroundTransitions, ScrollThenWhitePansATallPictureAndHoldsTheScript) {
     EXPECT_EQ(firstClick, firstFinished + 1);
 }
 
+TEST(BackgroundTransitions, ScrollThenWhiteWithAFlatRectangleUsesTheScreenRectangle) {
+    AdvRun run("#\n[BG]0,300,800,300,5,1000,data/img/tall.png\n[Click]\n");
+    std::array<int, 4> rect = {};
+    int viewWidth = 0, finishedAt = 0;
+    run.Start(false, [&] { WriteBandedPng(run.Path("data/img/tall.png"), 800, 1200); });
+    run.Run(40, nullptr, [&](int u) {
+        const auto* part = dynamic_cast<const PartsADV背景下スクロールからホワイトイン*>(
+            run.scene()->backgroundLayer.current());
+        ASSERT_NE(part, nullptr);
+        rect = part->sourceRect;
+        viewWidth = part->viewWidth;
+        if (part->finished && finishedAt == 0) finishedAt = u;
+    });
+    EXPECT_EQ(rect, (std::array<int, 4>{0, 0, 800, 600}));
+    EXPECT_EQ(viewWidth, 800);
+    EXPECT_GT(finishedAt, 0);
+}
+
 TEST(BackgroundLayer, KeepsThePreviousPictureAndTheCacheHoldsTheLastTwo) {
     AdvRun run(
         "#\n[BG]0,0,800,600,0,0,data/img/a.png\n[BG]0,0,800,600,0,0,data/img/b.png\n"

@@ -106,8 +106,16 @@ bool CatchesSigterm(pid_t pid) {
 }
 
 TEST(Startup, RealProgramRunsHeadlessAndEndsCleanlyOnSigterm) {
-    std::string program = testsupport::RuntimeDir() + "/halvenne";
-    ASSERT_TRUE(testsupport::FileExists(program));
+    // The built program with the build's data beside it and a user folder of its own, started
+    // from another folder: it must find everything beside itself and save there.
+    testsupport::TempDir dir;
+    std::string program = dir.file("halvenne");
+    std::filesystem::copy_file(testsupport::RuntimeDir() + "/halvenne", program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    for (const char* folder : {"data", "license"})
+        std::filesystem::create_directory_symlink(testsupport::RuntimeDir() + "/" + folder,
+                                                  dir.file(folder));
+    std::filesystem::create_directory(dir.file("user"));
     pid_t pid = Launch(program);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -129,9 +137,11 @@ TEST(Startup, RealProgramRunsHeadlessAndEndsCleanlyOnSigterm) {
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The normal shutdown wrote the player's files.
+    EXPECT_TRUE(testsupport::FileExists(dir.file("user/keypad.ini")));
 }
 
-TEST(Startup, ProgramWithoutItsFontEndsWithFailureAndNoBox) {
+TEST(Startup, ProgramWithoutItsFontEndsWithFailure) {
     testsupport::TempDir dir;
     std::string program = dir.file("halvenne");
     std::filesystem::copy_file(testsupport::RuntimeDir() + "/halvenne", program);

@@ -267,9 +267,9 @@ void PaintBgCafeTall(int w, int h) {
         scallop.Add(Path::Ellipse(120 + i * 80, 290, 40, 18));
         Fill(scallop, i % 2 ? kWhite : Rgba{120, 180, 150, 255});
     }
-    Fill(Path::RoundRect(300, 190, 200, 54, 14), {90, 60, 50, 255});
-    Fill(Path::Heart(330, 217, 22, 20), {255, 180, 200, 255});
-    Text(352, 199, "CAFE", 8, kWhite);
+    Fill(Path::RoundRect(270, 190, 260, 54, 14), {90, 60, 50, 255});
+    Fill(Path::Heart(300, 217, 22, 20), {255, 180, 200, 255});
+    Text(324, 193 + 3, "CAFE", 7, kWhite);
     for (double x : {140.0, 520.0})
         Fill(Path::RoundRect(x, 340, 140, 150, 8),
              Paint::Vertical(340, {190, 224, 250, 255}, 490, {150, 196, 236, 255}));
@@ -326,9 +326,9 @@ void PaintParkEntrance(int w, int h) {
     Path arch;
     arch.MoveTo(394, 440).QuadTo(600, 300, 806, 440).LineTo(806, 470).QuadTo(600, 340, 394, 470);
     Fill(arch, {250, 244, 236, 255});
-    Fill(Path::RoundRect(480, 352, 240, 52, 16), {120, 170, 230, 255});
-    Text(510, 364, "PARK", 7, kWhite);
-    Fill(Path::Heart(680, 378, 24, 22), {255, 200, 220, 255});
+    Fill(Path::RoundRect(470, 352, 260, 52, 16), {120, 170, 230, 255});
+    Text(494, 354 + 2, "PARK", 7, kWhite);
+    Fill(Path::Heart(695, 378, 24, 22), {255, 200, 220, 255});
     // Flower beds along the path.
     const Rgba flowers[] = {
         {255, 140, 170, 255}, {255, 220, 100, 255}, {255, 255, 255, 255}, {200, 150, 240, 255}};
