@@ -8,6 +8,7 @@
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
+#include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/Input.h"
 #include "frame/FontTable.h"
@@ -61,11 +62,13 @@ TEST_F(DialogsTest, YesNoAnsweredByMouseKeysAndCancel) {
     };
     for (const Case& c :
          {Case{"mouse yes", kEventYes}, Case{"mouse no", kEventNo}, Case{"keys yes", kEventYes},
-          Case{"keys right no", kEventNo}, Case{"escape", kEventNo}, Case{"cancel2", kEventNo}}) {
+          Case{"keys right no", kEventNo}, Case{"escape", kEventNo}, Case{"cancel2", kEventNo},
+          Case{"pad cancel", kEventNo}}) {
         SCOPED_TRACE(c.how);
         g_keyConfig->keyboard[KeyAction::Cansel2] = kBackspace;
         MenuDialogYesNo dialog(u"中断しますか？", u"", u"", false);
         const std::string how = c.how;
+        int pad = 0;
         if (how == "mouse yes") {
             InjectMouseClick(gamelib::kMouseLeft, 204 + 80, 303 + 20);
         } else if (how == "mouse no") {
@@ -79,17 +82,26 @@ TEST_F(DialogsTest, YesNoAnsweredByMouseKeysAndCancel) {
             InjectKey(gamelib::kKeyReturn, true);
         } else if (how == "escape") {
             InjectKey(gamelib::kKeyEscape, true);
-        } else {
+        } else if (how == "cancel2") {
             InjectKey(kBackspace, true);
+        } else {
+            pad = gamelib::headless::InjectPadConnect(true, "pad", "guid");
+            g_systemData->padNumber = pad;
+            gamelib::headless::InjectPadButton(pad, 1, true);  // mask 16, the default cancel
         }
         int result = 0;
         const int updates = UpdatesToResult(dialog, &result);
         EXPECT_EQ(result, c.expected);
         // The press itself, then six animation updates; the cancel input presses one
         // update later, through the button's press request.
-        EXPECT_EQ(updates, how == "escape" || how == "cancel2" ? 8 : 7);
+        EXPECT_EQ(updates, how.rfind("mouse", 0) == 0 || how.rfind("keys", 0) == 0 ? 7 : 8);
         for (int key : {gamelib::kKeyReturn, gamelib::kKeyEscape, kBackspace})
             InjectKey(key, false);
+        if (pad != 0) {
+            gamelib::headless::InjectPadButton(pad, 1, false);
+            gamelib::headless::InjectPadDisconnect(pad);
+            g_systemData->padNumber = 0;
+        }
         InjectMouseMove(790, 590);
         Step(dialog);
         LockedButtonId = -1;
@@ -243,6 +255,13 @@ TEST_F(DialogsTest, TutorialPagesBackAndForthAndEndsWithOk) {
     EXPECT_EQ(tutorial.forwardButton.label, u"ＯＫ");
     EXPECT_TRUE(tutorial.lastPage);
     EXPECT_EQ(clickForward(), kEventOk);
+    // On the last page the cancel input presses 戻る.
+    tutorial.Initialize();
+    InjectKey(gamelib::kKeyEscape, true);
+    int result = 0;
+    EXPECT_EQ(UpdatesToResult(tutorial, &result), 8);
+    EXPECT_EQ(result, kEventBack);
+    InjectKey(gamelib::kKeyEscape, false);
 
     // The dots: the current page pink, the others grey, centred on x 400.
     const int screen = gamelib::CreateScreen(800, 600, false);
