@@ -121,6 +121,41 @@ void BM_TypicalFrame_Ours(benchmark::State& st) {
     }
 }
 
+// Clearing an 800x600 target: arg 1 a work screen (transparent black), arg 0 the back buffer
+// (opaque black).
+void BM_Clear_Ours(benchmark::State& st) {
+    const int screen = st.range(0) ? gamelib::CreateScreen(kW, kH, true) : gamelib::kBackBuffer;
+    gamelib::SetDrawTarget(screen);
+    for (auto _ : st) gamelib::ClearDrawTarget();
+    gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    if (screen != gamelib::kBackBuffer) gamelib::ReleasePicture(screen);
+}
+
+// An opaque full-screen picture at level 255: arg 1 with its own alpha, arg 0 without.
+void BM_OpaqueFullScreen_Ours(benchmark::State& st) {
+    Ours& o = Ours::Get();
+    Normal();
+    for (auto _ : st) gamelib::DrawPicture(0, 0, o.background, st.range(0) != 0);
+}
+
+// What the game does each frame in a scene where nothing moves: clear the work screen, draw
+// the background and two characters on it, then copy it to the back buffer.
+void BM_IdleFrame_Ours(benchmark::State& st) {
+    Ours& o = Ours::Get();
+    Normal();
+    const int work = gamelib::CreateScreen(kW, kH, true);
+    for (auto _ : st) {
+        gamelib::SetDrawTarget(work);
+        gamelib::ClearDrawTarget();
+        gamelib::DrawPicture(0, 0, o.background, true);
+        gamelib::DrawPicture(0, 0, o.character, true);
+        gamelib::DrawPicture(350, 0, o.character, true);
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        gamelib::DrawPicture(0, 0, work, false);
+    }
+    gamelib::ReleasePicture(work);
+}
+
 // The ADV scene's mono mode filters the whole work screen every frame.
 void BM_MonoFilterFullScreen_Ours(benchmark::State& st) {
     const int screen = gamelib::CreateScreen(kW, kH, true);
@@ -309,6 +344,9 @@ BENCHMARK(BM_TypicalFrame_Ours);
 BENCHMARK(BM_TypicalFrame_Pixman);
 BENCHMARK(BM_TypicalFrame_SDL);
 BENCHMARK(BM_MonoFilterFullScreen_Ours);
+BENCHMARK(BM_Clear_Ours)->Arg(0)->Arg(1);
+BENCHMARK(BM_OpaqueFullScreen_Ours)->Arg(0)->Arg(1);
+BENCHMARK(BM_IdleFrame_Ours);
 
 // Console output as usual, then ours/pixman and ours/SDL per case from the CPU times.
 class RatioReporter : public benchmark::ConsoleReporter {

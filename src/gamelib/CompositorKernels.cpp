@@ -74,12 +74,75 @@ inline __m128i BroadcastAlpha(__m128i px16) {
     return _mm_shufflehi_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
 }
 
+// Level 255 at full brightness in mode 17 with every source pixel opaque: each pixel simply
+// replaces the destination, its alpha forced to 255 (the same result as BlendPixel).
+void CopyOpaqueRowSse2(Pixel* dst, const Pixel* src, int n) {
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(s, alphaBytes));
+    }
+    for (; i < n; ++i) dst[i] = Pixel{src[i].r, src[i].g, src[i].b, 255};
+}
+
+// Level 255 at full brightness in mode 17 with the source's own alpha. Pictures are mostly
+// whole runs of opaque or empty pixels: sixteen at a time are checked and stored or skipped
+// outright, and only mixed groups go through the blend.
+void BlendUnscaledRowSse2(Pixel* dst, const Pixel* src, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    auto blend4 = [&](Pixel* d4, __m128i s) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) return;
+        __m128i* dp = reinterpret_cast<__m128i*>(d4);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), alphaBytes)) ==
+            0xFFFF) {
+            _mm_storeu_si128(dp, s);
+            return;
+        }
+        const __m128i slo = _mm_unpacklo_epi8(s, zero);
+        const __m128i shi = _mm_unpackhi_epi8(s, zero);
+        const __m128i d = _mm_loadu_si128(dp);
+        __m128i dlo = _mm_unpacklo_epi8(d, zero);
+        __m128i dhi = _mm_unpackhi_epi8(d, zero);
+        dlo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, BroadcastAlpha(slo))));
+        dhi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, BroadcastAlpha(shi))));
+        _mm_storeu_si128(dp, _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi)));
+    };
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const auto* sp = reinterpret_cast<const __m128i*>(src + i);
+        const __m128i s0 = _mm_loadu_si128(sp), s1 = _mm_loadu_si128(sp + 1),
+                      s2 = _mm_loadu_si128(sp + 2), s3 = _mm_loadu_si128(sp + 3);
+        const __m128i all = _mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphaBytes), alphaBytes)) ==
+            0xFFFF) {
+            auto* dp = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(dp, s0);
+            _mm_storeu_si128(dp + 1, s1);
+            _mm_storeu_si128(dp + 2, s2);
+            _mm_storeu_si128(dp + 3, s3);
+            continue;
+        }
+        const __m128i any = _mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+        blend4(dst + i, s0);
+        blend4(dst + i + 4, s1);
+        blend4(dst + i + 8, s2);
+        blend4(dst + i + 12, s3);
+    }
+    for (; i + 4 <= n; i += 4)
+        blend4(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    const BlendParams plain;
+    for (; i < n; ++i) BlendPixel(dst + i, src[i], plain, true);
+}
+
 // Four pixels at a time for modes 17 and 18; the same integer steps as BlendPixel.
 void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i c255 = _mm_set1_epi16(255);
     const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i ones = _mm_set1_epi32(-1);
     const __m128i factors = _mm_setr_epi16(short(p.fr), short(p.fg), short(p.fb), short(p.level),
                                            short(p.fr), short(p.fg), short(p.fb), short(p.level));
     const bool scale = p.fr != 255 || p.fg != 255 || p.fb != 255 || p.level != 255;
@@ -90,10 +153,6 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, boo
         if (!trans) s = _mm_or_si128(s, alphaBytes);
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) continue;
         __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
-        if (!scale && !add && (_mm_movemask_epi8(_mm_cmpeq_epi8(s, ones)) & 0x8888) == 0x8888) {
-            _mm_storeu_si128(dp, s);  // four opaque pixels cover the destination
-            continue;
-        }
         __m128i slo = _mm_unpacklo_epi8(s, zero);
         __m128i shi = _mm_unpackhi_epi8(s, zero);
         if (scale) {
@@ -143,12 +202,26 @@ inline Pixel Bilinear4(const uint8_t* p00, const uint8_t* p10, const uint8_t* p0
 
 void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
     if (n <= 0 || BlendIsNoOp(p)) return;
+    // The common draw: mode 17 at level 255 and full brightness leaves the source unscaled.
+    const bool unscaled =
+        p.mode == kBlendAlpha && p.level == 255 && p.fr == 255 && p.fg == 255 && p.fb == 255;
 #if HALVENNE_SSE2
+    if (unscaled) {
+        if (trans)
+            BlendUnscaledRowSse2(dst, src, n);
+        else
+            CopyOpaqueRowSse2(dst, src, n);
+        return;
+    }
     if (p.mode != kBlendAlphaX4) {
         BlendRowSse2(dst, src, n, p, trans);
         return;
     }
 #endif
+    if (unscaled && !trans) {
+        for (int i = 0; i < n; ++i) dst[i] = Pixel{src[i].r, src[i].g, src[i].b, 255};
+        return;
+    }
     for (int i = 0; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "draw/DrawFixture.h"
@@ -182,6 +183,79 @@ TEST_F(BlendTest, RandomPixelsAgreeWithTheFormulaInEveryMode) {
                     << "mode " << mode << " level " << level << " brightness " << br << "," << bg
                     << "," << bb << " src " << Show(src[x]) << " dst " << Show(dst[x]) << " got "
                     << Show(got) << " expected " << Show(expected);
+            }
+            gamelib::ReleasePicture(pic);
+            gamelib::ReleasePicture(screen);
+        }
+    }
+}
+
+// The everyday draw (mode 17, level 255, full brightness, no scaling) must give exactly the
+// integer result of the formula, whatever mix of opaque, empty and translucent pixels a row
+// holds and wherever it starts: d = s + round(d * (255 - s.a) / 255), s.a read as 255
+// without trans.
+TEST_F(BlendTest, UnscaledDrawsAreExactForEveryRowShape) {
+    std::mt19937 rng(11);
+    auto premultiplied = [&](int a) {
+        auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
+        return Pixel{c(), c(), c(), uint8_t(a)};
+    };
+    // Alpha of the source pixel at x: runs long enough to cover whole groups of pixels,
+    // interrupted now and then.
+    struct Shape {
+        const char* name;
+        int (*alpha)(int x, uint32_t r);
+    };
+    const Shape shapes[] = {
+        {"opaque", [](int, uint32_t) { return 255; }},
+        {"empty", [](int, uint32_t) { return 0; }},
+        {"random", [](int, uint32_t r) { return int(r % 256); }},
+        {"runs",
+         [](int x, uint32_t r) {
+             return (x / 21) % 3 == 0 ? 255 : (x / 21) % 3 == 1 ? 0 : int(r % 256);
+         }},
+        {"opaque with holes", [](int x, uint32_t r) { return x % 37 == 5 ? int(r % 255) : 255; }},
+        {"empty with specks", [](int x, uint32_t r) { return x % 29 == 3 ? int(1 + r % 255) : 0; }},
+    };
+    const int w = 103;
+    for (const Shape& shape : shapes) {
+        for (bool trans : {true, false}) {
+            std::vector<Pixel> src(w), dst(w);
+            for (int x = 0; x < w; ++x) src[x] = premultiplied(shape.alpha(x, rng()));
+            for (auto& p : dst) p = premultiplied(int(rng() % 256));
+            // Dirty colour under zero alpha: without trans it is drawn as it is.
+            if (!trans) src[7] = Pixel{50, 60, 70, 0};
+            const int pic = gamelib::CreatePictureFromPixels(w, 1, src);
+            const int screen = gamelib::CreateScreen(w + 8, 1, true);
+            ASSERT_TRUE(gamelib::SetDrawTarget(screen));
+            for (const auto& [x0, sx, len] : {std::tuple{0, 0, w}, std::tuple{3, 1, w - 9},
+                                              std::tuple{5, 17, 3}, std::tuple{1, 30, 16}}) {
+                std::vector<Pixel> before(size_t(w + 8));
+                for (auto& p : before) p = premultiplied(int(rng() % 256));
+                before[0] = Pixel{};
+                ASSERT_TRUE(gamelib::WritePixels(screen, before));
+                gamelib::DrawPicturePart(x0, 0, sx, 0, len, 1, pic, trans, false);
+                std::vector<Pixel> after;
+                ASSERT_TRUE(gamelib::ReadPixels(screen, &after, nullptr, nullptr));
+                for (int x = 0; x < w + 8; ++x) {
+                    Pixel expected = before[size_t(x)];
+                    if (x >= x0 && x < x0 + len) {
+                        Pixel s = src[size_t(sx + x - x0)];
+                        if (!trans) s.a = 255;
+                        const Pixel d = before[size_t(x)];
+                        auto over = [&](int sc, int dc) {
+                            return uint8_t(
+                                std::min<long>(255, sc + std::lround(dc * (255 - s.a) / 255.0)));
+                        };
+                        expected =
+                            Pixel{over(s.r, d.r), over(s.g, d.g), over(s.b, d.b), over(s.a, d.a)};
+                    }
+                    ASSERT_EQ(after[size_t(x)], expected)
+                        << shape.name << (trans ? " trans" : " opaque") << " draw at " << x0
+                        << " from " << sx << " length " << len << ", x=" << x << " src "
+                        << Show(src[size_t(std::clamp(sx + x - x0, 0, w - 1))]) << " dst "
+                        << Show(before[size_t(x)]) << " got " << Show(after[size_t(x)]);
+                }
             }
             gamelib::ReleasePicture(pic);
             gamelib::ReleasePicture(screen);

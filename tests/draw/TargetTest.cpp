@@ -52,7 +52,9 @@ TEST_F(TargetTest, ClearingGivesTransparentOrOpaqueBlack) {
         gamelib::SetDrawTarget(s);
         gamelib::DrawBox(0, 0, 3, 3, gamelib::MakeColor(200, 100, 0), true);
         gamelib::ClearDrawTarget();
-        EXPECT_EQ(PixelAt(s, 2, 2), c.cleared);
+        std::vector<Pixel> px;
+        ASSERT_TRUE(gamelib::ReadPixels(s, &px, nullptr, nullptr));
+        for (size_t i = 0; i < px.size(); ++i) EXPECT_EQ(px[i], c.cleared) << "pixel " << i;
         // Translucent drawing on a screen without alpha keeps it opaque.
         gamelib::SetBlend(gamelib::kBlendAlpha, 100);
         gamelib::DrawBox(0, 0, 3, 3, gamelib::MakeColor(255, 255, 255), true);
