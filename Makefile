@@ -6,7 +6,7 @@ BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build data test-main test-asan test-fuzz test-tsan bench clean
+.PHONY: run test deps build test-main test-asan test-fuzz test-tsan bench clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -17,21 +17,18 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-data: build
-	@if [ -x $(BUILD)/bin/halvenne-datagen ]; then $(BUILD)/bin/halvenne-datagen --if-stale $(BUILD)/bin; fi
-
-run: data
+# The build also brings the demo data beside the program up to date.
+run: build
 	$(BUILD)/bin/halvenne
 
 test: test-main test-asan test-tsan test-fuzz
 
-test-main: data
+test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	cmake -S . -B $(BUILD_ASAN) $(CMAKE_GEN) -DHALVENNE_SANITIZE=ON -DHALVENNE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
-	@if [ -x $(BUILD_ASAN)/bin/halvenne-datagen ]; then $(BUILD_ASAN)/bin/halvenne-datagen --if-stale $(BUILD_ASAN)/bin; fi
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 test-tsan: deps
