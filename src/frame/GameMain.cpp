@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "adv/StandInTitleScene.h"
 #include "frame/MainLoopGame.h"
-#include "frame/StandInFirstScene.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
 
@@ -49,9 +49,9 @@ int GameMain(int, char**) {
         game.ShowStartupError();
         return 1;
     }
-    // TODO(scenes): the copyright scene (on to the title) replaces the stand-in, and the
-    // window-close handler is installed here.
-    game.SetScene(new StandInFirstScene());
+    // TODO(scenes): the copyright scene (on to the title) replaces the title stand-in, and
+    // the window-close handler is installed here.
+    game.SetScene(new StandInTitleScene());
     game.Run();
     gamelib::End();
     return 0;

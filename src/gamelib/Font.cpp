@@ -4,33 +4,12 @@
 #include <algorithm>
 
 #include "gamelib/FontEngine.h"
+#include "gamelib/Utf.h"
 
 namespace gamelib {
 namespace {
 
 using detail::FontEngine;
-
-std::string ToUtf8(const std::u16string& text) {
-    std::string out;
-    for (char32_t c : detail::ToCodePoints(text)) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -39,11 +18,11 @@ bool AddPrivateFont(const std::string& path) {
 }
 
 bool IsFontInstalled(const std::u16string& family) {
-    return !family.empty() && FontEngine::Get().IsInstalled(ToUtf8(family));
+    return !family.empty() && FontEngine::Get().IsInstalled(detail::Utf16ToUtf8(family));
 }
 
 int CreateFontHandle(const std::u16string& face, int size, int thickness, int fontType, int, int) {
-    return FontEngine::Get().Create(ToUtf8(face), size, thickness, fontType);
+    return FontEngine::Get().Create(detail::Utf16ToUtf8(face), size, thickness, fontType);
 }
 
 bool IsFont(int font) {

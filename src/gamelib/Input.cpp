@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/Utf.h"
 #include "gamelib/WindowBackend.h"
 
 namespace gamelib {
@@ -250,54 +251,9 @@ State& st() {
 
 constexpr size_t kMouseLogLimit = 64;
 
-std::u16string Utf8ToU16(const char* s) {
-    std::u16string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        uint32_t c = *p++;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra) c &= (0x3F >> extra);
-        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
-}
-
-std::string U16ToUtf8(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // Pad names end up in "user/keypad.ini", one per line: no control characters there.
 std::u16string CleanName(const std::string& utf8) {
-    std::u16string s = Utf8ToU16(utf8.c_str());
+    std::u16string s = detail::Utf8ToUtf16(utf8);
     for (char16_t& c : s)
         if (c < 0x20 || c == 0x7F) c = u' ';
     return s;
@@ -555,7 +511,7 @@ void OnEvent(const SDL_Event& e) {
             break;
         }
         case SDL_TEXTEDITING:
-            s.composition = Utf8ToU16(e.edit.text);
+            s.composition = detail::Utf8ToUtf16(e.edit.text);
             break;
         case SDL_TEXTINPUT:
             s.composition.clear();
@@ -945,7 +901,7 @@ void InjectPadAxis(int pad, int axis, int value) {
 void InjectImeComposition(const std::u16string& text) {
     SDL_Event e{};
     e.type = SDL_TEXTEDITING;
-    std::string u8 = U16ToUtf8(text);
+    std::string u8 = detail::Utf16ToUtf8(text);
     // SDL's event carries at most 31 bytes; longer compositions are cut at a character.
     size_t n = std::min(u8.size(), size_t(SDL_TEXTEDITINGEVENT_TEXT_SIZE - 1));
     while (n > 0 && n < u8.size() && (u8[n] & 0xC0) == 0x80) --n;
@@ -957,7 +913,7 @@ void InjectImeComposition(const std::u16string& text) {
 void InjectTextCommit(const std::u16string& text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
-    std::string u8 = U16ToUtf8(text);
+    std::string u8 = detail::Utf16ToUtf8(text);
     size_t n = std::min(u8.size(), size_t(SDL_TEXTINPUTEVENT_TEXT_SIZE - 1));
     while (n > 0 && n < u8.size() && (u8[n] & 0xC0) == 0x80) --n;
     std::memcpy(e.text.text, u8.data(), n);

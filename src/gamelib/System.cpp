@@ -13,6 +13,7 @@
 
 #include "gamelib/EventHooks.h"
 #include "gamelib/SoundDevice.h"
+#include "gamelib/Utf.h"
 #include "gamelib/WindowBackend.h"
 
 namespace gamelib {
@@ -78,36 +79,6 @@ void InstallQuitSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
-}
-
-std::string ToUtf8(const std::u16string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;  // a lone surrogate
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 std::mt19937& rng() {
@@ -182,7 +153,8 @@ Backend GetBackend() {
 
 void SetWindowTitle(const std::u16string& title) {
     settings().title = title;
-    if (!IsHeadless() && detail::WindowStarted()) detail::WindowSetTitle(ToUtf8(title));
+    if (!IsHeadless() && detail::WindowStarted())
+        detail::WindowSetTitle(detail::Utf16ToUtf8(title));
 }
 
 void SetWindowSize(int w, int h) {
@@ -216,7 +188,7 @@ int Start() {
         s.started = true;
         return 0;
     }
-    int err = detail::WindowStart(ToUtf8(s.title), s.width, s.height, s.windowed);
+    int err = detail::WindowStart(detail::Utf16ToUtf8(s.title), s.width, s.height, s.windowed);
     if (err != kErrNone) {
         s.lastError = err;
         return -1;
@@ -325,7 +297,7 @@ bool IsSystemCursorVisible() {
 }
 
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
-    std::string c = ToUtf8(caption), t = ToUtf8(text);
+    std::string c = detail::Utf16ToUtf8(caption), t = detail::Utf16ToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
     if (IsHeadless()) {

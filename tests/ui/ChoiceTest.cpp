@@ -247,6 +247,16 @@ TEST_F(ChoiceTest, KeyboardDecideStartsTheHeartsAtTheButtonsRightEnd) {
     EXPECT_EQ(stage->burst.originY, 117);
 }
 
+TEST_F(ChoiceTest, HoverPlaysTheMoveSoundAndSelects) {
+    Load(kScript, 5, 0);
+    InjectMouseMove(300, 96 + 65 + 20);
+    Step();
+    EXPECT_EQ((*stage)[1].state, kButtonSelected);
+    EXPECT_EQ((*stage)[0].state, kButtonIdle);
+    EXPECT_TRUE(Playing("data/se/move.wav"));
+    EXPECT_FALSE(Playing("data/se/ok.wav"));
+}
+
 TEST_F(ChoiceTest, OtherButtonsIgnoreClicksDuringThePush) {
     Load(kScript, 5, 0);
     InjectMouseClick(gamelib::kMouseLeft, 300, 110);

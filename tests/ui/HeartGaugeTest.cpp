@@ -41,7 +41,7 @@ class HeartGaugeTest : public UiFixture {
         int w, h, sw, sh;
         gamelib::ReadPixels(screen, &px, &w, &h);
         gamelib::ReadPixels(GetCachedImage("data/img/heart.png"), &sheet, &sw, &sh);
-        const int row = gauge.hudForm ? 0 : 35;
+        const int row = gauge.hudForm && !g_advEngine->heroineStyle ? 0 : 35;
         std::string out;
         for (int k = 0; k < 5; ++k) {
             // Checked from the fewest opaque pixels to the most, so the last match wins.
@@ -80,6 +80,15 @@ TEST_F(HeartGaugeTest, PointsShownAsTensAndHearts) {
         EXPECT_EQ(gauge.numberText, c.number);
         EXPECT_EQ(Hearts(gauge), c.hearts);
     }
+}
+
+TEST_F(HeartGaugeTest, HeroineStyleDrawsThePinkRow) {
+    PartsHeartGauge gauge;
+    ShowWith(gauge, 5);
+    g_advEngine->heroineStyle = true;
+    EXPECT_EQ(Hearts(gauge), "FFHEE");
+    g_advEngine->heroineStyle = false;
+    EXPECT_EQ(Hearts(gauge), "FFHEE");
 }
 
 TEST_F(HeartGaugeTest, StepsTwoPointsEveryTenUpdates) {
