@@ -26,22 +26,6 @@ using gamelib::headless::InjectKey;
 using gamelib::headless::InjectMouseClick;
 using gamelib::headless::InjectMouseMove;
 
-const char kScript[] =
-    "#0\n"
-    "[Text]X\n"
-    "[Click]\n"
-    "[SelectionAdd]はい,HP>=2,HP-2|LV+1,L\n"
-    "[SelectionAdd]いいえ,,,M\n"
-    "[SelectionStandby]\n"
-    "#1\n"
-    "[Label]L\n"
-    "[Text]Y\n"
-    "[Click]\n"
-    "#2\n"
-    "[Label]M\n"
-    "[Text]Z\n"
-    "[Click]\n";
-
 // One choice of the given conditions and effects, then the wait.
 std::string OneChoice(const std::string& conditions, const std::string& effects) {
     return "#0\n[SelectionAdd]はい," + conditions + "," + effects + ",L\n[SelectionStandby]\n" +
@@ -203,7 +187,7 @@ TEST_F(ChoiceTest, RouteRulesCostsAndHearts) {
 }
 
 TEST_F(ChoiceTest, TooFewHeartsGreyTheChoiceAndItsCostBox) {
-    Load(kScript, 1, 0);
+    Load(kChoiceFixture, 1, 0);
     ObjADVSelectionButton& yes = (*stage)[0];
     ObjADVSelectionButton& no = (*stage)[1];
     EXPECT_EQ(yes.state, kButtonDisabled);
@@ -233,7 +217,7 @@ TEST_F(ChoiceTest, TooFewHeartsGreyTheChoiceAndItsCostBox) {
 }
 
 TEST_F(ChoiceTest, KeyboardDecideStartsTheHeartsAtTheButtonsRightEnd) {
-    Load(kScript, 5, 0);
+    Load(kChoiceFixture, 5, 0);
     InjectKey(gamelib::kKeyDown, true);  // places the cursor on the first row
     Step();
     InjectKey(gamelib::kKeyDown, false);
@@ -248,7 +232,7 @@ TEST_F(ChoiceTest, KeyboardDecideStartsTheHeartsAtTheButtonsRightEnd) {
 }
 
 TEST_F(ChoiceTest, HoverPlaysTheMoveSoundAndSelects) {
-    Load(kScript, 5, 0);
+    Load(kChoiceFixture, 5, 0);
     InjectMouseMove(300, 96 + 65 + 20);
     Step();
     EXPECT_EQ((*stage)[1].state, kButtonSelected);
@@ -258,7 +242,7 @@ TEST_F(ChoiceTest, HoverPlaysTheMoveSoundAndSelects) {
 }
 
 TEST_F(ChoiceTest, OtherButtonsIgnoreClicksDuringThePush) {
-    Load(kScript, 5, 0);
+    Load(kChoiceFixture, 5, 0);
     InjectMouseClick(gamelib::kMouseLeft, 300, 110);
     Step();
     ASSERT_TRUE((*stage)[0].pushing);
@@ -311,7 +295,7 @@ TEST(ChoiceLoop, MouseChoiceChargesHeartsWithTheBurstAndJumps) {
     ChoiceStage* stage = nullptr;
     constexpr int kPressIteration = 3;  // update p = 2
     RunLoop(
-        kScript,
+        kChoiceFixture,
         [&] {
             g_advEngine->ResetForNewPlay();
             g_systemData->heartPoints = 5;

@@ -20,22 +20,6 @@ using gamelib::headless::InjectKey;
 using gamelib::headless::InjectMouseButton;
 using gamelib::headless::InjectMouseMove;
 
-const char kScript[] =
-    "#0\n"
-    "[Text]X\n"
-    "[Click]\n"
-    "[SelectionAdd]はい,HP>=2,HP-2|LV+1,L\n"
-    "[SelectionAdd]いいえ,,,M\n"
-    "[SelectionStandby]\n"
-    "#1\n"
-    "[Label]L\n"
-    "[Text]Y\n"
-    "[Click]\n"
-    "#2\n"
-    "[Label]M\n"
-    "[Text]Z\n"
-    "[Click]\n";
-
 // What the scene showed after one update.
 struct Seen {
     int code = 0;
@@ -64,7 +48,7 @@ std::vector<Seen> PlayChoice(int heartPoints, bool byKeys, int* press) {
     enum Phase { kReading, kRelease, kWaiting, kAim, kPress, kDone } phase = kReading;
     int pressIteration = -1;
     RunLoop(
-        kScript,
+        kChoiceFixture,
         [&] {
             g_systemData->heartPoints = heartPoints;
             g_systemData->routeClearBits = 0;

@@ -14,6 +14,24 @@
 
 namespace halvenne::uitest {
 
+// The choice fixture: a text, a costed choice with effects ("はい" to L) and a free one
+// ("いいえ" to M), and a chunk behind each label.
+inline constexpr char kChoiceFixture[] =
+    "#0\n"
+    "[Text]X\n"
+    "[Click]\n"
+    "[SelectionAdd]はい,HP>=2,HP-2|LV+1,L\n"
+    "[SelectionAdd]いいえ,,,M\n"
+    "[SelectionStandby]\n"
+    "#1\n"
+    "[Label]L\n"
+    "[Text]Y\n"
+    "[Click]\n"
+    "#2\n"
+    "[Label]M\n"
+    "[Text]Z\n"
+    "[Click]\n";
+
 // Makes (once per process) a scratch folder whose data/img, data/se and font link to the
 // built program's demo data, and makes it the current folder. Later calls only write the
 // script and return the folder.
