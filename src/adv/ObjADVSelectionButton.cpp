@@ -13,6 +13,7 @@
 #include "frame/TextRoutines.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "ui/ButtonFace.h"
 #include "ui/OffscreenPainter.h"
 
 namespace halvenne {
@@ -25,15 +26,6 @@ const char16_t kInvalidCostBoxKey[] = u"OBJADVSELECTIONBUTTON_INVALIDCOSTBOX";
 constexpr int kCostBoxW = 91, kCostBoxH = 32;
 constexpr int kPipW = 13, kPipH = 10;
 constexpr int kPipEmptyX = 91, kPipHalfX = 104, kPipFullX = 117;
-
-int SharedScreen(const char16_t* key, int w, int h) {
-    int handle = FindNamedScreen(key);
-    if (handle == -1) {
-        handle = gamelib::CreateScreen(w, h, true);
-        if (handle != -1) RegisterNamedScreen(key, handle);
-    }
-    return handle;
-}
 
 bool StartsWith(const std::u16string& text, const char16_t* prefix) {
     return text.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0;
@@ -51,9 +43,9 @@ ObjADVSelectionButton::ObjADVSelectionButton(int id, int x, int y, AbsControlWin
     moveSound = GetCachedSound("data/se/move.wav");
     okSound = GetCachedSound("data/se/ok.wav");
     costBoxImage = GetCachedImage("data/img/costbox.png");
-    normalPicture = SharedScreen(kNormalKey, kWidth, kHeight * 2);
-    invalidPicture = SharedScreen(kInvalidKey, kWidth, kHeight);
-    invalidCostBox = SharedScreen(kInvalidCostBoxKey, kCostBoxW, kCostBoxH);
+    normalPicture = FindOrCreateNamedScreen(kNormalKey, kWidth, kHeight * 2);
+    invalidPicture = FindOrCreateNamedScreen(kInvalidKey, kWidth, kHeight);
+    invalidCostBox = FindOrCreateNamedScreen(kInvalidCostBoxKey, kCostBoxW, kCostBoxH);
     RenderSharedPictures();
     captionScreen = gamelib::CreateScreen(kWidth, kHeight, true);
     captionFont = GetFontHandle(1);
@@ -212,13 +204,7 @@ void ObjADVSelectionButton::Update() {
 void ObjADVSelectionButton::Draw() {
     if (!visible) return;
     if (pushing) {
-        const float a = pushEffect;
-        if (!burstDone)
-            gamelib::DrawPictureStretchF(left + a, top + a / 2, right - a, bottom - a / 2,
-                                         captionScreen, true);
-        else
-            gamelib::DrawPictureStretchF(left - a, top - a / 2, right + a, bottom + a / 2,
-                                         captionScreen, true);
+        DrawPressAnimation(left, top, right, bottom, pushEffect, burstDone, captionScreen);
         return;
     }
     if (cost != 0) {
@@ -237,16 +223,8 @@ void ObjADVSelectionButton::Draw() {
                                      costBoxImage, true);
         }
     }
-    uint32_t color = gamelib::MakeColor(255, 255, 255);
-    if (state == kButtonSelected || state == kButtonPushed) {
-        gamelib::DrawPicturePart(left, top, 0, kHeight, kWidth, kHeight, normalPicture, true);
-        color = gamelib::MakeColor(0, 0, 0);
-    } else if (state == kButtonDisabled) {
-        gamelib::DrawPicture(left, top, invalidPicture, true);
-        color = gamelib::MakeColor(220, 220, 220);
-    } else {
-        gamelib::DrawPicturePart(left, top, 0, 0, kWidth, kHeight, normalPicture, true);
-    }
+    const uint32_t color =
+        DrawButtonFace(left, top, kWidth, kHeight, state, normalPicture, invalidPicture);
     gamelib::DrawString((right - captionWidth - left) / 2 + left,
                         (bottom - captionHeight - top) / 2 + top, caption, color, captionFont);
 }

@@ -20,12 +20,8 @@ constexpr FontId kNameFont = 6;
 
 int PartsADVTextBoxNameBox::MakeHeroinePicture(const std::u16string& key, const char* file, int w,
                                                int h) {
-    int screen = FindNamedScreen(key);
-    if (screen == -1) {
-        screen = gamelib::CreateScreen(w, h, true);
-        if (screen == -1) return -1;
-        RegisterNamedScreen(key, screen);
-    }
+    const int screen = FindOrCreateNamedScreen(key, w, h);
+    if (screen == -1) return -1;
     const int target = gamelib::GetDrawTarget();
     int mode = 0, level = 0;
     gamelib::GetBlend(&mode, &level);

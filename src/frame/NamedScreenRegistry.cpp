@@ -1,6 +1,7 @@
 // The named off-screen registry: exact key search, replacement releases the old off-screen.
 #include "frame/NamedScreenRegistry.h"
 
+#include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 
 namespace halvenne {
@@ -38,6 +39,15 @@ void RegisterNamedScreen(const std::u16string& key, int handle) {
 
 int FindNamedScreen(const std::u16string& key) {
     return NamedScreenRegistry::Instance().Find(key);
+}
+
+int FindOrCreateNamedScreen(const std::u16string& key, int w, int h) {
+    int handle = FindNamedScreen(key);
+    if (handle == -1) {
+        handle = gamelib::CreateScreen(w, h, true);
+        if (handle != -1) RegisterNamedScreen(key, handle);
+    }
+    return handle;
 }
 
 void MarkNamedScreensForRestore() {

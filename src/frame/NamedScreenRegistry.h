@@ -35,6 +35,9 @@ class NamedScreenRegistry {
 
 void RegisterNamedScreen(const std::u16string& key, int handle);
 int FindNamedScreen(const std::u16string& key);
+// The screen under the key; on a miss a new w x h off-screen with alpha is made and registered
+// (its contents are the caller's to render). -1 when it cannot be made.
+int FindOrCreateNamedScreen(const std::u16string& key, int w, int h);
 // The graphics-reset pass: flags every named screen as needing a restore.
 void MarkNamedScreensForRestore();
 

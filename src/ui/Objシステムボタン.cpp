@@ -7,6 +7,7 @@
 #include "frame/SoundEffectCache.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "ui/ButtonFace.h"
 #include "ui/MenuEvent.h"
 #include "ui/OffscreenPainter.h"
 
@@ -18,16 +19,6 @@ const char16_t kPinkKey[] = u"OBJSYSTEMBUTTON_PINK";
 const char16_t kInvalidKey[] = u"OBJSYSTEMBUTTON_INVALID";
 constexpr int kLabelFont = 1;
 
-// The registered screen under a key, made and registered when missing.
-int SharedScreen(const char16_t* key, int w, int h) {
-    int handle = FindNamedScreen(key);
-    if (handle == -1) {
-        handle = gamelib::CreateScreen(w, h, true);
-        if (handle != -1) RegisterNamedScreen(key, handle);
-    }
-    return handle;
-}
-
 }  // namespace
 
 Objシステムボタン::Objシステムボタン(int id, int x, int y, const std::u16string& label,
@@ -35,8 +26,8 @@ Objシステムボタン::Objシステムボタン(int id, int x, int y, const s
     : AbsObjButton(id, x, y, x + kWidth, y + kHeight, eventCode, owner, enabled),
       cancelSound(eventCode == kEventBack || eventCode == kEventNo),
       label(label) {
-    pinkPicture = SharedScreen(kPinkKey, kWidth, kHeight * 2);
-    invalidPicture = SharedScreen(kInvalidKey, kWidth, kHeight);
+    pinkPicture = FindOrCreateNamedScreen(kPinkKey, kWidth, kHeight * 2);
+    invalidPicture = FindOrCreateNamedScreen(kInvalidKey, kWidth, kHeight);
     RenderSharedPictures();
     labelScreen = gamelib::CreateScreen(kWidth, kHeight, true);
     gamelib::GetStringSize(label, GetFontHandle(kLabelFont), &labelWidth, &labelHeight);
@@ -121,25 +112,11 @@ void Objシステムボタン::Update() {
 
 void Objシステムボタン::Draw() {
     if (animating) {
-        const float v = animationValue;
-        if (phase == 0)
-            gamelib::DrawPictureStretchF(left + v, top + v / 2, right - v, bottom - v / 2,
-                                         labelScreen, true);
-        else
-            gamelib::DrawPictureStretchF(left - v, top - v / 2, right + v, bottom + v / 2,
-                                         labelScreen, true);
+        DrawPressAnimation(left, top, right, bottom, animationValue, phase != 0, labelScreen);
         return;
     }
-    uint32_t color = gamelib::MakeColor(255, 255, 255);
-    if (state == kButtonSelected || state == kButtonPushed) {
-        gamelib::DrawPicturePart(left, top, 0, kHeight, kWidth, kHeight, pinkPicture, true);
-        color = gamelib::MakeColor(0, 0, 0);
-    } else if (state == kButtonDisabled) {
-        gamelib::DrawPicture(left, top, invalidPicture, true);
-        color = gamelib::MakeColor(220, 220, 220);
-    } else {
-        gamelib::DrawPicturePart(left, top, 0, 0, kWidth, kHeight, pinkPicture, true);
-    }
+    const uint32_t color =
+        DrawButtonFace(left, top, kWidth, kHeight, state, pinkPicture, invalidPicture);
     gamelib::DrawString(left + (right - left - labelWidth) / 2,
                         top + (bottom - top - labelHeight) / 2, label, color,
                         GetFontHandle(kLabelFont));

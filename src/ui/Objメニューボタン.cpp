@@ -23,15 +23,6 @@ constexpr int kLabelFont = 0;
 constexpr int kGlowScreenW = 512, kGlowScreenH = 128;
 constexpr int kGlowW = 321, kGlowH = 69;
 
-int SharedScreen(const char16_t* key, int w, int h) {
-    int handle = FindNamedScreen(key);
-    if (handle == -1) {
-        handle = gamelib::CreateScreen(w, h, true);
-        if (handle != -1) RegisterNamedScreen(key, handle);
-    }
-    return handle;
-}
-
 float SinDegrees(int angle) {
     return float(std::sin(std::clamp(angle, 0, 90) * 3.14159265358979323846 / 180.0));
 }
@@ -42,8 +33,8 @@ Objメニューボタン::Objメニューボタン(int id, int x, int y, const s
                                      int eventCode, AbsControlWindow* owner, bool enabled)
     : AbsObjButton(id, x, y, x + kWidth, y + kHeight, eventCode, owner, enabled), label(label) {
     picture = GetCachedImage("data/img/titlebutton.png");
-    invalidPicture = SharedScreen(kInvalidKey, kWidth, kHeight);
-    pushEffectPicture = SharedScreen(kPushEffectKey, kGlowScreenW, kGlowScreenH);
+    invalidPicture = FindOrCreateNamedScreen(kInvalidKey, kWidth, kHeight);
+    pushEffectPicture = FindOrCreateNamedScreen(kPushEffectKey, kGlowScreenW, kGlowScreenH);
     RenderSharedPictures();
     gamelib::GetStringSize(label, GetFontHandle(kLabelFont), &labelWidth, &labelHeight);
     hoverSound = GetCachedSound("data/se/move.wav");
