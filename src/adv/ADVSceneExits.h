@@ -1,4 +1,4 @@
-// The scenes the ADV scene leaves for. Until each of them is built, it is the stand-in title.
+// The scenes the ADV scene leaves for; stand-ins until each real scene is built.
 #pragma once
 
 #include <memory>

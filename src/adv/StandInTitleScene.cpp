@@ -15,7 +15,10 @@
 namespace halvenne {
 
 StandInTitleScene::StandInTitleScene()
-    : AbsScene(kSceneTitle), picture_(GetCachedImage("data/img/system_bg.png")) {}
+    : AbsScene(kSceneTitle),
+      picture_(GetCachedImage("data/img/system_bg.png")),
+      character_(GetCachedImage("data/img/titlecharacter.png")),
+      logo_(GetCachedImage("data/img/logo.png")) {}
 
 AbsScene* StandInTitleScene::Update() {
     UpdateMouseIdle();
@@ -32,6 +35,15 @@ AbsScene* StandInTitleScene::Update() {
 
 void StandInTitleScene::Draw() {
     gamelib::DrawPicture(0, 0, picture_, true);
+    // Where the title screen puts them: her on the left, the logo at 1/1.2 above the menu.
+    gamelib::DrawPicture(32, 38, character_, true);
+    int w = 0, h = 0;
+    if (gamelib::GetPictureSize(logo_, &w, &h))
+        gamelib::DrawPictureStretch(351, 181, 351 + int(w / 1.2), 181 + int(h / 1.2), logo_, true);
+    const std::u16string prompt = u"クリックではじめる";
+    const int font = GetFontHandle(16);
+    const int x = 351 + int(w / 1.2) / 2 - gamelib::GetStringWidth(prompt, font) / 2;
+    gamelib::DrawString(x, 420, prompt, gamelib::MakeColor(212, 91, 152), font);
     DrawMouseCursor();
 }
 

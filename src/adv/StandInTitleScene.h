@@ -1,5 +1,5 @@
-// A stand-in for the title screen until it is built: the start-up picture; a click or the decide
-// key starts a new date.
+// A stand-in for the title screen until it is built: the start-up picture with the title's
+// character and logo and a prompt; a click or the decide key starts a new date.
 #pragma once
 
 #include "frame/AbsScene.h"
@@ -14,6 +14,8 @@ class StandInTitleScene : public AbsScene {
 
   private:
     int picture_;
+    int character_;
+    int logo_;
 };
 
 }  // namespace halvenne

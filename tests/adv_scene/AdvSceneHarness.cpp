@@ -84,11 +84,12 @@ void AdvRun::Start(bool resume, const std::function<void()>& setup) {
 void AdvRun::Run(int n, const std::function<void(int)>& before,
                  const std::function<void(int)>& after) {
     int iteration = 0;
+    stop_ = false;
     gamelib::headless::SetClock(kStart);
     gamelib::headless::SetMessageHook([&]() {
         // Iteration i runs update i (none in iteration 0) after this hook.
         if (iteration >= 2 && after) after(iteration - 1);
-        if (iteration > n) return false;
+        if (iteration > n || stop_) return false;
         if (iteration >= 1 && before) before(iteration);
         ++iteration;
         gamelib::headless::SetClock(kStart + int64_t(iteration) * kStep);

@@ -39,6 +39,8 @@ class AdvRun {
     // Runs updates 1..n. before(u) runs just before update u (inject input there), after(u)
     // after update u and its drawing. The loop, the scene and the globals end with it.
     void Run(int n, const std::function<void(int)>& before, const std::function<void(int)>& after);
+    // Called from a hook: Run ends after the current update instead of running all n.
+    void Stop() { stop_ = true; }
 
     MainLoopGame& game() { return *game_; }
     static ADVEngine& engine();
@@ -49,6 +51,7 @@ class AdvRun {
     testsupport::TempDir dir_;
     std::string oldCwd_;
     std::unique_ptr<MainLoopGame> game_;
+    bool stop_ = false;
 };
 
 // Key codes of the default keyboard set.

@@ -1,8 +1,16 @@
-// The demo date of the data generator played by a clicking player, headless: every command it
-// uses runs, nothing stalls, and the date reaches the scenes it leaves for.
+// The demo date of the data generator played by a clicking player, headless, through the real
+// frame loop: every ending is reached by the choices a player would make, nothing stalls on the
+// way, and the routes open one after another over successive dates.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AdvSceneHarness.h"
+#include "adv/ADVCommandCode.h"
+#include "adv/StandInEndMenu.h"
+#include "adv/StandInTitleScene.h"
+#include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
@@ -10,51 +18,153 @@
 namespace halvenne::advtest {
 namespace {
 
-// Plays from a label (empty: the start) until the date leaves its scene; returns the update
-// of the switch, 0 when it never came.
-int PlayUntilSceneSwitch(const std::u16string& label, int limit, uint32_t* chunkReached) {
-    const std::string script =
-        testsupport::ReadFile(testsupport::RuntimeDir() + "/data/script.dat");
-    if (script.empty()) return -1;
-    AdvRun run(script);
-    run.File("data/.keep", "");
-    run.LinkDemoData();
-    int switchedAt = 0;
-    run.Start(false, [] {
-        g_systemData->textSpeed = 2;
-        g_systemData->heartPoints = 100;
-    });
-    run.Run(
-        limit,
-        [&](int u) {
-            if (u == 1 && !label.empty()) AdvRun::engine().SelectChoice(label, u"", u"");
-            // A click every few updates on the first choice's place: it reveals and advances
-            // the text as well as it picks a choice.
-            if (u % 6 == 2)
-                gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, 118, true);
-            if (u % 6 == 4)
-                gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, 118, false);
-        },
-        [&](int u) {
-            if (switchedAt != 0) return;
-            if (run.scene()) {
-                *chunkReached = std::max(*chunkReached, AdvRun::engine().currentChunk);
-            } else {
-                switchedAt = u;
-            }
+// One date: the choice button taken at each choice point, in order.
+struct Date {
+    std::vector<int> picks;
+    // The looks scene's photo look, which puts the play on the special route; the looks scene
+    // is a stand-in, so the player's answer is set on the engine.
+    bool photoLook = false;
+};
+
+// Where a date ended.
+struct Outcome {
+    int sceneKind = -1;  // the scene the date left for; -1 when it never left
+    std::u16string kind, title;
+    uint32_t routeClearBits = 0;  // after the ending was recorded
+    uint32_t chunkReached = 0;
+};
+
+// Plays dates one after another in one game, from a new date; between two dates the player
+// leaves the ending card and starts the next date from the title.
+class DemoPlayer {
+  public:
+    std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
+        std::vector<Outcome> out(dates.size());
+        const std::string script =
+            testsupport::ReadFile(testsupport::RuntimeDir() + "/data/script.dat");
+        if (script.empty()) return {};
+        AdvRun run(script);
+        run.LinkDemoData();
+        run.Start(false, [&] {
+            g_systemData->textSpeed = 2;
+            g_systemData->heartPoints = 100;
+            if (setup) setup();
         });
-    return switchedAt;
+        size_t date = 0;
+        size_t choice = 0;
+        bool atChoice = false;
+        bool leaving = false;
+        int clickPhase = 0;
+        run.Run(
+            20000 * static_cast<int>(dates.size()),
+            [&](int) {
+                AbsScene* scene = run.game().scene();
+                if (dates[date].photoLook && g_advEngine->dreamDone)
+                    g_advEngine->counters[kCounterDA] = 4;
+                // A click every few updates. In the date it lands on the choice to take,
+                // which also reveals and advances the text anywhere on the screen.
+                int y = 300;
+                if (dynamic_cast<SceneADV*>(scene) && choice < dates[date].picks.size())
+                    y = 96 + 65 * dates[date].picks[choice] + 21;
+                clickPhase = (clickPhase + 1) % 6;
+                if (clickPhase == 2)
+                    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, y, true);
+                if (clickPhase == 4)
+                    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, y, false);
+            },
+            [&](int) {
+                AbsScene* scene = run.game().scene();
+                Outcome& o = out[date];
+                if (dynamic_cast<SceneADV*>(scene)) {
+                    if (leaving) {  // the next date has begun
+                        leaving = false;
+                        choice = 0;
+                    }
+                    o.chunkReached = std::max(o.chunkReached, g_advEngine->currentChunk);
+                    const bool standby = g_advEngine->CurrentCode() == kAdvSelectionStandby;
+                    if (atChoice && !standby) ++choice;
+                    atChoice = standby;
+                    return;
+                }
+                if (!leaving) {
+                    leaving = true;
+                    atChoice = false;
+                    o.sceneKind = scene ? scene->sceneKind : -1;
+                    if (auto* card = dynamic_cast<StandInEndMenu*>(scene)) {
+                        o.kind = card->kindText();
+                        o.title = card->titleText();
+                    }
+                    o.routeClearBits = g_systemData->routeClearBits;
+                    if (++date == dates.size()) run.Stop();
+                }
+            });
+        return out;
+    }
+};
+
+struct EndingCase {
+    int end;
+    uint32_t routesCleared;  // route bits before the date
+    Date date;
+    int leavesFor;
+    const char16_t* kind;
+    const char16_t* title;
+};
+
+// c03 picks: 0 go out, 2 take the demo hearts (holds hands, intimacy 1). The destination:
+// 0 cinema, 1 café (route 0 cleared), 2 aquarium (route 1), 3 park (route 2).
+const EndingCase kEndings[] = {
+    {0, 0, {{0, 0, 0}}, kSceneEndMenu, u"NORMAL END", u"第一印象"},
+    {1, 0, {{0, 0, 1}}, kSceneEndMenu, u"BAD END", u"都合のいいATM"},
+    {2, 0, {{0, 0, 2}}, kSceneEndMenu, u"BAD END", u"鬱陶しい問答"},
+    {3, 1, {{0, 1, 0}}, kSceneEndMenu, u"NORMAL END", u"お人好し"},
+    {4, 0, {{0, 0, 3}}, kSceneEndMenu, u"BAD END", u"退屈な時間"},
+    {5, 1, {{0, 1, 1}}, kSceneEndMenu, u"BAD END", u"破滅"},
+    {6, 1, {{2, 1, 2}}, kSceneEndMenu, u"HAPPY END", u"見出した絆"},
+    {7, 3, {{0, 2, 0}}, kSceneEndMenu, u"HAPPY END", u"彼女の本音"},
+    {8, 7, {{0, 3, 0}}, kSceneEndMenu, u"TRUE END", u"最高の彼女"},
+    {9, 15, {{0}, true}, kSceneEndMenu, u"HAPPY END+", u"スタートライン"},
+};
+
+TEST(DemoDate, EveryEndingIsReachedByAPlayersChoices) {
+    for (const EndingCase& c : kEndings) {
+        SCOPED_TRACE("END " + std::to_string(c.end));
+        const std::vector<Outcome> out =
+            DemoPlayer().Play({c.date}, [&] { g_systemData->routeClearBits = c.routesCleared; });
+        if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
+        const Outcome& o = out[0];
+        ASSERT_EQ(o.sceneKind, c.leavesFor) << "stopped in chunk " << o.chunkReached;
+        EXPECT_TRUE(o.kind == c.kind);
+        EXPECT_TRUE(o.title == c.title);
+        // The card records the route of the date (DA: the destination, 4 for the special one).
+        const int route = c.date.photoLook ? 4 : c.date.picks.size() > 1 ? c.date.picks[1] : 0;
+        EXPECT_EQ(o.routeClearBits, c.routesCleared | (1u << route));
+    }
 }
 
-TEST(DemoDate, PlaysToTheDreamAndFromTheMeetingOn) {
-    uint32_t chunk = 0;
-    const int dreamAt = PlayUntilSceneSwitch(u"", 3000, &chunk);
-    if (dreamAt == -1) GTEST_SKIP() << "the demo data has not been generated";
-    EXPECT_GT(dreamAt, 0) << "stopped in chunk " << chunk;
+TEST(DemoDate, TheRoutesOpenOverSuccessiveDates) {
+    // From a fresh start: the cinema, then the café, the aquarium and the park as each route
+    // is cleared; the last date goes home, which ends at the title without an ending card.
+    const std::vector<Outcome> out =
+        DemoPlayer().Play({{{0, 0, 0}}, {{2, 1, 2}}, {{0, 2, 0}}, {{0, 3, 3}}}, nullptr);
+    if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
+    ASSERT_EQ(out.size(), 4u);
+    const char16_t* titles[] = {u"第一印象", u"見出した絆", u"彼女の本音"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("date " + std::to_string(i));
+        ASSERT_EQ(out[i].sceneKind, kSceneEndMenu) << "stopped in chunk " << out[i].chunkReached;
+        EXPECT_TRUE(out[i].title == titles[i]);
+        EXPECT_EQ(out[i].routeClearBits, (2u << i) - 1);
+    }
+    ASSERT_EQ(out[3].sceneKind, kSceneTitle) << "stopped in chunk " << out[3].chunkReached;
+    EXPECT_EQ(out[3].routeClearBits, 15u);
+}
 
-    chunk = 0;
-    const int laterAt = PlayUntilSceneSwitch(u"meet", 6000, &chunk);
-    EXPECT_GT(laterAt, 0) << "stopped in chunk " << chunk;
+TEST(DemoDate, AnImpossibleLookTakesTheCheatBranchWithoutClearingTheRoute) {
+    const std::vector<Outcome> out = DemoPlayer().Play({{{0}}}, [] { g_coupleData->eye = 12; });
+    if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
+    ASSERT_EQ(out[0].sceneKind, kSceneTitle) << "stopped in chunk " << out[0].chunkReached;
+    EXPECT_EQ(out[0].routeClearBits, 0u);
 }
 
 }  // namespace

@@ -7,12 +7,19 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
+#include "gamelib/System.h"
 
 namespace halvenne::advtest {
 namespace {
 
 TEST(SceneCommands, FadeOutThenSwitchToTheNextScene) {
-    for (const char* command : {"EndMenu", "Ending", "Copyright", "End", "EndingPlus"}) {
+    // Every ending shows the stand-in end card; End goes to the title.
+    const std::vector<std::pair<const char*, int>> commands = {{"EndMenu", kSceneEndMenu},
+                                                               {"Ending", kSceneEndMenu},
+                                                               {"Copyright", kSceneEndMenu},
+                                                               {"End", kSceneTitle},
+                                                               {"EndingPlus", kSceneEndMenu}};
+    for (const auto& [command, kindExpected] : commands) {
         SCOPED_TRACE(command);
         AdvRun run(std::string("#\n[Text]a\n[") + command + "]\n");
         std::vector<int> alphas;
@@ -34,7 +41,7 @@ TEST(SceneCommands, FadeOutThenSwitchToTheNextScene) {
         EXPECT_EQ(alphas[84], 252);
         EXPECT_EQ(alphas[85], 255);
         EXPECT_EQ(switchedAt, 87);
-        EXPECT_EQ(kindAfter, kSceneTitle);  // every exit is the title stand-in for now
+        EXPECT_EQ(kindAfter, kindExpected);
     }
 }
 
@@ -167,10 +174,38 @@ TEST(SceneCommands, DreamInTheStartingChunkDoesNotSwitch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         AdvRun run(c.script);
+        // The looks scene and the opening hand the play on to a new date scene at once.
         bool switched = false;
         run.Start();
-        run.Run(2, nullptr, [&](int) { switched = switched || run.scene() == nullptr; });
+        AbsScene* const first = run.game().scene();
+        ASSERT_NE(first, nullptr);
+        run.Run(2, nullptr, [&](int) { switched = switched || run.game().scene() != first; });
         EXPECT_EQ(switched, c.switches);
+    }
+}
+
+TEST(SceneCommands, TheLooksSceneStandInGivesUnsetPartsAFirstLookAndAcceptsHer) {
+    for (int seed = 1; seed <= 20; ++seed) {
+        AdvRun run("#\n[Dream]\n#\n[Click]\n");
+        run.Start(false, [&] {
+            gamelib::SeedRandom(static_cast<uint32_t>(seed));
+            g_coupleData->hair = 0;  // a part already chosen stays, even the photo's
+        });
+        bool checked = false;
+        run.Run(1, nullptr, [&](int) {
+            const CoupleData& c = *g_coupleData;
+            EXPECT_EQ(c.hair, 0);
+            // The random first look never takes the photo's index 0 nor the bodies 5 to 8.
+            const std::pair<int, int> drawn[] = {
+                {c.body, 4}, {c.nose, 7}, {c.mouth, 6}, {c.eye, 9}, {c.frontHair, 5}};
+            for (auto [index, last] : drawn) {
+                EXPECT_GE(index, 1);
+                EXPECT_LE(index, last);
+            }
+            EXPECT_TRUE(g_advEngine->dreamDone);
+            checked = true;
+        });
+        EXPECT_TRUE(checked);
     }
 }
 

@@ -360,6 +360,7 @@ TEST_F(DatagenTest, LicenceIsUtf8WithSignatureAndLongEnoughToScroll) {
     EXPECT_EQ(b.find("\xEF\xBB\xBF", 3), std::string::npos);
     size_t lines = size_t(std::count(b.begin(), b.end(), '\n'));
     EXPECT_GT(lines, 25u);
+    EXPECT_EQ(size_t(std::count(b.begin(), b.end(), '\r')), lines) << "every line ends in CR LF";
     EXPECT_NE(b.find("VL"), std::string::npos);
 }
 

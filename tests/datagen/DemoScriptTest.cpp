@@ -60,6 +60,35 @@ TEST_F(DemoScriptTest, LoadsWithoutWarningsAndKeepsTheChunkRules) {
     EXPECT_TRUE(loader_.labels.count(u"チート"));
 }
 
+// The step that finishes a command leaving the date also steps over the Labels after it and
+// runs any Jump it lands on, before the next scene has run: a Jump there would decide on the
+// looks before the looks scene chose them, or overwrite the route the end menu records.
+TEST_F(DemoScriptTest, NoJumpRunsAsTheDateLeavesItsScene) {
+    const std::set<int32_t> leaving = {halvenne::kAdvDream,     halvenne::kAdvOpening,
+                                       halvenne::kAdvEnding,    halvenne::kAdvEndMenu,
+                                       halvenne::kAdvCopyright, halvenne::kAdvEnd,
+                                       halvenne::kAdvEndingPlus};
+    const auto& chunks = loader_.chunks;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        for (size_t k = 0; k < chunks[i].commands.size(); ++k) {
+            if (!leaving.count(chunks[i].commands[k])) continue;
+            size_t ci = i, ck = k + 1;
+            for (;;) {
+                if (ck >= chunks[ci].commands.size()) {
+                    if (++ci >= chunks.size()) break;
+                    ck = 0;
+                    continue;
+                }
+                if (chunks[ci].commands[ck] != halvenne::kAdvLabel) break;
+                ++ck;
+            }
+            if (ci >= chunks.size()) continue;
+            EXPECT_NE(chunks[ci].commands[ck], halvenne::kAdvJump)
+                << "chunk " << ci << " runs a Jump as chunk " << i << " leaves the date";
+        }
+    }
+}
+
 TEST_F(DemoScriptTest, ReachesEveryCommandAndEveryEnding) {
     std::set<int32_t> used;
     std::u16string effects;

@@ -52,8 +52,14 @@ std::vector<Output> AllOutputs() {
                        }});
     }
     out.push_back({"license", "license/license.txt", [](const std::string& f) {
-                       // The game's text reader skips a three-byte UTF-8 signature unseen.
-                       return WriteWholeFile(f, "\xEF\xBB\xBF" + LicenseText());
+                       // The game's text files: a UTF-8 signature (its reader skips the
+                       // three bytes unseen) and CR LF line ends.
+                       std::string text = "\xEF\xBB\xBF";
+                       for (char ch : LicenseText()) {
+                           if (ch == '\n') text += '\r';
+                           if (ch != '\r') text += ch;
+                       }
+                       return WriteWholeFile(f, text);
                    }});
     // The helper program the game starts for saving the photo, posting and the questionnaire.
     // A program that only exits satisfies the game, and nothing reaches its command line.
