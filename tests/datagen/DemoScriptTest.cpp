@@ -8,6 +8,7 @@
 
 #include "GeneratedData.h"
 #include "adv/ADVCommandCode.h"
+#include "adv/ADVEngine.h"
 #include "adv/ADVScriptLoader.h"
 #include "support/TestSupport.h"
 
@@ -103,6 +104,52 @@ TEST_F(DemoScriptTest, ReachesEveryCommandAndEveryEnding) {
         std::u16string key = u"END=" + std::u16string(1, char16_t(u'0' + end));
         EXPECT_NE(effects.find(key), std::u16string::npos) << "END=" << end << " is never set";
     }
+}
+
+// Every term a condition or an effect can hold appears in the date at least once, so a play
+// through its routes exercises each of them.
+TEST_F(DemoScriptTest, UsesEveryConditionAndEffectTerm) {
+    std::vector<std::u16string> conditions, effects;
+    const auto terms = [](const std::u16string& text, std::vector<std::u16string>& out) {
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t bar = text.find(u'|', start);
+            if (bar == std::u16string::npos) bar = text.size();
+            if (bar > start) out.push_back(text.substr(start, bar - start));
+            start = bar + 1;
+        }
+    };
+    for (const ADVChunk& c : loader_.chunks) {
+        for (const auto& s : c.selectionAddQueue) {
+            terms(s.conditions, conditions);
+            terms(s.effects, effects);
+        }
+        for (const auto& j : c.jumpQueue) {
+            terms(j.conditions, conditions);
+            terms(j.effects, effects);
+        }
+    }
+    const auto used = [](const std::vector<std::u16string>& list, const std::u16string& key) {
+        for (const std::u16string& t : list)
+            if (t.compare(0, key.size(), key) == 0) return true;
+        return false;
+    };
+    // ">=" is listed before ">" so that "HP>" is not satisfied by an "HP>=" term alone.
+    const std::vector<std::u16string> conditionKeys = {
+        u"HP>=",  u"RC1=", u"RC2=",  u"RC3=",   u"RC4=",    u"SRC=",   u"CI=",  u"LV>=", u"HAND=",
+        u"HORB=", u"DA=",  u"ZERO=", u"ZERON=", u"ZERON2=", u"ZNO23>", u"FIG=", u"CA="};
+    for (const std::u16string& key : conditionKeys)
+        EXPECT_TRUE(used(conditions, key)) << "condition " << Ascii(key);
+    bool strictHp = false;
+    for (const std::u16string& t : conditions)
+        strictHp |= t.compare(0, 3, u"HP>") == 0 && t.compare(0, 4, u"HP>=") != 0;
+    EXPECT_TRUE(strictHp) << "condition HP>";
+
+    std::vector<std::u16string> effectKeys = {u"HP+", u"HP-", u"LV+", u"HAND=", u"HORB=", u"END="};
+    for (const char16_t* tag : halvenne::kCounterTags)
+        effectKeys.push_back(std::u16string(tag) + u"=");
+    for (const std::u16string& key : effectKeys)
+        EXPECT_TRUE(used(effects, key)) << "effect " << Ascii(key);
 }
 
 TEST_F(DemoScriptTest, NamesOnlyFilesTheGeneratorWrites) {
