@@ -2,11 +2,14 @@
 #include "adv/SceneADV.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "adv/ADVDrawRecorder.h"
 #include "adv/ADVEngine.h"
 #include "adv/ADVMusicCommands.h"
 #include "adv/ADVSceneExits.h"
+#include "frame/GirlfriendPicture.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
@@ -79,7 +82,10 @@ SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool co
         g_advEngine->ResetForNewPlay();
         if (resume) {
             resumeOk = TempData::ReadCurrent();
-            if (resumeOk) resumedChunk = static_cast<int>(g_advEngine->currentChunk);
+            if (resumeOk) {
+                resumedChunk = static_cast<int>(g_advEngine->currentChunk);
+                ComposeGirlfriendPictures();
+            }
         }
     }
     for (int k = 0; k < 4; ++k) {
@@ -116,7 +122,34 @@ void SceneADV::RestoreGraphics() {
                                                "data/img/namebox.png", 215, 64);
     for (auto& b : choiceButtons) b->RestoreGraphics();
     resumeFailDialog.RestoreGraphics();
+    // Her pictures are drawn again from her parts, each only where it is registered.
+    if (const CoupleData* c = g_coupleData) {
+        const auto redraw = [](const char16_t* key, const std::function<void(int)>& draw) {
+            const int screen = FindNamedScreen(key);
+            if (screen == -1 || !gamelib::SetDrawTarget(screen)) return;
+            gamelib::ClearDrawTarget();
+            draw(screen);
+        };
+        redraw(u"OBJGIRLFRIENDIMAGE", [c](int s) { DrawGirlfriendBody(c->hair, c->body, s); });
+        redraw(u"OBJGIRLFRIENDEXPIMAGE",
+               [c](int s) { DrawGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye, s); });
+        redraw(u"OBJGIRLFRIENDPSEXPIMAGE",
+               [c](int s) { DrawGirlfriendFace(0, 0, c->frontHair, 0, s); });
+    }
     gamelib::SetDrawTarget(target);
+}
+
+void SceneADV::ComposeGirlfriendPictures() {
+    const CoupleData* c = g_coupleData;
+    if (!c) return;
+    // The face of the photo keeps her own front hair: what PS mode shows.
+    const std::pair<const char16_t*, int> pictures[] = {
+        {u"OBJGIRLFRIENDIMAGE", ComposeGirlfriendBody(c->hair, c->body)},
+        {u"OBJGIRLFRIENDEXPIMAGE", ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye)},
+        {u"OBJGIRLFRIENDPSEXPIMAGE", ComposeGirlfriendFace(0, 0, c->frontHair, 0)},
+    };
+    for (const auto& [key, screen] : pictures)
+        if (screen != -1) RegisterNamedScreen(key, screen);
 }
 
 bool SceneADV::FastReadHeld() const {

@@ -86,6 +86,8 @@ class SceneADV : public AbsScene {
     void RefreshCommandLabels() { textBox.commandBox.RefreshLabels(); }
     bool FastReadHeld() const;
     bool DecidePressed() const;
+    // Composes her body, face and photo face from the couple's parts and registers them.
+    static void ComposeGirlfriendPictures();
 };
 
 }  // namespace halvenne

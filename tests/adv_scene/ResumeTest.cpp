@@ -8,6 +8,7 @@
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
+#include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "frame/TempData.h"
 #include "gamelib/Input.h"
@@ -44,6 +45,8 @@ TEST(Resume, RestoresTheScreenInADoublePassWithoutTransitions) {
     int revealed = -1;
     uint32_t chunk = 99;
     bool resumedLeft = true;
+    std::vector<std::pair<int, int>> herSizes;
+    bool layerHasHer = false;
     run.Start(true, [&] {
         WriteSolidPng(run.Path("data/img/saved.png"), 800, 600, {0, 80, 0, 255});
         WriteSaveAtChunk1();
@@ -60,6 +63,16 @@ TEST(Resume, RestoresTheScreenInADoublePassWithoutTransitions) {
         revealed = s->textBox.revealedChars + (s->textBox.built ? 100 : 0);
         chunk = AdvRun::engine().currentChunk;
         resumedLeft = AdvRun::engine().resumed;
+        // Her pictures are composed from the couple again and handed to her layer.
+        for (const char16_t* key :
+             {u"OBJGIRLFRIENDIMAGE", u"OBJGIRLFRIENDEXPIMAGE", u"OBJGIRLFRIENDPSEXPIMAGE"}) {
+            int w = 0, h = 0;
+            gamelib::GetPictureSize(FindNamedScreen(key), &w, &h);
+            herSizes.push_back({w, h});
+        }
+        layerHasHer = s->girlfriendLayer.body == FindNamedScreen(u"OBJGIRLFRIENDIMAGE") &&
+                      s->girlfriendLayer.face == FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE") &&
+                      s->girlfriendLayer.psFace == FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
     });
     EXPECT_EQ(chunk, 1u);
     EXPECT_EQ(partKind, typeid(PartsADV背景).name());
@@ -68,6 +81,8 @@ TEST(Resume, RestoresTheScreenInADoublePassWithoutTransitions) {
     EXPECT_EQ(musicQueued, u"data/bgm/saved.ogg");
     EXPECT_EQ(revealed, 100);  // the first pass built the text, the second waited a step
     EXPECT_FALSE(resumedLeft);
+    EXPECT_EQ(herSizes, (std::vector<std::pair<int, int>>{{480, 610}, {480, 311}, {480, 311}}));
+    EXPECT_TRUE(layerHasHer);
 }
 
 TEST(Resume, ADamagedSaveShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
