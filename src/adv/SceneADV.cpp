@@ -120,6 +120,7 @@ void SceneADV::RestoreGraphics() {
                                                124);
     PartsADVTextBoxNameBox::MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER",
                                                "data/img/namebox.png", 215, 64);
+    textBox.commandBox.RestoreGraphics();
     for (auto& b : choiceButtons) b->RestoreGraphics();
     resumeFailDialog.RestoreGraphics();
     // Her pictures are drawn again from her parts, each only where it is registered.
