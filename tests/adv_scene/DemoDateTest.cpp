@@ -31,7 +31,12 @@ struct Date {
 struct Outcome {
     int sceneKind = -1;  // the scene the date left for; -1 when it never left
     std::u16string kind, title;
-    uint32_t routeClearBits = 0;  // after the ending was recorded
+    // The records after the ending was recorded.
+    uint32_t routeClearBits = 0;
+    int endingsSeenBits = 0;
+    int counterRecordBits = 0;
+    bool peaceRecord = false;
+    bool photoLooksUnlocked = false;
     uint32_t chunkReached = 0;
 };
 
@@ -99,6 +104,10 @@ class DemoPlayer {
                         o.title = card->titleText();
                     }
                     o.routeClearBits = g_systemData->routeClearBits;
+                    o.endingsSeenBits = g_systemData->endingsSeenBits;
+                    o.counterRecordBits = g_systemData->counterRecordBits;
+                    o.peaceRecord = g_systemData->peaceRecord;
+                    o.photoLooksUnlocked = g_systemData->photoLooksUnlocked;
                     if (++date == dates.size()) run.Stop();
                 }
             });
@@ -126,21 +135,24 @@ struct EndingCase {
     int leavesFor;
     const char16_t* kind;
     const char16_t* title;
+    int endingBits;   // what the ending adds to the seen endings
+    int counterBits;  // the route's counter records (SH on the cinema route, CA at the aquarium)
+    bool peace;       // the aquarium's PEACE and the park record peace
 };
 
 // c03 picks: 0 go out, 2 take the demo hearts (holds hands, intimacy 1). The destination:
 // 0 cinema, 1 café (route 0 cleared), 2 aquarium (route 1), 3 park (route 2).
 const EndingCase kEndings[] = {
-    {0, 0, {{0, 0, 0}}, kSceneEndMenu, u"NORMAL END", u"第一印象"},
-    {1, 0, {{0, 0, 1}}, kSceneEndMenu, u"BAD END", u"都合のいいATM"},
-    {2, 0, {{0, 0, 2}}, kSceneEndMenu, u"BAD END", u"鬱陶しい問答"},
-    {3, 1, {{0, 1, 0}}, kSceneEndMenu, u"NORMAL END", u"お人好し"},
-    {4, 0, {{0, 0, 3}}, kSceneEndMenu, u"BAD END", u"退屈な時間"},
-    {5, 1, {{0, 1, 1}}, kSceneEndMenu, u"BAD END", u"破滅"},
-    {6, 1, {{2, 1, 2}}, kSceneEndMenu, u"HAPPY END", u"見出した絆"},
-    {7, 3, {{0, 2, 0}}, kSceneEndMenu, u"HAPPY END", u"彼女の本音"},
-    {8, 7, {{0, 3, 0}}, kSceneEndMenu, u"TRUE END", u"最高の彼女"},
-    {9, 15, {{0}, true}, kSceneEndMenu, u"HAPPY END+", u"スタートライン"},
+    {0, 0, {{0, 0, 0}}, kSceneEndMenu, u"NORMAL END", u"第一印象", 0x1, 1 << 0, false},
+    {1, 0, {{0, 0, 1}}, kSceneEndMenu, u"BAD END", u"都合のいいATM", 0x2, 1 << 1, false},
+    {2, 0, {{0, 0, 2}}, kSceneEndMenu, u"BAD END", u"鬱陶しい問答", 0x4, 1 << 2, false},
+    {3, 1, {{0, 1, 0}}, kSceneEndMenu, u"NORMAL END", u"お人好し", 0x8, 0, false},
+    {4, 0, {{0, 0, 3}}, kSceneEndMenu, u"BAD END", u"退屈な時間", 0x10, 1 << 4, false},
+    {5, 1, {{0, 1, 1}}, kSceneEndMenu, u"BAD END", u"破滅", 0x20, 0, false},
+    {6, 1, {{2, 1, 2}}, kSceneEndMenu, u"HAPPY END", u"見出した絆", 0x40, 0, false},
+    {7, 3, {{0, 2, 0}}, kSceneEndMenu, u"HAPPY END", u"彼女の本音", 0x80, 1 << 2, true},
+    {8, 7, {{0, 3, 0}}, kSceneEndMenu, u"TRUE END", u"最高の彼女", 0x100, 0, true},
+    {9, 15, {{0}, true}, kSceneEndMenu, u"HAPPY END+", u"スタートライン", 0x400 | 0x200, 0, false},
 };
 
 TEST(DemoDate, EveryEndingIsReachedByAPlayersChoices) {
@@ -160,6 +172,11 @@ TEST(DemoDate, EveryEndingIsReachedByAPlayersChoices) {
         // The card records the route of the date (DA: the destination, 4 for the special one).
         const int route = c.date.photoLook ? 4 : c.date.picks.size() > 1 ? c.date.picks[1] : 0;
         EXPECT_EQ(o.routeClearBits, c.routesCleared | (1u << route));
+        EXPECT_EQ(o.endingsSeenBits, c.endingBits);
+        EXPECT_EQ(o.counterRecordBits, c.counterBits);
+        EXPECT_EQ(o.peaceRecord, c.peace);
+        // Only the first TRUE END unlocks the looks of the photo.
+        EXPECT_EQ(o.photoLooksUnlocked, c.end == 8);
     }
 }
 
