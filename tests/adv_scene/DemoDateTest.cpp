@@ -158,12 +158,9 @@ const EndingCase kEndings[] = {
 TEST(DemoDate, EveryEndingIsReachedByAPlayersChoices) {
     for (const EndingCase& c : kEndings) {
         SCOPED_TRACE("END " + std::to_string(c.end));
-        const std::vector<Outcome> out = DemoPlayer().Play({c.date}, [&] {
-            g_systemData->routeClearBits = c.routesCleared;
-            // The photo's look is there once every route is cleared; this player has
-            // taken it before, so changes may give her the photo's parts too.
-            g_systemData->photoLooksUnlocked = c.date.photoLook;
-        });
+        // The looks scene offers the photo's look once every route is cleared (END 9's row).
+        const std::vector<Outcome> out =
+            DemoPlayer().Play({c.date}, [&] { g_systemData->routeClearBits = c.routesCleared; });
         if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
         const Outcome& o = out[0];
         ASSERT_EQ(o.sceneKind, c.leavesFor) << "stopped in chunk " << o.chunkReached;
