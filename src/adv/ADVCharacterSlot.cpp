@@ -94,9 +94,11 @@ void ADVCharacterSlot::Update(ADVEngine& engine) {
     if (silhouettePart) silhouettePart->Update();
     if (appearing || disappearing) return;
 
-    const int32_t code = engine.CurrentCode();
-    if (code == kAdvCharaShow) TakeShow(engine);
+    if (engine.CurrentCode() == kAdvCharaShow) TakeShow(engine);
     ApplyScale();
+    // A transition just begun holds the slot's next command too: a CharaDel taken now would
+    // be lost under the appearing picture, which ends shown.
+    if (appearing) return;
     if (engine.CurrentCode() == kAdvCharaFace && slotIndex == 0) engine.Advance();
     if (engine.CurrentCode() == kAdvCharaDel) TakeDelete(engine);
 }
@@ -152,7 +154,7 @@ void ADVCharacterSlot::TakeDelete(ADVEngine& engine) {
         return;
     }
     if (ScriptSlot(args.slot) != slotIndex) return;
-    if (shown || appearing) {
+    if (shown) {
         shown = false;
         switch (args.delType) {
             case 2:

@@ -55,6 +55,9 @@ void ADVGirlfriendLayer::Update(ADVEngine& engine) {
     if (appearing || disappearing) return;
 
     if (engine.CurrentCode() == kAdvGirlfriendShow) TakeShow(engine);
+    // A transition just begun holds her next command too: a GirlfriendDel taken now would be
+    // lost under the appearing picture, which ends shown.
+    if (appearing) return;
     if (engine.CurrentCode() == kAdvGirlfriendFace) {
         engine.TakeGirlfriendFace();
         face = 0;  // her face picture holds a single face
@@ -98,7 +101,7 @@ void ADVGirlfriendLayer::TakeShow(ADVEngine& engine) {
 void ADVGirlfriendLayer::TakeDelete(ADVEngine& engine) {
     ADVGirlfriendDelArgs args;
     engine.TakeGirlfriendDel(args);
-    if (shown || appearing) {
+    if (shown) {
         face = 0;
         switch (std::clamp<int32_t>(args.delType, 0, 3)) {
             case 2:

@@ -82,37 +82,42 @@ TEST(CharacterSlots, ShowTypesAppearOverTheirUpdates) {
     }
 }
 
-TEST(CharacterSlots, DeleteTypesLeaveAtOnceOrOverTheirUpdates) {
+TEST(CharacterSlots, DeleteTypesAndWhatTheyWaitFor) {
     struct Case {
-        const char* show;  // how slot 0 was shown
-        const char* del;   // the CharaDel for it
-        const char* kind;  // its disappear part
-        int emptyAt;       // first update after which the slot is empty (deleted in update 2)
+        const char* script;
+        const char* kind;  // slot 0's disappear part once the CharaDel is taken
+        int takenAt;       // update in which the CharaDel is taken
+        int emptyAt;       // first update after which, the delete taken, slot 0 is empty
     };
     const std::vector<Case> cases = {
-        {"0,0,0,0", "0,0", "none", 2},
-        {"0,0,0,0", "0,2,500", typeid(PartsADVCharacterFade).name(), 17},
-        {"0,0,1,0", "0,3,1000", typeid(PartsADVCharacterSilhouetteFade).name(), 32},
-        {"0,0,0,0", "0,7,500", "none", 2},
+        {"[CharaShow]0,0,0,0,data/img/a.png\n[CharaDel]0,0", "none", 1, 1},
+        {"[CharaShow]0,0,0,0,data/img/a.png\n[CharaDel]0,7,500", "none", 1, 1},
+        {"[CharaShow]0,0,0,0,data/img/a.png\n[CharaDel]0,2,500",
+         typeid(PartsADVCharacterFade).name(), 1, 16},
+        {"[CharaShow]0,0,1,0,data/img/a.png\n[CharaDel]0,3,1000",
+         typeid(PartsADVCharacterSilhouetteFade).name(), 1, 31},
+        // The slot's own fade-in holds the delete back until it has ended (update 16).
+        {"[CharaShow]0,0,2,500,data/img/a.png\n[CharaDel]0,0", "none", 16, 16},
+        // An empty slot: the delete only steps on.
+        {"[CharaDel]0,2,500", "none", 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.show) + " / " + c.del);
-        AdvRun run(std::string("#\n[CharaShow]") + c.show + ",data/img/a.png\n[Click]\n[CharaDel]" +
-                   c.del + "\n[Click]\n");
+        SCOPED_TRACE(c.script);
+        AdvRun run(std::string("#\n") + c.script + "\n[Click]\n");
         std::string kind = "none";
-        int emptyAt = 0;
+        int takenAt = 0, emptyAt = 0;
         run.Start(false, [&] { WritePeople(run); });
-        run.Run(
-            34,
-            [&](int u) {
-                if (u == 2) AdvRun::engine().HandleClick();  // past the first Click
-            },
-            [&](int u) {
-                const ADVCharacterSlot& slot = *run.scene()->characterSlots[0];
-                if (u == 2) kind = KindOf(slot.disappearPart.get());
-                if (u >= 2 && emptyAt == 0 && slot.picture == 0 && !slot.disappearing) emptyAt = u;
-            });
+        run.Run(33, nullptr, [&](int u) {
+            const ADVCharacterSlot& slot = *run.scene()->characterSlots[0];
+            if (takenAt == 0 && AdvRun::engine().CurrentCode() == kAdvClick) {
+                takenAt = u;
+                kind = KindOf(slot.disappearPart.get());
+            }
+            const bool held = slot.picture != 0 || slot.appearing || slot.disappearing;
+            if (takenAt != 0 && !held && emptyAt == 0) emptyAt = u;
+        });
         EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(takenAt, c.takenAt);
         EXPECT_EQ(emptyAt, c.emptyAt);
     }
 }
