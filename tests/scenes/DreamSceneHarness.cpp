@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "frame/MouseCursorState.h"
@@ -96,14 +94,6 @@ bool Playing(const std::string& file) {
 
 void StopAllEffects() {
     for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
-}
-
-gamelib::Pixel PixelAt(int handle, int x, int y) {
-    std::vector<gamelib::Pixel> px;
-    int w = 0, h = 0;
-    if (!gamelib::ReadPixels(handle, &px, &w, &h) || x < 0 || y < 0 || x >= w || y >= h)
-        return gamelib::Pixel{1, 2, 3, 4};
-    return px[size_t(y) * size_t(w) + size_t(x)];
 }
 
 }  // namespace halvenne::scenetest

@@ -9,7 +9,6 @@
 #include "adv/SceneADV.h"
 #include "adv/StandInBacklog.h"
 #include "frame/MainLoopGame.h"
-#include "gamelib/Graphics.h"
 #include "scenes/SceneDream.h"
 #include "support/TestSupport.h"
 
@@ -23,8 +22,7 @@ constexpr int kMenuX = 600;                    // the part menu's column
 constexpr int MenuButtonY(int menuId) {
     return menuId == SceneDream::kFinalAcceptId ? 561 : 76 + 68 * menuId;
 }
-constexpr int kYesX = 290, kYesY = 324;  // the question's はい
-constexpr int kNoX = 510, kNoY = 324;    // and いいえ
+constexpr int kYesX = 290, kNoX = 510, kYesY = 324;  // the question's はい and いいえ
 
 class DreamRun {
   public:
@@ -58,7 +56,5 @@ void Click(int x, int y);
 // Whether a cached sound effect is playing.
 bool Playing(const std::string& file);
 void StopAllEffects();
-// The pixel of a picture, an off-screen or the back buffer; (1,2,3,4) outside it.
-gamelib::Pixel PixelAt(int handle, int x, int y);
 
 }  // namespace halvenne::scenetest

@@ -1,0 +1,218 @@
+// The looks scene's work on her parts and the records: the random first look, the parts booked as
+// seen, a change of one part, and what the part menu draws beside its buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "DreamSceneHarness.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/System.h"
+#include "ui/MenuEvent.h"
+
+namespace halvenne::scenetest {
+namespace {
+
+std::vector<int> Parts(const CoupleData& c) {
+    return {c.hair, c.body, c.nose, c.mouth, c.frontHair, c.eye};
+}
+
+TEST(DreamLooks, UnsetPartsGetARandomFirstLookAndChosenOnesStay) {
+    // Parts in the order hair, body, nose, mouth, front hair, eye; -1 is unset.
+    struct Case {
+        const char* name;
+        std::vector<int> before;
+    };
+    const Case cases[] = {
+        {"all unset", {-1, -1, -1, -1, -1, -1}},
+        // The photo's parts, out-of-range ones and the bodies 5 to 8 are kept as they are.
+        {"some chosen", {0, 7, -1, 12, -1, 0}},
+        {"all chosen", {2, 8, 0, 6, 5, 9}},
+    };
+    // The first look: 1 up to these; never the photo's 0, never the bodies 5 to 8.
+    const int lastDrawn[6] = {7, 4, 7, 6, 5, 9};
+    for (const Case& c : cases) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            DreamRun run;
+            run.Start([&] {
+                gamelib::SeedRandom(seed);
+                CoupleData& couple = *g_coupleData;
+                int* parts[6] = {&couple.hair,  &couple.body,      &couple.nose,
+                                 &couple.mouth, &couple.frontHair, &couple.eye};
+                for (int k = 0; k < 6; ++k) *parts[k] = c.before[k];
+            });
+            const std::vector<int> after = Parts(*g_coupleData);
+            for (int k = 0; k < 6; ++k) {
+                if (c.before[k] != -1) {
+                    EXPECT_EQ(after[k], c.before[k]) << "part " << k;
+                } else {
+                    EXPECT_GE(after[k], 1) << "part " << k;
+                    EXPECT_LE(after[k], lastDrawn[k]) << "part " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(DreamLooks, EnteringBooksHerPartsAsSeenWhenTheyAreInRange) {
+    DreamRun run;
+    run.Start([] {
+        CoupleData& c = *g_coupleData;
+        // Front hair and eye out of range (an edited slot file): nothing is booked for them.
+        c.hair = 7, c.body = 8, c.nose = 0, c.mouth = 6, c.frontHair = 6, c.eye = 12;
+        g_systemData->seenPartBits[0] = 1 << 1;
+        g_systemData->clean = true;
+    });
+    run.dream()->OnEnter();
+    const int expected[6] = {(1 << 1) | (1 << 7), 1 << 8, 1 << 0, 1 << 6, 0, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(g_systemData->seenPartBits[k], expected[k]) << k;
+    EXPECT_FALSE(g_systemData->clean);
+}
+
+TEST(DreamLooks, AChangeGivesThePartAnotherLookAndBooksIt) {
+    struct Case {
+        int event;
+        int part;  // in the order hair, body, nose, mouth, front hair, eye
+        int last;
+        int differenceBit;
+    };
+    const Case cases[] = {
+        {47, 1, 8, 0x02}, {48, 0, 7, 0x01}, {49, 4, 5, 0x10},
+        {50, 5, 9, 0x20}, {51, 2, 7, 0x04}, {52, 3, 6, 0x08},
+    };
+    for (bool unlocked : {false, true}) {
+        bool photoPartCame = false, miniEventCame = false;
+        DreamRun run;
+        run.Start([&] {
+            gamelib::SeedRandom(7);
+            g_systemData->photoLooksUnlocked = unlocked;
+            CoupleData& c = *g_coupleData;
+            c.hair = 1, c.body = 1, c.nose = 1, c.mouth = 1, c.frontHair = 1, c.eye = 1;
+        });
+        SceneDream& d = *run.dream();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(unlocked ? "unlocked, " : "locked, ") + "event " +
+                         std::to_string(c.event));
+            g_systemData->dreamDifferenceBits = 0;
+            for (int draw = 0; draw < 4; ++draw) {
+                StopAllEffects();
+                g_systemData->clean = true;
+                const std::vector<int> before = Parts(*g_coupleData);
+                d.ApplyDifference(c.event);
+                std::vector<int> after = Parts(*g_coupleData);
+                const int now = after[c.part];
+                EXPECT_NE(now, before[c.part]);
+                EXPECT_GE(now, unlocked ? 0 : 1);
+                EXPECT_LE(now, c.last);
+                after[c.part] = before[c.part];
+                EXPECT_EQ(after, before);  // the other parts stay
+                EXPECT_NE(g_systemData->seenPartBits[c.part] & (1 << now), 0);
+                EXPECT_EQ(g_systemData->dreamDifferenceBits, c.differenceBit);
+                EXPECT_FALSE(g_systemData->clean);
+                // The photo's part, a body of the mini events, or the plain decide sound.
+                const bool photo = now == 0, mini = c.part == 1 && now >= 5;
+                photoPartCame = photoPartCame || photo;
+                miniEventCame = miniEventCame || mini;
+                EXPECT_EQ(Playing("data/se/ok_event_photo.wav"), photo);
+                EXPECT_EQ(Playing("data/se/ok_event_mini.wav"), mini);
+                EXPECT_EQ(Playing("data/se/ok.wav"), !photo && !mini);
+            }
+        }
+        // These draws (a fixed seed) do come to both kinds.
+        EXPECT_EQ(photoPartCame, unlocked);
+        EXPECT_TRUE(miniEventCame);
+    }
+}
+
+// The part of the work screen left of the part buttons, where the tags appear.
+std::vector<gamelib::Pixel> TagColumn(int screen, int top) {
+    std::vector<gamelib::Pixel> px, out;
+    int w = 0, h = 0;
+    if (!gamelib::ReadPixels(screen, &px, &w, &h)) return out;
+    for (int y = top; y < top + 45; ++y)
+        for (int x = 397; x < 429; ++x) out.push_back(px[size_t(y) * size_t(w) + size_t(x)]);
+    return out;
+}
+
+TEST(DreamLooks, TheMenuTagsThePhotosPartsAndTheMiniEventBodies) {
+    DreamRun run;
+    run.Start([] {
+        CoupleData& c = *g_coupleData;
+        c.hair = 1, c.body = 1, c.nose = 1, c.mouth = 1, c.frontHair = 1, c.eye = 1;
+    });
+    SceneDream& d = *run.dream();
+    d.state = SceneDream::kPartMenu;
+    d.menuFade = 255;
+    const int screen = gamelib::CreateScreen(800, 600, true);
+    const auto draw = [&](int top) {
+        gamelib::SetDrawTarget(screen);
+        gamelib::ClearDrawTarget();
+        d.Draw();
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        return TagColumn(screen, top);
+    };
+    // Beside each part's button, by the part's icon row: hair, body, nose, mouth, front hair,
+    // eye.
+    int CoupleData::*const fields[6] = {&CoupleData::hair,      &CoupleData::body,
+                                        &CoupleData::nose,      &CoupleData::mouth,
+                                        &CoupleData::frontHair, &CoupleData::eye};
+    const int iconTop[6] = {308, 376, 104, 172, 240, 36};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<gamelib::Pixel> plain = draw(iconTop[k]);
+        g_coupleData->*fields[k] = 0;
+        EXPECT_NE(draw(iconTop[k]), plain);
+        g_coupleData->*fields[k] = 1;
+        EXPECT_EQ(draw(iconTop[k]), plain);
+    }
+    // The body's row holds the photo tag for body 0 and the mini-event plate for 5 to 8.
+    const std::vector<gamelib::Pixel> plain = draw(376);
+    g_coupleData->body = 0;
+    const std::vector<gamelib::Pixel> photoTag = draw(376);
+    for (int body : {5, 8}) {
+        g_coupleData->body = body;
+        const std::vector<gamelib::Pixel> plate = draw(376);
+        EXPECT_NE(plate, plain) << body;
+        EXPECT_NE(plate, photoTag) << body;
+    }
+    g_coupleData->body = 4;
+    EXPECT_EQ(draw(376), plain);
+    gamelib::ReleasePicture(screen);
+}
+
+TEST(DreamLooks, AGraphicsResetRendersHerPicturesAgain) {
+    DreamRun run;
+    run.Start();
+    SceneDream& d = *run.dream();
+    const int screens[] = {d.bodyPicture, d.dreamBody, d.dreamPhotoFace, d.dreamCombined};
+    std::vector<std::vector<gamelib::Pixel>> before;
+    for (int s : screens) {
+        std::vector<gamelib::Pixel> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(s, &px, &w, &h));
+        // Each holds a picture, not an empty screen.
+        EXPECT_GT(std::count_if(px.begin(), px.end(), [](gamelib::Pixel p) { return p.a; }),
+                  int(px.size()) / 50);
+        before.push_back(px);
+        ASSERT_TRUE(gamelib::WritePixels(s, std::vector<gamelib::Pixel>(px.size())));
+    }
+    const auto now = [](int s) {
+        std::vector<gamelib::Pixel> px;
+        int w = 0, h = 0;
+        gamelib::ReadPixels(s, &px, &w, &h);
+        return px;
+    };
+    d.RestoreGraphics();  // no reset pending: nothing is drawn
+    EXPECT_EQ(now(screens[0]), std::vector<gamelib::Pixel>(before[0].size()));
+    GraphicsResetPending = true;
+    d.RestoreGraphics();
+    GraphicsResetPending = false;
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(now(screens[i]), before[i]) << i;
+}
+
+}  // namespace
+}  // namespace halvenne::scenetest

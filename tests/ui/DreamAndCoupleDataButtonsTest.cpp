@@ -1,0 +1,269 @@
+// The looks scene's dream buttons and the couple-data cards: cost hearts, silent costed presses,
+// the faded disabled look, the glow and the squash, the "データがありません" rule and the mirrored
+// pink card.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "frame/AbsControlWindow.h"
+#include "frame/ImageCache.h"
+#include "frame/MouseCursorState.h"
+#include "frame/NamedScreenRegistry.h"
+#include "gamelib/Input.h"
+#include "ui/MenuEvent.h"
+#include "ui/ObjCoupleDataButton.h"
+#include "ui/ObjDreamButton.h"
+
+namespace halvenne::uitest {
+namespace {
+
+using gamelib::Pixel;
+using gamelib::headless::InjectMouseMove;
+
+class LooksButtonsTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        InjectMouseMove(5, 595);  // away from every button
+        Poll();
+        screen = gamelib::CreateScreen(800, 600, true);
+    }
+    void TearDown() override {
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        gamelib::ReleasePicture(screen);
+        UiFixture::TearDown();
+    }
+    template <typename... Buttons>
+    void Step(Buttons&... buttons) {
+        Poll();
+        HoveredButtonId = -1;
+        layer.cursor.Update();
+        UpdateMouseIdle();
+        (buttons.Update(), ...);
+    }
+    std::vector<int> TakeEvents() {
+        std::vector<int> out;
+        int code = 0;
+        while (layer.TakeEvent(&code)) out.push_back(code);
+        return out;
+    }
+    // The pixels of a button's rectangle drawn alone over a cleared (or opaque black) screen.
+    std::vector<Pixel> Drawn(AbsObjButton& button, bool overBlack = false) {
+        gamelib::SetDrawTarget(screen);
+        gamelib::ClearDrawTarget();
+        if (overBlack) gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        button.Draw();
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        std::vector<Pixel> px, out;
+        int w = 0, h = 0;
+        gamelib::ReadPixels(screen, &px, &w, &h);
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x) out.push_back(px[size_t(y * w + x)]);
+        return out;
+    }
+
+    AbsControlWindow layer;
+    int screen = -1;
+};
+
+// Each of the five hearts as full (F), half (H) or empty (E), read from the inside of its left
+// and right lobes: the filled lobes are the cost picture's opaque pink.
+std::string Hearts(const std::vector<Pixel>& px) {
+    const auto pink = [&](int x, int y) {
+        const Pixel p = px[size_t(y * ObjDreamButton::kWidth + x)];
+        return p.a == 255 && p.r > 220 && p.g < 160;
+    };
+    std::string out;
+    for (int k = 0; k < 5; ++k) {
+        const int x = 245 + 16 * k, y = 40 + 7;
+        const bool left = pink(x + 4, y), right = pink(x + 10, y);
+        out += left && right ? 'F' : left ? 'H' : right ? '?' : 'E';
+    }
+    return out;
+}
+
+TEST_F(LooksButtonsTest, DreamButtonShowsItsCostInHalfHearts) {
+    ObjDreamButton plain(0, 100, 100, u"違うっ！！", kEventLooksRetry, &layer);
+    const std::vector<Pixel> withoutCost = Drawn(plain);
+    struct Case {
+        int cost;
+        const char* hearts;  // nullptr: no cost shown at all
+    };
+    const Case cases[] = {{1, "HEEEE"}, {2, "FEEEE"},  {3, "FHEEE"}, {10, "FFFFF"},
+                          {0, nullptr}, {11, nullptr}, {-1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cost);
+        ObjDreamButton costed(1, 100, 100, c.cost, u"違うっ！！", kEventLooksRetry, &layer);
+        const std::vector<Pixel> px = Drawn(costed);
+        if (c.hearts)
+            EXPECT_EQ(Hearts(px), c.hearts);
+        else
+            EXPECT_EQ(px, withoutCost);
+    }
+}
+
+TEST_F(LooksButtonsTest, DreamButtonWithACostPressesSilentlyButStillHovers) {
+    for (int cost : {0, 2}) {
+        SCOPED_TRACE(cost);
+        StopAllEffects();
+        ObjDreamButton button(0, 100, 100, cost, u"目が違うっ！！", 50, &layer);
+        InjectMouseMove(200, 120);
+        Step(button);
+        EXPECT_EQ(button.state, kButtonSelected);
+        EXPECT_TRUE(Playing("data/se/move.wav"));
+        gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 200, 120);
+        Step(button);
+        EXPECT_EQ(button.state, kButtonPushed);
+        EXPECT_EQ(TakeEvents(), std::vector<int>{50});
+        EXPECT_EQ(Playing("data/se/ok.wav"), cost == 0);
+        EXPECT_EQ(LockedButtonId, 0);
+        // The glow fades over seven updates; the eighth ends it.
+        for (int a : {76, 62, 48, 34, 20, 6, -8}) {
+            Step(button);
+            EXPECT_EQ(button.alphaAngle, a);
+        }
+        EXPECT_FALSE(button.finished);
+        Step(button);
+        EXPECT_TRUE(button.finished);
+        EXPECT_EQ(LockedButtonId, -1);
+        EXPECT_EQ(button.sizeAngle, 30);
+        // A re-armed button glows from its first size again.
+        button.Rearm();
+        EXPECT_FALSE(button.finished);
+        EXPECT_EQ(button.sizeAngle, 0);
+        EXPECT_NE(button.state, kButtonPushed);
+        InjectMouseMove(5, 595);
+        Step(button);
+    }
+}
+
+TEST_F(LooksButtonsTest, DisabledDreamButtonIsGreyAndFadedWithItsHeartsAndLabel) {
+    ObjDreamButton greyed(0, 100, 100, 10, u"写真の中の彼女と♥", 53, &layer, false);
+    EXPECT_EQ(greyed.state, kButtonDisabled);
+    // The shared greyed picture has no colour left and keeps the picture's clear corners.
+    const int invalid = FindNamedScreen(u"OBJDREAMBUTTON_INVALID");
+    std::vector<Pixel> g;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gamelib::ReadPixels(invalid, &g, &w, &h));
+    EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](Pixel p) { return p.r == p.g && p.g == p.b; }));
+    EXPECT_EQ(g[0].a, PixelAt(greyed.picture, 0, 0).a);
+    // Over black, nothing of it (picture, hearts, label) comes near full strength, though
+    // the hearts are there.
+    const std::vector<Pixel> faded = Drawn(greyed, true);
+    const auto brightest = [](const std::vector<Pixel>& px) {
+        int m = 0;
+        for (Pixel p : px) m = std::max({m, int(p.r), int(p.g), int(p.b)});
+        return m;
+    };
+    EXPECT_LE(brightest(faded), 165);
+    EXPECT_GT(brightest(faded), 60);
+    ObjDreamButton greyedWithoutCost(1, 100, 100, u"写真の中の彼女と♥", 53, &layer, false);
+    EXPECT_NE(Drawn(greyedWithoutCost, true), faded);
+    ObjDreamButton enabled(2, 100, 100, 10, u"写真の中の彼女と♥", 53, &layer);
+    EXPECT_GT(brightest(Drawn(enabled, true)), 200);
+}
+
+CoupleSlotRecord Slot(const std::u16string& savedAt, const std::u16string& hero,
+                      const std::u16string& girlfriend) {
+    CoupleSlotRecord r;
+    r.savedAt = savedAt;
+    r.heroName = hero;
+    r.girlfriendName = girlfriend;
+    return r;
+}
+
+TEST_F(LooksButtonsTest, CoupleCardReadsNoDataWithoutBothNamesOrWhenDisabled) {
+    const CoupleSlotRecord full = Slot(u"2026/12/12 10:00:00", u"きりと", u"ひよこ");
+    const CoupleSlotRecord none;
+    struct Case {
+        const char* name;
+        CoupleSlotRecord record;
+        bool enabled;
+        bool readsNoData;
+    };
+    const Case cases[] = {
+        {"a stored couple", full, true, false},
+        {"no hero name", Slot(u"2026/12/12 10:00:00", u"", u"ひよこ"), true, true},
+        {"no girlfriend name", Slot(u"2026/12/12 10:00:00", u"きりと", u""), true, true},
+        {"no date", Slot(u"", u"きりと", u"ひよこ"), true, true},
+        {"disabled with a couple", full, false, true},
+    };
+    // The same looks as an empty slot of the same enabled state.
+    ObjCoupleDataButton emptyEnabled(0, 100, 100, none, kEventCoupleSlot, &layer);
+    ObjCoupleDataButton emptyDisabled(1, 100, 100, none, kEventCoupleSlot, &layer, false);
+    const std::vector<Pixel> noData[2] = {Drawn(emptyDisabled), Drawn(emptyEnabled)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjCoupleDataButton card(2, 100, 100, c.record, kEventCoupleSlot, &layer, c.enabled);
+        EXPECT_EQ(card.HasData(), c.record.heroName.size() && c.record.girlfriendName.size() &&
+                                      c.record.savedAt.size());
+        EXPECT_EQ(Drawn(card) == noData[c.enabled], c.readsNoData);
+    }
+    EXPECT_EQ(ObjCoupleDataButton(3, 0, 0, full, kEventCoupleSlot, &layer).NamesLine(),
+              u"きりと♥ひよこ");
+}
+
+TEST_F(LooksButtonsTest, CoupleCardSquashesHoldingTheLockAndNewDataReArmsIt) {
+    ObjCoupleDataButton card(4, 100, 100, CoupleSlotRecord(), kEventCoupleSlot, &layer);
+    gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 200, 140);
+    Step(card);
+    EXPECT_EQ(card.state, kButtonPushed);
+    EXPECT_EQ(TakeEvents(), std::vector<int>{kEventCoupleSlot});
+    EXPECT_TRUE(Playing("data/se/ok.wav"));
+    for (float v : {6.4f, 12.8f, -19.2f, -6.4f, 6.4f}) {
+        Step(card);
+        EXPECT_NEAR(card.animationValue, v, 1e-4);
+        EXPECT_EQ(LockedButtonId, 4);
+    }
+    Step(card);
+    EXPECT_TRUE(card.finished);
+    EXPECT_EQ(LockedButtonId, -1);
+
+    // New data: the card shows it and the button is ready again.
+    std::vector<Pixel> before, after;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gamelib::ReadPixels(card.cardScreen, &before, &w, &h));
+    LockedButtonId = 4;
+    card.SetData(Slot(u"2026/12/12 10:00:00", u"きりと", u"ひよこ"));
+    ASSERT_TRUE(gamelib::ReadPixels(card.cardScreen, &after, &w, &h));
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(card.finished);
+    EXPECT_FALSE(card.animating);
+    EXPECT_EQ(card.state, kButtonIdle);
+    EXPECT_EQ(LockedButtonId, -1);
+    // A disabled card stays disabled.
+    ObjCoupleDataButton disabled(5, 100, 300, CoupleSlotRecord(), kEventCoupleSlot, &layer, false);
+    disabled.SetData(Slot(u"2026/12/12 10:00:00", u"きりと", u"ひよこ"));
+    EXPECT_EQ(disabled.state, kButtonDisabled);
+    EXPECT_FALSE(disabled.enabled);
+}
+
+TEST_F(LooksButtonsTest, CoupleCardFrameIsMirroredFromTheSystemButtonsCorner) {
+    ObjCoupleDataButton card(0, 100, 100, CoupleSlotRecord(), kEventCoupleSlot, &layer);
+    const int pink = FindNamedScreen(u"OBJCOUPLEDATABUTTON_PINK");
+    std::vector<Pixel> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gamelib::ReadPixels(pink, &px, &w, &h));
+    ASSERT_EQ(w, 396);
+    ASSERT_EQ(h, 160);
+    const auto at = [&](int x, int y) { return px[size_t(y * w + x)]; };
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const int top = 80 * row;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 198; ++x)
+                ASSERT_EQ(at(x, top + y), at(395 - x, top + y)) << x << "," << y;
+        // The corners and the top edge come back upside down at the bottom.
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 396; ++x)
+                ASSERT_EQ(at(x, top + y), at(x, top + 79 - y)) << x << "," << y;
+        // The middle is filled.
+        EXPECT_EQ(at(198, top + 40).a, 255);
+    }
+    // The frame's clear corner is the system button's.
+    EXPECT_EQ(at(0, 0).a, PixelAt(GetCachedImage("data/img/systembutton.png"), 0, 0).a);
+}
+
+}  // namespace
+}  // namespace halvenne::uitest
