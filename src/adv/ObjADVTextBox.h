@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "adv/ClickWaitMarker.h"
+#include "adv/PartsADVTextBoxCommandBox.h"
 #include "adv/PartsADVTextBoxNameBox.h"
-#include "adv/StandInCommandBox.h"
 
 namespace halvenne {
 
@@ -48,7 +48,7 @@ class ObjADVTextBox {
     int heroinePicture;
     ClickWaitMarker marker;
     PartsADVTextBoxNameBox nameBox;
-    StandInCommandBox commandBox;
+    PartsADVTextBoxCommandBox commandBox;
     std::vector<std::vector<std::u16string>> explanations;
     int explanationCount = 0;
     int hoveredExplanation = -1;

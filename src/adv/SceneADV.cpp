@@ -71,12 +71,11 @@ SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool co
     : AbsScene(kSceneADV, false),
       backlogWindow(std::move(backlog)),
       textBox(this),
-      girlfriendLayer(400, 600),
       resumeFailDialog(continuing ? u"" : kResumeFailLines[0],
                        continuing ? u"" : kResumeFailLines[1],
                        continuing ? u"" : kResumeFailLines[2]) {
     for (int k = 0; k < 5; ++k) {
-        characterSlots[k] = std::make_unique<StandInCharacterSlot>(k, kSlotX[k]);
+        characterSlots[k] = std::make_unique<ADVCharacterSlot>(k, kSlotX[k]);
     }
     if (!continuing && g_advEngine) {
         g_advEngine->ResetForNewPlay();
@@ -101,6 +100,8 @@ SceneADV::~SceneADV() {
     heartParticles.FreeAll();
     if (monoScreen != 0) gamelib::ReleasePicture(monoScreen);
     sePlayer.Stop();
+    // A tall picture of this date must not shrink the people of the next one.
+    for (auto& slot : characterSlots) slot->ResetScale();
 }
 
 void SceneADV::OnEnter() {
@@ -108,9 +109,9 @@ void SceneADV::OnEnter() {
         const int h = FindNamedScreen(key);
         return h == -1 ? 0 : h;
     };
-    girlfriendLayer.face = handle(u"OBJGIRLFRIENDEXPIMAGE");
+    girlfriendLayer.normalExpression = handle(u"OBJGIRLFRIENDEXPIMAGE");
     girlfriendLayer.body = handle(u"OBJGIRLFRIENDIMAGE");
-    girlfriendLayer.psFace = handle(u"OBJGIRLFRIENDPSEXPIMAGE");
+    girlfriendLayer.psExpression = handle(u"OBJGIRLFRIENDPSEXPIMAGE");
 }
 
 void SceneADV::RestoreGraphics() {
@@ -120,7 +121,9 @@ void SceneADV::RestoreGraphics() {
                                                124);
     PartsADVTextBoxNameBox::MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER",
                                                "data/img/namebox.png", 215, 64);
+    textBox.commandBox.RestoreGraphics();
     for (auto& b : choiceButtons) b->RestoreGraphics();
+    for (auto& slot : characterSlots) slot->RestoreGraphics();
     resumeFailDialog.RestoreGraphics();
     // Her pictures are drawn again from her parts, each only where it is registered.
     if (const CoupleData* c = g_coupleData) {
@@ -136,6 +139,8 @@ void SceneADV::RestoreGraphics() {
         redraw(u"OBJGIRLFRIENDPSEXPIMAGE",
                [c](int s) { DrawGirlfriendFace(0, 0, c->frontHair, 0, s); });
     }
+    // Her transitions draw from her pictures, so they come after them.
+    girlfriendLayer.RestoreGraphics();
     gamelib::SetDrawTarget(target);
 }
 

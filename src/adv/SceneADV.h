@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "adv/ADVBackgroundLayer.h"
+#include "adv/ADVCharacterSlot.h"
+#include "adv/ADVGirlfriendLayer.h"
 #include "adv/ADVSePlayer.h"
 #include "adv/ADVWaitTimer.h"
 #include "adv/HeartParticleBurst.h"
 #include "adv/ObjADVSelectionButton.h"
 #include "adv/ObjADVTextBox.h"
 #include "adv/StandInBacklog.h"
-#include "adv/StandInCharacterSlot.h"
-#include "adv/StandInGirlfriendLayer.h"
 #include "adv/StandInSystemMenu.h"
 #include "adv/PartsHeartGauge.h"
 #include "adv/SNSView.h"
@@ -57,8 +57,8 @@ class SceneADV : public AbsScene {
     ADVWaitTimer waitTimer;
     SNSView snsView;
     ADVBackgroundLayer backgroundLayer;
-    StandInGirlfriendLayer girlfriendLayer;
-    std::array<std::unique_ptr<StandInCharacterSlot>, 5> characterSlots;
+    ADVGirlfriendLayer girlfriendLayer;
+    std::array<std::unique_ptr<ADVCharacterSlot>, 5> characterSlots;
     ADVSePlayer sePlayer;
     std::array<std::unique_ptr<ObjADVSelectionButton>, 4> choiceButtons;
     int choiceCount = 0;

@@ -70,9 +70,10 @@ TEST(Resume, RestoresTheScreenInADoublePassWithoutTransitions) {
             gamelib::GetPictureSize(FindNamedScreen(key), &w, &h);
             herSizes.push_back({w, h});
         }
-        layerHasHer = s->girlfriendLayer.body == FindNamedScreen(u"OBJGIRLFRIENDIMAGE") &&
-                      s->girlfriendLayer.face == FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE") &&
-                      s->girlfriendLayer.psFace == FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
+        layerHasHer =
+            s->girlfriendLayer.body == FindNamedScreen(u"OBJGIRLFRIENDIMAGE") &&
+            s->girlfriendLayer.normalExpression == FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE") &&
+            s->girlfriendLayer.psExpression == FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
     });
     EXPECT_EQ(chunk, 1u);
     EXPECT_EQ(partKind, typeid(PartsADV背景).name());

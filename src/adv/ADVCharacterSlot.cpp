@@ -1,0 +1,202 @@
+// The character slot's commands, transitions, shared scale and drawing.
+#include "adv/ADVCharacterSlot.h"
+
+#include <algorithm>
+
+#include "adv/ADVDrawRecorder.h"
+#include "adv/ADVEngine.h"
+#include "adv/PartsADVCharacterAppearfromSilhouette.h"
+#include "adv/PartsADVCharacterFade.h"
+#include "adv/PartsADVCharacterSilhouette.h"
+#include "adv/PartsADVCharacterSilhouetteFade.h"
+#include "frame/ImageCache.h"
+#include "frame/TextRoutines.h"
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+namespace {
+
+const char* const kNotes[5] = {"character 0", "character 1", "character 2", "character 3",
+                               "character 4"};
+
+int ScriptSlot(int32_t slot) {
+    return std::clamp<int32_t>(slot, 0, 4);
+}
+
+}  // namespace
+
+float ADVCharacterSlot::sharedScale = 1.0f;
+
+void ADVCharacterSlot::DrawScaled(int handle, int x, int w, int h) {
+    const float s = sharedScale;
+    const float half = static_cast<float>(w) * s * 0.5f;
+    gamelib::DrawPictureStretch(static_cast<int>(static_cast<float>(x) - half),
+                                static_cast<int>(600.0f - static_cast<float>(h) * s),
+                                static_cast<int>(static_cast<float>(x) + half), 600, handle, true);
+}
+
+void ADVCharacterSlot::ResetScale() {
+    if (pictureHeight > 0 &&
+        sharedScale == static_cast<float>(bottomY) / static_cast<float>(pictureHeight)) {
+        sharedScale = 1.0f;
+    }
+}
+
+void ADVCharacterSlot::ApplyScale() {
+    if (picture == 0 || pictureHeight <= 0) return;
+    sharedScale =
+        std::min(sharedScale, static_cast<float>(bottomY) / static_cast<float>(pictureHeight));
+}
+
+void ADVCharacterSlot::SetPicture(const std::u16string& fileName) {
+    picture = GetCachedImageAlt(WideToUtf8(fileName));
+    pictureWidth = 0;
+    pictureHeight = 0;
+    gamelib::GetPictureSize(picture, &pictureWidth, &pictureHeight);
+}
+
+void ADVCharacterSlot::Update(ADVEngine& engine) {
+    if (engine.resumed) {
+        // The chunk's starting screen comes back at once, silhouettes included.
+        const ADVDisplayState state = engine.GetChunkStartDisplayState();
+        if (state.slotShown[slotIndex] && !state.slotPicture[slotIndex].empty()) {
+            shown = true;
+            SetPicture(state.slotPicture[slotIndex]);
+            silhouettePart.reset();
+            if (state.slotSilhouette[slotIndex]) {
+                silhouettePart = std::make_unique<PartsADVCharacterSilhouette>(
+                    picture, pictureWidth, pictureHeight, x);
+            }
+            ApplyScale();
+        }
+    }
+
+    if (appearing || disappearing) {
+        if (appearPart) {
+            appearPart->Update();
+            if (appearPart->finished) {
+                shown = true;
+                appearPart.reset();
+            }
+        }
+        if (disappearPart) {
+            disappearPart->Update();
+            if (disappearPart->finished) {
+                shown = false;
+                ResetScale();
+                picture = 0;
+                disappearPart.reset();
+            }
+        }
+        if (!appearPart && !disappearPart) appearing = disappearing = false;
+    }
+    if (silhouettePart) silhouettePart->Update();
+    if (appearing || disappearing) return;
+
+    if (engine.CurrentCode() == kAdvCharaShow) TakeShow(engine);
+    ApplyScale();
+    // A transition just begun holds the slot's next command too: a CharaDel taken now would
+    // be lost under the appearing picture, which ends shown.
+    if (appearing) return;
+    if (engine.CurrentCode() == kAdvCharaFace && slotIndex == 0) engine.Advance();
+    if (engine.CurrentCode() == kAdvCharaDel) TakeDelete(engine);
+}
+
+void ADVCharacterSlot::TakeShow(ADVEngine& engine) {
+    ADVCharaShowArgs args;
+    if (!engine.TakeCharaShow(args)) {
+        // A command without its record: one slot steps past it so the script never stalls.
+        if (slotIndex == 0) engine.Advance();
+        return;
+    }
+    if (ScriptSlot(args.slot) != slotIndex) return;
+    SetPicture(args.fileName);
+    switch (args.showType) {
+        case 1:
+            silhouettePart = std::make_unique<PartsADVCharacterSilhouette>(picture, pictureWidth,
+                                                                           pictureHeight, x);
+            shown = true;
+            break;
+        case 2:
+            silhouettePart.reset();
+            appearPart = std::make_unique<PartsADVCharacterFade>(
+                picture, pictureWidth, pictureHeight, x, args.seconds, true);
+            appearing = true;
+            break;
+        case 3:
+            // The shape fades in, and the static silhouette stays once it has.
+            silhouettePart = std::make_unique<PartsADVCharacterSilhouette>(picture, pictureWidth,
+                                                                           pictureHeight, x);
+            appearPart = std::make_unique<PartsADVCharacterSilhouetteFade>(
+                picture, pictureWidth, pictureHeight, x, args.seconds, true);
+            appearing = true;
+            break;
+        case 4:
+            silhouettePart.reset();
+            appearPart = std::make_unique<PartsADVCharacterAppearfromSilhouette>(
+                picture, pictureWidth, pictureHeight, x, args.seconds);
+            appearing = true;
+            break;
+        default:
+            silhouettePart.reset();
+            shown = true;
+            break;
+    }
+    engine.ConsumeRecord(kCursorCharaShow);
+    engine.Advance();
+}
+
+void ADVCharacterSlot::TakeDelete(ADVEngine& engine) {
+    ADVCharaDelArgs args;
+    if (!engine.TakeCharaDel(args)) {
+        if (slotIndex == 0) engine.Advance();
+        return;
+    }
+    if (ScriptSlot(args.slot) != slotIndex) return;
+    if (shown) {
+        shown = false;
+        switch (args.delType) {
+            case 2:
+                disappearPart = std::make_unique<PartsADVCharacterFade>(
+                    picture, pictureWidth, pictureHeight, x, args.seconds, false);
+                disappearing = true;
+                break;
+            case 3:
+                disappearPart = std::make_unique<PartsADVCharacterSilhouetteFade>(
+                    picture, pictureWidth, pictureHeight, x, args.seconds, false);
+                disappearing = true;
+                break;
+            default:
+                ResetScale();
+                picture = 0;
+                break;
+        }
+    }
+    engine.ConsumeRecord(kCursorCharaDel);
+    engine.Advance();
+}
+
+void ADVCharacterSlot::Draw() {
+    ADVDrawRecorder::Note(kNotes[slotIndex]);
+    if (picture == 0) return;
+    if (shown) {
+        if (silhouettePart) {
+            silhouettePart->Draw();
+        } else {
+            DrawScaled(picture, x, pictureWidth, pictureHeight);
+        }
+    }
+    if (appearing) {
+        if (appearPart) appearPart->Draw();
+    } else if (disappearing) {
+        if (disappearPart) disappearPart->Draw();
+    }
+}
+
+void ADVCharacterSlot::RestoreGraphics() {
+    for (const auto* part : {&appearPart, &silhouettePart, &disappearPart})
+        if (*part) (*part)->RestoreGraphics();
+}
+
+}  // namespace halvenne

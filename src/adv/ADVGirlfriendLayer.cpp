@@ -1,0 +1,147 @@
+// The girlfriend layer's commands, transitions and drawing.
+#include "adv/ADVGirlfriendLayer.h"
+
+#include <algorithm>
+
+#include "adv/ADVDrawRecorder.h"
+#include "adv/ADVEngine.h"
+#include "adv/PartsADV彼女立ち絵シルエット.h"
+#include "adv/PartsADV彼女立ち絵シルエットフェード.h"
+#include "adv/PartsADV彼女立ち絵フェード.h"
+#include "frame/NamedScreenRegistry.h"
+
+namespace halvenne {
+
+void ADVGirlfriendLayer::Update(ADVEngine& engine) {
+    bool resumeSilhouette = false;
+    if (engine.resumed) {
+        // The chunk's starting screen comes back at once, her silhouette included.
+        const ADVDisplayState state = engine.GetChunkStartDisplayState();
+        shown = state.girlfriendShown != 0;
+        face = 0;
+        resumeSilhouette = shown && state.girlfriendSilhouette != 0;
+    }
+
+    if (engine.psMode) {
+        if (psExpression == 0) {
+            const int found = FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
+            psExpression = found == -1 ? 0 : found;
+        }
+        expression = psExpression;
+    } else {
+        expression = normalExpression;
+    }
+    if (resumeSilhouette)
+        silhouettePart = std::make_unique<PartsADV彼女立ち絵シルエット>(body, expression, face);
+
+    if (appearing || disappearing) {
+        if (appearPart) {
+            appearPart->Update();
+            if (appearPart->finished) {
+                shown = true;
+                appearPart.reset();
+            }
+        }
+        if (disappearPart) {
+            disappearPart->Update();
+            if (disappearPart->finished) {
+                shown = false;
+                disappearPart.reset();
+            }
+        }
+        if (!appearPart && !disappearPart) appearing = disappearing = false;
+    }
+    if (silhouettePart) silhouettePart->Update();
+    if (appearing || disappearing) return;
+
+    if (engine.CurrentCode() == kAdvGirlfriendShow) TakeShow(engine);
+    // A transition just begun holds her next command too: a GirlfriendDel taken now would be
+    // lost under the appearing picture, which ends shown.
+    if (appearing) return;
+    if (engine.CurrentCode() == kAdvGirlfriendFace) {
+        engine.TakeGirlfriendFace();
+        face = 0;  // her face picture holds a single face
+        engine.ConsumeRecord(kCursorGirlfriendFace);
+        engine.Advance();
+    }
+    if (engine.CurrentCode() == kAdvGirlfriendDel) TakeDelete(engine);
+}
+
+void ADVGirlfriendLayer::TakeShow(ADVEngine& engine) {
+    ADVGirlfriendShowArgs args;
+    engine.TakeGirlfriendShow(args);
+    face = 0;
+    switch (std::clamp<int32_t>(args.showType, 0, 3)) {
+        case 1:
+            silhouettePart = std::make_unique<PartsADV彼女立ち絵シルエット>(body, expression, face);
+            shown = true;
+            break;
+        case 2:
+            silhouettePart.reset();
+            appearPart = std::make_unique<PartsADV彼女立ち絵フェード>(body, expression, face,
+                                                                      args.seconds, true);
+            appearing = true;
+            break;
+        case 3:
+            // Her shape fades in, and the static silhouette stays once it has.
+            silhouettePart = std::make_unique<PartsADV彼女立ち絵シルエット>(body, expression, face);
+            appearPart = std::make_unique<PartsADV彼女立ち絵シルエットフェード>(
+                body, expression, face, args.seconds, true);
+            appearing = true;
+            break;
+        default:
+            silhouettePart.reset();
+            shown = true;
+            break;
+    }
+    engine.ConsumeRecord(kCursorGirlfriendShow);
+    engine.Advance();
+}
+
+void ADVGirlfriendLayer::TakeDelete(ADVEngine& engine) {
+    ADVGirlfriendDelArgs args;
+    engine.TakeGirlfriendDel(args);
+    if (shown) {
+        face = 0;
+        switch (std::clamp<int32_t>(args.delType, 0, 3)) {
+            case 2:
+                disappearPart = std::make_unique<PartsADV彼女立ち絵フェード>(body, expression, face,
+                                                                             args.seconds, false);
+                disappearing = true;
+                break;
+            case 3:
+                disappearPart = std::make_unique<PartsADV彼女立ち絵シルエットフェード>(
+                    body, expression, face, args.seconds, false);
+                disappearing = true;
+                break;
+            default:
+                break;
+        }
+        shown = false;
+    }
+    engine.ConsumeRecord(kCursorGirlfriendDel);
+    engine.Advance();
+}
+
+void ADVGirlfriendLayer::Draw() {
+    ADVDrawRecorder::Note("girlfriend");
+    if (shown) {
+        if (silhouettePart) {
+            silhouettePart->Draw();
+        } else {
+            PartsADV彼女立ち絵::DrawBodyAndFace(body, expression, face);
+        }
+    }
+    if (appearing) {
+        if (appearPart) appearPart->Draw();
+    } else if (disappearing) {
+        if (disappearPart) disappearPart->Draw();
+    }
+}
+
+void ADVGirlfriendLayer::RestoreGraphics() {
+    for (const auto* part : {&appearPart, &silhouettePart, &disappearPart})
+        if (*part) (*part)->RestoreGraphics();
+}
+
+}  // namespace halvenne

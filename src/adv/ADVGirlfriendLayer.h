@@ -1,0 +1,51 @@
+// The girlfriend on the date screen: her picture composed from the looks the player chose,
+// fed by GirlfriendShow, GirlfriendFace and GirlfriendDel, with her appearing and
+// disappearing transitions.
+#pragma once
+
+#include <memory>
+
+#include "adv/PartsADV彼女立ち絵.h"
+
+namespace halvenne {
+
+class ADVEngine;
+
+// Hidden, appearing, shown (her picture or its static silhouette) or disappearing, with the
+// character slots' rules: while a transition of hers runs she takes no command. She uses the
+// shared character scale but never sets it. In PS mode she wears the second face. A click
+// never cuts her transition short. Main thread only.
+class ADVGirlfriendLayer {
+  public:
+    ADVGirlfriendLayer() = default;
+
+    // Once per pass of the scene, after the character slots.
+    void Update(ADVEngine& engine);
+    // The picture or static silhouette when shown, then the running transition over it.
+    void Draw();
+    // Renders the screens of the running parts again (after a graphics reset, once her
+    // pictures are drawn again).
+    void RestoreGraphics();
+
+    bool shown = false;
+    // The couple's named screens, handed over by the scene on entry (0 when absent).
+    int body = 0;
+    int expression = 0;
+    int normalExpression = 0;
+    int psExpression = 0;
+    // Column of the face picture in cells of 480x311; her face picture holds one.
+    int face = 0;
+    int x = 400;
+    int y = 600;
+    bool appearing = false;
+    bool disappearing = false;
+    std::unique_ptr<PartsADV彼女立ち絵> appearPart;
+    std::unique_ptr<PartsADV彼女立ち絵> silhouettePart;
+    std::unique_ptr<PartsADV彼女立ち絵> disappearPart;
+
+  private:
+    void TakeShow(ADVEngine& engine);
+    void TakeDelete(ADVEngine& engine);
+};
+
+}  // namespace halvenne

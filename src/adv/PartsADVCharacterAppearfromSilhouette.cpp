@@ -1,0 +1,42 @@
+// Appear from the silhouette: one level steps by 255 / (seconds x 30) each update and drives
+// both the shape (down) and the picture (up).
+#include "adv/PartsADVCharacterAppearfromSilhouette.h"
+
+#include <algorithm>
+
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+PartsADVCharacterAppearfromSilhouette::PartsADVCharacterAppearfromSilhouette(int picture,
+                                                                             int pictureWidth,
+                                                                             int pictureHeight,
+                                                                             int x, float seconds)
+    : PartsADVCharacter(picture, pictureWidth, pictureHeight, x),
+      silhouetteScreen(MakeSilhouetteScreen()),
+      seconds(TransitionSeconds(seconds)) {}
+
+PartsADVCharacterAppearfromSilhouette::~PartsADVCharacterAppearfromSilhouette() {
+    if (silhouetteScreen != -1) gamelib::ReleasePicture(silhouetteScreen);
+}
+
+void PartsADVCharacterAppearfromSilhouette::Update() {
+    alpha += 255.0f / (seconds * 30.0f);
+    if (alpha >= 255.0f) finished = true;
+}
+
+void PartsADVCharacterAppearfromSilhouette::Draw() {
+    if (finished) {
+        PartsADVCharacter::Draw();
+        return;
+    }
+    const int level = static_cast<int>(alpha);
+    DrawAtLevel(silhouetteScreen, std::clamp(255 - level, 0, 255));
+    DrawAtLevel(picture, std::clamp(level, 0, 255));
+}
+
+void PartsADVCharacterAppearfromSilhouette::RestoreGraphics() {
+    RenderSilhouette(silhouetteScreen);
+}
+
+}  // namespace halvenne

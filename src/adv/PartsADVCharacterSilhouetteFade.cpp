@@ -1,0 +1,43 @@
+// Silhouette fade: the level steps by 180 / (seconds x 30) each update.
+#include "adv/PartsADVCharacterSilhouetteFade.h"
+
+#include <algorithm>
+
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+PartsADVCharacterSilhouetteFade::PartsADVCharacterSilhouetteFade(int picture, int pictureWidth,
+                                                                 int pictureHeight, int x,
+                                                                 float seconds, bool fadingIn)
+    : PartsADVCharacter(picture, pictureWidth, pictureHeight, x),
+      silhouetteScreen(MakeSilhouetteScreen()),
+      alpha(fadingIn ? 0.0f : 180.0f),
+      seconds(TransitionSeconds(seconds)),
+      fadingIn(fadingIn) {}
+
+PartsADVCharacterSilhouetteFade::~PartsADVCharacterSilhouetteFade() {
+    if (silhouetteScreen != -1) gamelib::ReleasePicture(silhouetteScreen);
+}
+
+void PartsADVCharacterSilhouetteFade::Update() {
+    const float step = 180.0f / (seconds * 30.0f);
+    if (fadingIn) {
+        alpha += step;
+        if (alpha >= 180.0f) finished = true;
+    } else {
+        alpha -= step;
+        if (alpha <= 0.0f) finished = true;
+    }
+    RenderSilhouette(silhouetteScreen);
+}
+
+void PartsADVCharacterSilhouetteFade::Draw() {
+    DrawAtLevel(silhouetteScreen, finished ? 180 : std::clamp(static_cast<int>(alpha), 0, 180));
+}
+
+void PartsADVCharacterSilhouetteFade::RestoreGraphics() {
+    RenderSilhouette(silhouetteScreen);
+}
+
+}  // namespace halvenne

@@ -1,0 +1,65 @@
+// One button of the date's command strip (auto, skip, backlog, system menu, hide the text box),
+// also used alone as the close button of the backlog and of the system menu.
+#pragma once
+
+#include <string>
+
+#include "frame/KeyAssignSet.h"
+
+namespace halvenne {
+
+class AbsControlWindow;
+
+// Kinds 0..4: "オート" posts 9, "スキップ" 10, "バックログ" 11, "システム" 5, "枠非表示" 12 to the
+// owner window, from a left click on the 96x22 button, its keyboard key or its pad button (on
+// a pad the cancel button hides the text box). While auto or skip runs no button reacts; the
+// skip button is greyed on a chunk the player has not read. The label reads "停止" while its
+// own mode runs and "戻る" while its own overlay is open; under it stands the key bound to it
+// as "[name]". The engine, settings and key table are the game's globals; without them a
+// button is idle and takes no input.
+class PartsADVTextBoxCommandButton {
+  public:
+    static constexpr int kWidth = 96;
+    static constexpr int kHeight = 22;
+    static constexpr int kKinds = 5;
+
+    // The shared pictures are made when missing and rendered again by every new button.
+    PartsADVTextBoxCommandButton(int kind, int x, int y, AbsControlWindow* owner);
+
+    // Once per update of the owner: the skip button's read state, the texts, then the input.
+    // With takeInput false only the state and texts are refreshed (a further pass of an
+    // update whose presses were already acted on). True when an event was posted.
+    bool Update(bool takeInput = true);
+    void Draw() const;
+    // Label and key hint from the engine's modes and the current key binding; each text is
+    // measured again only when it changed.
+    void RefreshLabel();
+    // Renders the three buttons' shared pictures again (after a graphics reset).
+    void RestoreGraphics();
+
+    // The strip's own look-ups, per kind.
+    static KeyAction KeyboardAction(int kind);
+    static KeyAction PadAction(int kind);
+    static int EventCode(int kind);
+
+    bool enabled = true;
+    int kind;
+    int x, y;
+    int normalPicture;   // 672x44: a column per kind, then the running and back cells
+    int heroinePicture;  // the same in pink
+    int invalidPicture;  // 480x22: the kinds' columns greyed
+    std::u16string label;
+    int labelFont;
+    int labelWidth = 0;
+    int labelHeight = 0;
+    std::u16string keyHint;
+    int keyHintFont;
+    int keyHintWidth = 0;
+    int keyHintHeight = 0;
+    AbsControlWindow* ownerWindow;
+
+  private:
+    bool Hovered() const;
+};
+
+}  // namespace halvenne

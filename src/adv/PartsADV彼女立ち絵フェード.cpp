@@ -1,0 +1,47 @@
+// Her fade: the level steps by 255 / (seconds x 30) each update.
+#include "adv/PartsADV彼女立ち絵フェード.h"
+
+#include <algorithm>
+
+#include "adv/PartsADVCharacter.h"
+#include "gamelib/Graphics.h"
+
+namespace halvenne {
+
+PartsADV彼女立ち絵フェード::PartsADV彼女立ち絵フェード(int body, int expression, const int& face,
+                                                       float seconds, bool fadingIn)
+    : PartsADV彼女立ち絵(body, expression, face),
+      composedScreen(MakeComposedScreen(false)),
+      alpha(fadingIn ? 0.0f : 255.0f),
+      seconds(TransitionSeconds(seconds)),
+      fadingIn(fadingIn) {}
+
+PartsADV彼女立ち絵フェード::~PartsADV彼女立ち絵フェード() {
+    if (composedScreen != -1) gamelib::ReleasePicture(composedScreen);
+}
+
+void PartsADV彼女立ち絵フェード::Update() {
+    const float step = 255.0f / (seconds * 30.0f);
+    if (fadingIn) {
+        alpha += step;
+        if (alpha >= 255.0f) finished = true;
+    } else {
+        alpha -= step;
+        if (alpha <= 0.0f) finished = true;
+    }
+    RenderComposed(composedScreen, false);
+}
+
+void PartsADV彼女立ち絵フェード::Draw() {
+    if (finished) {
+        PartsADV彼女立ち絵::Draw();
+        return;
+    }
+    DrawOverBodyAtLevel(composedScreen, std::clamp(static_cast<int>(alpha), 0, 255));
+}
+
+void PartsADV彼女立ち絵フェード::RestoreGraphics() {
+    RenderComposed(composedScreen, false);
+}
+
+}  // namespace halvenne
