@@ -259,13 +259,15 @@ TEST(SNSView, TheTimelineFillsFromTheTopThenScrollsToTheNewestPost) {
 TEST(SNSView, MarkedPostsAndAccountsAreShownDeletedAfterTheirCommands) {
     const std::string script =
         "#\n[SNSModeStart]\n" +
-        Post("ともだち", {"a post wider than the notice"}, "[SNSPostDelFlag]\n") +
+        Post("ともだち", {"a post that is quite a bit wider than the notice"},
+             "[SNSPostDelFlag]\n") +
         Post("あやしい", {"見てるよ"}, "[SNSAccountDelFlag]\n") +
         Post("純情花子さん@二股なう", {"mine"}, "[SNSPostDelFlag]\n") +
         "[SNSPostDel]\n[SNSAccountDel]\n[Click]\n";
     struct Look {
         int darkestText = 255;  // black text reaches 0, the grey notices no lower than 160
         Pixel picture;
+        int rightEdge = 0;  // the balloon's last white column under the text
     };
     // Each post's text line and picture centre, oldest first; the timeline has scrolled.
     auto looks = [](const SceneADV& scene) {
@@ -283,23 +285,21 @@ TEST(SNSView, MarkedPostsAndAccountsAreShownDeletedAfterTheirCommands) {
                 for (int x = x1; x < x2; ++x)
                     l.darkestText = std::min<int>(l.darkestText, s.At(x, y).r);
             l.picture = s.At(own ? kOwnPictureX : kOtherPictureX, tops[k] + 65);
+            for (int x = 53 + 120; s.At(x, tops[k] + 95) == kWhite; ++x) l.rightEdge = x;
             out.push_back(l);
         }
         return out;
     };
     std::vector<std::vector<Look>> seen;
-    std::vector<std::vector<int>> widths;
-    std::vector<std::vector<int>> heights;
+    std::vector<int> noticeEdges;
     ClickThrough(script, 16, [&](AdvRun& run, int clicks) {
         if (clicks < 2) return;
         seen.push_back(looks(*run.scene()));
-        std::vector<int> w, h;
-        for (const auto& p : run.scene()->snsView.posts) {
-            w.push_back(p->width);
-            h.push_back(p->BalloonHeight());
+        if (clicks == 3) {
+            const int font = GetFontHandle(20);
+            for (const char16_t* notice : {SNSPost::kPostDeletedText, SNSPost::kAccountDeletedText})
+                noticeEdges.push_back(53 + gamelib::GetStringWidth(notice, font) + 145);
         }
-        widths.push_back(w);
-        heights.push_back(h);
     });
     ASSERT_EQ(seen.size(), 2u);
     // Marked but not yet deleted: every post shows its words and its picture.
@@ -315,6 +315,12 @@ TEST(SNSView, MarkedPostsAndAccountsAreShownDeletedAfterTheirCommands) {
     EXPECT_EQ(seen[1][1].picture, kBlack);
     EXPECT_EQ(seen[1][2].darkestText, 0);
     EXPECT_EQ(seen[1][2].picture, kBlue);
+    // The deleted balloons take the notice's width: the long post shrinks, the short one grows.
+    ASSERT_EQ(noticeEdges.size(), 2u);
+    EXPECT_GT(seen[0][0].rightEdge, noticeEdges[0]);
+    EXPECT_EQ(seen[1][0].rightEdge, noticeEdges[0]);
+    EXPECT_LT(seen[0][1].rightEdge, noticeEdges[1]);
+    EXPECT_EQ(seen[1][1].rightEdge, noticeEdges[1]);
 }
 
 TEST(SNSView, ClicksStepThroughThePostsWithTheMarkerAndThePostSound) {
