@@ -14,6 +14,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
+#include "scenes/SceneDream.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -21,8 +22,8 @@ namespace {
 // One date: the choice button taken at each choice point, in order.
 struct Date {
     std::vector<int> picks;
-    // The looks scene's photo look, which puts the play on the special route; the looks scene
-    // is a stand-in, so the player's answer is set on the engine.
+    // In the looks scene the player says "違うっ！！" and takes the photo's look, which puts the
+    // play on the special route; otherwise she is accepted as she is.
     bool photoLook = false;
 };
 
@@ -64,22 +65,25 @@ class DemoPlayer {
             20000 * static_cast<int>(dates.size()),
             [&](int) {
                 AbsScene* scene = run.game().scene();
-                if (dates[date].photoLook && g_advEngine->dreamDone)
-                    g_advEngine->counters[kCounterDA] = 4;
                 // A click every few updates. In the date it lands on the choice to take,
-                // which also reveals and advances the text anywhere on the screen.
-                int y = 300;
+                // which also reveals and advances the text anywhere on the screen; elsewhere
+                // on the middle of the screen, where the looks scene's accept button and the
+                // ending card take it.
+                int x = 400, y = 300;
                 if (dynamic_cast<SceneADV*>(scene) && choice < dates[date].picks.size())
                     y = 96 + 65 * dates[date].picks[choice] + 21;
+                if (auto* looks = dynamic_cast<SceneDream*>(scene); looks && dates[date].photoLook)
+                    LooksSceneTarget(*looks, &x, &y);
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
-                    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, y, true);
+                    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, x, y, true);
                 if (clickPhase == 4)
-                    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, y, false);
+                    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, x, y, false);
             },
             [&](int) {
                 AbsScene* scene = run.game().scene();
                 Outcome& o = out[date];
+                if (dynamic_cast<SceneDream*>(scene)) return;  // still in the date
                 if (dynamic_cast<SceneADV*>(scene)) {
                     if (leaving) {  // the next date has begun
                         leaving = false;
@@ -108,6 +112,19 @@ class DemoPlayer {
                 }
             });
         return out;
+    }
+
+  private:
+    // The way to the photo's look: "違うっ！！" after the reveal, then the photo button once it
+    // has faded in, then はい to the question.
+    static void LooksSceneTarget(const SceneDream& looks, int* x, int* y) {
+        if (looks.questionOpen) {
+            *x = 290, *y = 324;
+        } else if (looks.state == SceneDream::kFaceReveal) {
+            *y = 348;
+        } else if (looks.state == SceneDream::kPartMenu) {
+            *x = 600, *y = 484;
+        }
     }
 };
 
@@ -141,6 +158,7 @@ const EndingCase kEndings[] = {
 TEST(DemoDate, EveryEndingIsReachedByAPlayersChoices) {
     for (const EndingCase& c : kEndings) {
         SCOPED_TRACE("END " + std::to_string(c.end));
+        // The looks scene offers the photo's look once every route is cleared (END 9's row).
         const std::vector<Outcome> out =
             DemoPlayer().Play({c.date}, [&] { g_systemData->routeClearBits = c.routesCleared; });
         if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";

@@ -8,6 +8,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "scenes/SceneDream.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -174,7 +175,7 @@ TEST(SceneCommands, DreamInTheStartingChunkDoesNotSwitch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         AdvRun run(c.script);
-        // The looks scene and the opening hand the play on to a new date scene at once.
+        // The looks scene and the opening are entered at once.
         bool switched = false;
         run.Start();
         AbsScene* const first = run.game().scene();
@@ -184,15 +185,20 @@ TEST(SceneCommands, DreamInTheStartingChunkDoesNotSwitch) {
     }
 }
 
-TEST(SceneCommands, TheLooksSceneStandInGivesUnsetPartsAFirstLookAndAcceptsHer) {
+TEST(SceneCommands, DreamOpensTheLooksSceneWithTheDatesBacklogAndHerFirstLook) {
     for (int seed = 1; seed <= 20; ++seed) {
         AdvRun run("#\n[Dream]\n#\n[Click]\n");
         run.Start(false, [&] {
             gamelib::SeedRandom(static_cast<uint32_t>(seed));
             g_coupleData->hair = 0;  // a part already chosen stays, even the photo's
         });
+        const std::shared_ptr<StandInBacklog> backlog = run.scene()->backlogWindow;
         bool checked = false;
         run.Run(1, nullptr, [&](int) {
+            auto* looks = dynamic_cast<SceneDream*>(run.game().scene());
+            ASSERT_NE(looks, nullptr);
+            EXPECT_EQ(looks->sceneKind, kSceneDream);
+            EXPECT_EQ(looks->backlogWindow, backlog);
             const CoupleData& c = *g_coupleData;
             EXPECT_EQ(c.hair, 0);
             // The random first look never takes the photo's index 0 nor the bodies 5 to 8.
@@ -202,7 +208,9 @@ TEST(SceneCommands, TheLooksSceneStandInGivesUnsetPartsAFirstLookAndAcceptsHer) 
                 EXPECT_GE(index, 1);
                 EXPECT_LE(index, last);
             }
-            EXPECT_TRUE(g_advEngine->dreamDone);
+            // She is seen in the heroine's style until she is accepted.
+            EXPECT_TRUE(g_advEngine->heroineStyle);
+            EXPECT_FALSE(g_advEngine->dreamDone);
             checked = true;
         });
         EXPECT_TRUE(checked);

@@ -1,0 +1,603 @@
+// The girlfriend's looks: her first sight in a dream, and the menu that changes her parts.
+#include "scenes/SceneDream.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "adv/ADVEngine.h"
+#include "adv/DegreeSine.h"
+#include "adv/SceneADV.h"
+#include "frame/CoupleData.h"
+#include "frame/FontTable.h"
+#include "frame/GirlfriendPicture.h"
+#include "frame/Globals.h"
+#include "frame/ImageCache.h"
+#include "frame/MouseCursorState.h"
+#include "frame/NamedScreenRegistry.h"
+#include "frame/SoundEffectCache.h"
+#include "frame/SystemData.h"
+#include "gamelib/Font.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/System.h"
+#include "ui/MenuEvent.h"
+#include "ui/OffscreenPainter.h"
+
+namespace halvenne {
+
+namespace {
+
+// One of her six parts: where it is kept, its sheet's last index, how the first look draws
+// it, its button in the part menu and the records a change leaves.
+struct LooksPart {
+    int CoupleData::*field;
+    int last;            // the sheet's frames are 0..last
+    int firstLookRange;  // the first look is 1 + r(firstLookRange)
+    int menuId;
+    int event;
+    const char16_t* label;
+    int buttonY;
+    int iconY;
+    int differenceBit;
+};
+
+// In the order of the settings' seen-part masks: hair, body, nose, mouth, front hair, eye.
+// The first look draws them in this order too.
+const LooksPart kParts[6] = {
+    {&CoupleData::hair, 7, 6, SceneDream::kHairId, 48, u"髪型が違うっ！！", 319, 308, 0x01},
+    {&CoupleData::body, 8, 3, SceneDream::kBodyId, 47, u"体型が違うっ！！", 387, 376, 0x02},
+    {&CoupleData::nose, 7, 6, SceneDream::kNoseId, 51, u"鼻が違うっ！！", 115, 104, 0x04},
+    {&CoupleData::mouth, 6, 5, SceneDream::kMouthId, 52, u"口が違うっ！！", 183, 172, 0x08},
+    {&CoupleData::frontHair, 5, 4, SceneDream::kFrontHairId, 49, u"前髪が違うっ！！", 251, 240,
+     0x10},
+    {&CoupleData::eye, 9, 8, SceneDream::kEyeId, 50, u"目が違うっ！！", 47, 36, 0x20},
+};
+
+const LooksPart* PartOfMenuId(int menuId) {
+    for (const LooksPart& p : kParts)
+        if (p.menuId == menuId) return &p;
+    return nullptr;
+}
+
+const LooksPart* PartOfEvent(int event) {
+    for (const LooksPart& p : kParts)
+        if (p.event == event) return &p;
+    return nullptr;
+}
+
+constexpr int kAcceptX = 220, kAcceptY = 251, kNotHerY = 319;
+constexpr int kMenuX = 429, kPhotoY = 455, kFinalAcceptY = 532;
+constexpr int kPartCost = 2, kPhotoCost = 10;
+constexpr int kIconX = 397, kPlateX = 397, kPlateY = 376;
+constexpr int kDreamW = 520, kDreamH = 650;
+constexpr int kHalfScratch = 305;
+constexpr int kPadW = 248, kPadH = 313;
+constexpr int kPlateFontId = 14;
+
+int HeartPoints() {
+    return g_systemData ? g_systemData->heartPoints : 0;
+}
+
+// Heart points spent: never below 0, booked as the settings record books every change.
+void SpendHeartPoints(int cost) {
+    if (g_systemData) g_systemData->SetHeartPoints(std::max(g_systemData->heartPoints - cost, 0));
+}
+
+bool RouteCleared(int n) {
+    return g_systemData && g_systemData->HasRouteBit(n);
+}
+
+std::u16string AcceptLabel() {
+    return (g_coupleData ? g_coupleData->girlfriendName : std::u16string()) + u"ちゃん！！";
+}
+
+// The dream look of one picture: drawn sharp at level a under a blurred copy at level b, the
+// blurred copy spread 8 pixels beyond it. The scratch screens are the caller's.
+void RenderDream(int picture, int target, int a, int b, int half, int pad) {
+    {
+        OffscreenPainter painter(half);
+        if (!painter.ok()) return;
+    }
+    gamelib::FilterHalfReduce(picture, half);
+    {
+        OffscreenPainter painter(pad);
+        if (!painter.ok()) return;
+        constexpr int w = kGirlfriendBodyWidth / 2, h = kHalfScratch;
+        gamelib::DrawPicturePart(4, 4, 0, 0, w, h, half, true);
+        // Its first and last rows run on to the pad's edge, so the blur does not fade there.
+        gamelib::DrawPicturePartStretch(4, 0, 4 + w, 4, 0, 0, w, 1, half, true);
+        gamelib::DrawPicturePartStretch(4, kPadH - 4, 4 + w, kPadH, 0, h - 1, w, 1, half, true);
+    }
+    gamelib::FilterGauss(pad, 8, 610);
+    OffscreenPainter painter(target, false);
+    if (!painter.ok()) return;
+    gamelib::SetBlend(gamelib::kBlendAlpha, a);
+    gamelib::DrawPicture(20, 20, picture, true);
+    gamelib::SetBlend(gamelib::kBlendAlpha, b);
+    gamelib::DrawPictureStretch(12, 12, kDreamW - 12, kDreamH - 12, pad, true);
+}
+
+// The dream's colouring: a warmer, more saturated and softer-contrast picture.
+void ColourDream(int screen) {
+    gamelib::FilterHSB(screen, 0, 10, 60, 0);
+    gamelib::FilterLevels(screen, 0, 220, 160, 30, 180);
+}
+
+// An off-screen that lives for one batch of rendering.
+class Scratch {
+  public:
+    Scratch(int w, int h) : handle(gamelib::CreateScreen(w, h, true)) {}
+    ~Scratch() {
+        if (handle != -1) gamelib::ReleasePicture(handle);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const int handle;
+};
+
+// Clears an off-screen and draws into it; nothing for a screen that could not be made.
+template <typename DrawInto>
+void Redraw(int screen, DrawInto draw) {
+    if (screen == -1) return;
+    {
+        OffscreenPainter painter(screen);  // cleared
+    }
+    draw(screen);
+}
+
+void Release(int& handle) {
+    if (handle != -1) gamelib::ReleasePicture(handle);
+    handle = -1;
+}
+
+}  // namespace
+
+SceneDream::SceneDream(std::shared_ptr<StandInBacklog> backlog)
+    : AbsScene(kSceneDream),
+      backlogWindow(std::move(backlog)),
+      firstAcceptButton(0, kAcceptX, kAcceptY, AcceptLabel(), kEventOk, this),
+      acceptButton(0, kAcceptX, kAcceptY, AcceptLabel(), kEventOk, this),
+      notHerButton(1, kAcceptX, kNotHerY, u"違うっ！！", kEventLooksRetry, this,
+                   HeartPoints() != 0),
+      photoButton(kPhotoId, kMenuX, kPhotoY, kPhotoCost, u"写真の中の彼女と♥", kEventLooksPhoto,
+                  this, HeartPoints() >= kPhotoCost),
+      finalAcceptButton(kFinalAcceptId, kMenuX, kFinalAcceptY, AcceptLabel(), kEventOk, this),
+      question(u"この選択をするとカップルデータがセーブできませんが",
+               u"よろしいですか？（中断セーブは可能です）", u"", false) {
+    background = GetCachedImage("data/img/system_bg.png");
+    for (int id = 0; id < 6; ++id) {
+        const LooksPart& p = *PartOfMenuId(id);
+        partButtons[id] = std::make_unique<ObjDreamButton>(
+            id, kMenuX, p.buttonY, kPartCost, p.label, p.event, this, HeartPoints() >= kPartCost);
+        eventIcons.emplace_back(kIconX, p.iconY);
+    }
+    platePicture = GetCachedImage("data/img/eventicon.png");
+    plateFont = GetFontHandle(kPlateFontId);
+    plateWidth = gamelib::GetStringWidth(plateText, plateFont);
+    okSound = GetCachedSound("data/se/ok.wav");
+    miniEventSound = GetCachedSound("data/se/ok_event_mini.wav");
+    photoSound = GetCachedSound("data/se/ok_event_photo.wav");
+
+    SetGrid({0});
+    if (LastDecideByKeys) cursor.Place(0, 0);
+    if (ADVEngine* e = g_advEngine) {
+        e->heroineStyle = true;
+        e->autoMode = false;
+        e->skipMode = false;
+    }
+    if (CoupleData* c = g_coupleData) {
+        for (const LooksPart& p : kParts)
+            if (c->*p.field == -1) c->*p.field = 1 + gamelib::Random(p.firstLookRange);
+    }
+
+    flarePicture = gamelib::LoadPicture("data/img/flare.png");
+    photoButtonScreen = gamelib::CreateScreen(800, 600, true);
+    bodyPicture = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
+    facePicture = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
+    photoBodyPicture = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
+    photoFacePicture = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
+    for (int* screen : {&dreamBody, &dreamFace, &dreamPhotoBody, &dreamPhotoFace, &dreamCombined})
+        *screen = gamelib::CreateScreen(kDreamW, kDreamH, true);
+    DrawLooks();
+    RenderDreamScreens();
+    // The rendering above takes long enough that the frame loop must not catch up on it.
+    NoCatchUpCounter = 1;
+}
+
+SceneDream::~SceneDream() {
+    for (int* h : {&photoBodyPicture, &photoFacePicture, &dreamBody, &dreamFace, &dreamPhotoBody,
+                   &dreamPhotoFace, &dreamCombined, &flarePicture, &photoButtonScreen})
+        Release(*h);
+    if (!picturesHandedOver) {
+        Release(bodyPicture);
+        Release(facePicture);
+    }
+}
+
+void SceneDream::SetGrid(std::initializer_list<int> ids) {
+    cursorGrid.columns = 1;
+    cursorGrid.rows = static_cast<int>(ids.size());
+    cursorGrid.cells.assign(ids.begin(), ids.end());
+}
+
+void SceneDream::DrawOwnLooks() {
+    const CoupleData c = g_coupleData ? *g_coupleData : CoupleData();
+    Redraw(bodyPicture, [&](int s) { DrawGirlfriendBody(c.hair, c.body, s); });
+    Redraw(facePicture, [&](int s) { DrawGirlfriendFace(c.nose, c.mouth, c.frontHair, c.eye, s); });
+}
+
+void SceneDream::DrawLooks() {
+    DrawOwnLooks();
+    Redraw(photoBodyPicture, [](int s) { DrawGirlfriendBody(0, 0, s); });
+    Redraw(photoFacePicture, [](int s) { DrawGirlfriendFace(0, 0, 0, 0, s); });
+}
+
+void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
+    const Scratch half(kHalfScratch, kHalfScratch), pad(kPadW, kPadH);
+    // Her body and face together, as one picture.
+    const Scratch combined(kGirlfriendBodyWidth, kGirlfriendBodyHeight);
+    {
+        OffscreenPainter painter(combined.handle);
+        if (painter.ok()) {
+            gamelib::DrawPicture(0, 0, bodyPicture, true);
+            gamelib::DrawPicture(0, 0, facePicture, true);
+        }
+    }
+    std::vector<std::pair<int, int>> batch;  // picture, dream screen
+    if (ownLooksOnly) {
+        // After a change the body screen shows the whole of her too; it only fades out under
+        // the combined one in the menu.
+        batch = {{combined.handle, dreamBody}, {combined.handle, dreamCombined}};
+    } else {
+        batch = {{bodyPicture, dreamBody},
+                 {facePicture, dreamFace},
+                 {combined.handle, dreamCombined},
+                 {photoBodyPicture, dreamPhotoBody},
+                 {photoFacePicture, dreamPhotoFace}};
+    }
+    for (const auto& [picture, screen] : batch) {
+        {
+            OffscreenPainter painter(screen);  // cleared
+        }
+        // The combined picture is the sharpest: it is what the menu shows.
+        if (screen == dreamCombined)
+            RenderDream(picture, screen, 205, 50, half.handle, pad.handle);
+        else
+            RenderDream(picture, screen, 5, 250, half.handle, pad.handle);
+    }
+    for (const auto& entry : batch) ColourDream(entry.second);
+}
+
+void SceneDream::OnEnter() {
+    if (!g_coupleData || !g_systemData) return;
+    for (int k = 0; k < 6; ++k) {
+        const int index = g_coupleData->*kParts[k].field;
+        if (index >= 0 && index <= kParts[k].last) g_systemData->seenPartBits[k] |= 1 << index;
+    }
+    g_systemData->clean = false;
+}
+
+void SceneDream::RestoreGraphics() {
+    if (!GraphicsResetPending) return;
+    firstAcceptButton.RestoreGraphics();
+    question.RestoreGraphics();
+    DrawLooks();
+    RenderDreamScreens();
+}
+
+void SceneDream::TakeSceneEvent() {
+    int code = 0;
+    if (TakeEvent(&code) && code != 0) pendingEvent = code;
+}
+
+bool SceneDream::BodyRevealed() const {
+    return viewScale == 1.9f && viewY == 360 && bodyFade == 255;
+}
+
+bool SceneDream::FaceRevealed() const {
+    return viewScale == 1.3f && viewY == 310 && faceFade == 255;
+}
+
+AbsScene* SceneDream::Update() {
+    if (!questionOpen) return UpdateScene();
+    question.Update();
+    const int result = question.GetResult();
+    if (result == kEventYes) return TakePhotoLook();
+    if (result == kEventNo) {
+        question.Initialize();
+        questionOpen = false;
+    }
+    return this;
+}
+
+AbsScene* SceneDream::UpdateScene() {
+    HoveredButtonId = -1;
+    UpdateMouseIdle();
+    cursor.Update();
+    const float e = DegreeSine(sineIndex);
+    const auto stepSine = [this] { sineIndex = std::clamp(sineIndex + 1, 20, 160); };
+    switch (state) {
+        case kFlare:
+            flareScale = std::min(flareScale + 0.25f * e, 20.0f);
+            if (flareScale < 20.0f)
+                flareAlpha = std::min(flareAlpha + int(6 * e), 255);
+            else
+                flareAlpha = std::max(flareAlpha - 6, 0);
+            stepSine();
+            if (flareAlpha < 50 && flareScale == 20.0f) {
+                sineIndex = 20;
+                state = kFirstButton;
+            }
+            break;
+        case kFirstButton:
+            firstAcceptButton.Update();
+            TakeSceneEvent();
+            if (pendingEvent == kEventOk && firstAcceptButton.finished) {
+                firstAcceptButton.Rearm();
+                viewX = 240;
+                viewY = 470;
+                viewScale = 2.2f;
+                sineIndex = 20;
+                pendingEvent = 0;
+                state = kBodyReveal;
+            }
+            break;
+        case kBodyReveal:
+            revealDelay = std::min(revealDelay + 1, 70);
+            if (revealDelay == 70) bodyFade = std::min(bodyFade + 4, 255);
+            viewY = std::max(viewY - int(5 * e), 360);
+            viewScale = std::max(viewScale - e / 100, 1.9f);
+            stepSine();
+            if (!BodyRevealed()) break;
+            firstAcceptButton.Update();
+            TakeSceneEvent();
+            if (pendingEvent == kEventOk && firstAcceptButton.finished) {
+                firstAcceptButton.Rearm();
+                viewX = 240;
+                viewY = 360;
+                viewScale = 1.9f;
+                sineIndex = 20;
+                revealDelay = 0;
+                pendingEvent = 0;
+                state = kFaceReveal;
+                // "違うっ！！" only joins the grid when it is shown and can be pressed.
+                if (HeartPoints() != 0 && RouteCleared(0)) SetGrid({0, 1});
+            }
+            break;
+        case kFaceReveal:
+            revealDelay = std::min(revealDelay + 1, 70);
+            if (revealDelay == 70) faceFade = std::min(faceFade + 4, 255);
+            viewY = std::max(viewY - int(2 * e), 310);
+            viewScale = std::max(viewScale - e / 80, 1.3f);
+            stepSine();
+            if (!FaceRevealed()) break;
+            acceptButton.Update();
+            if (RouteCleared(0)) notHerButton.Update();
+            TakeSceneEvent();
+            if (pendingEvent == kEventOk && acceptButton.finished) return AcceptHer();
+            if (pendingEvent == kEventLooksRetry && notHerButton.finished) {
+                viewX = 240;
+                viewY = 310;
+                viewScale = 1.3f;
+                sineIndex = 20;
+                pendingEvent = 0;
+                state = kPartMenu;
+                SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
+                if (LastDecideByKeys) cursor.Place(0, 0);
+            }
+            break;
+        default:
+            return UpdatePartMenu();
+    }
+    return this;
+}
+
+AbsScene* SceneDream::UpdatePartMenu() {
+    const float e = DegreeSine(sineIndex);
+    if (g_advEngine) g_advEngine->showHeartGauge = true;
+    menuFade = std::min(menuFade + 10, 255);
+    viewX = std::min(viewX + int(5 * e), 370);
+    sineIndex = std::clamp(sineIndex + 1, 20, 160);
+    heartGauge.Update();
+
+    if (HeartPoints() < kPartCost && GridSize() > 1) {
+        for (auto& b : partButtons) b->Disable();
+        photoButton.Disable();
+        SetGrid({kFinalAcceptId});
+    } else if (HeartPoints() < kPhotoCost && GridSize() > 7) {
+        photoButton.Disable();
+        SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
+    }
+    for (auto& b : partButtons) b->Update();
+    if (photoDelay >= 150) {
+        photoFade = std::min(photoFade + 1, 255);
+        if (HeartPoints() < kPhotoCost && GridSize() > 7) {
+            SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
+        } else if (HeartPoints() >= kPhotoCost && photoFade >= 255 && GridSize() == 7) {
+            SetGrid({0, 1, 2, 3, 4, 5, kPhotoId, kFinalAcceptId});
+        }
+        if (photoFade >= 255) photoButton.Update();
+        if (photoButton.enabled && HeartPoints() < kPhotoCost) photoButton.Disable();
+    }
+    // The photo's look appears only once every route has been cleared.
+    if (g_systemData && (g_systemData->routeClearBits & 0xf) == 0xf)
+        photoDelay = std::min(photoDelay + 1, 150);
+    finalAcceptButton.Update();
+    TakeSceneEvent();
+
+    if (const LooksPart* p = PartOfEvent(pendingEvent)) {
+        ObjDreamButton& button = *partButtons[p->menuId];
+        if (button.finished) {
+            SpendHeartPoints(kPartCost);
+            ApplyDifference(pendingEvent);
+            // A second change of the same part waits for its own glow again.
+            button.Rearm();
+            pendingEvent = 0;
+            if (HeartPoints() < kPartCost && LastDecideByKeys) cursor.Place(0, 0);
+        }
+    }
+    if (pendingEvent == kEventLooksPhoto && photoButton.finished) {
+        photoButton.Rearm();
+        question.Initialize();
+        questionOpen = true;
+        pendingEvent = 0;
+    }
+    if (pendingEvent == kEventOk && finalAcceptButton.finished) return AcceptHer();
+    return this;
+}
+
+void SceneDream::ApplyDifference(int event) {
+    CoupleData* c = g_coupleData;
+    if (!c) return;
+    const bool unlocked = g_systemData && g_systemData->photoLooksUnlocked;
+    if (const LooksPart* p = PartOfEvent(event)) {
+        int& index = c->*p->field;
+        int next;
+        do {
+            next = unlocked ? gamelib::Random(p->last) : 1 + gamelib::Random(p->last - 1);
+        } while (next == index);
+        index = next;
+        if (g_systemData) {
+            g_systemData->clean = false;
+            g_systemData->seenPartBits[p - kParts] |= 1 << next;
+            g_systemData->dreamDifferenceBits |= p->differenceBit;
+        }
+        const bool miniEvent = p->field == &CoupleData::body && next >= 5;
+        PlayEffect(next == 0 ? photoSound : miniEvent ? miniEventSound : okSound);
+    } else if (event == kEventLooksPhoto) {
+        PlayEffect(okSound);
+        for (const LooksPart& part : kParts) c->*part.field = 0;
+    } else {
+        return;
+    }
+    // Only her own pictures change; the photo's stay as they are.
+    DrawOwnLooks();
+    RenderDreamScreens(true);
+    NoCatchUpCounter = 1;
+}
+
+AbsScene* SceneDream::Leave() {
+    const CoupleData c = g_coupleData ? *g_coupleData : CoupleData();
+    if (bodyPicture != -1) RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", bodyPicture);
+    if (facePicture != -1) RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", facePicture);
+    picturesHandedOver = true;
+    // The photo's face with her own front hair: what the date's PS mode shows.
+    const int psFace = ComposeGirlfriendFace(0, 0, c.frontHair, 0);
+    if (psFace != -1) RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE", psFace);
+    return new SceneADV(backlogWindow);
+}
+
+AbsScene* SceneDream::AcceptHer() {
+    if (ADVEngine* e = g_advEngine) {
+        e->heroineStyle = false;
+        e->dreamDone = true;
+        if (state == kPartMenu) e->showHeartGauge = false;
+    }
+    return Leave();
+}
+
+AbsScene* SceneDream::TakePhotoLook() {
+    SpendHeartPoints(kPhotoCost);
+    ApplyDifference(kEventLooksPhoto);
+    if (ADVEngine* e = g_advEngine) {
+        e->showHeartGauge = false;
+        e->heroineStyle = false;
+        // The special route.
+        e->counters[kCounterDA] = 4;
+    }
+    if (g_systemData) {
+        for (int& bits : g_systemData->seenPartBits) bits |= 1;
+        g_systemData->clean = false;
+    }
+    return Leave();
+}
+
+void SceneDream::Draw() {
+    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::DrawPicture(0, 0, background, true);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 25);
+    gamelib::DrawBox(0, 0, 800, 610, gamelib::MakeColor(0, 0, 0), true);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    if (state == kFlare) {
+        const bool full = flareScale == 20.0f;
+        gamelib::SetBlend(gamelib::kBlendAlpha, full ? 0 : 255 - flareAlpha);
+        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        const float x = flareScale * 400;
+        gamelib::SetBlend(gamelib::kBlendAlpha, std::max(flareAlpha - flareAlpha / 4, 0));
+        gamelib::DrawPictureStretchF(-x, -100 - x, 800 + x, 700 + x, flarePicture, true);
+        gamelib::SetBlend(gamelib::kBlendAlpha, full ? 255 : std::max(flareAlpha, 0));
+    }
+    int mode, level;
+    gamelib::GetBlend(&mode, &level);
+    DrawGirlfriend();
+    gamelib::SetBlend(mode, level);
+
+    switch (state) {
+        case kFirstButton:
+            firstAcceptButton.Draw();
+            break;
+        case kBodyReveal:
+            if (BodyRevealed()) firstAcceptButton.Draw();
+            break;
+        case kFaceReveal:
+            if (FaceRevealed()) {
+                acceptButton.Draw();
+                if (RouteCleared(0)) notHerButton.Draw();
+            }
+            break;
+        case kPartMenu: {
+            heartGauge.Draw();
+            for (auto& b : partButtons) b->Draw();
+            if (photoFade > 0) {
+                // The button fades in as one picture, so its own layers do not show through.
+                {
+                    OffscreenPainter painter(photoButtonScreen);
+                    if (painter.ok()) photoButton.Draw();
+                }
+                gamelib::SetBlend(gamelib::kBlendAlpha, photoFade);
+                gamelib::DrawPicture(0, 0, photoButtonScreen, true);
+                gamelib::SetBlend(mode, level);
+            }
+            finalAcceptButton.Draw();
+            if (const CoupleData* c = g_coupleData) {
+                for (const LooksPart& p : kParts)
+                    if (c->*p.field == 0) eventIcons[p.menuId].Draw();
+                if (c->body > 4) {
+                    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+                    gamelib::DrawPicturePart(kPlateX, kPlateY, 0, 0, 119, 45, platePicture, true);
+                    gamelib::DrawString(kPlateX + 40 + (69 - plateWidth) / 2, kPlateY + 5,
+                                        plateText, gamelib::MakeColor(255, 255, 164), plateFont);
+                    gamelib::SetBlend(mode, level);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (questionOpen) question.Draw();
+    DrawMouseCursor();
+}
+
+void SceneDream::DrawGirlfriend() {
+    int mode, level;
+    gamelib::GetBlend(&mode, &level);
+    const float s = viewScale;
+    const float x1 = 400 - (viewX + 20) * s, y1 = 305 - (viewY + 20) * s;
+    const auto draw = [&](int screen, int alpha) {
+        gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
+        gamelib::DrawPictureStretchF(x1, y1, x1 + kDreamW * s, y1 + kDreamH * s, screen, true);
+    };
+    if (state == kPartMenu) {
+        draw(dreamCombined, menuFade);
+        draw(dreamBody, 255 - menuFade);
+        draw(dreamFace, 255 - menuFade);
+    } else {
+        draw(dreamBody, std::min(level, bodyFade));
+        draw(dreamPhotoBody, std::min(level, 255 - bodyFade));
+        draw(dreamFace, std::min(level, faceFade));
+        draw(dreamPhotoFace, std::min(level, 255 - faceFade));
+    }
+    gamelib::SetBlend(mode, level);
+}
+
+}  // namespace halvenne

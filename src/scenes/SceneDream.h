@@ -1,0 +1,131 @@
+// The scene in which the player first sees the girlfriend's looks, as in a dream, and either
+// accepts her or pays heart points to change them.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "adv/PartsHeartGauge.h"
+#include "adv/StandInBacklog.h"
+#include "frame/AbsScene.h"
+#include "scenes/DreamEventIcon.h"
+#include "ui/MenuDialogYesNo.h"
+#include "ui/ObjDreamButton.h"
+
+namespace halvenne {
+
+// Opens with a flare, then zooms out over her picture while her body and then her face
+// cross-fade from the look of the girl in the photo to her own. The player accepts her, or
+// (once the first route is cleared) opens a menu that changes one part at a time for 2 heart
+// points or, once every route is cleared, gives her the photo's look for 10. The script's
+// engine, the couple and the settings record must exist while the scene lives. Leaving always
+// returns to the date with the backlog it was given, her pictures registered for it.
+class SceneDream : public AbsScene {
+  public:
+    // Gives her unset parts a random first look (never the photo's index 0, nor the bodies
+    // 5 to 8) and renders every picture the scene shows.
+    explicit SceneDream(std::shared_ptr<StandInBacklog> backlog);
+    ~SceneDream() override;
+
+    AbsScene* Update() override;
+    void Draw() override;
+    // Books her parts as seen.
+    void OnEnter() override;
+    void RestoreGraphics() override;
+
+    // Her dream pictures where the view puts them, each at its share of the cross-fade.
+    void DrawGirlfriend();
+    // A part event (47..52): a new look for that part, different from the one she has, booked
+    // in the records, with the sound of what it turned out to be. The photo event (53): the
+    // photo's look for every part. Her pictures are rendered again either way.
+    void ApplyDifference(int event);
+
+    // Scene states.
+    enum State { kFlare = 0, kFirstButton = 1, kBodyReveal = 2, kFaceReveal = 3, kPartMenu = 4 };
+    // Ids of the part menu's buttons (the grid of the menu holds these).
+    enum MenuId {
+        kEyeId = 0,
+        kNoseId,
+        kMouthId,
+        kFrontHairId,
+        kHairId,
+        kBodyId,
+        kPhotoId,
+        kFinalAcceptId
+    };
+
+    std::shared_ptr<StandInBacklog> backlogWindow;
+    int background = -1;
+    int bodyPicture = -1;       // 480x610, handed to the registry when she is accepted
+    int facePicture = -1;       // 480x311, likewise
+    int photoBodyPicture = -1;  // the photo's body layer
+    int photoFacePicture = -1;  // the photo's face layer
+    int dreamBody = -1;         // the five 520x650 dream screens
+    int dreamFace = -1;
+    int dreamPhotoBody = -1;
+    int dreamPhotoFace = -1;
+    int dreamCombined = -1;
+    int flarePicture = -1;
+    int photoButtonScreen = -1;  // 800x600: the photo button, faded in as one picture
+
+    ObjDreamButton firstAcceptButton;
+    ObjDreamButton acceptButton;
+    ObjDreamButton notHerButton;
+    std::array<std::unique_ptr<ObjDreamButton>, 6> partButtons;  // by menu id 0..5
+    ObjDreamButton photoButton;
+    ObjDreamButton finalAcceptButton;
+    PartsHeartGauge heartGauge;
+    int platePicture = -1;
+    int plateFont = 0;
+    std::u16string plateText = u"ミニイベント";
+    int plateWidth = 0;
+    std::vector<DreamEventIcon> eventIcons;  // by menu id 0..5
+    int okSound = -1;
+    int miniEventSound = -1;
+    int photoSound = -1;
+    MenuDialogYesNo question;
+
+    int state = kFlare;
+    int pendingEvent = 0;
+    int viewX = 240;
+    int viewY = 470;
+    float viewScale = 2.2f;
+    int sineIndex = 20;
+    int revealDelay = 0;
+    int bodyFade = 0;
+    int faceFade = 0;
+    int flareAlpha = 0;
+    float flareScale = 1.0f;
+    int menuFade = 0;
+    int photoDelay = 0;
+    int photoFade = 0;
+    bool questionOpen = false;
+    // Her body and face pictures belong to the registry once she is accepted.
+    bool picturesHandedOver = false;
+
+  private:
+    AbsScene* UpdateScene();
+    AbsScene* UpdatePartMenu();
+    // Pops one event and keeps it when it is not 0.
+    void TakeSceneEvent();
+    // The grid as one column of these ids.
+    void SetGrid(std::initializer_list<int> ids);
+    int GridSize() const { return static_cast<int>(cursorGrid.cells.size()); }
+    // Whether a reveal has reached its resting view.
+    bool BodyRevealed() const;
+    bool FaceRevealed() const;
+    // Her body and face drawn from the current parts; DrawLooks adds the photo's layers.
+    void DrawOwnLooks();
+    void DrawLooks();
+    // The dream screens from her pictures, with their colour filters: all five, or after a
+    // change only those that show her as she is now.
+    void RenderDreamScreens(bool ownLooksOnly = false);
+    // Registers her pictures for the date and leaves for it.
+    AbsScene* Leave();
+    AbsScene* AcceptHer();
+    AbsScene* TakePhotoLook();
+};
+
+}  // namespace halvenne

@@ -1,0 +1,163 @@
+// The dream button: a greyed copy and a blurred glow of its picture shared by every instance,
+// and the row of cost hearts.
+#include "ui/ObjDreamButton.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/FontTable.h"
+#include "frame/ImageCache.h"
+#include "frame/NamedScreenRegistry.h"
+#include "frame/SoundEffectCache.h"
+#include "gamelib/Font.h"
+#include "gamelib/Graphics.h"
+#include "ui/OffscreenPainter.h"
+
+namespace halvenne {
+
+namespace {
+
+const char16_t kInvalidKey[] = u"OBJDREAMBUTTON_INVALID";
+const char16_t kPushEffectKey[] = u"OBJDREAMBUTTON_PUSHEFFECT";
+constexpr int kLabelFont = 17;
+// The glow is the selected row blurred with a 20-pixel margin. Whichever button comes first
+// makes its screen: a plain one the power-of-two size, a costed one just the glow's size.
+constexpr int kGlowW = 401, kGlowH = 98;
+constexpr int kPlainGlowScreenW = 512, kPlainGlowScreenH = 128;
+// Where the cost sits on the button, and its heart cells in the cost picture.
+constexpr int kCostX = 233, kCostY = 40;
+constexpr int kStripW = 92, kStripH = 14;
+constexpr int kHeartX = 245, kHeartStep = 16, kHeartW = 15, kHeartH = 14;
+constexpr int kDisabledLevel = 100;
+
+float SinDegrees(int angle) {
+    return float(std::sin(std::clamp(angle, 0, 90) * 3.14159265358979323846 / 180.0));
+}
+
+}  // namespace
+
+ObjDreamButton::ObjDreamButton(int id, int x, int y, const std::u16string& label, int eventCode,
+                               AbsControlWindow* owner, bool enabled)
+    : ObjDreamButton(id, x, y, 0, label, eventCode, owner, enabled) {}
+
+ObjDreamButton::ObjDreamButton(int id, int x, int y, int cost, const std::u16string& label,
+                               int eventCode, AbsControlWindow* owner, bool enabled)
+    : AbsObjButton(id, x, y, x + kWidth, y + kHeight, eventCode, owner, enabled),
+      cost(cost),
+      label(label) {
+    picture = GetCachedImage("data/img/dreambutton.png");
+    costPicture = GetCachedImage("data/img/dreamcost.png");
+    invalidPicture = FindOrCreateNamedScreen(kInvalidKey, kWidth, kHeight);
+    pushEffectPicture =
+        cost == 0 ? FindOrCreateNamedScreen(kPushEffectKey, kPlainGlowScreenW, kPlainGlowScreenH)
+                  : FindOrCreateNamedScreen(kPushEffectKey, kGlowW, kGlowH);
+    RenderSharedPictures();
+    gamelib::GetStringSize(label, GetFontHandle(kLabelFont), &labelWidth, &labelHeight);
+    hoverSound = GetCachedSound("data/se/move.wav");
+    decideSound = GetCachedSound("data/se/ok.wav");
+}
+
+void ObjDreamButton::RenderSharedPictures() {
+    {
+        OffscreenPainter painter(pushEffectPicture);
+        if (painter.ok())
+            gamelib::DrawPicturePart(20, 20, 0, kHeight, kWidth, kHeight, picture, true);
+    }
+    gamelib::FilterGauss(pushEffectPicture, 8, 2000);
+    {
+        OffscreenPainter painter(invalidPicture);
+        if (!painter.ok()) return;
+        gamelib::SetBrightness(190, 220, 220);
+        gamelib::DrawPicture(0, 0, picture, true);
+    }
+    gamelib::FilterMono(invalidPicture, 0, 0);
+}
+
+void ObjDreamButton::RestoreGraphics() {
+    RenderSharedPictures();
+}
+
+void ObjDreamButton::Rearm() {
+    animating = false;
+    finished = false;
+    sizeAngle = 0;
+    alphaAngle = 90;
+    if (LockedButtonId == id) LockedButtonId = -1;
+    if (state != kButtonDisabled) state = kButtonIdle;
+}
+
+void ObjDreamButton::Disable() {
+    enabled = false;
+    state = kButtonDisabled;
+}
+
+void ObjDreamButton::Update() {
+    if (alphaAngle < 0) {
+        animating = false;
+        alphaAngle = 90;
+        // Every press after the first starts its glow from 30 degrees, so wider.
+        sizeAngle = 30;
+        finished = true;
+        if (LockedButtonId == id) LockedButtonId = -1;
+    }
+    if (animating) {
+        sizeAngle += 10;
+        alphaAngle -= 14;
+        return;
+    }
+    const int previous = state;
+    AbsObjButton::Update();
+    if (previous == kButtonIdle && state == kButtonSelected) {
+        PlayEffect(hoverSound);
+    } else if (state == kButtonPushed && previous != kButtonPushed) {
+        if (cost == 0) PlayEffect(decideSound);
+        animating = true;
+        if (LockedButtonId == -1) LockedButtonId = id;
+    }
+}
+
+void ObjDreamButton::Draw() {
+    int mode, level;
+    gamelib::GetBlend(&mode, &level);
+    uint32_t color = gamelib::MakeColor(255, 255, 255);
+    switch (state) {
+        case kButtonSelected:
+        case kButtonPushed:
+            gamelib::DrawPicturePart(left, top, 0, kHeight, kWidth, kHeight, picture, true);
+            color = state == kButtonSelected ? gamelib::MakeColor(212, 91, 152)
+                                             : gamelib::MakeColor(255, 192, 224);
+            break;
+        case kButtonDisabled:
+            // The faded level stays for the hearts and the label too.
+            gamelib::SetBlend(gamelib::kBlendAlpha, kDisabledLevel);
+            gamelib::DrawPicture(left, top, invalidPicture, true);
+            color = gamelib::MakeColor(210, 190, 210);
+            break;
+        default:
+            gamelib::DrawPicturePart(left, top, 0, 0, kWidth, kHeight, picture, true);
+            break;
+    }
+    if (cost >= 1 && cost <= 10) {
+        gamelib::DrawPicturePart(left + kCostX, top + kCostY, 0, 0, kStripW, kStripH, costPicture,
+                                 true);
+        for (int k = 0; k < 5; ++k) {
+            // Cells: empty at x 0, half at 15, full at 30.
+            const int cell = cost >= 2 * k + 2 ? 2 : cost == 2 * k + 1 ? 1 : 0;
+            gamelib::DrawPicturePart(left + kHeartX + kHeartStep * k, top + kCostY, cell * kHeartW,
+                                     kStripH, kHeartW, kHeartH, costPicture, true);
+        }
+    }
+    gamelib::DrawString(left + (right - left - labelWidth) / 2,
+                        top + (bottom - top - labelHeight) / 2 + 1, label, color,
+                        GetFontHandle(kLabelFont));
+    if (animating) {
+        gamelib::SetBlend(gamelib::kBlendAlpha, int(SinDegrees(alphaAngle) * 50));
+        const float s = SinDegrees(sizeAngle) * 300;
+        gamelib::DrawPicturePartStretchF(left - 20 - s, top - 20 - s / 30, right + 20 + s,
+                                         bottom + 20 + s / 30, 0, 0, kGlowW, kGlowH,
+                                         pushEffectPicture, true);
+    }
+    gamelib::SetBlend(mode, level);
+}
+
+}  // namespace halvenne

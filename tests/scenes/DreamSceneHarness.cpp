@@ -1,0 +1,109 @@
+// The headless driver of the looks scene.
+#include "DreamSceneHarness.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "frame/AbsObjButton.h"
+#include "frame/Globals.h"
+#include "frame/MouseCursorState.h"
+#include "frame/SoundEffectCache.h"
+#include "gamelib/Font.h"
+#include "gamelib/Input.h"
+#include "gamelib/Sound.h"
+#include "gamelib/System.h"
+
+namespace halvenne::scenetest {
+
+namespace {
+
+constexpr int64_t kStart = 1000000;
+constexpr int64_t kStep = 33334;  // a little over one update step
+
+}  // namespace
+
+DreamRun::DreamRun() {
+    char buf[4096];
+    if (getcwd(buf, sizeof buf)) oldCwd_ = buf;
+    gamelib::SetBackend(gamelib::Backend::Headless);
+    gamelib::detail::ResetInput();
+    testsupport::WriteFile(dir_.file("user/.keep"), "");
+    testsupport::WriteFile(dir_.file("data/script.dat"), "#\n[Text]afterwards\n[Click]\n");
+    for (const char* sub : {"data/img", "data/se", "data/bgm"}) {
+        const std::string target = testsupport::RuntimeDir() + "/" + sub;
+        EXPECT_EQ(0, symlink(target.c_str(), dir_.file(sub).c_str())) << sub;
+    }
+    g_mouseCursor = MouseCursorState();
+    LockedButtonId = -1;
+    HoveredButtonId = -1;
+    LastDecideByKeys = false;
+    NoCatchUpCounter = 0;
+    GraphicsResetPending = false;
+}
+
+DreamRun::~DreamRun() {
+    game_.reset();
+    ReleaseGameGlobals();
+    gamelib::End();
+    LockedButtonId = -1;
+    if (!oldCwd_.empty()) {
+        EXPECT_EQ(0, chdir(oldCwd_.c_str()));
+    }
+}
+
+void DreamRun::Start(const std::function<void()>& setup) {
+    ASSERT_EQ(0, chdir(dir_.path().c_str()));
+    gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf");
+    game_ = std::make_unique<MainLoopGame>();
+    ASSERT_TRUE(game_->Init());
+    if (setup) setup();
+    game_->SetScene(new SceneDream(backlog));
+}
+
+void DreamRun::Run(int n, const std::function<bool(int)>& after) {
+    int iteration = 0;
+    bool stop = false;
+    gamelib::headless::SetClock(kStart);
+    gamelib::headless::SetMessageHook([&]() {
+        // Iteration i runs update i (none in iteration 0) after this hook.
+        if (iteration >= 2 && after && !after(iteration - 1)) stop = true;
+        if (iteration > n || stop) return false;
+        ++iteration;
+        gamelib::headless::SetClock(kStart + int64_t(iteration) * kStep);
+        return true;
+    });
+    game_->Run();
+    gamelib::headless::SetMessageHook(nullptr);
+}
+
+SceneDream* DreamRun::dream() {
+    return game_ ? dynamic_cast<SceneDream*>(game_->scene()) : nullptr;
+}
+
+SceneADV* DreamRun::adv() {
+    return game_ ? dynamic_cast<SceneADV*>(game_->scene()) : nullptr;
+}
+
+void Click(int x, int y) {
+    gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, x, y);
+}
+
+bool Playing(const std::string& file) {
+    return gamelib::IsSoundPlaying(GetCachedSound(file)) == 1;
+}
+
+void StopAllEffects() {
+    for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
+}
+
+gamelib::Pixel PixelAt(int handle, int x, int y) {
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    if (!gamelib::ReadPixels(handle, &px, &w, &h) || x < 0 || y < 0 || x >= w || y >= h)
+        return gamelib::Pixel{1, 2, 3, 4};
+    return px[size_t(y) * size_t(w) + size_t(x)];
+}
+
+}  // namespace halvenne::scenetest

@@ -1,0 +1,64 @@
+// Drives the girlfriend's-looks scene through the real frame loop, headless, over the demo
+// pictures and sounds: the looks scene is the first scene, holding a backlog the test keeps.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "adv/SceneADV.h"
+#include "adv/StandInBacklog.h"
+#include "frame/MainLoopGame.h"
+#include "gamelib/Graphics.h"
+#include "scenes/SceneDream.h"
+#include "support/TestSupport.h"
+
+namespace halvenne::scenetest {
+
+// Where the scene's buttons are: a point inside each.
+constexpr int kAcceptX = 400, kAcceptY = 280;  // the first and the revealed accept button
+constexpr int kNotHerX = 400, kNotHerY = 348;  // "違うっ！！"
+constexpr int kMenuX = 600;                    // the part menu's column
+// y inside the part menu's button of menu id 0..7.
+constexpr int MenuButtonY(int menuId) {
+    return menuId == SceneDream::kFinalAcceptId ? 561 : 76 + 68 * menuId;
+}
+constexpr int kYesX = 290, kYesY = 324;  // the question's はい
+constexpr int kNoX = 510, kNoY = 324;    // and いいえ
+
+class DreamRun {
+  public:
+    // A fresh folder linking the demo data, whose script goes on after the looks scene.
+    DreamRun();
+    ~DreamRun();
+
+    // Starts the game (settings, couple, engine) and makes the looks scene the first scene.
+    // setup runs in between: after the globals exist, before the scene is made. Right after
+    // Start the scene has been made but no update has run, and the globals can be examined.
+    void Start(const std::function<void()>& setup = nullptr);
+    // Runs the loop: after(u) is called after update u and its drawing, while the globals
+    // still live; returning false ends the run after that update. At most n updates run.
+    // The loop, the scene and the globals end with it (the settings file is written then).
+    void Run(int n, const std::function<bool(int)>& after);
+
+    SceneDream* dream();
+    SceneADV* adv();
+    std::string Path(const std::string& relativePath) const { return dir_.file(relativePath); }
+
+    std::shared_ptr<StandInBacklog> backlog = std::make_shared<StandInBacklog>();
+
+  private:
+    testsupport::TempDir dir_;
+    std::string oldCwd_;
+    std::unique_ptr<MainLoopGame> game_;
+};
+
+// A left click before the next update.
+void Click(int x, int y);
+// Whether a cached sound effect is playing.
+bool Playing(const std::string& file);
+void StopAllEffects();
+// The pixel of a picture, an off-screen or the back buffer; (1,2,3,4) outside it.
+gamelib::Pixel PixelAt(int handle, int x, int y);
+
+}  // namespace halvenne::scenetest
