@@ -14,9 +14,9 @@
 #include "adv/ObjADVSelectionButton.h"
 #include "adv/ObjADVTextBox.h"
 #include "adv/StandInBacklog.h"
-#include "adv/StandInSNSView.h"
 #include "adv/StandInSystemMenu.h"
 #include "adv/PartsHeartGauge.h"
+#include "adv/SNSView.h"
 #include "frame/AbsScene.h"
 #include "ui/MenuDialogOk.h"
 
@@ -55,7 +55,7 @@ class SceneADV : public AbsScene {
     StandInSystemMenu systemMenu;
     ObjADVTextBox textBox;
     ADVWaitTimer waitTimer;
-    StandInSNSView snsView;
+    SNSView snsView;
     ADVBackgroundLayer backgroundLayer;
     ADVGirlfriendLayer girlfriendLayer;
     std::array<std::unique_ptr<ADVCharacterSlot>, 5> characterSlots;
