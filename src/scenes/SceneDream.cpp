@@ -195,7 +195,8 @@ SceneDream::SceneDream(std::shared_ptr<StandInBacklog> backlog)
     facePicture = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
     photoBodyPicture = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
     photoFacePicture = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
-    for (int* screen : {&dreamBody, &dreamFace, &dreamPhotoBody, &dreamPhotoFace, &dreamCombined})
+    for (int* screen :
+         {&dreamBody, &dreamFace, &dreamPhotoBody, &dreamPhotoFace, &dreamCombined, &dreamFrame})
         *screen = gamelib::CreateScreen(kDreamW, kDreamH, true);
     DrawLooks();
     RenderDreamScreens();
@@ -205,7 +206,7 @@ SceneDream::SceneDream(std::shared_ptr<StandInBacklog> backlog)
 
 SceneDream::~SceneDream() {
     for (int* h : {&photoBodyPicture, &photoFacePicture, &dreamBody, &dreamFace, &dreamPhotoBody,
-                   &dreamPhotoFace, &dreamCombined, &flarePicture, &photoButtonScreen})
+                   &dreamPhotoFace, &dreamCombined, &dreamFrame, &flarePicture, &photoButtonScreen})
         Release(*h);
     if (!picturesHandedOver) {
         Release(bodyPicture);
@@ -265,6 +266,7 @@ void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
             RenderDream(picture, screen, 5, 250, half.handle, pad.handle);
     }
     for (const auto& entry : batch) ColourDream(entry.second);
+    composedLayers.clear();
 }
 
 void SceneDream::OnEnter() {
@@ -581,21 +583,40 @@ void SceneDream::Draw() {
 void SceneDream::DrawGirlfriend() {
     int mode, level;
     gamelib::GetBlend(&mode, &level);
+    std::vector<std::pair<int, int>> layers;  // dream screen, level; only the visible ones
+    const auto add = [&](int screen, int alpha) {
+        if (alpha > 0 && screen != -1) layers.emplace_back(screen, alpha);
+    };
+    if (state == kPartMenu) {
+        add(dreamCombined, menuFade);
+        add(dreamBody, 255 - menuFade);
+        add(dreamFace, 255 - menuFade);
+    } else {
+        add(dreamBody, std::min(level, bodyFade));
+        add(dreamPhotoBody, std::min(level, 255 - bodyFade));
+        add(dreamFace, std::min(level, faceFade));
+        add(dreamPhotoFace, std::min(level, 255 - faceFade));
+    }
     const float s = viewScale;
     const float x1 = 400 - (viewX + 20) * s, y1 = 305 - (viewY + 20) * s;
     const auto draw = [&](int screen, int alpha) {
         gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
         gamelib::DrawPictureStretchF(x1, y1, x1 + kDreamW * s, y1 + kDreamH * s, screen, true);
     };
-    if (state == kPartMenu) {
-        draw(dreamCombined, menuFade);
-        draw(dreamBody, 255 - menuFade);
-        draw(dreamFace, 255 - menuFade);
+    if (layers.size() > 1 && dreamFrame != -1) {
+        // Blending the layers unscaled first and stretching them once gives the same picture
+        // for a fraction of the work; the blend is kept while the levels stay.
+        if (layers != composedLayers) {
+            OffscreenPainter painter(dreamFrame);
+            for (const auto& [screen, alpha] : layers) {
+                gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
+                gamelib::DrawPicture(0, 0, screen, true);
+            }
+            composedLayers = layers;
+        }
+        draw(dreamFrame, 255);
     } else {
-        draw(dreamBody, std::min(level, bodyFade));
-        draw(dreamPhotoBody, std::min(level, 255 - bodyFade));
-        draw(dreamFace, std::min(level, faceFade));
-        draw(dreamPhotoFace, std::min(level, 255 - faceFade));
+        for (const auto& [screen, alpha] : layers) draw(screen, alpha);
     }
     gamelib::SetBlend(mode, level);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "adv/PartsHeartGauge.h"
@@ -67,6 +68,9 @@ class SceneDream : public AbsScene {
     int dreamPhotoBody = -1;
     int dreamPhotoFace = -1;
     int dreamCombined = -1;
+    // The visible dream screens blended together, as last blended from composedLayers.
+    int dreamFrame = -1;
+    std::vector<std::pair<int, int>> composedLayers;
     int flarePicture = -1;
     int photoButtonScreen = -1;  // 800x600: the photo button, faded in as one picture
 

@@ -3,6 +3,7 @@
 // way, and the routes open one after another over successive dates.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,27 +156,37 @@ const EndingCase kEndings[] = {
     {9, 15, {{0}, true}, kSceneEndMenu, u"HAPPY END+", u"スタートライン", 0x400 | 0x200, 0, false},
 };
 
-TEST(DemoDate, EveryEndingIsReachedByAPlayersChoices) {
-    for (const EndingCase& c : kEndings) {
-        SCOPED_TRACE("END " + std::to_string(c.end));
-        // The looks scene offers the photo's look once every route is cleared (END 9's row).
-        const std::vector<Outcome> out =
-            DemoPlayer().Play({c.date}, [&] { g_systemData->routeClearBits = c.routesCleared; });
-        if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
-        const Outcome& o = out[0];
-        ASSERT_EQ(o.sceneKind, c.leavesFor) << "stopped in chunk " << o.chunkReached;
-        EXPECT_TRUE(o.kind == c.kind);
-        EXPECT_TRUE(o.title == c.title);
-        // The card records the route of the date (DA: the destination, 4 for the special one).
-        const int route = c.date.photoLook ? 4 : c.date.picks.size() > 1 ? c.date.picks[1] : 0;
-        EXPECT_EQ(o.routeClearBits, c.routesCleared | (1u << route));
-        EXPECT_EQ(o.endingsSeenBits, c.endingBits);
-        EXPECT_EQ(o.counterRecordBits, c.counterBits);
-        EXPECT_EQ(o.peaceRecord, c.peace);
-        // Only the first TRUE END unlocks the looks of the photo.
-        EXPECT_EQ(o.photoLooksUnlocked, c.end == 8);
-    }
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << "END " << c.end;
 }
+
+// One date per ending, each its own test: every date passes the looks scene, which takes a while.
+class DemoEnding : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(DemoEnding, IsReachedByAPlayersChoices) {
+    const EndingCase& c = GetParam();
+    // The looks scene offers the photo's look once every route is cleared (END 9's row).
+    const std::vector<Outcome> out =
+        DemoPlayer().Play({c.date}, [&] { g_systemData->routeClearBits = c.routesCleared; });
+    if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
+    const Outcome& o = out[0];
+    ASSERT_EQ(o.sceneKind, c.leavesFor) << "stopped in chunk " << o.chunkReached;
+    EXPECT_TRUE(o.kind == c.kind);
+    EXPECT_TRUE(o.title == c.title);
+    // The card records the route of the date (DA: the destination, 4 for the special one).
+    const int route = c.date.photoLook ? 4 : c.date.picks.size() > 1 ? c.date.picks[1] : 0;
+    EXPECT_EQ(o.routeClearBits, c.routesCleared | (1u << route));
+    EXPECT_EQ(o.endingsSeenBits, c.endingBits);
+    EXPECT_EQ(o.counterRecordBits, c.counterBits);
+    EXPECT_EQ(o.peaceRecord, c.peace);
+    // Only the first TRUE END unlocks the looks of the photo.
+    EXPECT_EQ(o.photoLooksUnlocked, c.end == 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoDate, DemoEnding, ::testing::ValuesIn(kEndings),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                             return "END" + std::to_string(info.param.end);
+                         });
 
 TEST(DemoDate, TheRoutesOpenOverSuccessiveDates) {
     // From a fresh start: the cinema, then the café, the aquarium and the park as each route
