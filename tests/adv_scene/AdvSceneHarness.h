@@ -2,6 +2,8 @@
 // with hooks before and after each update.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,53 +71,77 @@ const char* KindOf(const Part* part) {
     return part ? typeid(*part).name() : "none";
 }
 
-// What a show command did to a picture layer (a character slot or the girlfriend): its appear
-// part after update 1, the first update after which it stood shown with nothing running (0 for
-// never), and whether it stood as a silhouette then.
-struct ShowWatch {
-    std::string kind;
-    int shownAt = 0;
-    bool silhouette = false;
+// A show command for a picture layer (a character slot or the girlfriend) and what it should
+// do: the layer's appear part after update 1, the first update after which the layer stands
+// shown with nothing running, and whether it stands as a silhouette then.
+struct ShowCase {
+    const char* line;  // the command's arguments
+    const char* kind;
+    int shownAt;
+    bool silhouette;
 };
 
-// Runs the started scene for the updates, watching the layer that layer(run) returns.
+// Plays each case as the script "#", command + line + pictureArgument, "[Click]", started with
+// setup(run), for the updates, and checks the layer that layer(run) returns.
 template <class GetLayer>
-ShowWatch WatchShow(AdvRun& run, int updates, GetLayer layer) {
-    ShowWatch w;
-    run.Run(updates, nullptr, [&](int u) {
-        const auto& l = layer(run);
-        if (u == 1) w.kind = KindOf(l.appearPart.get());
-        if (w.shownAt == 0 && l.shown && !l.appearing) {
-            w.shownAt = u;
-            w.silhouette = l.silhouettePart != nullptr;
-        }
-    });
-    return w;
+void ExpectShows(const std::vector<ShowCase>& cases, const std::string& command,
+                 const std::string& pictureArgument, void (*setup)(AdvRun&), int updates,
+                 GetLayer layer) {
+    for (const ShowCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        AdvRun run("#\n" + command + c.line + pictureArgument + "\n[Click]\n");
+        std::string kind;
+        int shownAt = 0;
+        bool silhouette = false;
+        run.Start(false, [&] { setup(run); });
+        run.Run(updates, nullptr, [&](int u) {
+            const auto& l = layer(run);
+            if (u == 1) kind = KindOf(l.appearPart.get());
+            if (shownAt == 0 && l.shown && !l.appearing) {
+                shownAt = u;
+                silhouette = l.silhouettePart != nullptr;
+            }
+        });
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(shownAt, c.shownAt);
+        EXPECT_EQ(silhouette, c.silhouette);
+    }
 }
 
-// What a delete command did to a picture layer: the update in which it was taken (the script
-// then waits at its Click), the layer's disappear part then, and the first update after which
-// the layer held nothing any more (0 for never).
-struct DeleteWatch {
-    std::string kind = "none";
-    int takenAt = 0;
-    int goneAt = 0;
+// A script ending in a delete command for a picture layer and what it should do: the update in
+// which the delete is taken (the script then waits at its Click), the layer's disappear part
+// then, and the first update after which, the delete taken, the layer holds nothing.
+struct DeleteCase {
+    const char* script;
+    const char* kind;
+    int takenAt;
+    int goneAt;
 };
 
-// Runs the started scene for 33 updates, watching the layer that layer(run) returns; held(layer)
-// says whether it still holds a picture or a transition.
+// Plays each case as the script "#", script, "[Click]", started with setup(run), for 33 updates,
+// and checks the layer that layer(run) returns; held(layer) says whether it still holds a
+// picture or a transition.
 template <class GetLayer, class Held>
-DeleteWatch WatchDelete(AdvRun& run, GetLayer layer, Held held) {
-    DeleteWatch w;
-    run.Run(33, nullptr, [&](int u) {
-        const auto& l = layer(run);
-        if (w.takenAt == 0 && AdvRun::engine().CurrentCode() == kAdvClick) {
-            w.takenAt = u;
-            w.kind = KindOf(l.disappearPart.get());
-        }
-        if (w.takenAt != 0 && !held(l) && w.goneAt == 0) w.goneAt = u;
-    });
-    return w;
+void ExpectDeletes(const std::vector<DeleteCase>& cases, void (*setup)(AdvRun&), GetLayer layer,
+                   Held held) {
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        AdvRun run(std::string("#\n") + c.script + "\n[Click]\n");
+        std::string kind = "none";
+        int takenAt = 0, goneAt = 0;
+        run.Start(false, [&] { setup(run); });
+        run.Run(33, nullptr, [&](int u) {
+            const auto& l = layer(run);
+            if (takenAt == 0 && AdvRun::engine().CurrentCode() == kAdvClick) {
+                takenAt = u;
+                kind = KindOf(l.disappearPart.get());
+            }
+            if (takenAt != 0 && !held(l) && goneAt == 0) goneAt = u;
+        });
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(takenAt, c.takenAt);
+        EXPECT_EQ(goneAt, c.goneAt);
+    }
 }
 
 // Key codes of the default keyboard set.

@@ -30,15 +30,9 @@ const ADVCharacterSlot& Slot0(AdvRun& run) {
 }
 
 TEST(CharacterSlots, ShowTypesAppearOverTheirUpdates) {
-    struct Case {
-        const char* line;  // the CharaShow for slot 0
-        const char* kind;  // its appear part after update 1
-        // First update after which the slot is shown with nothing running: a transition made
-        // in update 1 takes its first step in update 2.
-        int shownAt;
-        bool silhouette;  // it stays a black shape
-    };
-    const std::vector<Case> cases = {
+    // The CharaShow for slot 0. A transition made in update 1 takes its first step in update 2;
+    // a silhouette stays a black shape.
+    const std::vector<ShowCase> cases = {
         {"0,0,0,0", "none", 1, false},
         {"0,0,9,500", "none", 1, false},  // an unknown type is the plain picture
         {"0,0,1,500", "none", 1, true},
@@ -47,25 +41,12 @@ TEST(CharacterSlots, ShowTypesAppearOverTheirUpdates) {
         {"0,0,3,500", typeid(PartsADVCharacterSilhouetteFade).name(), 16, true},
         {"0,0,4,1000", typeid(PartsADVCharacterAppearfromSilhouette).name(), 31, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        AdvRun run(std::string("#\n[CharaShow]") + c.line + ",data/img/a.png\n[Click]\n");
-        run.Start(false, [&] { WritePeople(run); });
-        const ShowWatch seen = WatchShow(run, 32, Slot0);
-        EXPECT_EQ(seen.kind, c.kind);
-        EXPECT_EQ(seen.shownAt, c.shownAt);
-        EXPECT_EQ(seen.silhouette, c.silhouette);
-    }
+    ExpectShows(cases, "[CharaShow]", ",data/img/a.png", WritePeople, 32, Slot0);
 }
 
 TEST(CharacterSlots, DeleteTypesAndWhatTheyWaitFor) {
-    struct Case {
-        const char* script;
-        const char* kind;  // slot 0's disappear part once the CharaDel is taken
-        int takenAt;       // update in which the CharaDel is taken
-        int emptyAt;       // first update after which, the delete taken, slot 0 is empty
-    };
-    const std::vector<Case> cases = {
+    // Slot 0's CharaDel; empty is when the slot holds no picture and runs no transition.
+    const std::vector<DeleteCase> cases = {
         {"[CharaShow]0,0,0,0,data/img/a.png\n[CharaDel]0,0", "none", 1, 1},
         {"[CharaShow]0,0,0,0,data/img/a.png\n[CharaDel]0,7,500", "none", 1, 1},
         {"[CharaShow]0,0,0,0,data/img/a.png\n[CharaDel]0,2,500",
@@ -77,17 +58,9 @@ TEST(CharacterSlots, DeleteTypesAndWhatTheyWaitFor) {
         // An empty slot: the delete only steps on.
         {"[CharaDel]0,2,500", "none", 1, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        AdvRun run(std::string("#\n") + c.script + "\n[Click]\n");
-        run.Start(false, [&] { WritePeople(run); });
-        const DeleteWatch seen = WatchDelete(run, Slot0, [](const ADVCharacterSlot& slot) {
-            return slot.picture != 0 || slot.appearing || slot.disappearing;
-        });
-        EXPECT_EQ(seen.kind, c.kind);
-        EXPECT_EQ(seen.takenAt, c.takenAt);
-        EXPECT_EQ(seen.goneAt, c.emptyAt);
-    }
+    ExpectDeletes(cases, WritePeople, Slot0, [](const ADVCharacterSlot& slot) {
+        return slot.picture != 0 || slot.appearing || slot.disappearing;
+    });
 }
 
 TEST(CharacterSlots, ASlotTakesNoCommandWhileItsOwnTransitionRuns) {

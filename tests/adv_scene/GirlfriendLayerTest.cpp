@@ -48,13 +48,8 @@ const ADVGirlfriendLayer& Her(AdvRun& run) {
 }
 
 TEST(GirlfriendLayer, ShowTypesAppearOverTheirUpdates) {
-    struct Case {
-        const char* line;  // GirlfriendShow face, type, milliseconds
-        const char* kind;  // her appear part after update 1
-        int shownAt;       // first update after which she is shown with nothing running
-        bool silhouette;
-    };
-    const std::vector<Case> cases = {
+    // GirlfriendShow face, type, milliseconds.
+    const std::vector<ShowCase> cases = {
         {"0,0,0", "none", 1, false},
         {"0,-2,500", "none", 1, false},  // below 0 is the plain picture
         {"0,1,0", "none", 1, true},
@@ -62,25 +57,12 @@ TEST(GirlfriendLayer, ShowTypesAppearOverTheirUpdates) {
         {"0,3,500", typeid(PartsADV彼女立ち絵シルエットフェード).name(), 16, true},
         {"0,7,500", typeid(PartsADV彼女立ち絵シルエットフェード).name(), 16, true},  // as 3
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        AdvRun run(std::string("#\n[GirlfriendShow]") + c.line + "\n[Click]\n");
-        run.Start(false, [&] { WriteHer(run); });
-        const ShowWatch seen = WatchShow(run, 18, Her);
-        EXPECT_EQ(seen.kind, c.kind);
-        EXPECT_EQ(seen.shownAt, c.shownAt);
-        EXPECT_EQ(seen.silhouette, c.silhouette);
-    }
+    ExpectShows(cases, "[GirlfriendShow]", "", WriteHer, 18, Her);
 }
 
 TEST(GirlfriendLayer, DeleteTypesAndWhatTheyWaitFor) {
-    struct Case {
-        const char* script;
-        const char* kind;  // her disappear part once the delete is taken
-        int takenAt;       // update in which the GirlfriendDel is taken
-        int hiddenAt;      // first update after which, the delete taken, nothing of her shows
-    };
-    const std::vector<Case> cases = {
+    // Gone is when nothing of her shows any more.
+    const std::vector<DeleteCase> cases = {
         {"[GirlfriendShow]0,0,0\n[GirlfriendDel]0", "none", 1, 1},
         {"[GirlfriendShow]0,1,0\n[GirlfriendDel]1", "none", 1, 1},
         {"[GirlfriendShow]0,0,0\n[GirlfriendDel]2,500", typeid(PartsADV彼女立ち絵フェード).name(),
@@ -92,17 +74,9 @@ TEST(GirlfriendLayer, DeleteTypesAndWhatTheyWaitFor) {
         // Hidden: the delete only steps on.
         {"[GirlfriendDel]2,500", "none", 1, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        AdvRun run(std::string("#\n") + c.script + "\n[Click]\n");
-        run.Start(false, [&] { WriteHer(run); });
-        const DeleteWatch seen = WatchDelete(run, Her, [](const ADVGirlfriendLayer& her) {
-            return her.shown || her.appearing || her.disappearing;
-        });
-        EXPECT_EQ(seen.kind, c.kind);
-        EXPECT_EQ(seen.takenAt, c.takenAt);
-        EXPECT_EQ(seen.goneAt, c.hiddenAt);
-    }
+    ExpectDeletes(cases, WriteHer, Her, [](const ADVGirlfriendLayer& her) {
+        return her.shown || her.appearing || her.disappearing;
+    });
 }
 
 TEST(GirlfriendLayer, PictureSilhouetteAndFadeByPixel) {
