@@ -87,78 +87,56 @@ void ADVCharacterSlot::Update(ADVEngine& engine) {
     if (engine.CurrentCode() == kAdvCharaDel) TakeDelete(engine);
 }
 
-void ADVCharacterSlot::TakeShow(ADVEngine& engine) {
-    ADVCharaShowArgs args;
-    if (!engine.TakeCharaShow(args)) {
+template <class Args>
+bool ADVCharacterSlot::TakeOwn(ADVEngine& engine, Args& args, bool (ADVEngine::*take)(Args&)) {
+    if (!(engine.*take)(args)) {
         // A command without its record: one slot steps past it so the script never stalls.
         if (slotIndex == 0) engine.Advance();
-        return;
+        return false;
     }
-    if (ScriptSlot(args.slot) != slotIndex) return;
+    return ScriptSlot(args.slot) == slotIndex;
+}
+
+void ADVCharacterSlot::TakeShow(ADVEngine& engine) {
+    ADVCharaShowArgs args;
+    if (!TakeOwn(engine, args, &ADVEngine::TakeCharaShow)) return;
     SetPicture(args.fileName);
-    switch (args.showType) {
-        case 1:
-            silhouettePart = std::make_unique<PartsADVCharacterSilhouette>(picture, pictureWidth,
-                                                                           pictureHeight, x);
-            shown = true;
-            break;
-        case 2:
-            silhouettePart.reset();
-            appearPart = std::make_unique<PartsADVCharacterFade>(
-                picture, pictureWidth, pictureHeight, x, args.seconds, true);
-            appearing = true;
-            break;
-        case 3:
-            // The shape fades in, and the static silhouette stays once it has.
-            silhouettePart = std::make_unique<PartsADVCharacterSilhouette>(picture, pictureWidth,
-                                                                           pictureHeight, x);
-            appearPart = std::make_unique<PartsADVCharacterSilhouetteFade>(
-                picture, pictureWidth, pictureHeight, x, args.seconds, true);
-            appearing = true;
-            break;
-        case 4:
-            silhouettePart.reset();
-            appearPart = std::make_unique<PartsADVCharacterAppearfromSilhouette>(
-                picture, pictureWidth, pictureHeight, x, args.seconds);
-            appearing = true;
-            break;
-        default:
-            silhouettePart.reset();
-            shown = true;
-            break;
-    }
+    BeginShow(args.showType, args.seconds);
     engine.ConsumeRecord(kCursorCharaShow);
     engine.Advance();
 }
 
 void ADVCharacterSlot::TakeDelete(ADVEngine& engine) {
     ADVCharaDelArgs args;
-    if (!engine.TakeCharaDel(args)) {
-        if (slotIndex == 0) engine.Advance();
-        return;
-    }
-    if (ScriptSlot(args.slot) != slotIndex) return;
+    if (!TakeOwn(engine, args, &ADVEngine::TakeCharaDel)) return;
     if (shown) {
         shown = false;
-        switch (args.delType) {
-            case 2:
-                disappearPart = std::make_unique<PartsADVCharacterFade>(
-                    picture, pictureWidth, pictureHeight, x, args.seconds, false);
-                disappearing = true;
-                break;
-            case 3:
-                disappearPart = std::make_unique<PartsADVCharacterSilhouetteFade>(
-                    picture, pictureWidth, pictureHeight, x, args.seconds, false);
-                disappearing = true;
-                break;
-            default:
-                ResetScale();
-                picture = 0;
-                break;
+        if (!BeginHide(args.delType, args.seconds)) {
+            ResetScale();
+            picture = 0;
         }
     }
     engine.ConsumeRecord(kCursorCharaDel);
     engine.Advance();
+}
+
+std::unique_ptr<PartsADVCharacter> ADVCharacterSlot::MakePart(PartKind kind, float seconds,
+                                                              bool fadingIn) {
+    switch (kind) {
+        case kSilhouette:
+            return std::make_unique<PartsADVCharacterSilhouette>(picture, pictureWidth,
+                                                                 pictureHeight, x);
+        case kFade:
+            return std::make_unique<PartsADVCharacterFade>(picture, pictureWidth, pictureHeight, x,
+                                                           seconds, fadingIn);
+        case kSilhouetteFade:
+            return std::make_unique<PartsADVCharacterSilhouetteFade>(
+                picture, pictureWidth, pictureHeight, x, seconds, fadingIn);
+        case kFromSilhouette:
+            return std::make_unique<PartsADVCharacterAppearfromSilhouette>(
+                picture, pictureWidth, pictureHeight, x, seconds);
+    }
+    return nullptr;
 }
 
 void ADVCharacterSlot::Draw() {

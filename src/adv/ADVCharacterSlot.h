@@ -43,9 +43,16 @@ class ADVCharacterSlot : public ADVStandingTransitions<PartsADVCharacter> {
     int x;
     int slotIndex;
 
+  protected:
+    std::unique_ptr<PartsADVCharacter> MakePart(PartKind kind, float seconds,
+                                                bool fadingIn) override;
+
   private:
     void SetPicture(const std::u16string& fileName);
     void ApplyScale();
+    // Takes the current command's record with take; true when it is addressed to this slot.
+    template <class Args>
+    bool TakeOwn(ADVEngine& engine, Args& args, bool (ADVEngine::*take)(Args&));
     void TakeShow(ADVEngine& engine);
     void TakeDelete(ADVEngine& engine);
 };

@@ -54,29 +54,8 @@ void ADVGirlfriendLayer::TakeShow(ADVEngine& engine) {
     ADVGirlfriendShowArgs args;
     engine.TakeGirlfriendShow(args);
     face = 0;
-    switch (std::clamp<int32_t>(args.showType, 0, 3)) {
-        case 1:
-            silhouettePart = std::make_unique<PartsADV彼女立ち絵シルエット>(body, expression, face);
-            shown = true;
-            break;
-        case 2:
-            silhouettePart.reset();
-            appearPart = std::make_unique<PartsADV彼女立ち絵フェード>(body, expression, face,
-                                                                      args.seconds, true);
-            appearing = true;
-            break;
-        case 3:
-            // Her shape fades in, and the static silhouette stays once it has.
-            silhouettePart = std::make_unique<PartsADV彼女立ち絵シルエット>(body, expression, face);
-            appearPart = std::make_unique<PartsADV彼女立ち絵シルエットフェード>(
-                body, expression, face, args.seconds, true);
-            appearing = true;
-            break;
-        default:
-            silhouettePart.reset();
-            shown = true;
-            break;
-    }
+    // Her show types stop at 3: a higher one is her shape fading in.
+    BeginShow(std::clamp<int32_t>(args.showType, 0, 3), args.seconds);
     engine.ConsumeRecord(kCursorGirlfriendShow);
     engine.Advance();
 }
@@ -86,24 +65,28 @@ void ADVGirlfriendLayer::TakeDelete(ADVEngine& engine) {
     engine.TakeGirlfriendDel(args);
     if (shown) {
         face = 0;
-        switch (std::clamp<int32_t>(args.delType, 0, 3)) {
-            case 2:
-                disappearPart = std::make_unique<PartsADV彼女立ち絵フェード>(body, expression, face,
-                                                                             args.seconds, false);
-                disappearing = true;
-                break;
-            case 3:
-                disappearPart = std::make_unique<PartsADV彼女立ち絵シルエットフェード>(
-                    body, expression, face, args.seconds, false);
-                disappearing = true;
-                break;
-            default:
-                break;
-        }
+        BeginHide(std::clamp<int32_t>(args.delType, 0, 3), args.seconds);
         shown = false;
     }
     engine.ConsumeRecord(kCursorGirlfriendDel);
     engine.Advance();
+}
+
+std::unique_ptr<PartsADV彼女立ち絵> ADVGirlfriendLayer::MakePart(PartKind kind, float seconds,
+                                                                 bool fadingIn) {
+    switch (kind) {
+        case kSilhouette:
+            return std::make_unique<PartsADV彼女立ち絵シルエット>(body, expression, face);
+        case kFade:
+            return std::make_unique<PartsADV彼女立ち絵フェード>(body, expression, face, seconds,
+                                                                fadingIn);
+        case kSilhouetteFade:
+            return std::make_unique<PartsADV彼女立ち絵シルエットフェード>(body, expression, face,
+                                                                          seconds, fadingIn);
+        case kFromSilhouette:
+            break;  // her show types stop at 3
+    }
+    return nullptr;
 }
 
 void ADVGirlfriendLayer::Draw() {

@@ -35,6 +35,10 @@ class ADVGirlfriendLayer : public ADVStandingTransitions<PartsADV彼女立ち絵
     int x = 400;
     int y = 600;
 
+  protected:
+    std::unique_ptr<PartsADV彼女立ち絵> MakePart(PartKind kind, float seconds,
+                                                 bool fadingIn) override;
+
   private:
     void TakeShow(ADVEngine& engine);
     void TakeDelete(ADVEngine& engine);
