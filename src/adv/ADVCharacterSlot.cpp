@@ -72,26 +72,10 @@ void ADVCharacterSlot::Update(ADVEngine& engine) {
         }
     }
 
-    if (appearing || disappearing) {
-        if (appearPart) {
-            appearPart->Update();
-            if (appearPart->finished) {
-                shown = true;
-                appearPart.reset();
-            }
-        }
-        if (disappearPart) {
-            disappearPart->Update();
-            if (disappearPart->finished) {
-                shown = false;
-                ResetScale();
-                picture = 0;
-                disappearPart.reset();
-            }
-        }
-        if (!appearPart && !disappearPart) appearing = disappearing = false;
-    }
-    if (silhouettePart) silhouettePart->Update();
+    StepTransitions([this] {
+        ResetScale();
+        picture = 0;
+    });
     if (appearing || disappearing) return;
 
     if (engine.CurrentCode() == kAdvCharaShow) TakeShow(engine);
@@ -180,23 +164,7 @@ void ADVCharacterSlot::TakeDelete(ADVEngine& engine) {
 void ADVCharacterSlot::Draw() {
     ADVDrawRecorder::Note(kNotes[slotIndex]);
     if (picture == 0) return;
-    if (shown) {
-        if (silhouettePart) {
-            silhouettePart->Draw();
-        } else {
-            DrawScaled(picture, x, pictureWidth, pictureHeight);
-        }
-    }
-    if (appearing) {
-        if (appearPart) appearPart->Draw();
-    } else if (disappearing) {
-        if (disappearPart) disappearPart->Draw();
-    }
-}
-
-void ADVCharacterSlot::RestoreGraphics() {
-    for (const auto* part : {&appearPart, &silhouettePart, &disappearPart})
-        if (*part) (*part)->RestoreGraphics();
+    DrawTransitions([this] { DrawScaled(picture, x, pictureWidth, pictureHeight); });
 }
 
 }  // namespace halvenne

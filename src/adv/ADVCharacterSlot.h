@@ -3,8 +3,9 @@
 // transitions.
 #pragma once
 
-#include <memory>
+#include <string>
 
+#include "adv/ADVStandingTransitions.h"
 #include "adv/PartsADVCharacter.h"
 
 namespace halvenne {
@@ -16,7 +17,7 @@ class ADVEngine;
 // or CharaDel for it (and, in slot 0, a CharaFace) waits; commands for other slots go on.
 // Slot numbers in the script outside 0..4 count as the nearest slot, as the engine books
 // them. A click never cuts a character transition short. Main thread only.
-class ADVCharacterSlot {
+class ADVCharacterSlot : public ADVStandingTransitions<PartsADVCharacter> {
   public:
     ADVCharacterSlot(int slotIndex, int x) : x(x), slotIndex(slotIndex) {}
 
@@ -27,9 +28,6 @@ class ADVCharacterSlot {
     void Draw();
     // The shared scale goes back to 1 when it is this slot's picture that set it.
     void ResetScale();
-    // Renders the screens of the running parts again (after a graphics reset).
-    void RestoreGraphics();
-
     // One scale for every character and the girlfriend: the smallest that fits each shown
     // picture onto the 600-pixel screen height, and never above 1.
     static float sharedScale;
@@ -37,7 +35,6 @@ class ADVCharacterSlot {
     // scale, with transparency in the current blend mode.
     static void DrawScaled(int handle, int x, int w, int h);
 
-    bool shown = false;
     int pictureWidth = 0;
     int pictureHeight = 0;
     int bottomY = 600;
@@ -45,11 +42,6 @@ class ADVCharacterSlot {
     int picture = 0;
     int x;
     int slotIndex;
-    bool appearing = false;
-    bool disappearing = false;
-    std::unique_ptr<PartsADVCharacter> appearPart;
-    std::unique_ptr<PartsADVCharacter> silhouettePart;
-    std::unique_ptr<PartsADVCharacter> disappearPart;
 
   private:
     void SetPicture(const std::u16string& fileName);

@@ -34,24 +34,7 @@ void ADVGirlfriendLayer::Update(ADVEngine& engine) {
     if (resumeSilhouette)
         silhouettePart = std::make_unique<PartsADV彼女立ち絵シルエット>(body, expression, face);
 
-    if (appearing || disappearing) {
-        if (appearPart) {
-            appearPart->Update();
-            if (appearPart->finished) {
-                shown = true;
-                appearPart.reset();
-            }
-        }
-        if (disappearPart) {
-            disappearPart->Update();
-            if (disappearPart->finished) {
-                shown = false;
-                disappearPart.reset();
-            }
-        }
-        if (!appearPart && !disappearPart) appearing = disappearing = false;
-    }
-    if (silhouettePart) silhouettePart->Update();
+    StepTransitions([] {});
     if (appearing || disappearing) return;
 
     if (engine.CurrentCode() == kAdvGirlfriendShow) TakeShow(engine);
@@ -125,23 +108,7 @@ void ADVGirlfriendLayer::TakeDelete(ADVEngine& engine) {
 
 void ADVGirlfriendLayer::Draw() {
     ADVDrawRecorder::Note("girlfriend");
-    if (shown) {
-        if (silhouettePart) {
-            silhouettePart->Draw();
-        } else {
-            PartsADV彼女立ち絵::DrawBodyAndFace(body, expression, face);
-        }
-    }
-    if (appearing) {
-        if (appearPart) appearPart->Draw();
-    } else if (disappearing) {
-        if (disappearPart) disappearPart->Draw();
-    }
-}
-
-void ADVGirlfriendLayer::RestoreGraphics() {
-    for (const auto* part : {&appearPart, &silhouettePart, &disappearPart})
-        if (*part) (*part)->RestoreGraphics();
+    DrawTransitions([this] { PartsADV彼女立ち絵::DrawBodyAndFace(body, expression, face); });
 }
 
 }  // namespace halvenne

@@ -3,8 +3,7 @@
 // disappearing transitions.
 #pragma once
 
-#include <memory>
-
+#include "adv/ADVStandingTransitions.h"
 #include "adv/PartsADV彼女立ち絵.h"
 
 namespace halvenne {
@@ -15,7 +14,7 @@ class ADVEngine;
 // character slots' rules: while a transition of hers runs she takes no command. She uses the
 // shared character scale but never sets it. In PS mode she wears the second face. A click
 // never cuts her transition short. Main thread only.
-class ADVGirlfriendLayer {
+class ADVGirlfriendLayer : public ADVStandingTransitions<PartsADV彼女立ち絵> {
   public:
     ADVGirlfriendLayer() = default;
 
@@ -23,11 +22,9 @@ class ADVGirlfriendLayer {
     void Update(ADVEngine& engine);
     // The picture or static silhouette when shown, then the running transition over it.
     void Draw();
-    // Renders the screens of the running parts again (after a graphics reset, once her
-    // pictures are drawn again).
-    void RestoreGraphics();
+    // RestoreGraphics renders the screens of the running parts again: call it after a graphics
+    // reset once her pictures are drawn again.
 
-    bool shown = false;
     // The couple's named screens, handed over by the scene on entry (0 when absent).
     int body = 0;
     int expression = 0;
@@ -37,11 +34,6 @@ class ADVGirlfriendLayer {
     int face = 0;
     int x = 400;
     int y = 600;
-    bool appearing = false;
-    bool disappearing = false;
-    std::unique_ptr<PartsADV彼女立ち絵> appearPart;
-    std::unique_ptr<PartsADV彼女立ち絵> silhouettePart;
-    std::unique_ptr<PartsADV彼女立ち絵> disappearPart;
 
   private:
     void TakeShow(ADVEngine& engine);

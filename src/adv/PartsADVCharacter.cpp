@@ -1,6 +1,8 @@
 // The plain character picture and what every character transition shares.
 #include "adv/PartsADVCharacter.h"
 
+#include <algorithm>
+
 #include "adv/ADVCharacterSlot.h"
 #include "gamelib/Graphics.h"
 
@@ -18,11 +20,8 @@ void PartsADVCharacter::Draw() {
 }
 
 void PartsADVCharacter::DrawAtLevel(int handle, int level) const {
-    int mode = 0, oldLevel = 0;
-    gamelib::GetBlend(&mode, &oldLevel);
-    gamelib::SetBlend(gamelib::kBlendAlpha, level);
-    ADVCharacterSlot::DrawScaled(handle, x, pictureWidth, pictureHeight);
-    gamelib::SetBlend(mode, oldLevel);
+    DrawAtBlendLevel(level,
+                     [&] { ADVCharacterSlot::DrawScaled(handle, x, pictureWidth, pictureHeight); });
 }
 
 int PartsADVCharacter::MakeSilhouetteScreen() const {
@@ -32,6 +31,36 @@ int PartsADVCharacter::MakeSilhouetteScreen() const {
 }
 
 void PartsADVCharacter::RenderSilhouette(int screen) const {
+    RenderIntoScreen(screen, true, [&] { gamelib::DrawPicture(0, 0, picture, true); });
+}
+
+float TransitionSeconds(float seconds) {
+    return seconds >= 0.001f ? seconds : 0.001f;
+}
+
+bool StepFadeLevel(float& alpha, float seconds, bool fadingIn, float top) {
+    const float step = top / (seconds * 30.0f);
+    if (fadingIn) {
+        alpha += step;
+        return alpha >= top;
+    }
+    alpha -= step;
+    return alpha <= 0.0f;
+}
+
+int FadeLevel(float alpha, int top) {
+    return std::clamp(static_cast<int>(alpha), 0, top);
+}
+
+void DrawAtBlendLevel(int level, const std::function<void()>& draw) {
+    int mode = 0, oldLevel = 0;
+    gamelib::GetBlend(&mode, &oldLevel);
+    gamelib::SetBlend(gamelib::kBlendAlpha, level);
+    draw();
+    gamelib::SetBlend(mode, oldLevel);
+}
+
+void RenderIntoScreen(int screen, bool black, const std::function<void()>& draw) {
     if (screen == -1) return;
     const int target = gamelib::GetDrawTarget();
     if (!gamelib::SetDrawTarget(screen)) return;
@@ -39,17 +68,12 @@ void PartsADVCharacter::RenderSilhouette(int screen) const {
     gamelib::GetBrightness(&r, &g, &b);
     gamelib::GetBlend(&mode, &level);
     gamelib::ClearDrawTarget();
-    // Brightness 0 scales the colour away and keeps the alpha: the picture's black shape.
-    gamelib::SetBrightness(0, 0, 0);
+    if (black) gamelib::SetBrightness(0, 0, 0);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-    gamelib::DrawPicture(0, 0, picture, true);
+    draw();
     gamelib::SetBlend(mode, level);
     gamelib::SetBrightness(r, g, b);
     gamelib::SetDrawTarget(target);
-}
-
-float TransitionSeconds(float seconds) {
-    return seconds >= 0.001f ? seconds : 0.001f;
 }
 
 }  // namespace halvenne

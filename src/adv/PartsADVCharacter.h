@@ -2,6 +2,8 @@
 // transitions.
 #pragma once
 
+#include <functional>
+
 namespace halvenne {
 
 // A part draws the picture of its slot standing on the bottom edge (y 600), centred on the
@@ -41,5 +43,18 @@ class PartsADVCharacter {
 
 // A duration in seconds as the transitions take it: never below a thousandth of a second.
 float TransitionSeconds(float seconds);
+
+// One update of a fade whose level runs between 0 and top over the duration, at 30 updates a
+// second: alpha moves one step up (fading in) or down. True once it has reached the far end.
+bool StepFadeLevel(float& alpha, float seconds, bool fadingIn, float top);
+// The level a fade draws at: alpha truncated and kept within 0..top.
+int FadeLevel(float alpha, int top);
+
+// Runs draw in blend mode 17 at the level; the caller's blend mode and level are kept.
+void DrawAtBlendLevel(int level, const std::function<void()>& draw);
+// Clears the screen and runs draw into it in blend mode 17 at level 255, as a black shape when
+// black (brightness 0 scales the colour away and keeps the alpha). The caller's draw target,
+// blend and brightness are kept. Nothing happens for screen -1 or one that cannot be drawn on.
+void RenderIntoScreen(int screen, bool black, const std::function<void()>& draw);
 
 }  // namespace halvenne

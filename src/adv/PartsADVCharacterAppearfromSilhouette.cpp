@@ -21,8 +21,7 @@ PartsADVCharacterAppearfromSilhouette::~PartsADVCharacterAppearfromSilhouette() 
 }
 
 void PartsADVCharacterAppearfromSilhouette::Update() {
-    alpha += 255.0f / (seconds * 30.0f);
-    if (alpha >= 255.0f) finished = true;
+    if (StepFadeLevel(alpha, seconds, true, 255.0f)) finished = true;
 }
 
 void PartsADVCharacterAppearfromSilhouette::Draw() {
@@ -32,7 +31,7 @@ void PartsADVCharacterAppearfromSilhouette::Draw() {
     }
     const int level = static_cast<int>(alpha);
     DrawAtLevel(silhouetteScreen, std::clamp(255 - level, 0, 255));
-    DrawAtLevel(picture, std::clamp(level, 0, 255));
+    DrawAtLevel(picture, FadeLevel(alpha, 255));
 }
 
 void PartsADVCharacterAppearfromSilhouette::RestoreGraphics() {

@@ -1,8 +1,6 @@
 // Fade: the level steps by 255 / (seconds x 30) each update.
 #include "adv/PartsADVCharacterFade.h"
 
-#include <algorithm>
-
 namespace halvenne {
 
 PartsADVCharacterFade::PartsADVCharacterFade(int picture, int pictureWidth, int pictureHeight,
@@ -13,14 +11,7 @@ PartsADVCharacterFade::PartsADVCharacterFade(int picture, int pictureWidth, int 
       fadingIn(fadingIn) {}
 
 void PartsADVCharacterFade::Update() {
-    const float step = 255.0f / (seconds * 30.0f);
-    if (fadingIn) {
-        alpha += step;
-        if (alpha >= 255.0f) finished = true;
-    } else {
-        alpha -= step;
-        if (alpha <= 0.0f) finished = true;
-    }
+    if (StepFadeLevel(alpha, seconds, fadingIn, 255.0f)) finished = true;
 }
 
 void PartsADVCharacterFade::Draw() {
@@ -28,7 +19,7 @@ void PartsADVCharacterFade::Draw() {
         PartsADVCharacter::Draw();
         return;
     }
-    DrawAtLevel(picture, std::clamp(static_cast<int>(alpha), 0, 255));
+    DrawAtLevel(picture, FadeLevel(alpha, 255));
 }
 
 }  // namespace halvenne

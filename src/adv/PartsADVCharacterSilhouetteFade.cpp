@@ -1,8 +1,6 @@
 // Silhouette fade: the level steps by 180 / (seconds x 30) each update.
 #include "adv/PartsADVCharacterSilhouetteFade.h"
 
-#include <algorithm>
-
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
@@ -21,19 +19,12 @@ PartsADVCharacterSilhouetteFade::~PartsADVCharacterSilhouetteFade() {
 }
 
 void PartsADVCharacterSilhouetteFade::Update() {
-    const float step = 180.0f / (seconds * 30.0f);
-    if (fadingIn) {
-        alpha += step;
-        if (alpha >= 180.0f) finished = true;
-    } else {
-        alpha -= step;
-        if (alpha <= 0.0f) finished = true;
-    }
+    if (StepFadeLevel(alpha, seconds, fadingIn, 180.0f)) finished = true;
     RenderSilhouette(silhouetteScreen);
 }
 
 void PartsADVCharacterSilhouetteFade::Draw() {
-    DrawAtLevel(silhouetteScreen, finished ? 180 : std::clamp(static_cast<int>(alpha), 0, 180));
+    DrawAtLevel(silhouetteScreen, finished ? 180 : FadeLevel(alpha, 180));
 }
 
 void PartsADVCharacterSilhouetteFade::RestoreGraphics() {

@@ -8,7 +8,6 @@
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "gamelib/Graphics.h"
-#include "ui/OffscreenPainter.h"
 
 namespace halvenne {
 
@@ -23,14 +22,9 @@ constexpr int kBoxHeight = 56;
 // The pink box and its greyed copy; with createMissing false only those already registered
 // are drawn again.
 void RenderBoxPictures(bool createMissing) {
-    if (createMissing || FindNamedScreen(kHeroineKey) != -1) {
-        PartsADVTextBoxNameBox::MakeHeroinePicture(kHeroineKey, kBoxFile, kBoxWidth, kBoxHeight);
-    }
-    const int heroine = FindNamedScreen(kHeroineKey);
-    if (heroine == -1) return;
-    if (!createMissing && FindNamedScreen(kInvalidKey) == -1) return;
-    const int invalid = FindOrCreateNamedScreen(kInvalidKey, kBoxWidth, kBoxHeight);
-    if (invalid != -1) OffscreenPainter::RenderGreyed(invalid, heroine, kBoxWidth, kBoxHeight);
+    PartsADVTextBoxNameBox::MakeHeroineAndGreyedPictures(kHeroineKey, kInvalidKey, kBoxFile,
+                                                         kBoxWidth, kBoxHeight, kBoxWidth,
+                                                         kBoxHeight, createMissing);
 }
 
 }  // namespace

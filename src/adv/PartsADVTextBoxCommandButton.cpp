@@ -19,7 +19,6 @@
 #include "gamelib/Graphics.h"
 #include "ui/KeyNames.h"
 #include "ui/MenuEvent.h"
-#include "ui/OffscreenPainter.h"
 
 namespace halvenne {
 
@@ -81,19 +80,9 @@ const char16_t* RunningLabel(int kind) {
 // Makes the pink sheet and its greyed columns; with createMissing false only those already
 // registered are drawn again.
 void RenderSharedPictures(bool createMissing) {
-    if (createMissing || FindNamedScreen(kHeroineKey) != -1) {
-        PartsADVTextBoxNameBox::MakeHeroinePicture(kHeroineKey, kSheetFile, kSheetWidth,
-                                                   kSheetHeight);
-    }
-    const int heroine = FindNamedScreen(kHeroineKey);
-    if (heroine == -1) return;
-    if (!createMissing && FindNamedScreen(kInvalidKey) == -1) return;
-    const int invalid =
-        FindOrCreateNamedScreen(kInvalidKey, kInvalidWidth, PartsADVTextBoxCommandButton::kHeight);
-    if (invalid != -1) {
-        OffscreenPainter::RenderGreyed(invalid, heroine, kInvalidWidth,
-                                       PartsADVTextBoxCommandButton::kHeight);
-    }
+    PartsADVTextBoxNameBox::MakeHeroineAndGreyedPictures(
+        kHeroineKey, kInvalidKey, kSheetFile, kSheetWidth, kSheetHeight, kInvalidWidth,
+        PartsADVTextBoxCommandButton::kHeight, createMissing);
 }
 
 // Re-measures a text only when it changed.

@@ -9,6 +9,7 @@
 #include "frame/TextRoutines.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "ui/OffscreenPainter.h"
 
 namespace halvenne {
 
@@ -33,6 +34,19 @@ int PartsADVTextBoxNameBox::MakeHeroinePicture(const std::u16string& key, const 
     gamelib::SetBlend(mode, level);
     gamelib::SetDrawTarget(target);
     return screen;
+}
+
+void PartsADVTextBoxNameBox::MakeHeroineAndGreyedPictures(const std::u16string& heroineKey,
+                                                          const std::u16string& invalidKey,
+                                                          const char* file, int w, int h, int greyW,
+                                                          int greyH, bool createMissing) {
+    if (createMissing || FindNamedScreen(heroineKey) != -1)
+        MakeHeroinePicture(heroineKey, file, w, h);
+    const int heroine = FindNamedScreen(heroineKey);
+    if (heroine == -1) return;
+    if (!createMissing && FindNamedScreen(invalidKey) == -1) return;
+    const int invalid = FindOrCreateNamedScreen(invalidKey, greyW, greyH);
+    if (invalid != -1) OffscreenPainter::RenderGreyed(invalid, heroine, greyW, greyH);
 }
 
 PartsADVTextBoxNameBox::PartsADVTextBoxNameBox(int x, int y)

@@ -2,6 +2,7 @@
 #include "adv/PartsADV彼女立ち絵.h"
 
 #include "adv/ADVCharacterSlot.h"
+#include "adv/PartsADVCharacter.h"
 #include "frame/GirlfriendPicture.h"
 #include "gamelib/Graphics.h"
 
@@ -40,11 +41,7 @@ void PartsADV彼女立ち絵::DrawBodyAndFace(int body, int expression, int face
 void PartsADV彼女立ち絵::DrawOverBodyAtLevel(int screen, int level) {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     BodyRect(&x1, &y1, &x2, &y2);
-    int mode = 0, oldLevel = 0;
-    gamelib::GetBlend(&mode, &oldLevel);
-    gamelib::SetBlend(gamelib::kBlendAlpha, level);
-    gamelib::DrawPictureStretch(x1, y1, x2, y2, screen, true);
-    gamelib::SetBlend(mode, oldLevel);
+    DrawAtBlendLevel(level, [&] { gamelib::DrawPictureStretch(x1, y1, x2, y2, screen, true); });
 }
 
 int PartsADV彼女立ち絵::MakeComposedScreen(bool silhouette) const {
@@ -54,21 +51,10 @@ int PartsADV彼女立ち絵::MakeComposedScreen(bool silhouette) const {
 }
 
 void PartsADV彼女立ち絵::RenderComposed(int screen, bool silhouette) const {
-    if (screen == -1) return;
-    const int target = gamelib::GetDrawTarget();
-    if (!gamelib::SetDrawTarget(screen)) return;
-    int r = 0, g = 0, b = 0, mode = 0, level = 0;
-    gamelib::GetBrightness(&r, &g, &b);
-    gamelib::GetBlend(&mode, &level);
-    gamelib::ClearDrawTarget();
-    // Brightness 0 scales the colour away and keeps the alpha: her black shape.
-    if (silhouette) gamelib::SetBrightness(0, 0, 0);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-    gamelib::DrawPicture(0, 0, body, true);
-    gamelib::DrawPicture(0, 0, expression, true);
-    gamelib::SetBlend(mode, level);
-    gamelib::SetBrightness(r, g, b);
-    gamelib::SetDrawTarget(target);
+    RenderIntoScreen(screen, silhouette, [&] {
+        gamelib::DrawPicture(0, 0, body, true);
+        gamelib::DrawPicture(0, 0, expression, true);
+    });
 }
 
 }  // namespace halvenne

@@ -1,8 +1,6 @@
 // Her silhouette fade: the level steps by 180 / (seconds x 30) each update.
 #include "adv/PartsADV彼女立ち絵シルエットフェード.h"
 
-#include <algorithm>
-
 #include "adv/PartsADVCharacter.h"
 #include "gamelib/Graphics.h"
 
@@ -23,20 +21,12 @@ PartsADV彼女立ち絵シルエットフェード::~PartsADV彼女立ち絵シ�
 }
 
 void PartsADV彼女立ち絵シルエットフェード::Update() {
-    const float step = 180.0f / (seconds * 30.0f);
-    if (fadingIn) {
-        alpha += step;
-        if (alpha >= 180.0f) finished = true;
-    } else {
-        alpha -= step;
-        if (alpha <= 0.0f) finished = true;
-    }
+    if (StepFadeLevel(alpha, seconds, fadingIn, 180.0f)) finished = true;
     RenderComposed(silhouetteScreen, true);
 }
 
 void PartsADV彼女立ち絵シルエットフェード::Draw() {
-    DrawOverBodyAtLevel(silhouetteScreen,
-                        finished ? 180 : std::clamp(static_cast<int>(alpha), 0, 180));
+    DrawOverBodyAtLevel(silhouetteScreen, finished ? 180 : FadeLevel(alpha, 180));
 }
 
 void PartsADV彼女立ち絵シルエットフェード::RestoreGraphics() {

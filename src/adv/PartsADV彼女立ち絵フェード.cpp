@@ -1,8 +1,6 @@
 // Her fade: the level steps by 255 / (seconds x 30) each update.
 #include "adv/PartsADV彼女立ち絵フェード.h"
 
-#include <algorithm>
-
 #include "adv/PartsADVCharacter.h"
 #include "gamelib/Graphics.h"
 
@@ -21,14 +19,7 @@ PartsADV彼女立ち絵フェード::~PartsADV彼女立ち絵フェード() {
 }
 
 void PartsADV彼女立ち絵フェード::Update() {
-    const float step = 255.0f / (seconds * 30.0f);
-    if (fadingIn) {
-        alpha += step;
-        if (alpha >= 255.0f) finished = true;
-    } else {
-        alpha -= step;
-        if (alpha <= 0.0f) finished = true;
-    }
+    if (StepFadeLevel(alpha, seconds, fadingIn, 255.0f)) finished = true;
     RenderComposed(composedScreen, false);
 }
 
@@ -37,7 +28,7 @@ void PartsADV彼女立ち絵フェード::Draw() {
         PartsADV彼女立ち絵::Draw();
         return;
     }
-    DrawOverBodyAtLevel(composedScreen, std::clamp(static_cast<int>(alpha), 0, 255));
+    DrawOverBodyAtLevel(composedScreen, FadeLevel(alpha, 255));
 }
 
 void PartsADV彼女立ち絵フェード::RestoreGraphics() {

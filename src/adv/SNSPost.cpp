@@ -21,7 +21,6 @@ constexpr int kBodyMargin = 145;
 // The same for the name line, which also holds the lock icon.
 constexpr int kNameMargin = 148;
 constexpr int kCornerRadius = 30;
-constexpr int kTailHeight = 51;
 
 const uint32_t kWhite = gamelib::MakeColor(255, 255, 255);
 const uint32_t kBlack = gamelib::MakeColor(0, 0, 0);

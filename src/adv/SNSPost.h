@@ -16,6 +16,8 @@ class SNSPost {
     static constexpr const char16_t* kAccountDeletedText = u"このアカウントは削除されました。";
     // Body lines are broken so that none is wider than this.
     static constexpr int kMaxLineWidth = 360;
+    // The balloon's tail hangs this far below its body.
+    static constexpr int kTailHeight = 51;
 
     SNSPost();
 

@@ -23,7 +23,6 @@ constexpr int kFirstPostBottom = 181;
 constexpr int kScrollStart = 511;
 constexpr int kScrolledBottom = 487;
 constexpr int kPostX = 53;
-constexpr int kTailHeight = 51;
 
 }  // namespace
 
@@ -40,6 +39,14 @@ void SNSView::NewPost() {
 void SNSView::Update(ADVEngine& engine) {
     auto startPost = [&] {
         if (posts.empty() || newPostPending) NewPost();
+    };
+    auto deleteFlagged = [&](bool SNSPost::*flagged, bool SNSPost::*deleted,
+                             const char16_t* notice) {
+        for (auto& p : posts) {
+            if (!((*p).*flagged)) continue;
+            (*p).*deleted = true;
+            p->MarkDeleted(notice);
+        }
     };
     // A script made only of these commands would wrap round for ever: one lap is the most.
     size_t budget = 1;
@@ -64,19 +71,12 @@ void SNSView::Update(ADVEngine& engine) {
         } else if (code == kAdvSNSPostDelFlag) {
             if (!posts.empty()) posts.front()->postFlagged = true;
         } else if (code == kAdvSNSPostDel) {
-            for (auto& p : posts) {
-                if (!p->postFlagged) continue;
-                p->postDeleted = true;
-                p->MarkDeleted(SNSPost::kPostDeletedText);
-            }
+            deleteFlagged(&SNSPost::postFlagged, &SNSPost::postDeleted, SNSPost::kPostDeletedText);
         } else if (code == kAdvSNSAccountDelFlag) {
             if (!posts.empty()) posts.front()->accountFlagged = true;
         } else if (code == kAdvSNSAccountDel) {
-            for (auto& p : posts) {
-                if (!p->accountFlagged) continue;
-                p->accountDeleted = true;
-                p->MarkDeleted(SNSPost::kAccountDeletedText);
-            }
+            deleteFlagged(&SNSPost::accountFlagged, &SNSPost::accountDeleted,
+                          SNSPost::kAccountDeletedText);
         } else {
             break;
         }
@@ -121,7 +121,7 @@ void SNSView::Draw(const ADVEngine& engine) const {
     // Scrolled: only the posts whose tails still reach into the screen.
     const int shift = kScrolledBottom - newestY;
     for (const auto& p : posts) {
-        if (p->y + shift + kTailHeight <= 0) break;
+        if (p->y + shift + SNSPost::kTailHeight <= 0) break;
         draw(*p, p->y - p->BalloonHeight() + shift);
     }
 }

@@ -311,12 +311,33 @@ AbsScene* SceneDream::Update() {
     return this;
 }
 
+void SceneDream::StepSine() {
+    sineIndex = std::clamp(sineIndex + 1, 20, 160);
+}
+
+void SceneDream::StepReveal(int& fade, float e, int yStep, int yRest, float scaleDivisor,
+                            float scaleRest) {
+    revealDelay = std::min(revealDelay + 1, 70);
+    if (revealDelay == 70) fade = std::min(fade + 4, 255);
+    viewY = std::max(viewY - int(yStep * e), yRest);
+    viewScale = std::max(viewScale - e / scaleDivisor, scaleRest);
+    StepSine();
+}
+
+void SceneDream::EnterState(int next, int y, float scale) {
+    viewX = 240;
+    viewY = y;
+    viewScale = scale;
+    sineIndex = 20;
+    pendingEvent = 0;
+    state = next;
+}
+
 AbsScene* SceneDream::UpdateScene() {
     HoveredButtonId = -1;
     UpdateMouseIdle();
     cursor.Update();
     const float e = DegreeSine(sineIndex);
-    const auto stepSine = [this] { sineIndex = std::clamp(sineIndex + 1, 20, 160); };
     switch (state) {
         case kFlare:
             flareScale = std::min(flareScale + 0.25f * e, 20.0f);
@@ -324,7 +345,7 @@ AbsScene* SceneDream::UpdateScene() {
                 flareAlpha = std::min(flareAlpha + int(6 * e), 255);
             else
                 flareAlpha = std::max(flareAlpha - 6, 0);
-            stepSine();
+            StepSine();
             if (flareAlpha < 50 && flareScale == 20.0f) {
                 sineIndex = 20;
                 state = kFirstButton;
@@ -335,54 +356,31 @@ AbsScene* SceneDream::UpdateScene() {
             TakeSceneEvent();
             if (pendingEvent == kEventOk && firstAcceptButton.finished) {
                 firstAcceptButton.Rearm();
-                viewX = 240;
-                viewY = 470;
-                viewScale = 2.2f;
-                sineIndex = 20;
-                pendingEvent = 0;
-                state = kBodyReveal;
+                EnterState(kBodyReveal, 470, 2.2f);
             }
             break;
         case kBodyReveal:
-            revealDelay = std::min(revealDelay + 1, 70);
-            if (revealDelay == 70) bodyFade = std::min(bodyFade + 4, 255);
-            viewY = std::max(viewY - int(5 * e), 360);
-            viewScale = std::max(viewScale - e / 100, 1.9f);
-            stepSine();
+            StepReveal(bodyFade, e, 5, 360, 100.0f, 1.9f);
             if (!BodyRevealed()) break;
             firstAcceptButton.Update();
             TakeSceneEvent();
             if (pendingEvent == kEventOk && firstAcceptButton.finished) {
                 firstAcceptButton.Rearm();
-                viewX = 240;
-                viewY = 360;
-                viewScale = 1.9f;
-                sineIndex = 20;
                 revealDelay = 0;
-                pendingEvent = 0;
-                state = kFaceReveal;
+                EnterState(kFaceReveal, 360, 1.9f);
                 // "違うっ！！" only joins the grid when it is shown and can be pressed.
                 if (HeartPoints() != 0 && RouteCleared(0)) SetGrid({0, 1});
             }
             break;
         case kFaceReveal:
-            revealDelay = std::min(revealDelay + 1, 70);
-            if (revealDelay == 70) faceFade = std::min(faceFade + 4, 255);
-            viewY = std::max(viewY - int(2 * e), 310);
-            viewScale = std::max(viewScale - e / 80, 1.3f);
-            stepSine();
+            StepReveal(faceFade, e, 2, 310, 80.0f, 1.3f);
             if (!FaceRevealed()) break;
             acceptButton.Update();
             if (RouteCleared(0)) notHerButton.Update();
             TakeSceneEvent();
             if (pendingEvent == kEventOk && acceptButton.finished) return AcceptHer();
             if (pendingEvent == kEventLooksRetry && notHerButton.finished) {
-                viewX = 240;
-                viewY = 310;
-                viewScale = 1.3f;
-                sineIndex = 20;
-                pendingEvent = 0;
-                state = kPartMenu;
+                EnterState(kPartMenu, 310, 1.3f);
                 SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
                 if (LastDecideByKeys) cursor.Place(0, 0);
             }
@@ -398,7 +396,7 @@ AbsScene* SceneDream::UpdatePartMenu() {
     if (g_advEngine) g_advEngine->showHeartGauge = true;
     menuFade = std::min(menuFade + 10, 255);
     viewX = std::min(viewX + int(5 * e), 370);
-    sineIndex = std::clamp(sineIndex + 1, 20, 160);
+    StepSine();
     heartGauge.Update();
 
     if (HeartPoints() < kPartCost && GridSize() > 1) {

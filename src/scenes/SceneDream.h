@@ -112,6 +112,15 @@ class SceneDream : public AbsScene {
   private:
     AbsScene* UpdateScene();
     AbsScene* UpdatePartMenu();
+    // One step of the eased sine that drives the view, kept within 20..160 degrees.
+    void StepSine();
+    // One update of a reveal at the sine's value e: after a wait of 70 updates the fade rises
+    // by 4 an update, while the view sinks by yStep x e towards yRest and shrinks by
+    // e / scaleDivisor towards scaleRest.
+    void StepReveal(int& fade, float e, int yStep, int yRest, float scaleDivisor, float scaleRest);
+    // Moves on to the next state from the view at (240, y) and scale, with the sine started
+    // again and the taken event spent.
+    void EnterState(int next, int y, float scale);
     // Pops one event and keeps it when it is not 0.
     void TakeSceneEvent();
     // The grid as one column of these ids.

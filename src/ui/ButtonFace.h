@@ -1,9 +1,12 @@
-// Drawing shared by the buttons cut from the system-button picture: their face and press animation.
+// What the pressable buttons share: their faces, their press animations and the steps of those
+// animations.
 #pragma once
 
 #include <cstdint>
 
 namespace halvenne {
+
+class AbsObjButton;
 
 // The face for a button state: selected and pushed take the lower row of the two-row picture,
 // disabled the greyed picture, idle the upper row; (left, top) is the top-left, w x h a row.
@@ -15,5 +18,43 @@ uint32_t DrawButtonFace(int left, int top, int w, int h, int state, int twoRowPi
 // (v negative, growing back to 0), stretched from the button's own rectangle.
 void DrawPressAnimation(int left, int top, int right, int bottom, float v, bool springing,
                         int labelScreen);
+
+// The face of a button whose glow spreads when pressed, with the same rows as DrawButtonFace;
+// its label colours differ between selected and pushed. Returns the label's colour.
+uint32_t DrawGlowButtonFace(int left, int top, int w, int h, int state, int twoRowPicture,
+                            int greyedPicture);
+
+// Renders a glow button's shared pictures again: its selected row (the lower of the two w x h
+// rows) blurred into the glow picture 20 pixels in from the corner, and its idle row dimmed
+// into the greyed picture. False when the greyed picture could not be drawn into.
+bool RenderGlowPictures(int twoRowPicture, int w, int h, int glowPicture, int greyedPicture);
+
+// The glow of a pressed button: the top-left glowW x glowH of the glow picture, 20 pixels
+// around the button and wider with the size angle, fading with the alpha angle (angles in
+// degrees, 0..90). The blend in force is restored afterwards.
+void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int alphaAngle,
+                   int glowW, int glowH, int glowPicture);
+
+// The base update of a button with a press animation. Plays the hover sound when the button
+// turns from idle to selected; on the update a push starts it plays the decide sound (none for
+// -1) and takes the lock when it is free. Returns whether a push started.
+bool UpdateAndStartPress(AbsObjButton& button, int hoverSound, int decideSound);
+
+// One update of the squash press, run before the base update. While it runs the value grows
+// by 6.4 (phase 0, squeezing); past 15 it turns negative and grows by 12.8 (phase 1,
+// returning); past 15 again the press ends: value and phase back at 0, animating cleared,
+// finished set, the lock given back. Returns whether the press ran (skip the base update).
+bool StepSquashPress(AbsObjButton& button, bool& animating, float& value, int& phase,
+                     bool& finished);
+
+// One update of the glow press, run before the base update. A glow whose alpha angle fell
+// below 0 ends first: animating cleared, alpha back at 90, the size angle at 30 so the next
+// glow starts wider, finished set, the lock given back. A running glow then spreads by 10
+// and fades by 14 degrees. Returns whether it still runs (skip the base update).
+bool StepGlowPress(AbsObjButton& button, bool& animating, int& sizeAngle, int& alphaAngle,
+                   bool& finished);
+
+// The button's part of a re-arm: idle unless disabled, the lock given back when it holds it.
+void RearmButton(AbsObjButton& button);
 
 }  // namespace halvenne

@@ -2,16 +2,13 @@
 // and the row of cost hearts.
 #include "ui/ObjDreamButton.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "frame/FontTable.h"
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
-#include "ui/OffscreenPainter.h"
+#include "ui/ButtonFace.h"
 
 namespace halvenne {
 
@@ -29,10 +26,6 @@ constexpr int kCostX = 233, kCostY = 40;
 constexpr int kStripW = 92, kStripH = 14;
 constexpr int kHeartX = 245, kHeartStep = 16, kHeartW = 15, kHeartH = 14;
 constexpr int kDisabledLevel = 100;
-
-float SinDegrees(int angle) {
-    return float(std::sin(std::clamp(angle, 0, 90) * 3.14159265358979323846 / 180.0));
-}
 
 }  // namespace
 
@@ -58,19 +51,9 @@ ObjDreamButton::ObjDreamButton(int id, int x, int y, int cost, const std::u16str
 }
 
 void ObjDreamButton::RenderSharedPictures() {
-    {
-        OffscreenPainter painter(pushEffectPicture);
-        if (painter.ok())
-            gamelib::DrawPicturePart(20, 20, 0, kHeight, kWidth, kHeight, picture, true);
-    }
-    gamelib::FilterGauss(pushEffectPicture, 8, 2000);
-    {
-        OffscreenPainter painter(invalidPicture);
-        if (!painter.ok()) return;
-        gamelib::SetBrightness(190, 220, 220);
-        gamelib::DrawPicture(0, 0, picture, true);
-    }
-    gamelib::FilterMono(invalidPicture, 0, 0);
+    // The dream button's greyed picture is stripped of its colour as well.
+    if (RenderGlowPictures(picture, kWidth, kHeight, pushEffectPicture, invalidPicture))
+        gamelib::FilterMono(invalidPicture, 0, 0);
 }
 
 void ObjDreamButton::RestoreGraphics() {
@@ -82,8 +65,7 @@ void ObjDreamButton::Rearm() {
     finished = false;
     sizeAngle = 0;
     alphaAngle = 90;
-    if (LockedButtonId == id) LockedButtonId = -1;
-    if (state != kButtonDisabled) state = kButtonIdle;
+    RearmButton(*this);
 }
 
 void ObjDreamButton::Disable() {
@@ -92,51 +74,19 @@ void ObjDreamButton::Disable() {
 }
 
 void ObjDreamButton::Update() {
-    if (alphaAngle < 0) {
-        animating = false;
-        alphaAngle = 90;
-        // Every press after the first starts its glow from 30 degrees, so wider.
-        sizeAngle = 30;
-        finished = true;
-        if (LockedButtonId == id) LockedButtonId = -1;
-    }
-    if (animating) {
-        sizeAngle += 10;
-        alphaAngle -= 14;
-        return;
-    }
-    const int previous = state;
-    AbsObjButton::Update();
-    if (previous == kButtonIdle && state == kButtonSelected) {
-        PlayEffect(hoverSound);
-    } else if (state == kButtonPushed && previous != kButtonPushed) {
-        if (cost == 0) PlayEffect(decideSound);
+    if (StepGlowPress(*this, animating, sizeAngle, alphaAngle, finished)) return;
+    // A costed press is silent: its owner plays the sound of what it bought.
+    if (UpdateAndStartPress(*this, hoverSound, cost == 0 ? decideSound : gamelib::kNoHandle))
         animating = true;
-        if (LockedButtonId == -1) LockedButtonId = id;
-    }
 }
 
 void ObjDreamButton::Draw() {
     int mode, level;
     gamelib::GetBlend(&mode, &level);
-    uint32_t color = gamelib::MakeColor(255, 255, 255);
-    switch (state) {
-        case kButtonSelected:
-        case kButtonPushed:
-            gamelib::DrawPicturePart(left, top, 0, kHeight, kWidth, kHeight, picture, true);
-            color = state == kButtonSelected ? gamelib::MakeColor(212, 91, 152)
-                                             : gamelib::MakeColor(255, 192, 224);
-            break;
-        case kButtonDisabled:
-            // The faded level stays for the hearts and the label too.
-            gamelib::SetBlend(gamelib::kBlendAlpha, kDisabledLevel);
-            gamelib::DrawPicture(left, top, invalidPicture, true);
-            color = gamelib::MakeColor(210, 190, 210);
-            break;
-        default:
-            gamelib::DrawPicturePart(left, top, 0, 0, kWidth, kHeight, picture, true);
-            break;
-    }
+    // Disabled, the faded level stays for the hearts and the label too.
+    if (state == kButtonDisabled) gamelib::SetBlend(gamelib::kBlendAlpha, kDisabledLevel);
+    const uint32_t color =
+        DrawGlowButtonFace(left, top, kWidth, kHeight, state, picture, invalidPicture);
     if (cost >= 1 && cost <= 10) {
         gamelib::DrawPicturePart(left + kCostX, top + kCostY, 0, 0, kStripW, kStripH, costPicture,
                                  true);
@@ -150,13 +100,9 @@ void ObjDreamButton::Draw() {
     gamelib::DrawString(left + (right - left - labelWidth) / 2,
                         top + (bottom - top - labelHeight) / 2 + 1, label, color,
                         GetFontHandle(kLabelFont));
-    if (animating) {
-        gamelib::SetBlend(gamelib::kBlendAlpha, int(SinDegrees(alphaAngle) * 50));
-        const float s = SinDegrees(sizeAngle) * 300;
-        gamelib::DrawPicturePartStretchF(left - 20 - s, top - 20 - s / 30, right + 20 + s,
-                                         bottom + 20 + s / 30, 0, 0, kGlowW, kGlowH,
-                                         pushEffectPicture, true);
-    }
+    if (animating)
+        DrawGlowPress(left, top, right, bottom, sizeAngle, alphaAngle, kGlowW, kGlowH,
+                      pushEffectPicture);
     gamelib::SetBlend(mode, level);
 }
 

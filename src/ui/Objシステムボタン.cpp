@@ -75,39 +75,12 @@ void Objシステムボタン::Rearm() {
     animationValue = 0.0f;
     phase = 0;
     finished = false;
-    if (state != kButtonDisabled) state = kButtonIdle;
-    if (LockedButtonId == id) LockedButtonId = -1;
+    RearmButton(*this);
 }
 
 void Objシステムボタン::Update() {
-    if (animating) {
-        if (phase == 0) {
-            animationValue += 6.4f;
-            if (animationValue > 15.0f) {
-                animationValue = -animationValue;
-                phase = 1;
-            }
-        } else {
-            animationValue += 12.8f;
-            if (animationValue > 15.0f) {
-                animationValue = 0.0f;
-                phase = 0;
-                finished = true;
-                animating = false;
-                if (LockedButtonId == id) LockedButtonId = -1;
-            }
-        }
-        return;
-    }
-    const int previous = state;
-    AbsObjButton::Update();
-    if (previous == kButtonIdle && state == kButtonSelected) {
-        PlayEffect(hoverSound);
-    } else if (state == kButtonPushed && previous != kButtonPushed) {
-        PlayEffect(decideSound);
-        animating = true;
-        if (LockedButtonId == -1) LockedButtonId = id;
-    }
+    if (StepSquashPress(*this, animating, animationValue, phase, finished)) return;
+    if (UpdateAndStartPress(*this, hoverSound, decideSound)) animating = true;
 }
 
 void Objシステムボタン::Draw() {

@@ -27,6 +27,28 @@ void WriteSolidPng(const std::string& path, int w, int h, gamelib::Pixel colour)
     gamelib::ReleasePicture(pic);
 }
 
+std::vector<gamelib::Pixel> ReadScreen(int screen) {
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    gamelib::ReadPixels(screen, &px, &w, &h);
+    return px;
+}
+
+gamelib::Pixel ScreenPixel(AdvRun& run, int x, int y) {
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    if (!gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h)) return {};
+    return px[static_cast<size_t>(y) * w + x];
+}
+
+std::string RgbText(gamelib::Pixel p) {
+    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+}
+
+std::string RgbaText(gamelib::Pixel p) {
+    return RgbText(p) + "," + std::to_string(p.a);
+}
+
 void WriteBandedPng(const std::string& path, int w, int h) {
     std::vector<gamelib::Pixel> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {

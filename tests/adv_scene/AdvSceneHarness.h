@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "adv/ADVEngine.h"
@@ -53,6 +54,69 @@ class AdvRun {
     std::unique_ptr<MainLoopGame> game_;
     bool stop_ = false;
 };
+
+// Every pixel of a picture or screen; empty when it cannot be read.
+std::vector<gamelib::Pixel> ReadScreen(int screen);
+// A pixel of the work screen as the last update drew it; all zero when it cannot be read.
+gamelib::Pixel ScreenPixel(AdvRun& run, int x, int y);
+// "r,g,b" and "r,g,b,a", for readable failures.
+std::string RgbText(gamelib::Pixel p);
+std::string RgbaText(gamelib::Pixel p);
+
+// The dynamic type of a transition part, or "none".
+template <class Part>
+const char* KindOf(const Part* part) {
+    return part ? typeid(*part).name() : "none";
+}
+
+// What a show command did to a picture layer (a character slot or the girlfriend): its appear
+// part after update 1, the first update after which it stood shown with nothing running (0 for
+// never), and whether it stood as a silhouette then.
+struct ShowWatch {
+    std::string kind;
+    int shownAt = 0;
+    bool silhouette = false;
+};
+
+// Runs the started scene for the updates, watching the layer that layer(run) returns.
+template <class GetLayer>
+ShowWatch WatchShow(AdvRun& run, int updates, GetLayer layer) {
+    ShowWatch w;
+    run.Run(updates, nullptr, [&](int u) {
+        const auto& l = layer(run);
+        if (u == 1) w.kind = KindOf(l.appearPart.get());
+        if (w.shownAt == 0 && l.shown && !l.appearing) {
+            w.shownAt = u;
+            w.silhouette = l.silhouettePart != nullptr;
+        }
+    });
+    return w;
+}
+
+// What a delete command did to a picture layer: the update in which it was taken (the script
+// then waits at its Click), the layer's disappear part then, and the first update after which
+// the layer held nothing any more (0 for never).
+struct DeleteWatch {
+    std::string kind = "none";
+    int takenAt = 0;
+    int goneAt = 0;
+};
+
+// Runs the started scene for 33 updates, watching the layer that layer(run) returns; held(layer)
+// says whether it still holds a picture or a transition.
+template <class GetLayer, class Held>
+DeleteWatch WatchDelete(AdvRun& run, GetLayer layer, Held held) {
+    DeleteWatch w;
+    run.Run(33, nullptr, [&](int u) {
+        const auto& l = layer(run);
+        if (w.takenAt == 0 && AdvRun::engine().CurrentCode() == kAdvClick) {
+            w.takenAt = u;
+            w.kind = KindOf(l.disappearPart.get());
+        }
+        if (w.takenAt != 0 && !held(l) && w.goneAt == 0) w.goneAt = u;
+    });
+    return w;
+}
 
 // Key codes of the default keyboard set.
 constexpr int kKeyEnter = 28;

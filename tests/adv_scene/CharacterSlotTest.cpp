@@ -3,8 +3,6 @@
 // pictures, a resumed screen and the silhouettes after a graphics reset.
 #include <gtest/gtest.h>
 
-#include <typeinfo>
-
 #include "AdvSceneHarness.h"
 #include "adv/PartsADVCharacterAppearfromSilhouette.h"
 #include "adv/PartsADVCharacterFade.h"
@@ -27,20 +25,8 @@ void WritePeople(AdvRun& run) {
     WriteSolidPng(run.Path("data/img/tall.png"), 400, 800, kOrange);
 }
 
-gamelib::Pixel ScreenPixel(AdvRun& run, int x, int y) {
-    std::vector<gamelib::Pixel> px;
-    int w = 0, h = 0;
-    if (!gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h)) return {};
-    return px[static_cast<size_t>(y) * w + x];
-}
-
-std::string Describe(gamelib::Pixel p) {
-    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + "," +
-           std::to_string(p.a);
-}
-
-const char* KindOf(const PartsADVCharacter* part) {
-    return part ? typeid(*part).name() : "none";
+const ADVCharacterSlot& Slot0(AdvRun& run) {
+    return *run.scene()->characterSlots[0];
 }
 
 TEST(CharacterSlots, ShowTypesAppearOverTheirUpdates) {
@@ -64,21 +50,11 @@ TEST(CharacterSlots, ShowTypesAppearOverTheirUpdates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         AdvRun run(std::string("#\n[CharaShow]") + c.line + ",data/img/a.png\n[Click]\n");
-        std::string kind;
-        int shownAt = 0;
-        bool silhouette = false;
         run.Start(false, [&] { WritePeople(run); });
-        run.Run(32, nullptr, [&](int u) {
-            const ADVCharacterSlot& slot = *run.scene()->characterSlots[0];
-            if (u == 1) kind = KindOf(slot.appearPart.get());
-            if (shownAt == 0 && slot.shown && !slot.appearing) {
-                shownAt = u;
-                silhouette = slot.silhouettePart != nullptr;
-            }
-        });
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(shownAt, c.shownAt);
-        EXPECT_EQ(silhouette, c.silhouette);
+        const ShowWatch seen = WatchShow(run, 32, Slot0);
+        EXPECT_EQ(seen.kind, c.kind);
+        EXPECT_EQ(seen.shownAt, c.shownAt);
+        EXPECT_EQ(seen.silhouette, c.silhouette);
     }
 }
 
@@ -104,21 +80,13 @@ TEST(CharacterSlots, DeleteTypesAndWhatTheyWaitFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         AdvRun run(std::string("#\n") + c.script + "\n[Click]\n");
-        std::string kind = "none";
-        int takenAt = 0, emptyAt = 0;
         run.Start(false, [&] { WritePeople(run); });
-        run.Run(33, nullptr, [&](int u) {
-            const ADVCharacterSlot& slot = *run.scene()->characterSlots[0];
-            if (takenAt == 0 && AdvRun::engine().CurrentCode() == kAdvClick) {
-                takenAt = u;
-                kind = KindOf(slot.disappearPart.get());
-            }
-            const bool held = slot.picture != 0 || slot.appearing || slot.disappearing;
-            if (takenAt != 0 && !held && emptyAt == 0) emptyAt = u;
+        const DeleteWatch seen = WatchDelete(run, Slot0, [](const ADVCharacterSlot& slot) {
+            return slot.picture != 0 || slot.appearing || slot.disappearing;
         });
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(takenAt, c.takenAt);
-        EXPECT_EQ(emptyAt, c.emptyAt);
+        EXPECT_EQ(seen.kind, c.kind);
+        EXPECT_EQ(seen.takenAt, c.takenAt);
+        EXPECT_EQ(seen.goneAt, c.emptyAt);
     }
 }
 
@@ -175,8 +143,8 @@ TEST(CharacterSlots, TransitionsBlendExactly) {
             seen = ScreenPixel(run, 400, 250);
             outside = ScreenPixel(run, 349, 250);
         });
-        EXPECT_EQ(Describe(seen), Describe(c.afterUpdate1));
-        EXPECT_EQ(Describe(outside), Describe(kBlue));
+        EXPECT_EQ(RgbaText(seen), RgbaText(c.afterUpdate1));
+        EXPECT_EQ(RgbaText(outside), RgbaText(kBlue));
     }
 }
 
@@ -196,17 +164,17 @@ TEST(CharacterSlots, ATallPictureShrinksEveryoneUntilItLeaves) {
         [&](int) {
             scales.push_back(ADVCharacterSlot::sharedScale);
             // a.png at 0.75 is 75x300: its top edge moves from y 200 to y 300.
-            top.push_back(Describe(ScreenPixel(run, 400, 250)));
-            shrunkTop.push_back(Describe(ScreenPixel(run, 400, 300)));
+            top.push_back(RgbaText(ScreenPixel(run, 400, 250)));
+            shrunkTop.push_back(RgbaText(ScreenPixel(run, 400, 300)));
             // tall.png at 0.75 is 300x600 about x 210: (60, 0)-(360, 600).
-            tallLeft.push_back(Describe(ScreenPixel(run, 60, 10)) + "|" +
-                               Describe(ScreenPixel(run, 59, 10)));
+            tallLeft.push_back(RgbaText(ScreenPixel(run, 60, 10)) + "|" +
+                               RgbaText(ScreenPixel(run, 59, 10)));
         });
     EXPECT_EQ(scales, (std::vector<float>{1.0f, 0.75f, 1.0f}));
-    EXPECT_EQ(top[1], Describe(kBlue));
-    EXPECT_EQ(shrunkTop[1], Describe(kOrange));
-    EXPECT_EQ(tallLeft[1], Describe(kOrange) + "|" + Describe(kBlue));
-    EXPECT_EQ(top[2], Describe(kOrange));  // back at full size once tall.png has gone
+    EXPECT_EQ(top[1], RgbaText(kBlue));
+    EXPECT_EQ(shrunkTop[1], RgbaText(kOrange));
+    EXPECT_EQ(tallLeft[1], RgbaText(kOrange) + "|" + RgbaText(kBlue));
+    EXPECT_EQ(top[2], RgbaText(kOrange));  // back at full size once tall.png has gone
 }
 
 TEST(CharacterSlots, TheScaleOfALeavingDateDoesNotStay) {
@@ -267,12 +235,6 @@ TEST(CharacterSlots, SilhouettesAreDrawnAgainAfterAGraphicsReset) {
             return s->silhouetteScreen;
         return -1;
     };
-    auto pixels = [](int screen) {
-        std::vector<gamelib::Pixel> px;
-        int w = 0, h = 0;
-        gamelib::ReadPixels(screen, &px, &w, &h);
-        return px;
-    };
     run.Start(false, [&] { WritePeople(run); });
     run.Run(
         4,
@@ -281,7 +243,7 @@ TEST(CharacterSlots, SilhouettesAreDrawnAgainAfterAGraphicsReset) {
             for (int slot : {0, 1}) {
                 const int screen = screenOf(slot);
                 ASSERT_NE(screen, -1);
-                (slot == 0 ? before0 : before1) = pixels(screen);
+                (slot == 0 ? before0 : before1) = ReadScreen(screen);
                 gamelib::WritePixels(screen,
                                      std::vector<gamelib::Pixel>(100 * 400, gamelib::Pixel{}));
             }
@@ -290,8 +252,8 @@ TEST(CharacterSlots, SilhouettesAreDrawnAgainAfterAGraphicsReset) {
         [&](int u) {
             if (u != 4) return;
             EXPECT_EQ(before0[0].a, 255);  // the black shape of an opaque picture
-            EXPECT_TRUE(pixels(screenOf(0)) == before0);
-            EXPECT_TRUE(pixels(screenOf(1)) == before1);
+            EXPECT_TRUE(ReadScreen(screenOf(0)) == before0);
+            EXPECT_TRUE(ReadScreen(screenOf(1)) == before1);
         });
 }
 

@@ -3,8 +3,6 @@
 // silhouette after a graphics reset.
 #include <gtest/gtest.h>
 
-#include <typeinfo>
-
 #include "AdvSceneHarness.h"
 #include "adv/PartsADV彼女立ち絵シルエット.h"
 #include "adv/PartsADV彼女立ち絵シルエットフェード.h"
@@ -42,19 +40,11 @@ void WriteHer(AdvRun& run) {
 }
 
 std::string At(AdvRun& run, int x, int y) {
-    std::vector<gamelib::Pixel> px;
-    int w = 0, h = 0;
-    if (!gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h)) return "unreadable";
-    const gamelib::Pixel p = px[static_cast<size_t>(y) * w + x];
-    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+    return RgbText(ScreenPixel(run, x, y));
 }
 
-std::string Rgb(gamelib::Pixel p) {
-    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
-}
-
-const char* KindOf(const PartsADV彼女立ち絵* part) {
-    return part ? typeid(*part).name() : "none";
+const ADVGirlfriendLayer& Her(AdvRun& run) {
+    return run.scene()->girlfriendLayer;
 }
 
 TEST(GirlfriendLayer, ShowTypesAppearOverTheirUpdates) {
@@ -75,21 +65,11 @@ TEST(GirlfriendLayer, ShowTypesAppearOverTheirUpdates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         AdvRun run(std::string("#\n[GirlfriendShow]") + c.line + "\n[Click]\n");
-        std::string kind;
-        int shownAt = 0;
-        bool silhouette = false;
         run.Start(false, [&] { WriteHer(run); });
-        run.Run(18, nullptr, [&](int u) {
-            const ADVGirlfriendLayer& her = run.scene()->girlfriendLayer;
-            if (u == 1) kind = KindOf(her.appearPart.get());
-            if (shownAt == 0 && her.shown && !her.appearing) {
-                shownAt = u;
-                silhouette = her.silhouettePart != nullptr;
-            }
-        });
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(shownAt, c.shownAt);
-        EXPECT_EQ(silhouette, c.silhouette);
+        const ShowWatch seen = WatchShow(run, 18, Her);
+        EXPECT_EQ(seen.kind, c.kind);
+        EXPECT_EQ(seen.shownAt, c.shownAt);
+        EXPECT_EQ(seen.silhouette, c.silhouette);
     }
 }
 
@@ -115,21 +95,13 @@ TEST(GirlfriendLayer, DeleteTypesAndWhatTheyWaitFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         AdvRun run(std::string("#\n") + c.script + "\n[Click]\n");
-        std::string kind = "none";
-        int takenAt = 0, hiddenAt = 0;
         run.Start(false, [&] { WriteHer(run); });
-        run.Run(33, nullptr, [&](int u) {
-            const ADVGirlfriendLayer& her = run.scene()->girlfriendLayer;
-            const bool drawn = her.shown || her.appearing || her.disappearing;
-            if (takenAt == 0 && AdvRun::engine().CurrentCode() == kAdvClick) {
-                takenAt = u;
-                kind = KindOf(her.disappearPart.get());
-            }
-            if (takenAt != 0 && !drawn && hiddenAt == 0) hiddenAt = u;
+        const DeleteWatch seen = WatchDelete(run, Her, [](const ADVGirlfriendLayer& her) {
+            return her.shown || her.appearing || her.disappearing;
         });
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(takenAt, c.takenAt);
-        EXPECT_EQ(hiddenAt, c.hiddenAt);
+        EXPECT_EQ(seen.kind, c.kind);
+        EXPECT_EQ(seen.takenAt, c.takenAt);
+        EXPECT_EQ(seen.goneAt, c.hiddenAt);
     }
 }
 
@@ -142,7 +114,7 @@ TEST(GirlfriendLayer, PictureSilhouetteAndFadeByPixel) {
         bool clickBefore2;
         std::vector<std::pair<std::pair<int, int>, std::string>> pixels;
     };
-    const std::string blue = Rgb(kBlue), pink = Rgb(kPink), green = Rgb(kGreen);
+    const std::string blue = RgbText(kBlue), pink = RgbText(kPink), green = RgbText(kGreen);
     const std::vector<Case> cases = {
         {"[GirlfriendShow]0,0,0",
          1,
@@ -206,7 +178,7 @@ TEST(GirlfriendLayer, FaceCommandsKeepTheOnlyFace) {
     });
     EXPECT_EQ(faces, (std::vector<int>{0, 0}));
     EXPECT_EQ(code, kAdvClick);
-    EXPECT_EQ(faceArea, Rgb(kGreen));
+    EXPECT_EQ(faceArea, RgbText(kGreen));
 }
 
 TEST(GirlfriendLayer, ATallCharacterShrinksHerToo) {
@@ -217,7 +189,7 @@ TEST(GirlfriendLayer, ATallCharacterShrinksHerToo) {
         "#\n[BG]0,0,800,600,0,0,data/img/bg.png\n[CharaShow]1,0,0,0,data/img/thin.png\n"
         "[GirlfriendShow]0,0,0\n[Click]\n[CharaDel]1\n[Click]\n");
     std::vector<std::string> shrunk, full;
-    const std::string blue = Rgb(kBlue), pink = Rgb(kPink), green = Rgb(kGreen);
+    const std::string blue = RgbText(kBlue), pink = RgbText(kPink), green = RgbText(kGreen);
     run.Start(false, [&] { WriteHer(run); });
     run.Run(
         2,
@@ -261,7 +233,7 @@ TEST(GirlfriendLayer, PsModeWearsTheSecondFaceButARunningFadeKeepsItsOwn) {
     EXPECT_TRUE(layerSwitched);
     EXPECT_TRUE(partKeptItsFace);
     EXPECT_EQ(during, "0,5,194");
-    EXPECT_EQ(after, Rgb(kPurple));
+    EXPECT_EQ(after, RgbText(kPurple));
 }
 
 TEST(GirlfriendLayer, AResumedPlayShowsHerAsAtTheChunkStart) {
@@ -301,12 +273,6 @@ TEST(GirlfriendLayer, HerSilhouetteIsDrawnAgainAfterHerPictures) {
             run.scene()->girlfriendLayer.silhouettePart.get());
         return part ? part->silhouetteScreen : -1;
     };
-    auto read = [](int screen) {
-        std::vector<gamelib::Pixel> px;
-        int w = 0, h = 0;
-        gamelib::ReadPixels(screen, &px, &w, &h);
-        return px;
-    };
     auto wipe = [](int screen) {
         int w = 0, h = 0;
         gamelib::GetPictureSize(screen, &w, &h);
@@ -325,7 +291,7 @@ TEST(GirlfriendLayer, HerSilhouetteIsDrawnAgainAfterHerPictures) {
         [&](int u) {
             if (u != 3) return;
             ASSERT_NE(silhouetteScreen(), -1);
-            before = read(silhouetteScreen());
+            before = ReadScreen(silhouetteScreen());
             wipe(silhouetteScreen());
             for (const char16_t* key :
                  {u"OBJGIRLFRIENDIMAGE", u"OBJGIRLFRIENDEXPIMAGE", u"OBJGIRLFRIENDPSEXPIMAGE"})
@@ -333,7 +299,7 @@ TEST(GirlfriendLayer, HerSilhouetteIsDrawnAgainAfterHerPictures) {
             GraphicsResetPending = true;
         },
         [&](int u) {
-            if (u == 3) after = read(silhouetteScreen());
+            if (u == 3) after = ReadScreen(silhouetteScreen());
         });
     size_t covered = 0;
     for (const gamelib::Pixel& p : before) covered += p.a != 0;

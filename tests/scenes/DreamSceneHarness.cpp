@@ -6,12 +6,12 @@
 
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
-#include "frame/MouseCursorState.h"
 #include "frame/SoundEffectCache.h"
 #include "gamelib/Font.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "support/FrameTestSupport.h"
 
 namespace halvenne::scenetest {
 
@@ -33,12 +33,7 @@ DreamRun::DreamRun() {
         const std::string target = testsupport::RuntimeDir() + "/" + sub;
         EXPECT_EQ(0, symlink(target.c_str(), dir_.file(sub).c_str())) << sub;
     }
-    g_mouseCursor = MouseCursorState();
-    LockedButtonId = -1;
-    HoveredButtonId = -1;
-    LastDecideByKeys = false;
-    NoCatchUpCounter = 0;
-    GraphicsResetPending = false;
+    testsupport::ResetFrameGlobals();
 }
 
 DreamRun::~DreamRun() {

@@ -20,30 +20,13 @@ using gamelib::Pixel;
 using gamelib::headless::InjectMouseClick;
 using gamelib::headless::InjectMouseMove;
 
-class ButtonsTest : public UiFixture {
+class ButtonsTest : public ButtonLayerFixture {
   protected:
     void SetUp() override {
-        UiFixture::SetUp();
+        ButtonLayerFixture::SetUp();
         InjectMouseMove(790, 590);  // away from every button
         Poll();
     }
-    // One update of the layer in the order every layer runs it.
-    template <typename... Buttons>
-    void Step(Buttons&... buttons) {
-        Poll();
-        HoveredButtonId = -1;
-        layer.cursor.Update();
-        UpdateMouseIdle();
-        (buttons.Update(), ...);
-    }
-    std::vector<int> TakeEvents() {
-        std::vector<int> out;
-        int code = 0;
-        while (layer.TakeEvent(&code)) out.push_back(code);
-        return out;
-    }
-
-    AbsControlWindow layer;
 };
 
 TEST_F(ButtonsTest, SystemButtonSquashesForSixUpdatesHoldingTheLock) {

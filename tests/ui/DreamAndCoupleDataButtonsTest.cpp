@@ -21,10 +21,10 @@ namespace {
 using gamelib::Pixel;
 using gamelib::headless::InjectMouseMove;
 
-class LooksButtonsTest : public UiFixture {
+class LooksButtonsTest : public ButtonLayerFixture {
   protected:
     void SetUp() override {
-        UiFixture::SetUp();
+        ButtonLayerFixture::SetUp();
         InjectMouseMove(5, 595);  // away from every button
         Poll();
         screen = gamelib::CreateScreen(800, 600, true);
@@ -32,21 +32,7 @@ class LooksButtonsTest : public UiFixture {
     void TearDown() override {
         gamelib::SetDrawTarget(gamelib::kBackBuffer);
         gamelib::ReleasePicture(screen);
-        UiFixture::TearDown();
-    }
-    template <typename... Buttons>
-    void Step(Buttons&... buttons) {
-        Poll();
-        HoveredButtonId = -1;
-        layer.cursor.Update();
-        UpdateMouseIdle();
-        (buttons.Update(), ...);
-    }
-    std::vector<int> TakeEvents() {
-        std::vector<int> out;
-        int code = 0;
-        while (layer.TakeEvent(&code)) out.push_back(code);
-        return out;
+        ButtonLayerFixture::TearDown();
     }
     // The pixels of a button's rectangle drawn alone over a cleared (or opaque black) screen.
     std::vector<Pixel> Drawn(AbsObjButton& button, bool overBlack = false) {
@@ -63,7 +49,6 @@ class LooksButtonsTest : public UiFixture {
         return out;
     }
 
-    AbsControlWindow layer;
     int screen = -1;
 };
 

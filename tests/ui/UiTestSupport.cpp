@@ -12,7 +12,6 @@
 #include "frame/KeyConfig.h"
 #include "frame/KeyHoldTable.h"
 #include "frame/MainLoopGame.h"
-#include "frame/MouseCursorState.h"
 #include "frame/MouseState.h"
 #include "frame/PadState.h"
 #include "frame/SoundEffectCache.h"
@@ -21,6 +20,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "support/FrameTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace halvenne::uitest {
@@ -49,12 +49,7 @@ void UiFixture::SetUp() {
     gamelib::detail::ResetInput();
     fs::remove(folder + "/user/system.dat");
     fs::remove(folder + "/user/keypad.ini");
-    g_mouseCursor = MouseCursorState();
-    LockedButtonId = -1;
-    HoveredButtonId = -1;
-    LastDecideByKeys = false;
-    MouseOverButton = false;
-    GraphicsResetPending = false;
+    testsupport::ResetFrameGlobals();
     CreateGameGlobals();
     CreateInputStates();
     g_systemData->clean = true;  // nothing to write at the end
@@ -94,6 +89,13 @@ void UiFixture::StopAllEffects() {
     for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
 }
 
+std::vector<int> ButtonLayerFixture::TakeEvents() {
+    std::vector<int> out;
+    int code = 0;
+    while (layer.TakeEvent(&code)) out.push_back(code);
+    return out;
+}
+
 void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeScene, int iterations,
              const std::function<void(int)>& before) {
     const std::string folder = EnterDataFolder(script);
@@ -101,12 +103,7 @@ void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeSc
     fs::remove(folder + "/user/keypad.ini");
     gamelib::SetBackend(gamelib::Backend::Headless);
     gamelib::detail::ResetInput();
-    g_mouseCursor = MouseCursorState();
-    LockedButtonId = -1;
-    HoveredButtonId = -1;
-    LastDecideByKeys = false;
-    NoCatchUpCounter = 0;
-    GraphicsResetPending = false;
+    testsupport::ResetFrameGlobals();
     constexpr int64_t kStart = 1000000, kStep = 33334;  // a little over one update
     {
         auto game = std::make_unique<MainLoopGame>();

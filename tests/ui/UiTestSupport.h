@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/AbsControlWindow.h"
+#include "frame/AbsObjButton.h"
 #include "frame/AbsScene.h"
+#include "frame/MouseCursorState.h"
 #include "gamelib/Graphics.h"
 
 namespace halvenne::uitest {
@@ -49,6 +52,24 @@ class UiFixture : public ::testing::Test {
     // Whether a cached sound effect is playing (it was started since the last StopAll).
     static bool Playing(const std::string& file);
     static void StopAllEffects();
+};
+
+// Buttons owned by a bare control layer, stepped the way every layer steps them.
+class ButtonLayerFixture : public UiFixture {
+  protected:
+    // One update of the layer in the order every layer runs it.
+    template <typename... Buttons>
+    void Step(Buttons&... buttons) {
+        Poll();
+        HoveredButtonId = -1;
+        layer.cursor.Update();
+        UpdateMouseIdle();
+        (buttons.Update(), ...);
+    }
+    // The event codes the buttons posted since the last call, oldest first.
+    std::vector<int> TakeEvents();
+
+    AbsControlWindow layer;
 };
 
 // A scene made of callbacks, run by the real main loop.
