@@ -101,6 +101,12 @@ int BackgroundScreenCache::Get(const std::string& name) {
     return handle;
 }
 
+void BackgroundScreenCache::Clear() {
+    for (const Entry& e : entries_)
+        if (e.handle != -1) gamelib::ReleaseHandle(e.handle);
+    entries_.clear();
+}
+
 void BackgroundScreenCache::Rebuild() {
     for (const Entry& e : entries_) {
         if (e.handle == -1) continue;

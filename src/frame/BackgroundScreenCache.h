@@ -24,6 +24,8 @@ class BackgroundScreenCache {
     // Renders every cached background again into its existing off-screen (after a graphics
     // reset). The caller's draw target, blend mode and brightness are kept.
     void Rebuild();
+    // Releases every kept screen and forgets every name.
+    void Clear();
     const std::deque<Entry>& Entries() const { return entries_; }
 
   private:

@@ -2,6 +2,7 @@
 #include "frame/ImageCache.h"
 
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -13,6 +14,12 @@ ImageCache& ImageCache::Main() {
 ImageCache& ImageCache::Alt() {
     static ImageCache cache;
     return cache;
+}
+
+void ImageCache::Clear() {
+    for (const Entry& e : entries_)
+        if (e.handle != -1) gamelib::ReleaseHandle(e.handle);
+    entries_.clear();
 }
 
 int ImageCache::Get(const std::string& fileName) {

@@ -21,6 +21,8 @@ class ImageCache {
     static ImageCache& Alt();
 
     int Get(const std::string& fileName);
+    // Releases every cached picture and forgets every name (failed loads included).
+    void Clear();
     const std::deque<Entry>& Entries() const { return entries_; }
 
   private:

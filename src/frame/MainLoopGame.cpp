@@ -11,9 +11,11 @@
 #include "frame/BackgroundScreenCache.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
+#include "frame/ImageCache.h"
 #include "frame/KeyHoldTable.h"
 #include "frame/MouseState.h"
 #include "frame/PadState.h"
+#include "frame/SoundEffectCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
@@ -186,6 +188,13 @@ void MainLoopGame::Terminate() {
 
 void MainLoopGame::Release() {
     ReleaseGameGlobals();
+    // What the caches hold belongs to this run of the game: a later run in the same process
+    // (the tests start many, from other folders) must load its own files, missing ones too.
+    ImageCache::Main().Clear();
+    ImageCache::Alt().Clear();
+    SoundEffectCache::Instance().Clear();
+    BackgroundScreenCache::Instance().Clear();
+    NamedScreenRegistry::Instance().Clear();
 }
 
 void MainLoopGame::PollInput() {

@@ -29,6 +29,12 @@ int NamedScreenRegistry::Find(const std::u16string& key) const {
     return -1;
 }
 
+void NamedScreenRegistry::Clear() {
+    for (const NamedScreen& e : entries_)
+        if (e.handle != -1) gamelib::ReleaseHandle(e.handle);
+    entries_.clear();
+}
+
 void NamedScreenRegistry::MarkAllForRestore() {
     for (NamedScreen& e : entries_) e.needsRestore = true;
 }

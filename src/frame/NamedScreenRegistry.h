@@ -27,6 +27,8 @@ class NamedScreenRegistry {
     // The handle under the key, or -1.
     int Find(const std::u16string& key) const;
     void MarkAllForRestore();
+    // Releases every registered off-screen and forgets every key.
+    void Clear();
     const std::deque<NamedScreen>& Entries() const { return entries_; }
 
   private:

@@ -4,12 +4,19 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Sound.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
 SoundEffectCache& SoundEffectCache::Instance() {
     static SoundEffectCache cache;
     return cache;
+}
+
+void SoundEffectCache::Clear() {
+    for (const Entry& e : entries_)
+        if (e.handle != -1) gamelib::ReleaseHandle(e.handle);
+    entries_.clear();
 }
 
 int SoundEffectCache::Get(const std::string& fileName) {

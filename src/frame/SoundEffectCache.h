@@ -20,6 +20,8 @@ class SoundEffectCache {
     // A miss loads the file decoded into memory (and leaves that creation type set) with three
     // play buffers, at SystemData's effect volume (full volume while there is no SystemData).
     int Get(const std::string& fileName);
+    // Releases every cached sound and forgets every name (failed loads included).
+    void Clear();
     const std::deque<Entry>& Entries() const { return entries_; }
 
   private:

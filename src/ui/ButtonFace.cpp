@@ -63,6 +63,19 @@ uint32_t DrawGlowButtonFace(int left, int top, int w, int h, int state, int twoR
     }
 }
 
+bool RenderGlowPictures(int twoRowPicture, int w, int h, int glowPicture, int greyedPicture) {
+    {
+        OffscreenPainter painter(glowPicture);
+        if (painter.ok()) gamelib::DrawPicturePart(20, 20, 0, h, w, h, twoRowPicture, true);
+    }
+    gamelib::FilterGauss(glowPicture, 8, 2000);
+    OffscreenPainter painter(greyedPicture);
+    if (!painter.ok()) return false;
+    gamelib::SetBrightness(190, 220, 220);
+    gamelib::DrawPicture(0, 0, twoRowPicture, true);
+    return true;
+}
+
 void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int alphaAngle,
                    int glowW, int glowH, int glowPicture) {
     int mode, level;

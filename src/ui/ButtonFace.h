@@ -24,6 +24,11 @@ void DrawPressAnimation(int left, int top, int right, int bottom, float v, bool 
 uint32_t DrawGlowButtonFace(int left, int top, int w, int h, int state, int twoRowPicture,
                             int greyedPicture);
 
+// Renders a glow button's shared pictures again: its selected row (the lower of the two w x h
+// rows) blurred into the glow picture 20 pixels in from the corner, and its idle row dimmed
+// into the greyed picture. False when the greyed picture could not be drawn into.
+bool RenderGlowPictures(int twoRowPicture, int w, int h, int glowPicture, int greyedPicture);
+
 // The glow of a pressed button: the top-left glowW x glowH of the glow picture, 20 pixels
 // around the button and wider with the size angle, fading with the alpha angle (angles in
 // degrees, 0..90). The blend in force is restored afterwards.

@@ -9,7 +9,6 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "ui/ButtonFace.h"
-#include "ui/OffscreenPainter.h"
 
 namespace halvenne {
 
@@ -52,19 +51,9 @@ ObjDreamButton::ObjDreamButton(int id, int x, int y, int cost, const std::u16str
 }
 
 void ObjDreamButton::RenderSharedPictures() {
-    {
-        OffscreenPainter painter(pushEffectPicture);
-        if (painter.ok())
-            gamelib::DrawPicturePart(20, 20, 0, kHeight, kWidth, kHeight, picture, true);
-    }
-    gamelib::FilterGauss(pushEffectPicture, 8, 2000);
-    {
-        OffscreenPainter painter(invalidPicture);
-        if (!painter.ok()) return;
-        gamelib::SetBrightness(190, 220, 220);
-        gamelib::DrawPicture(0, 0, picture, true);
-    }
-    gamelib::FilterMono(invalidPicture, 0, 0);
+    // The dream button's greyed picture is stripped of its colour as well.
+    if (RenderGlowPictures(picture, kWidth, kHeight, pushEffectPicture, invalidPicture))
+        gamelib::FilterMono(invalidPicture, 0, 0);
 }
 
 void ObjDreamButton::RestoreGraphics() {

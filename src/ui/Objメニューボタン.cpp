@@ -8,7 +8,6 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "ui/ButtonFace.h"
-#include "ui/OffscreenPainter.h"
 
 namespace halvenne {
 
@@ -36,16 +35,7 @@ Objメニューボタン::Objメニューボタン(int id, int x, int y, const s
 }
 
 void Objメニューボタン::RenderSharedPictures() {
-    {
-        OffscreenPainter painter(pushEffectPicture);
-        if (painter.ok())
-            gamelib::DrawPicturePart(20, 20, 0, kHeight, kWidth, kHeight, picture, true);
-    }
-    gamelib::FilterGauss(pushEffectPicture, 8, 2000);
-    OffscreenPainter painter(invalidPicture);
-    if (!painter.ok()) return;
-    gamelib::SetBrightness(190, 220, 220);
-    gamelib::DrawPicture(0, 0, picture, true);
+    RenderGlowPictures(picture, kWidth, kHeight, pushEffectPicture, invalidPicture);
 }
 
 void Objメニューボタン::RestoreGraphics() {

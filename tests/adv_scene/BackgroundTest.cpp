@@ -3,6 +3,8 @@
 // script says.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "AdvSceneHarness.h"
 #include "adv/PartsADV背景フェードイン.h"
 #include "adv/PartsADV背景ホワイトイン.h"
@@ -154,6 +156,7 @@ TEST(BackgroundLayer, KeepsThePreviousPictureAndTheCacheHoldsTheLastTwo) {
         "#\n[BG]0,0,800,600,0,0,data/img/a.png\n[BG]0,0,800,600,0,0,data/img/b.png\n"
         "[BG]0,0,800,600,0,0,data/img/c.png\n[Click]\n");
     int previous = 0, current = 0;
+    std::deque<BackgroundScreenCache::Entry> entries;  // the cache as it stood in the date
     run.Start(false, [&] {
         WriteSolidPng(run.Path("data/img/a.png"), 800, 600, {255, 0, 0, 255});
         WriteSolidPng(run.Path("data/img/b.png"), 800, 600, {0, 255, 0, 255});
@@ -163,8 +166,8 @@ TEST(BackgroundLayer, KeepsThePreviousPictureAndTheCacheHoldsTheLastTwo) {
         if (u != 3) return;
         previous = run.scene()->backgroundLayer.previous()->screen;
         current = run.scene()->backgroundLayer.current()->screen;
+        entries = BackgroundScreenCache::Instance().Entries();
     });
-    const auto& entries = BackgroundScreenCache::Instance().Entries();
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "data/img/c.png");
     EXPECT_EQ(entries[1].name, "data/img/b.png");

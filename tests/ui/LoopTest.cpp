@@ -1,6 +1,8 @@
 // The controls inside the real frame loop: a question over a dimmed date, pixel for pixel, and
 // the shared pictures rendered again after a graphics reset.
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -9,6 +11,7 @@
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
+#include "frame/SoundEffectCache.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "support/Screenshot.h"
@@ -93,7 +96,9 @@ TEST(UiLoop, SharedPicturesComeBackAfterAGraphicsReset) {
             owned->choice =
                 std::make_unique<ObjADVSelectionButton>(0, 175, 96, scene, &owned->burst);
             scene->update = [&, owned] {
-                if (++updates == 1) {
+                // The pictures are read before the game ends, which releases them.
+                if (++updates == 4) read(&after);
+                if (updates == 1) {
                     read(&before);
                     // What an old renderer loses on deactivation.
                     for (const char16_t* key : keys) {
@@ -123,7 +128,7 @@ TEST(UiLoop, SharedPicturesComeBackAfterAGraphicsReset) {
         });
     gamelib::headless::SetGraphicsApiLevel(3);
     EXPECT_EQ(restores, 1);
-    read(&after);
+    ASSERT_GE(updates, 4);
     for (size_t i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(before[i] == after[i]);
@@ -131,6 +136,45 @@ TEST(UiLoop, SharedPicturesComeBackAfterAGraphicsReset) {
         for (const Pixel& p : after[i]) any = any || p.a != 0;
         EXPECT_TRUE(any);
     }
+}
+
+TEST(UiLoop, AGameRunForgetsWhatTheRunBeforeItCached) {
+    // A picture and a sound missing in one run are loaded by the next once they exist, and
+    // a named screen of the first run is gone: the caches belong to one run of the game.
+    const std::string folder = EnterDataFolder("#\n[Click]\n");
+    int picture = 0, sound = 0, named = 0;
+    const auto runOnce = [&] {
+        RunLoop(
+            "#\n[Click]\n",
+            [&] {
+                auto* scene = new CallbackScene();
+                scene->update = [&] {
+                    picture = GetCachedImage("data/late.png");
+                    sound = GetCachedSound("data/late.wav");
+                    named = FindNamedScreen(u"LATE_SCREEN");
+                    if (named == -1)
+                        RegisterNamedScreen(u"LATE_SCREEN", gamelib::CreateScreen(4, 4, true));
+                };
+                return scene;
+            },
+            2, nullptr);
+    };
+    runOnce();
+    EXPECT_EQ(picture, -1);
+    EXPECT_EQ(sound, -1);
+    EXPECT_EQ(named, -1);
+    const int pic = gamelib::CreatePictureFromPixels(2, 2, std::vector<Pixel>(4, {1, 2, 3, 255}));
+    ASSERT_TRUE(gamelib::SavePng(pic, folder + "/data/late.png"));
+    gamelib::ReleasePicture(pic);
+    std::filesystem::copy_file(testsupport::RuntimeDir() + "/data/se/ok.wav",
+                               folder + "/data/late.wav",
+                               std::filesystem::copy_options::overwrite_existing);
+    runOnce();
+    EXPECT_NE(picture, -1);
+    EXPECT_NE(sound, -1);
+    EXPECT_EQ(named, -1);
+    std::filesystem::remove(folder + "/data/late.png");
+    std::filesystem::remove(folder + "/data/late.wav");
 }
 
 }  // namespace
