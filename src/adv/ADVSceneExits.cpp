@@ -2,15 +2,13 @@
 // every ending goes to the stand-in end menu, until each real scene exists.
 #include "adv/ADVSceneExits.h"
 
-#include "adv/ADVEngine.h"
+#include <utility>
+
 #include "adv/SceneADV.h"
 #include "adv/StandInBacklog.h"
 #include "adv/StandInEndMenu.h"
 #include "adv/StandInTitleScene.h"
 #include "scenes/SceneDream.h"
-#include "frame/Globals.h"
-
-#include <utility>
 
 namespace halvenne {
 
