@@ -11,10 +11,7 @@
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
-#include "frame/KeyConfig.h"
-#include "frame/KeyHoldTable.h"
 #include "frame/MouseCursorState.h"
-#include "frame/MouseState.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
@@ -95,14 +92,7 @@ void StandInEndMenu::OnEnter() {
 
 AbsScene* StandInEndMenu::Update() {
     UpdateMouseIdle();
-    bool leave = g_mouseState && g_mouseState->Held(1) == 1;
-    if (g_keyConfig && g_keyHoldTable) {
-        for (KeyAction a : {KeyAction::Enter, KeyAction::Enter2}) {
-            const int code = g_keyConfig->keyboard.Get(a);
-            if (code != 0 && g_keyHoldTable->Held(code) == 1) leave = true;
-        }
-    }
-    if (!leave) return this;
+    if (!StandInDecidePressed()) return this;
     // The cleared route must survive the game being killed before it ends normally.
     if (g_systemData && !g_systemData->Save())
         std::fprintf(stderr, "halvenne: the progress could not be saved\n");

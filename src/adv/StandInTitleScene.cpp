@@ -20,16 +20,19 @@ StandInTitleScene::StandInTitleScene()
       character_(GetCachedImage("data/img/titlecharacter.png")),
       logo_(GetCachedImage("data/img/logo.png")) {}
 
+bool StandInDecidePressed() {
+    if (g_mouseState && g_mouseState->Held(1) == 1) return true;
+    if (!g_keyConfig || !g_keyHoldTable) return false;
+    for (KeyAction a : {KeyAction::Enter, KeyAction::Enter2}) {
+        const int code = g_keyConfig->keyboard.Get(a);
+        if (code != 0 && g_keyHoldTable->Held(code) == 1) return true;
+    }
+    return false;
+}
+
 AbsScene* StandInTitleScene::Update() {
     UpdateMouseIdle();
-    bool start = g_mouseState && g_mouseState->Held(1) == 1;
-    if (g_keyConfig && g_keyHoldTable) {
-        for (KeyAction a : {KeyAction::Enter, KeyAction::Enter2}) {
-            const int code = g_keyConfig->keyboard.Get(a);
-            if (code != 0 && g_keyHoldTable->Held(code) == 1) start = true;
-        }
-    }
-    if (start) return new SceneADV(false);
+    if (StandInDecidePressed()) return new SceneADV(false);
     return this;
 }
 

@@ -6,6 +6,9 @@
 
 namespace halvenne {
 
+// A left click or the decide key pressed in this update: what leaves either stand-in screen.
+bool StandInDecidePressed();
+
 class StandInTitleScene : public AbsScene {
   public:
     StandInTitleScene();
