@@ -16,7 +16,9 @@
 #include "gamelib/EventHooks.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
+#include "gamelib/Utf.h"
 
 namespace gamelib::detail {
 namespace {
@@ -35,6 +37,9 @@ struct Window {
     // The picture in the window may be stale: set by exposure and resizes, cleared by a
     // present that drew it again.
     bool dirty = true;
+    // Whether the loop presented since the last message round; a round that follows none
+    // still waits out its step instead of spinning.
+    bool presentedSinceMessages = true;
     std::vector<Pixel> lastFrame;
     SDL_Rect dest{0, 0, 800, 600};
     std::chrono::steady_clock::time_point nextStep{};
@@ -113,6 +118,19 @@ void CheckVsyncWaits() {
     if (g_win.fastPresents >= 10) g_win.vsync = false;
 }
 
+// Sleeps to the next multiple of the present interval after the last boundary.
+void PaceToNextStep(int64_t interval) {
+    using namespace std::chrono;
+    auto step = microseconds(std::max<int64_t>(1, interval));
+    auto now = steady_clock::now();
+    if (g_win.nextStep.time_since_epoch().count() == 0 || g_win.nextStep + step < now) {
+        // First call, or far behind (a stall): count from now instead of rushing to catch up.
+        g_win.nextStep = now;
+    }
+    g_win.nextStep += step;
+    if (g_win.nextStep > now) std::this_thread::sleep_until(g_win.nextStep);
+}
+
 bool HasDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver) return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
@@ -121,8 +139,14 @@ bool HasDisplay() {
 
 }  // namespace
 
-int WindowStart(const std::string& title, int w, int h, bool windowed) {
+SystemBackend& TheWindowBackend() {
+    static WindowBackend backend;
+    return backend;
+}
+
+int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windowed) {
     if (g_win.window) return kErrNone;
+    const std::string title = Utf16ToUtf8(title16);
     // Quit signals are ours (the game saves on the way out); the close button only raises a
     // request, and SDL must not turn it into a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -162,7 +186,7 @@ int WindowStart(const std::string& title, int w, int h, bool windowed) {
     if (!g_win.renderer && !software)
         g_win.renderer = SDL_CreateRenderer(g_win.window, -1, SDL_RENDERER_SOFTWARE);
     if (!g_win.renderer) {
-        WindowEnd();
+        End();
         return kErrGraphicsObject;
     }
     SDL_RendererInfo info{};
@@ -175,7 +199,7 @@ int WindowStart(const std::string& title, int w, int h, bool windowed) {
     // letterbox stretch (full screen only) may smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (!EnsureTexture(w, h)) {
-        WindowEnd();
+        End();
         return kErrGraphicsInit;
     }
     g_win.active = true;
@@ -184,10 +208,16 @@ int WindowStart(const std::string& title, int w, int h, bool windowed) {
     g_win.dirty = true;
     ComputeDest();
     InputStart();
+    // A quit signal ends the game through the normal shutdown, so the player's files are
+    // written; SDL's own handlers are switched off above.
+    CatchQuitSignals();
+    // No sound device is no failure: the game then runs silently.
+    OpenSoundDevice();
     return kErrNone;
 }
 
-void WindowEnd() {
+void WindowBackend::End() {
+    CloseSoundDevice();
     if (g_win.window) InputEnd();
     if (g_win.texture) SDL_DestroyTexture(g_win.texture);
     if (g_win.renderer) SDL_DestroyRenderer(g_win.renderer);
@@ -201,14 +231,18 @@ bool WindowStarted() {
     return g_win.window != nullptr;
 }
 
-void WindowShow() {
+void WindowBackend::Show() {
+    if (!g_win.window) return;
     SDL_ShowWindow(g_win.window);
     SDL_RaiseWindow(g_win.window);
     g_win.shown = true;
     g_win.dirty = true;
 }
 
-bool WindowPump() {
+bool WindowBackend::Pump(int64_t interval) {
+    if (!g_win.window) return false;
+    if (!g_win.presentedSinceMessages) PaceToNextStep(interval);
+    g_win.presentedSinceMessages = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
@@ -256,7 +290,9 @@ bool WindowPump() {
     return true;
 }
 
-void WindowPresent(int64_t interval) {
+void WindowBackend::Present(int64_t interval) {
+    g_win.presentedSinceMessages = true;
+    if (!g_win.window) return;
     bool visible = g_win.shown && !g_win.minimized;
     bool drew = false;
     int w = 0, h = 0;
@@ -283,19 +319,7 @@ void WindowPresent(int64_t interval) {
     if (!(drew && g_win.vsync)) PaceToNextStep(interval);
 }
 
-void PaceToNextStep(int64_t interval) {
-    using namespace std::chrono;
-    auto step = microseconds(std::max<int64_t>(1, interval));
-    auto now = steady_clock::now();
-    if (g_win.nextStep.time_since_epoch().count() == 0 || g_win.nextStep + step < now) {
-        // First call, or far behind (a stall): count from now instead of rushing to catch up.
-        g_win.nextStep = now;
-    }
-    g_win.nextStep += step;
-    if (g_win.nextStep > now) std::this_thread::sleep_until(g_win.nextStep);
-}
-
-void WindowApplySize(int w, int h, bool windowed) {
+void WindowBackend::ApplySize(int w, int h, bool windowed) {
     if (!g_win.window) return;
     g_win.nominalW = w;
     g_win.nominalH = h;
@@ -311,18 +335,18 @@ void WindowApplySize(int w, int h, bool windowed) {
     g_win.dirty = true;
 }
 
-void WindowSetTitle(const std::string& title) {
-    if (g_win.window) SDL_SetWindowTitle(g_win.window, title.c_str());
+void WindowBackend::ApplyTitle(const std::u16string& title) {
+    if (g_win.window) SDL_SetWindowTitle(g_win.window, Utf16ToUtf8(title).c_str());
 }
 
-bool WindowMinimized() {
-    return g_win.minimized;
+bool WindowBackend::Minimized() {
+    return g_win.window && g_win.minimized;
 }
-bool WindowActive() {
-    return g_win.active;
+bool WindowBackend::Active() {
+    return !g_win.window || g_win.active;
 }
 
-void WindowDesktopSize(int* w, int* h) {
+void WindowBackend::DesktopSize(int* w, int* h) {
     SDL_DisplayMode mode{};
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         *w = mode.w;
@@ -333,17 +357,26 @@ void WindowDesktopSize(int* w, int* h) {
     }
 }
 
-void WindowSetCursorVisible(bool visible) {
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+void WindowBackend::ApplyCursorVisible(bool visible) {
+    if (g_win.window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
-bool WindowCursorVisible() {
+bool WindowBackend::CursorVisible(bool requested) {
+    if (!g_win.window) return requested;
     return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
-bool WindowShowMessageBox(const std::string& caption, const std::string& text) {
-    if (!HasDisplay()) return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) ==
-           0;
+void WindowBackend::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
+    if (!HasDisplay()) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Utf16ToUtf8(caption).c_str(),
+                             Utf16ToUtf8(text).c_str(), nullptr);
+}
+
+int64_t WindowBackend::NowMicros() {
+    using namespace std::chrono;
+    static const steady_clock::time_point origin = steady_clock::now();
+    // Counted from the first reading, offset by a second so that no reading is ever 0 (the
+    // loop takes 0 as "no previous reading").
+    return duration_cast<microseconds>(steady_clock::now() - origin).count() + 1000000;
 }
 
 void WindowToNominal(int wx, int wy, int* nx, int* ny) {
