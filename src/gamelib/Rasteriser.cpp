@@ -1,0 +1,256 @@
+// Picture drawing: every picture draw is an affine map of a source rectangle, scan-converted
+// into the current target and sampled back from the picture.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "gamelib/Compositor.h"
+#include "gamelib/CompositorKernels.h"
+#include "gamelib/DrawState.h"
+#include "gamelib/Graphics.h"
+
+namespace gamelib {
+namespace {
+
+using namespace detail;
+
+// x' = a x + b y + c; y' = d x + e y + f
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+    Vec2 Apply(Vec2 p) const { return {a * p.x + b * p.y + c, d * p.x + e * p.y + f}; }
+    bool Invert(Affine* out) const {
+        const double det = a * e - b * d;
+        if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return false;
+        Affine r;
+        r.a = e / det;
+        r.b = -b / det;
+        r.d = -d / det;
+        r.e = a / det;
+        r.c = -(r.a * c + r.b * f);
+        r.f = -(r.d * c + r.e * f);
+        *out = r;
+        return true;
+    }
+};
+
+// Pixels whose centres lie inside the convex polygon, row by row, clipped to clip. A centre
+// on a left or top edge is inside, on a right or bottom edge outside, so polygons that share
+// an edge (the two halves of a quadrangle) never both cover a pixel.
+template <typename SpanFn>
+void ScanConvex(const Vec2* poly, int n, const Rect& clip, SpanFn&& span) {
+    double minY = poly[0].y, maxY = poly[0].y;
+    for (int i = 1; i < n; ++i) {
+        minY = std::min(minY, poly[i].y);
+        maxY = std::max(maxY, poly[i].y);
+    }
+    if (!std::isfinite(minY) || !std::isfinite(maxY)) return;
+    const double yStart = std::max<double>(clip.y0, std::ceil(minY - 0.5));
+    const double yEnd = std::min<double>(clip.y1, std::ceil(maxY - 0.5));
+    if (!(yStart < yEnd)) return;
+    for (int y = int(yStart); y < int(yEnd); ++y) {
+        const double yc = y + 0.5;
+        double xl = HUGE_VAL, xr = -HUGE_VAL;
+        for (int i = 0; i < n; ++i) {
+            Vec2 p = poly[i], q = poly[(i + 1) % n];
+            if (p.y == q.y) continue;
+            if (p.y > q.y) std::swap(p, q);  // the same edge gives the same x in every polygon
+            if (yc < p.y || yc >= q.y) continue;
+            const double x = p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y);
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        if (!(xl < xr)) continue;
+        const double xs = std::max<double>(clip.x0, std::ceil(xl - 0.5));
+        const double xe = std::min<double>(clip.x1, std::ceil(xr - 0.5));
+        if (xs < xe) span(y, int(xs), int(xe));
+    }
+}
+
+constexpr double kFixedOne = 4294967296.0;    // 2^32
+constexpr double kFixedLimit = 1073741824.0;  // source coordinates beyond 2^30 only clamp
+
+// Draws the source polygon srcPoly (inside the picture) mapped by fwd onto the target,
+// sampling only inside clampRect.
+void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, const Vec2* srcPoly,
+                int n, bool trans) {
+    Target t = CurrentTarget();
+    if (!t.img || clampRect.Empty()) return;
+    const BlendParams bp = CurrentBlend();
+    if (BlendIsNoOp(bp)) return;
+    Affine inv;
+    if (!fwd.Invert(&inv)) return;
+    for (double k : {inv.a, inv.b, inv.c, inv.d, inv.e, inv.f})
+        if (!std::isfinite(k)) return;
+    Vec2 poly[8];
+    for (int i = 0; i < n; ++i) {
+        poly[i] = fwd.Apply(srcPoly[i]);
+        if (!std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) return;
+    }
+    const SampleClamp clamp{clampRect.x0, clampRect.y0, clampRect.x1, clampRect.y1};
+    const bool bilinear = CurrentSamplingIsBilinear();
+    // A translation by whole pixels copies rows straight from the picture.
+    const bool translation = inv.a == 1 && inv.b == 0 && inv.d == 0 && inv.e == 1 &&
+                             inv.c == std::floor(inv.c) && inv.f == std::floor(inv.f);
+    std::vector<Pixel> row;
+    Image& dst = *t.img;
+    ScanConvex(poly, n, t.clip, [&](int y, int x0, int x1) {
+        const int len = x1 - x0;
+        Pixel* out = dst.Row(y) + x0;
+        if (translation) {
+            const int sx = x0 + int(inv.c), sy = y + int(inv.f);
+            if (sx >= clamp.x0 && sx + len <= clamp.x1 && sy >= clamp.y0 && sy < clamp.y1) {
+                BlendRow(out, src.Row(sy) + sx, len, bp, trans);
+                return;
+            }
+        }
+        row.resize(size_t(len));
+        const Vec2 first = inv.Apply({x0 + 0.5, y + 0.5});
+        const Vec2 last = inv.Apply({x1 - 0.5, y + 0.5});
+        const bool fits = std::fabs(first.x) < kFixedLimit && std::fabs(first.y) < kFixedLimit &&
+                          std::fabs(last.x) < kFixedLimit && std::fabs(last.y) < kFixedLimit;
+        if (fits) {
+            SampleRow(src.px.data(), src.w, clamp, bilinear, std::llround(first.x * kFixedOne),
+                      std::llround(first.y * kFixedOne), std::llround(inv.a * kFixedOne),
+                      std::llround(inv.d * kFixedOne), len, row.data());
+        } else {
+            // A nearly singular map: every sample clamps to an edge anyway.
+            for (int i = 0; i < len; ++i) {
+                const Vec2 p = inv.Apply({x0 + i + 0.5, y + 0.5});
+                SampleRow(src.px.data(), src.w, clamp, bilinear,
+                          std::llround(std::clamp(p.x, -kFixedLimit, kFixedLimit) * kFixedOne),
+                          std::llround(std::clamp(p.y, -kFixedLimit, kFixedLimit) * kFixedOne), 0,
+                          0, 1, &row[size_t(i)]);
+            }
+        }
+        BlendRow(out, row.data(), len, bp, trans);
+    });
+}
+
+// Draws the source rectangle (sx, sy)-(sx + sw, sy + sh) of a picture through fwd. The
+// rectangle is first clipped to the picture, so only existing pixels are ever drawn.
+void DrawRectMapped(int handle, double sx, double sy, double sw, double sh, const Affine& fwd,
+                    bool trans) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img || img->w <= 0 || img->h <= 0) return;
+    if (!(sw > 0) || !(sh > 0)) return;
+    const double x0 = std::max(0.0, sx), y0 = std::max(0.0, sy);
+    const double x1 = std::min<double>(img->w, sx + sw), y1 = std::min<double>(img->h, sy + sh);
+    if (!(x0 < x1) || !(y0 < y1)) return;
+    const Rect clampRect{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)),
+                         int(std::ceil(y1))};
+    const Vec2 poly[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    DrawMapped(*img, clampRect, fwd, poly, 4, trans);
+}
+
+// The map taking the source rectangle onto the destination rectangle (corners may be
+// reversed, which mirrors).
+Affine RectToRect(double sx, double sy, double sw, double sh, double x1, double y1, double x2,
+                  double y2) {
+    Affine m;
+    m.a = (x2 - x1) / sw;
+    m.b = 0;
+    m.c = x1 - sx * m.a;
+    m.d = 0;
+    m.e = (y2 - y1) / sh;
+    m.f = y1 - sy * m.e;
+    return m;
+}
+
+}  // namespace
+
+// ---- Picture draws --------------------------------------------------------------------------
+
+void DrawPicture(int x, int y, int handle, bool trans) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img) return;
+    DrawPicturePart(x, y, 0, 0, img->w, img->h, handle, trans, false);
+}
+
+void DrawPicturePart(int dx, int dy, int sx, int sy, int sw, int sh, int handle, bool trans,
+                     bool mirror) {
+    Affine m;
+    m.a = mirror ? -1 : 1;
+    m.c = mirror ? double(dx) + sx + sw : double(dx) - sx;
+    m.f = double(dy) - sy;
+    DrawRectMapped(handle, sx, sy, sw, sh, m, trans);
+}
+
+void DrawPictureStretch(int x1, int y1, int x2, int y2, int handle, bool trans) {
+    DrawPictureStretchF(float(x1), float(y1), float(x2), float(y2), handle, trans);
+}
+
+void DrawPictureStretchF(float x1, float y1, float x2, float y2, int handle, bool trans) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img) return;
+    DrawPicturePartStretchF(x1, y1, x2, y2, 0, 0, float(img->w), float(img->h), handle, trans);
+}
+
+void DrawPicturePartStretch(int x1, int y1, int x2, int y2, int sx, int sy, int sw, int sh,
+                            int handle, bool trans) {
+    if (sw <= 0 || sh <= 0 || x1 == x2 || y1 == y2) return;
+    DrawRectMapped(handle, sx, sy, sw, sh, RectToRect(sx, sy, sw, sh, x1, y1, x2, y2), trans);
+}
+
+void DrawPicturePartStretchF(float x1, float y1, float x2, float y2, float sx, float sy, float sw,
+                             float sh, int handle, bool trans) {
+    if (!(sw > 0) || !(sh > 0) || x1 == x2 || y1 == y2) return;
+    DrawRectMapped(handle, sx, sy, sw, sh, RectToRect(sx, sy, sw, sh, x1, y1, x2, y2), trans);
+}
+
+void DrawPictureRotated(float cx, float cy, double scale, double angle, int handle, bool trans,
+                        bool mirror) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img) return;
+    DrawPictureRotatedAt(cx, cy, float(img->w / 2.0), float(img->h / 2.0), scale, scale, angle,
+                         handle, trans, mirror);
+}
+
+void DrawPictureRotatedAt(float x, float y, float px, float py, double scaleX, double scaleY,
+                          double angle, int handle, bool trans, bool mirror) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img) return;
+    // dest = (x, y) + R(angle) * S * (src - (px, py)); mirroring flips the picture's own x
+    // axis about the pivot. With y pointing down, a positive angle turns clockwise.
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double kx = mirror ? -scaleX : scaleX;
+    Affine m;
+    m.a = c * kx;
+    m.b = -s * scaleY;
+    m.d = s * kx;
+    m.e = c * scaleY;
+    m.c = x - (m.a * px + m.b * py);
+    m.f = y - (m.d * px + m.e * py);
+    DrawRectMapped(handle, 0, 0, img->w, img->h, m, trans);
+}
+
+void DrawPictureQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                     int handle, bool trans) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img || img->w <= 0 || img->h <= 0) return;
+    const double w = img->w, h = img->h;
+    const Rect clampRect{0, 0, img->w, img->h};
+    // Each triangle gets the affine map that takes its three picture corners onto its
+    // three destination corners.
+    auto triangle = [&](Vec2 s0, Vec2 s1, Vec2 s2, Vec2 d0, Vec2 d1, Vec2 d2) {
+        // Solve [d] = M [s] from three point pairs.
+        const double det = (s1.x - s0.x) * (s2.y - s0.y) - (s2.x - s0.x) * (s1.y - s0.y);
+        if (det == 0) return;
+        Affine m;
+        m.a = ((d1.x - d0.x) * (s2.y - s0.y) - (d2.x - d0.x) * (s1.y - s0.y)) / det;
+        m.b = ((d2.x - d0.x) * (s1.x - s0.x) - (d1.x - d0.x) * (s2.x - s0.x)) / det;
+        m.c = d0.x - m.a * s0.x - m.b * s0.y;
+        m.d = ((d1.y - d0.y) * (s2.y - s0.y) - (d2.y - d0.y) * (s1.y - s0.y)) / det;
+        m.e = ((d2.y - d0.y) * (s1.x - s0.x) - (d1.y - d0.y) * (s2.x - s0.x)) / det;
+        m.f = d0.y - m.d * s0.x - m.e * s0.y;
+        const Vec2 poly[3] = {s0, s1, s2};
+        DrawMapped(*img, clampRect, m, poly, 3, trans);
+    };
+    const Vec2 tl{0, 0}, tr{w, 0}, br{w, h}, bl{0, h};
+    const Vec2 dtl{x1, y1}, dtr{x2, y2}, dbr{x3, y3}, dbl{x4, y4};
+    triangle(tl, tr, br, dtl, dtr, dbr);
+    triangle(tl, br, bl, dtl, dbr, dbl);
+}
+
+}  // namespace gamelib
