@@ -286,6 +286,16 @@ void ResetDrawArea() {
     state().areaSet = false;
 }
 
+bool GetDrawArea(int* x1, int* y1, int* x2, int* y2) {
+    const State& s = state();
+    if (!s.areaSet) return false;
+    *x1 = s.area.x0;
+    *y1 = s.area.y0;
+    *x2 = s.area.x1;
+    *y2 = s.area.y1;
+    return true;
+}
+
 void ClearDrawTarget() {
     std::shared_ptr<Image> img = FindImage(state().target);
     if (!img || !img->target) return;

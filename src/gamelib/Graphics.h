@@ -83,6 +83,8 @@ int GetSampling();
 // Clip rectangle inside the current target.
 void SetDrawArea(int x1, int y1, int x2, int y2);
 void ResetDrawArea();
+// The draw area as set (corners ordered); false when none is set and the whole target counts.
+bool GetDrawArea(int* x1, int* y1, int* x2, int* y2);
 // Clears the whole draw target: transparent black, or opaque black without alpha.
 void ClearDrawTarget();
 
