@@ -9,12 +9,6 @@
 
 namespace gamelib::detail {
 
-// A half-open pixel rectangle.
-struct Rect {
-    int x0, y0, x1, y1;
-    bool Empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
 struct Vec2 {
     double x, y;
 };

@@ -2,6 +2,7 @@
 #include "gamelib/Graphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -44,6 +45,7 @@ struct State {
         back->withAlpha = false;
         back->target = true;
         Resize(*back, kDefaultBackW, kDefaultBackH);
+        back->TouchAll();
         AddReleaser([](int handle) { return ReleasePicture(handle); });
     }
 
@@ -59,7 +61,44 @@ State& state() {
     return s;
 }
 
+// More separate damaged rectangles than this are shown as their bounding box.
+constexpr size_t kMaxDamageRects = 8;
+
+std::atomic<uint64_t> g_nextVersion{1};
+
 }  // namespace
+
+void Image::Touch(Rect r) {
+    r.x0 = std::max(r.x0, 0);
+    r.y0 = std::max(r.y0, 0);
+    r.x1 = std::min(r.x1, w);
+    r.y1 = std::min(r.y1, h);
+    if (r.Empty()) return;
+    version = g_nextVersion.fetch_add(1);
+    // A rectangle that meets or touches one already recorded grows it; far apart ones stay
+    // separate, so a text box and a marker at the other end of the screen are two uploads.
+    for (Rect& d : damage) {
+        if (r.x0 <= d.x1 && d.x0 <= r.x1 && r.y0 <= d.y1 && d.y0 <= r.y1) {
+            d = Rect{std::min(d.x0, r.x0), std::min(d.y0, r.y0), std::max(d.x1, r.x1),
+                     std::max(d.y1, r.y1)};
+            return;
+        }
+    }
+    damage.push_back(r);
+    if (damage.size() > kMaxDamageRects) {
+        Rect all = damage.front();
+        for (const Rect& d : damage)
+            all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
+                       std::max(all.y1, d.y1)};
+        damage.assign(1, all);
+    }
+}
+
+std::vector<Rect> Image::TakeDamage() {
+    std::vector<Rect> out;
+    out.swap(damage);
+    return out;
+}
 
 Target CurrentTarget() {
     State& s = state();
@@ -211,6 +250,7 @@ bool WritePixels(int handle, const std::vector<Pixel>& pixels) {
     img->px = pixels;
     if (!img->withAlpha)
         for (Pixel& p : img->px) p.a = 255;
+    img->TouchAll();
     return true;
 }
 
@@ -221,6 +261,7 @@ void SetBackBufferSize(int w, int h) {
     back->withAlpha = false;
     back->target = true;
     State::Resize(*back, w, h);
+    back->TouchAll();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.back = std::move(back);
     if (s.target == kBackBuffer) s.areaSet = false;
@@ -301,6 +342,7 @@ void ClearDrawTarget() {
     if (!img || !img->target) return;
     // Every frame starts with a clear, so it is done a word or a vector at a time: transparent
     // black is all zero bytes, opaque black one word repeated.
+    img->TouchAll();
     Pixel* px = img->px.data();
     const size_t n = img->px.size();
     if (img->withAlpha) {

@@ -2,6 +2,8 @@
 // into the current target and sampled back from the picture.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -71,14 +73,15 @@ void ScanConvex(const Vec2* poly, int n, const Rect& clip, SpanFn&& span) {
 constexpr double kFixedOne = 4294967296.0;    // 2^32
 constexpr double kFixedLimit = 1073741824.0;  // source coordinates beyond 2^30 only clamp
 
-// Draws the source polygon srcPoly (inside the picture) mapped by fwd onto the target,
-// sampling only inside clampRect.
-void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, const Vec2* srcPoly,
-                int n, bool trans) {
-    Target t = CurrentTarget();
-    if (!t.img || clampRect.Empty()) return;
-    const BlendParams bp = CurrentBlend();
-    if (BlendIsNoOp(bp)) return;
+// Maps the source polygon srcPoly (inside the picture) by fwd onto a canvas, scan-converted
+// within clip, and hands the samples of each row span that lies inside `only` to
+// sink(y, x, pixels, n); samples are taken only inside clampRect. Spans are sampled from where
+// they start within clip, whatever part of them `only` keeps, so a part is exactly that part
+// of the whole.
+template <typename Sink>
+void MapSpans(const Image& src, const Rect& clampRect, const Affine& fwd, const Vec2* srcPoly,
+              int n, const Rect& clip, const Rect& only, bool bilinear, Sink&& sink) {
+    if (clampRect.Empty() || clip.Empty() || only.Empty()) return;
     Affine inv;
     if (!fwd.Invert(&inv)) return;
     for (double k : {inv.a, inv.b, inv.c, inv.d, inv.e, inv.f})
@@ -89,19 +92,21 @@ void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, cons
         if (!std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) return;
     }
     const SampleClamp clamp{clampRect.x0, clampRect.y0, clampRect.x1, clampRect.y1};
-    const bool bilinear = CurrentSamplingIsBilinear();
     // A translation by whole pixels copies rows straight from the picture.
     const bool translation = inv.a == 1 && inv.b == 0 && inv.d == 0 && inv.e == 1 &&
                              inv.c == std::floor(inv.c) && inv.f == std::floor(inv.f);
+    // Rows are independent of each other, so the rows outside `only` are never scanned.
+    const Rect rows{clip.x0, std::max(clip.y0, only.y0), clip.x1, std::min(clip.y1, only.y1)};
+    if (rows.Empty()) return;
     std::vector<Pixel> row;
-    Image& dst = *t.img;
-    ScanConvex(poly, n, t.clip, [&](int y, int x0, int x1) {
-        const int len = x1 - x0;
-        Pixel* out = dst.Row(y) + x0;
+    ScanConvex(poly, n, rows, [&](int y, int x0, int x1) {
+        const int xa = std::max(x0, only.x0), xb = std::min(x1, only.x1);
+        if (xa >= xb) return;
+        const int len = xb - xa, skip = xa - x0;
         if (translation) {
             const int sx = x0 + int(inv.c), sy = y + int(inv.f);
-            if (sx >= clamp.x0 && sx + len <= clamp.x1 && sy >= clamp.y0 && sy < clamp.y1) {
-                BlendRow(out, src.Row(sy) + sx, len, bp, trans);
+            if (sx >= clamp.x0 && sx + (x1 - x0) <= clamp.x1 && sy >= clamp.y0 && sy < clamp.y1) {
+                sink(y, xa, src.Row(sy) + sx + skip, len);
                 return;
             }
         }
@@ -111,21 +116,42 @@ void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, cons
         const bool fits = std::fabs(first.x) < kFixedLimit && std::fabs(first.y) < kFixedLimit &&
                           std::fabs(last.x) < kFixedLimit && std::fabs(last.y) < kFixedLimit;
         if (fits) {
-            SampleRow(src.px.data(), src.w, clamp, bilinear, std::llround(first.x * kFixedOne),
-                      std::llround(first.y * kFixedOne), std::llround(inv.a * kFixedOne),
-                      std::llround(inv.d * kFixedOne), len, row.data());
+            const int64_t du = std::llround(inv.a * kFixedOne),
+                          dv = std::llround(inv.d * kFixedOne);
+            SampleRow(src.px.data(), src.w, clamp, bilinear,
+                      std::llround(first.x * kFixedOne) + skip * du,
+                      std::llround(first.y * kFixedOne) + skip * dv, du, dv, len, row.data());
         } else {
             // A nearly singular map: every sample clamps to an edge anyway.
             for (int i = 0; i < len; ++i) {
-                const Vec2 p = inv.Apply({x0 + i + 0.5, y + 0.5});
+                const Vec2 p = inv.Apply({xa + i + 0.5, y + 0.5});
                 SampleRow(src.px.data(), src.w, clamp, bilinear,
                           std::llround(std::clamp(p.x, -kFixedLimit, kFixedLimit) * kFixedOne),
                           std::llround(std::clamp(p.y, -kFixedLimit, kFixedLimit) * kFixedOne), 0,
                           0, 1, &row[size_t(i)]);
             }
         }
-        BlendRow(out, row.data(), len, bp, trans);
+        sink(y, xa, row.data(), len);
     });
+}
+
+// Draws the source polygon srcPoly (inside the picture) mapped by fwd onto the target,
+// sampling only inside clampRect.
+void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, const Vec2* srcPoly,
+                int n, bool trans) {
+    Target t = CurrentTarget();
+    if (!t.img) return;
+    const BlendParams bp = CurrentBlend();
+    if (BlendIsNoOp(bp)) return;
+    Image& dst = *t.img;
+    Rect drawn{t.clip.x1, t.clip.y1, t.clip.x0, t.clip.y0};
+    MapSpans(src, clampRect, fwd, srcPoly, n, t.clip, t.clip, CurrentSamplingIsBilinear(),
+             [&](int y, int x, const Pixel* px, int len) {
+                 BlendRow(dst.Row(y) + x, px, len, bp, trans);
+                 drawn = Rect{std::min(drawn.x0, x), std::min(drawn.y0, y),
+                              std::max(drawn.x1, x + len), std::max(drawn.y1, y + 1)};
+             });
+    dst.Touch(drawn);
 }
 
 // Draws the source rectangle (sx, sy)-(sx + sw, sy + sh) of a picture through fwd. The
@@ -158,7 +184,106 @@ Affine RectToRect(double sx, double sy, double sw, double sh, double x1, double 
     return m;
 }
 
+// What the last DrawScreenToBackBuffer drew from, to tell what changed since.
+struct StretchMemory {
+    std::weak_ptr<Image> back, source;
+    uint64_t backVersion = 0;
+    int w = 0, h = 0, backW = 0, backH = 0;
+    bool bilinear = false;
+    std::vector<Pixel> previous;  // the source as it was drawn
+};
+
+StretchMemory& stretchMemory() {
+    static StretchMemory m;
+    return m;
+}
+
+// First and one past the last pixel where rows a and b differ; false when they are equal.
+bool RowDifference(const Pixel* a, const Pixel* b, int w, int* x0, int* x1) {
+    if (std::memcmp(a, b, size_t(w) * sizeof(Pixel)) == 0) return false;
+    int lo = 0, hi = w;
+    while (lo < hi && a[lo] == b[lo]) ++lo;
+    while (hi > lo && a[hi - 1] == b[hi - 1]) --hi;
+    *x0 = lo;
+    *x1 = hi;
+    return true;
+}
+
+// The rectangles of `now` that differ from `before` (same size): runs of changed rows, each
+// as wide as its changes. Runs a row or two apart are one: their redraws would overlap.
+std::vector<Rect> ChangedRects(const Image& now, const std::vector<Pixel>& before) {
+    constexpr int kJoinGap = 2;
+    std::vector<Rect> out;
+    for (int y = 0; y < now.h; ++y) {
+        int x0 = 0, x1 = 0;
+        if (!RowDifference(now.Row(y), before.data() + size_t(y) * size_t(now.w), now.w, &x0, &x1))
+            continue;
+        if (!out.empty() && y - out.back().y1 <= kJoinGap) {
+            Rect& r = out.back();
+            r = Rect{std::min(r.x0, x0), r.y0, std::max(r.x1, x1), y + 1};
+        } else {
+            out.push_back(Rect{x0, y, x1, y + 1});
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+namespace detail {
+
+void StretchSpans(const Image& src, const Rect& dest, const Rect& canvas, const Rect& only,
+                  bool bilinear, const std::function<void(int, int, const Pixel*, int)>& sink) {
+    if (src.w <= 0 || src.h <= 0 || dest.Empty()) return;
+    // The same map, clamp and polygon as DrawPictureStretch of the whole picture.
+    const Affine m = RectToRect(0, 0, src.w, src.h, dest.x0, dest.y0, dest.x1, dest.y1);
+    const Vec2 poly[4] = {
+        {0, 0}, {double(src.w), 0}, {double(src.w), double(src.h)}, {0, double(src.h)}};
+    const Rect inside{std::max(only.x0, canvas.x0), std::max(only.y0, canvas.y0),
+                      std::min(only.x1, canvas.x1), std::min(only.y1, canvas.y1)};
+    MapSpans(src, Rect{0, 0, src.w, src.h}, m, poly, 4, canvas, inside, bilinear, sink);
+}
+
+}  // namespace detail
+
+void DrawScreenToBackBuffer(int screen) {
+    std::shared_ptr<Image> src = FindImage(screen), back = FindImage(kBackBuffer);
+    if (!src || !back || src->w <= 0 || src->h <= 0 || screen == kBackBuffer) return;
+    StretchMemory& m = stretchMemory();
+    const bool bilinear = CurrentSamplingIsBilinear();
+    const bool known = m.back.lock() == back && m.backVersion == back->version &&
+                       m.source.lock() == src && m.w == src->w && m.h == src->h &&
+                       m.backW == back->w && m.backH == back->h && m.bilinear == bilinear;
+    std::vector<Rect> changed;
+    if (known) {
+        changed = ChangedRects(*src, m.previous);
+        if (changed.empty()) return;
+    } else {
+        // A first call, or someone else drew into the back buffer: everything again.
+        m = StretchMemory{back, src, 0, src->w, src->h, back->w, back->h, bilinear, {}};
+        m.previous.resize(src->px.size());
+        changed.push_back(Rect{0, 0, src->w, src->h});
+    }
+
+    const Rect whole{0, 0, back->w, back->h};
+    // The normal state: the screen is copied, opaque, whatever blend the caller has set.
+    const BlendParams copy = MakeBlendParams(kBlendAlpha, 255, 255, 255, 255);
+    for (const Rect& c : changed) {
+        // Back-buffer pixels sample the source up to a pixel around their centre: one more
+        // source pixel on each side reaches every one that can have changed.
+        const double sx = double(back->w) / src->w, sy = double(back->h) / src->h;
+        const Rect only{int(std::floor((c.x0 - 1) * sx)), int(std::floor((c.y0 - 1) * sy)),
+                        int(std::ceil((c.x1 + 1) * sx)), int(std::ceil((c.y1 + 1) * sy))};
+        StretchSpans(*src, whole, whole, only, bilinear, [&](int y, int x, const Pixel* px, int n) {
+            BlendRow(back->Row(y) + x, px, n, copy, false);
+        });
+        back->Touch(only);
+        // Rows are remembered whole: cheaper than their changed parts, and the same result.
+        std::memcpy(m.previous.data() + size_t(c.y0) * size_t(src->w), src->Row(c.y0),
+                    size_t(c.y1 - c.y0) * size_t(src->w) * sizeof(Pixel));
+    }
+    m.backVersion = back->version;
+}
 
 // ---- Picture draws --------------------------------------------------------------------------
 

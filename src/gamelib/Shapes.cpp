@@ -177,6 +177,7 @@ void FillPolygons(const std::vector<std::vector<Vec2>>& polys, uint32_t color) {
         raster.Row(y - box.y0, cov.data());
         BlendCoverage(*t.img, box.x0, y, box.x1 - box.x0, cov.data(), color, bp, &scratch);
     }
+    t.img->Touch(box);
 }
 
 std::vector<Vec2> EllipsePolygon(double cx, double cy, double rx, double ry, int vertices,
@@ -236,6 +237,7 @@ void FillRect(const Rect& r, uint32_t color) {
         size_t(c.x1 - c.x0), Pixel{uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), 255});
     for (int y = c.y0; y < c.y1; ++y)
         BlendRow(t.img->Row(y) + c.x0, row.data(), c.x1 - c.x0, bp, true);
+    t.img->Touch(c);
 }
 
 }  // namespace
@@ -255,6 +257,7 @@ void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int strid
         BlendCoverage(*t.img, x0, row, x1 - x0,
                       coverage + size_t(row - y) * size_t(stride) + size_t(x0 - x), color, bp,
                       &scratch);
+    t.img->Touch(Rect{x0, y0, x1, y1});
 }
 
 // ---- Shapes -----------------------------------------------------------------------------------
