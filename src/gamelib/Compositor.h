@@ -59,6 +59,8 @@ const Pixel* BackBufferPixels(int* w, int* h);
 // Converts the back buffer into 32-bit 0xAARRGGBB words (SDL_PIXELFORMAT_ARGB8888) with the
 // given pitch in bytes, the format window surfaces and streaming textures usually have.
 void ConvertBackBufferToArgb(void* dst, int pitch);
+// One row of n pixels as such words (opaque), to any address.
+void ConvertRowToArgb(const Pixel* in, int n, void* out);
 
 // The screen stretched over the whole destination rectangle dest of a canvas of the given
 // size, exactly as DrawPictureStretch would draw it there at this sampling, for the canvas

@@ -148,31 +148,34 @@ const Pixel* BackBufferPixels(int* w, int* h) {
     return back->px.data();
 }
 
+void ConvertRowToArgb(const Pixel* in, int n, void* out) {
+    uint8_t* outBytes = static_cast<uint8_t*>(out);
+    int x = 0;
+#if defined(__SSE2__)
+    // Little-endian words: 0xAABBGGRR in, 0xFFRRGGBB out (R and B swap places).
+    const __m128i green = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF),
+                  opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i r = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+        const __m128i word =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), opaque), _mm_or_si128(r, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outBytes + size_t(x) * 4), word);
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t v =
+            0xFF000000u | uint32_t(in[x].r) << 16 | uint32_t(in[x].g) << 8 | uint32_t(in[x].b);
+        std::memcpy(outBytes + size_t(x) * 4, &v, 4);
+    }
+}
+
 void ConvertBackBufferToArgb(void* dst, int pitch) {
     std::shared_ptr<Image> back = FindImage(kBackBuffer);
-    for (int y = 0; y < back->h; ++y) {
-        const Pixel* in = back->Row(y);
-        uint8_t* outBytes = static_cast<uint8_t*>(dst) + size_t(y) * size_t(pitch);
-        int x = 0;
-#if defined(__SSE2__)
-        // Little-endian words: 0xAABBGGRR in, 0xFFRRGGBB out (R and B swap places).
-        const __m128i green = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF),
-                      opaque = _mm_set1_epi32(int(0xFF000000u));
-        for (; x + 4 <= back->w; x += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-            const __m128i r = _mm_slli_epi32(_mm_and_si128(v, low), 16);
-            const __m128i b = _mm_and_si128(_mm_srli_epi32(v, 16), low);
-            const __m128i out =
-                _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), opaque), _mm_or_si128(r, b));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(outBytes + size_t(x) * 4), out);
-        }
-#endif
-        for (; x < back->w; ++x) {
-            const uint32_t v =
-                0xFF000000u | uint32_t(in[x].r) << 16 | uint32_t(in[x].g) << 8 | uint32_t(in[x].b);
-            std::memcpy(outBytes + size_t(x) * 4, &v, 4);
-        }
-    }
+    for (int y = 0; y < back->h; ++y)
+        ConvertRowToArgb(back->Row(y), back->w,
+                         static_cast<uint8_t*>(dst) + size_t(y) * size_t(pitch));
 }
 
 void BlendRowCurrent(Pixel* dst, const Pixel* src, int n, bool trans) {

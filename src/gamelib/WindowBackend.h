@@ -4,14 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "gamelib/Compositor.h"
 #include "gamelib/SystemBackend.h"
 
 namespace gamelib::detail {
 
-// Opens SDL video, the hidden window, the renderer and the streaming texture at Start; opens
-// the sound device too (its absence is no failure). SDL_VIDEODRIVER=dummy runs it without a
-// display.
+// Opens SDL video and the hidden window at Start, and the sound device too (its absence is no
+// failure). Where a GPU runs OpenGL the back buffer is shown through an SDL renderer with vsync;
+// elsewhere it is written into the window's own framebuffer and OpenGL is never loaded. Either
+// way a present shows only what changed in the back buffer since the last one, and nothing when
+// nothing did. SDL_VIDEODRIVER=dummy runs it without a display.
 class WindowBackend final : public SystemBackend {
   public:
     int Start(const std::u16string& title, int w, int h, bool windowed) override;
@@ -33,6 +37,18 @@ class WindowBackend final : public SystemBackend {
 
 // Whether the window is open (between a successful Start and End).
 bool WindowStarted();
+
+// What the presents since Start handed to the window: how many uploaded anything, and the
+// rectangles the last of them uploaded (framebuffer pixels, or back-buffer pixels through a
+// renderer).
+struct WindowPresentRecord {
+    int64_t uploads = 0;
+    std::vector<Rect> lastRects;
+};
+const WindowPresentRecord& WindowPresents();
+// The window's framebuffer as it is now, read back as opaque pixels; false when the window
+// presents through a renderer instead.
+bool ReadWindowFramebuffer(std::vector<Pixel>* out, int* w, int* h);
 
 // Maps a position in SDL window coordinates (as mouse events carry them) to nominal pixels of
 // the window mode (640x480, 800x600 or 1200x900), undoing the full-screen letterbox stretch.
