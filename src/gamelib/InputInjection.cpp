@@ -22,6 +22,17 @@ detail::InputState& st() {
     return detail::TheInputState();
 }
 
+// Text into an event's fixed buffer as UTF-8, cut at a character when it does not fit (SDL's
+// events carry at most 31 bytes); the bytes copied.
+size_t CopyText(const std::u16string& text, char* out, size_t capacity) {
+    const std::string u8 = detail::Utf16ToUtf8(text);
+    size_t n = std::min(u8.size(), capacity - 1);
+    while (n > 0 && n < u8.size() && (u8[n] & 0xC0) == 0x80) --n;
+    std::memcpy(out, u8.data(), n);
+    out[n] = 0;
+    return n;
+}
+
 void Dispatch(SDL_Event& e) {
     e.common.timestamp = 0;
     detail::DispatchSdlEvent(e);
@@ -196,22 +207,14 @@ void InjectPadAxis(int pad, int axis, int value) {
 void InjectImeComposition(const std::u16string& text) {
     SDL_Event e{};
     e.type = SDL_TEXTEDITING;
-    std::string u8 = detail::Utf16ToUtf8(text);
-    // SDL's event carries at most 31 bytes; longer compositions are cut at a character.
-    size_t n = std::min(u8.size(), size_t(SDL_TEXTEDITINGEVENT_TEXT_SIZE - 1));
-    while (n > 0 && n < u8.size() && (u8[n] & 0xC0) == 0x80) --n;
-    std::memcpy(e.edit.text, u8.data(), n);
-    e.edit.length = int(n);
+    e.edit.length = int(CopyText(text, e.edit.text, sizeof e.edit.text));
     Dispatch(e);
 }
 
 void InjectTextCommit(const std::u16string& text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
-    std::string u8 = detail::Utf16ToUtf8(text);
-    size_t n = std::min(u8.size(), size_t(SDL_TEXTINPUTEVENT_TEXT_SIZE - 1));
-    while (n > 0 && n < u8.size() && (u8[n] & 0xC0) == 0x80) --n;
-    std::memcpy(e.text.text, u8.data(), n);
+    CopyText(text, e.text.text, sizeof e.text.text);
     Dispatch(e);
 }
 
