@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <string>
 
-#include "adv/ADVEngine.h"
-#include "adv/SceneADV.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "scenes/SceneADV.h"
+#include "script/ADVEngine.h"
 
 namespace {
 
@@ -41,10 +41,11 @@ halvenne::SceneADV* Prepare() {
         gamelib::SetDrawTarget(screen);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         // Settings from a folder without a settings file: the defaults, never written back.
-        halvenne::g_systemData = new halvenne::SystemData("/nonexistent-halvenne-bench/");
+        halvenne::g_systemData =
+            std::make_unique<halvenne::SystemData>("/nonexistent-halvenne-bench/");
         halvenne::g_systemData->textSpeed = 1;
-        halvenne::g_coupleData = new halvenne::CoupleData();
-        halvenne::g_advEngine = new halvenne::ADVEngine();
+        halvenne::g_coupleData = std::make_unique<halvenne::CoupleData>();
+        halvenne::g_advEngine = std::make_unique<halvenne::ADVEngine>();
         halvenne::g_advEngine->LoadScriptBytes(kScript);
         auto* s = new halvenne::SceneADV(false);
         s->OnEnter();

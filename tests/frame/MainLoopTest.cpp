@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "LoopHarness.h"
-#include "frame/Globals.h"
 #include "frame/BgmPlayer.h"
+#include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
-#include "sound/SoundFixtures.h"
 #include "gamelib/System.h"
+#include "sound/SoundFixtures.h"
 
 namespace halvenne::testing {
 namespace {
@@ -41,7 +41,7 @@ TEST(MainLoopTiming, UpdatesPerIterationFollowTheClock) {
         SCOPED_TRACE(c.name);
         HeadlessGame h;
         ProbeLog log;
-        h.game().SetScene(new ProbeScene("A", &log));
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         ASSERT_TRUE(h.game().Init());
         h.RunWithReadings(c.readings, &log);
         EXPECT_EQ(log.updatesPerIteration, c.updates);
@@ -51,7 +51,7 @@ TEST(MainLoopTiming, UpdatesPerIterationFollowTheClock) {
 TEST(MainLoopTiming, DrawsOncePerIterationAfterTheFirstUpdate) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + 2 * kS, kT + 2 * kS + 10, kT + 3 * kS}, &log);
     EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 2, 0, 1}));
@@ -62,9 +62,9 @@ TEST(MainLoopTiming, DrawsOncePerIterationAfterTheFirstUpdate) {
 TEST(MainLoopTiming, NoCatchUpCounterEndsThreeBatchesAfterOneUpdateEach) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene* self) -> AbsScene* {
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [](ProbeScene* self) -> NextScene {
         if (self->updates == 1) NoCatchUpCounter = 1;
-        return self;
+        return NextScene::Stay();
     }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + 5 * kS, kT + 10 * kS, kT + 15 * kS, kT + 20 * kS}, &log);
@@ -76,7 +76,7 @@ TEST(MainLoopTiming, NoCatchUpCounterEndsThreeBatchesAfterOneUpdateEach) {
 TEST(MainLoopScenes, FirstSceneIsInitializedAndEnteredOnceBeforeItsFirstUpdate) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
     ASSERT_GE(log.calls.size(), 3u);
@@ -95,8 +95,9 @@ TEST(MainLoopScenes, SwitchLeavesDeletesAndEntersWithoutFlipping) {
     HeadlessGame h;
     ProbeLog log;
     ProbeLog* logp = &log;
-    h.game().SetScene(new ProbeScene(
-        "A", &log, [logp](ProbeScene*) -> AbsScene* { return new ProbeScene("B", logp); }));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [logp](ProbeScene*) -> NextScene {
+        return NextScene::SwitchTo(std::make_unique<ProbeScene>("B", logp));
+    }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
 
@@ -122,8 +123,9 @@ TEST(MainLoopScenes, SwitchFollowedByAnotherUpdateDrawsThatIteration) {
     HeadlessGame h;
     ProbeLog log;
     ProbeLog* logp = &log;
-    h.game().SetScene(new ProbeScene(
-        "A", &log, [logp](ProbeScene*) -> AbsScene* { return new ProbeScene("B", logp); }));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [logp](ProbeScene*) -> NextScene {
+        return NextScene::SwitchTo(std::make_unique<ProbeScene>("B", logp));
+    }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + 2 * kS}, &log);
     EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 2}));
@@ -133,7 +135,8 @@ TEST(MainLoopScenes, SwitchFollowedByAnotherUpdateDrawsThatIteration) {
 TEST(MainLoopScenes, NullSceneEndsTheGameThroughTheNormalShutdown) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene*) -> AbsScene* { return nullptr; }));
+    h.game().SetScene(std::make_unique<ProbeScene>(
+        "A", &log, [](ProbeScene*) -> NextScene { return NextScene::End(); }));
     ASSERT_TRUE(h.game().Init());
     // Several updates are due at once: after the scene has gone the rest of the batch and the
     // next iterations must not reach it.
@@ -153,7 +156,7 @@ TEST(MainLoopScenes, NullSceneEndsTheGameThroughTheNormalShutdown) {
 TEST(MainLoopScenes, QuitFromTheMessagePumpShutsDownAndReleasesTheGlobals) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
     ASSERT_TRUE(h.game().Init());
     ASSERT_NE(g_systemData, nullptr);
     ASSERT_NE(g_textInputState, nullptr);
@@ -177,7 +180,7 @@ TEST(MainLoopInactive, NoSceneUpdatesWhileInactiveButDrawingGoesOn) {
         SCOPED_TRACE(c.name);
         HeadlessGame h;
         ProbeLog log;
-        h.game().SetScene(new ProbeScene("A", &log));
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         ASSERT_TRUE(h.game().Init());
         // Active, inactive for three iterations, active again, inactive again.
         const bool inactiveAt[] = {false, false, true, true, true, false, true};
@@ -197,9 +200,9 @@ TEST(MainLoopInactive, MinimisingFadesTheMusicOutSavesAndResumesOnReturn) {
     testsupport::WriteFile(
         "song.ogg", soundfixtures::MakeOgg(soundfixtures::Tone(5 * 22050, 1, 22050, 220.0, 0.1), 1,
                                            22050, 0.0f));
-    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene* self) -> AbsScene* {
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [](ProbeScene* self) -> NextScene {
         if (self->updates == 1) g_bgmPlayer->Play(u"song.ogg", true);
-        return self;
+        return NextScene::Stay();
     }));
     ASSERT_TRUE(h.game().Init());
     ASSERT_NE(g_bgmPlayer, nullptr);
@@ -243,7 +246,7 @@ TEST(MainLoopInactive, GraphicsResetFollowsTheRendererGeneration) {
         SCOPED_TRACE(c.apiLevel);
         HeadlessGame h;
         ProbeLog log;
-        h.game().SetScene(new ProbeScene("A", &log));
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         ASSERT_TRUE(h.game().Init());
         gamelib::headless::SetGraphicsApiLevel(c.apiLevel);
         const bool inactiveAt[] = {false, true, true, false, false};
@@ -292,7 +295,7 @@ TEST(MainLoopGame, SavedWindowModeSetsTheBackBufferAndFallsBackWhenTooLarge) {
                      std::to_string(c.desktopH));
         HeadlessGame h;
         ProbeLog log;
-        h.game().SetScene(new ProbeScene("A", &log));
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         gamelib::headless::SetDesktopSize(c.desktopW, c.desktopH);
         ASSERT_TRUE(h.game().Init());
         g_systemData->windowMode = c.savedMode;
@@ -324,10 +327,10 @@ TEST(MainLoopGame, SecondRunWhileRunningReturnsAtOnce) {
     ProbeLog log;
     MainLoopGame* game = &h.game();
     bool innerReturned = false;
-    h.game().SetScene(new ProbeScene("A", &log, [&](ProbeScene* self) -> AbsScene* {
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene*) -> NextScene {
         game->Run();
         innerReturned = true;
-        return self;
+        return NextScene::Stay();
     }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + kS}, &log);
