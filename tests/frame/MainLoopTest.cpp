@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopHarness.h"
+#include "frame/AbsProcessWindowUserClose.h"
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
@@ -165,6 +166,72 @@ TEST(MainLoopScenes, QuitFromTheMessagePumpShutsDownAndReleasesTheGlobals) {
     EXPECT_EQ(g_systemData, nullptr);
     EXPECT_EQ(g_textInputState, nullptr);
     EXPECT_FALSE(AbsMainLoop::IsRunning());
+}
+
+// A close handler that logs its calls; the test opens its question and confirms the quit.
+class ProbeCloseHandler : public AbsProcessWindowUserClose {
+  public:
+    ProbeCloseHandler(ProbeLog* log, const bool* open, const bool* quit)
+        : log_(log), open_(open), quit_(quit) {}
+    ~ProbeCloseHandler() override { log_->calls.push_back("close.~"); }
+    void Poll() override { log_->calls.push_back("close.Poll"); }
+    void Update() override { log_->calls.push_back("close.Update"); }
+    void Draw() override { log_->calls.push_back("close.Draw"); }
+    bool QuestionOpen() const override { return *open_; }
+    bool QuitConfirmed() const override { return *quit_; }
+
+  private:
+    ProbeLog* log_;
+    const bool* open_;
+    const bool* quit_;
+};
+
+TEST(MainLoopClose, AnOpenQuestionPausesTheSceneAndAConfirmedQuitEndsTheGame) {
+    HeadlessGame h;
+    ProbeLog log;
+    bool open = false, quit = false;
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
+    h.game().SetCloseHandler(std::make_unique<ProbeCloseHandler>(&log, &open, &quit));
+    ASSERT_TRUE(h.game().Init());
+    // The question opens at iteration 2; the quit is confirmed in iteration 3's update.
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS, kT + 5 * kS}, &log,
+                      [&](int i) {
+                          open = i >= 2;
+                          quit = i >= 3;
+                      });
+    const std::vector<std::string> expected = {
+        "A.Initialize", "A.OnEnter",
+        // 0: no update is due yet, nothing has been drawn.
+        "close.Poll", "A.RestoreGraphics",
+        // 1: the handler's update comes before the scene's, its drawing after.
+        "close.Poll", "A.RestoreGraphics", "close.Update", "A.Update", "A.AfterUpdate", "A.Draw",
+        "close.Draw",
+        // 2 and 3: the open question pauses the scene; the handler and the drawing go on.
+        "close.Poll", "A.OnDeactivate", "close.Update", "A.Draw", "close.Draw", "close.Poll",
+        "close.Update", "A.Draw", "close.Draw",
+        // 4: the normal shutdown frees the handler, then the scene.
+        "close.~", "A.~"};
+    EXPECT_EQ(log.calls, expected);
+    EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_FALSE(AbsMainLoop::IsRunning());
+    EXPECT_EQ(g_systemData, nullptr);
+    EXPECT_TRUE(testsupport::FileExists("user/keypad.ini"));
+}
+
+TEST(MainLoopClose, WithoutAHandlerTheCloseButtonEndsTheGameThroughTheNormalShutdown) {
+    HeadlessGame h;
+    ProbeLog log;
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS}, &log, [](int i) {
+        if (i == 2) gamelib::headless::RequestClose();
+    });
+    // The update that takes the request runs no scene update; the next iteration finishes.
+    EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(log.calls.back(), "A.~");
+    EXPECT_FALSE(gamelib::CloseRequested());
+    EXPECT_FALSE(AbsMainLoop::IsRunning());
+    EXPECT_TRUE(testsupport::FileExists("user/keypad.ini"));
 }
 
 TEST(MainLoopInactive, NoSceneUpdatesWhileInactiveButDrawingGoesOn) {
