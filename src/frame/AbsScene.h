@@ -46,7 +46,7 @@ class AbsScene : public AbsControlWindow {
     virtual void AfterUpdate() {}
     // Draws the whole scene into the work screen.
     virtual void Draw() = 0;
-    // Just before this scene is deleted after a switch, and when Update returned nullptr.
+    // Just before this scene is freed after a switch, and when Update ended the game.
     virtual void OnLeave() {}
     // Right after a switch to this scene, and on the first scene at the main loop's start.
     virtual void OnEnter() {}
