@@ -12,7 +12,7 @@ bool StandInDecidePressed();
 class StandInTitleScene : public AbsScene {
   public:
     StandInTitleScene();
-    AbsScene* Update() override;
+    NextScene Update() override;
     void Draw() override;
 
   private:

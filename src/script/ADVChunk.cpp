@@ -1,5 +1,5 @@
 // Out-of-line destructor so the chunk's virtual table lives in one place.
-#include "adv/ADVChunk.h"
+#include "script/ADVChunk.h"
 
 namespace halvenne {
 

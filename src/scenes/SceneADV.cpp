@@ -1,16 +1,14 @@
 // The date's scene: input, the passes over the presentation parts, scene commands and drawing.
-#include "adv/SceneADV.h"
+#include "scenes/SceneADV.h"
 
 #include <algorithm>
 #include <functional>
 #include <utility>
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/ADVMusicCommands.h"
-#include "adv/ADVSceneExits.h"
-#include "frame/GirlfriendPicture.h"
 #include "frame/CoupleData.h"
+#include "frame/GirlfriendPicture.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
 #include "frame/KeyHoldTable.h"
@@ -19,9 +17,12 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
-#include "frame/TempData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
+#include "script/ADVEngine.h"
+#include "script/TempData.h"
+#include "ui/HeroinePictures.h"
 
 namespace halvenne {
 
@@ -58,6 +59,19 @@ bool LooksOutOfRange(const CoupleData& c) {
     auto out = [](int v, int max) { return v < 0 || v > max; };
     return out(c.hair, 7) || out(c.body, 8) || out(c.nose, 7) || out(c.mouth, 6) ||
            out(c.frontHair, 5) || out(c.eye, 9);
+}
+
+// The end menu after a date awards its heart points.
+SceneArgs EndMenuArgs() {
+    SceneArgs args;
+    args.awardPoints = true;
+    return args;
+}
+
+SceneArgs CopyrightArgs(bool toTitle) {
+    SceneArgs args;
+    args.toTitle = toTitle;
+    return args;
 }
 
 }  // namespace
@@ -117,16 +131,14 @@ void SceneADV::OnEnter() {
 void SceneADV::RestoreGraphics() {
     if (!GraphicsResetPending) return;
     const int target = gamelib::GetDrawTarget();
-    PartsADVTextBoxNameBox::MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669,
-                                               124);
-    PartsADVTextBoxNameBox::MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER",
-                                               "data/img/namebox.png", 215, 64);
+    MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124);
+    MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER", "data/img/namebox.png", 215, 64);
     textBox.commandBox.RestoreGraphics();
     for (auto& b : choiceButtons) b->RestoreGraphics();
     for (auto& slot : characterSlots) slot->RestoreGraphics();
     resumeFailDialog.RestoreGraphics();
     // Her pictures are drawn again from her parts, each only where it is registered.
-    if (const CoupleData* c = g_coupleData) {
+    if (const CoupleData* c = g_coupleData.get()) {
         const auto redraw = [](const char16_t* key, const std::function<void(int)>& draw) {
             const int screen = FindNamedScreen(key);
             if (screen == -1 || !gamelib::SetDrawTarget(screen)) return;
@@ -145,7 +157,7 @@ void SceneADV::RestoreGraphics() {
 }
 
 void SceneADV::ComposeGirlfriendPictures() {
-    const CoupleData* c = g_coupleData;
+    const CoupleData* c = g_coupleData.get();
     if (!c) return;
     // The face of the photo keeps her own front hair: what PS mode shows.
     const std::pair<const char16_t*, int> pictures[] = {
@@ -167,13 +179,14 @@ bool SceneADV::DecidePressed() const {
            PadCountIs(KeyAction::Enter, true);
 }
 
-AbsScene* SceneADV::Update() {
+NextScene SceneADV::Update() {
     if (!resumeOk) {
         resumeFailDialog.Update();
-        return resumeFailDialog.GetResult() == 13 ? MakeTitleScene() : this;
+        if (resumeFailDialog.GetResult() != 13) return NextScene::Stay();
+        return NextScene::SwitchTo(MakeScene(kSceneTitle));
     }
-    ADVEngine* enginePtr = g_advEngine;
-    if (!enginePtr) return this;
+    ADVEngine* enginePtr = g_advEngine.get();
+    if (!enginePtr) return NextScene::Stay();
     ADVEngine& engine = *enginePtr;
     textBox.commandBox.BeginUpdate();
 
@@ -195,7 +208,7 @@ AbsScene* SceneADV::Update() {
         if (fast) {
             if (!ChunkRead(engine.currentChunk)) {
                 engine.skipMode = false;
-                return this;
+                return NextScene::Stay();
             }
             engine.HandleClick();
         }
@@ -208,13 +221,13 @@ AbsScene* SceneADV::Update() {
             if (first) {
                 if (textBoxHidden) {
                     textBoxHidden = false;
-                    return this;
+                    return NextScene::Stay();
                 }
                 if (engine.autoMode || engine.skipMode) {
                     engine.autoMode = false;
                     engine.skipMode = false;
                     RefreshCommandLabels();
-                    return this;
+                    return NextScene::Stay();
                 }
             }
         } else {
@@ -243,7 +256,7 @@ AbsScene* SceneADV::Update() {
         }
 
         if (!textBoxHidden) {
-            if (AbsScene* next = RunSceneCommands(engine)) return next;
+            if (auto next = RunSceneCommands(engine)) return NextScene::SwitchTo(std::move(next));
             heartGauge.Update();
             if (heartParticles.active) heartParticles.Move();
         }
@@ -257,24 +270,24 @@ AbsScene* SceneADV::Update() {
                         engine.systemMenuOpen = true;
                         break;
                     case 9:
-                        if (standby) return this;
+                        if (standby) return NextScene::Stay();
                         engine.autoMode = true;
                         engine.skipMode = false;
                         RefreshCommandLabels();
                         autoCounter = 0;
-                        return this;
+                        return NextScene::Stay();
                     case 10:
-                        if (standby) return this;
+                        if (standby) return NextScene::Stay();
                         engine.autoMode = false;
                         engine.skipMode = true;
                         RefreshCommandLabels();
-                        return this;
+                        return NextScene::Stay();
                     case 11:
                         engine.backlogOpen = true;
                         break;
                     case 12:
                         textBoxHidden = true;
-                        return this;
+                        return NextScene::Stay();
                     default:
                         break;
                 }
@@ -286,15 +299,15 @@ AbsScene* SceneADV::Update() {
 
     const bool menuWasOpen = engine.systemMenuOpen;
     systemMenu.Update();
-    if (systemMenu.returnToTitle) return MakeTitleScene();
+    if (systemMenu.returnToTitle) return NextScene::SwitchTo(MakeScene(kSceneTitle));
     if (menuWasOpen && !engine.systemMenuOpen) RefreshCommandLabels();
-    return this;
+    return NextScene::Stay();
 }
 
-AbsScene* SceneADV::RunSceneCommands(ADVEngine& engine) {
+std::unique_ptr<AbsScene> SceneADV::RunSceneCommands(ADVEngine& engine) {
     for (int pass = 0; pass < kMaxPassesPerUpdate; ++pass) {
         bool stop = false;
-        if (AbsScene* next = RunPass(engine, &stop)) return next;
+        if (auto next = RunPass(engine, &stop)) return next;
         if (stop) return nullptr;
         if (engine.resumed) {
             NoCatchUpCounter = 1;
@@ -310,7 +323,7 @@ AbsScene* SceneADV::RunSceneCommands(ADVEngine& engine) {
     return nullptr;
 }
 
-AbsScene* SceneADV::RunPass(ADVEngine& engine, bool* stop) {
+std::unique_ptr<AbsScene> SceneADV::RunPass(ADVEngine& engine, bool* stop) {
     if (!engine.resumed) {
         if (!cheatHandled && engine.dreamDone && g_coupleData && LooksOutOfRange(*g_coupleData)) {
             CoupleData& c = *g_coupleData;
@@ -364,7 +377,7 @@ bool SceneADV::Fading() {
     return false;
 }
 
-AbsScene* SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
+std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
     switch (engine.CurrentCode()) {
         case kAdvSelectionAdd:
             engine.autoMode = false;
@@ -411,7 +424,7 @@ AbsScene* SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
         case kAdvDream:
             engine.Advance();
             if (static_cast<int>(engine.currentChunk) != resumedChunk) {
-                return MakeDreamScene(backlogWindow);
+                return MakeScene(kSceneDream, SceneArgs{backlogWindow});
             }
             break;
         case kAdvSNSModeStart:
@@ -446,30 +459,30 @@ AbsScene* SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
         case kAdvOpening:
             engine.Advance();
             if (static_cast<int>(engine.currentChunk) != resumedChunk) {
-                return MakeOpeningScene(backlogWindow);
+                return MakeScene(kSceneOpening, SceneArgs{backlogWindow});
             }
             break;
         case kAdvEnding:
             if (Fading()) break;
             engine.Advance();
-            return MakeEndingScene();
+            return MakeScene(kSceneEnding);
         case kAdvEndMenu:
             if (Fading()) break;
             engine.Advance();
-            return MakeEndMenuScene(true);
+            return MakeScene(kSceneEndMenu, EndMenuArgs());
         case kAdvCopyright:
             if (Fading()) break;
             engine.Advance();
-            return MakeCopyrightScene(false);
+            return MakeScene(kSceneCopyright, CopyrightArgs(false));
         case kAdvEnd:
             if (Fading()) break;
             engine.Advance();
             if (!cheatHandled) engine.RecordRouteClear();
-            return MakeCopyrightScene(true);
+            return MakeScene(kSceneCopyright, CopyrightArgs(true));
         case kAdvEndingPlus:
             if (Fading()) break;
             engine.Advance();
-            return MakeEndingPlusScene();
+            return MakeScene(kSceneEndingPlus);
         default:
             break;
     }
@@ -485,7 +498,7 @@ void SceneADV::Draw() {
         DrawMouseCursor();
         return;
     }
-    ADVEngine* engine = g_advEngine;
+    ADVEngine* engine = g_advEngine.get();
     const int target = gamelib::GetDrawTarget();
     int mode = 0, level = 0;
     gamelib::GetBlend(&mode, &level);

@@ -1,13 +1,13 @@
 // Term by term evaluation of condition texts against points, routes, counters and looks.
-#include "adv/ADVCondition.h"
+#include "script/ADVCondition.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "adv/ADVEngine.h"
 #include "frame/CoupleData.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 namespace {

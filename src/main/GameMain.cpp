@@ -1,15 +1,16 @@
 // The game's start-up: everything main() does.
-#include "frame/GameMain.h"
+#include "main/GameMain.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include "adv/StandInTitleScene.h"
 #include "frame/MainLoopGame.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 namespace {
@@ -38,6 +39,7 @@ int GameMain(int, char**) {
                      "halvenne: cannot change to the program's folder; using the current one\n");
 
     gamelib::SetBackend(gamelib::Backend::Window);
+    InstallScriptEngine();
     MainLoopGame game;
     if (!gamelib::AddPrivateFont(kFontPath)) {
         std::fprintf(stderr, "halvenne: cannot register the font %s\n", kFontPath);
@@ -49,9 +51,10 @@ int GameMain(int, char**) {
         game.ShowStartupError();
         return 1;
     }
-    // TODO(scenes): the copyright scene (on to the title) replaces the title stand-in, and
-    // the window-close handler is installed here.
-    game.SetScene(new StandInTitleScene());
+    // The game opens on the copyright notice, which leads on to the title.
+    SceneArgs first;
+    first.toTitle = true;
+    game.SetScene(MakeScene(kSceneCopyright, first));
     game.Run();
     gamelib::End();
     return 0;

@@ -9,13 +9,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "adv/ADVChunk.h"
-#include "adv/ADVCommandCode.h"
-#include "adv/ADVDisplayState.h"
-#include "adv/ADVScriptLoader.h"
+#include "script/ADVChunk.h"
+#include "script/ADVCommandCode.h"
+#include "script/ADVDisplayState.h"
+#include "script/ADVScriptLoader.h"
 
 namespace halvenne {
 
@@ -175,5 +176,14 @@ std::u16string SubstituteNames(const std::u16string& text, const std::u16string&
                                const std::u16string& girlfriendName);
 // The same with the current couple's names; the text as it is without a couple.
 void SubstituteNames(std::u16string& text);
+
+// The game's one engine, null while absent.
+extern std::unique_ptr<ADVEngine> g_advEngine;
+
+// Lets the frame make the engine in its place among the global objects, load the script at
+// start and release the engine at shutdown. Call once before the game starts.
+void InstallScriptEngine();
+// Deletes the engine and nulls its pointer; a no-op when absent.
+void DestroyADVEngine();
 
 }  // namespace halvenne

@@ -13,10 +13,10 @@
 #include "adv/HeartParticleBurst.h"
 #include "adv/ObjADVSelectionButton.h"
 #include "adv/ObjADVTextBox.h"
-#include "adv/StandInBacklog.h"
-#include "adv/StandInSystemMenu.h"
 #include "adv/PartsHeartGauge.h"
 #include "adv/SNSView.h"
+#include "adv/StandInBacklog.h"
+#include "adv/StandInSystemMenu.h"
 #include "frame/AbsScene.h"
 #include "ui/MenuDialogOk.h"
 
@@ -39,13 +39,13 @@ class SceneADV : public AbsScene {
     explicit SceneADV(std::shared_ptr<StandInBacklog> backlog);
     ~SceneADV() override;
 
-    AbsScene* Update() override;
+    NextScene Update() override;
     void Draw() override;
     void OnEnter() override;
     void RestoreGraphics() override;
 
     // The passes over the presentation parts; a scene to switch to, or null.
-    AbsScene* RunSceneCommands(ADVEngine& engine);
+    std::unique_ptr<AbsScene> RunSceneCommands(ADVEngine& engine);
 
     // Passes one update may run: a batch without its end, or one holding a command that
     // waits for input, goes on in the next update instead of spinning for ever.
@@ -79,8 +79,8 @@ class SceneADV : public AbsScene {
   private:
     SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool continuing);
     // One pass; sets *stop when this update must run no further pass.
-    AbsScene* RunPass(ADVEngine& engine, bool* stop);
-    AbsScene* RunCommandOfScene(ADVEngine& engine, bool* stop);
+    std::unique_ptr<AbsScene> RunPass(ADVEngine& engine, bool* stop);
+    std::unique_ptr<AbsScene> RunCommandOfScene(ADVEngine& engine, bool* stop);
     // The scene-switching commands darken the screen first: true while the fade still runs.
     bool Fading();
     void RefreshCommandLabels() { textBox.commandBox.RefreshLabels(); }

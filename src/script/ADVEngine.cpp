@@ -1,20 +1,33 @@
 // Script stepping, record accessors, the suspend line and the engine's link to the globals.
-#include "adv/ADVEngine.h"
+#include "script/ADVEngine.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sys/stat.h>
 
-#include "adv/ADVCondition.h"
-#include "adv/ADVEffect.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "platform/SafeReplace.h"
+#include "script/ADVCondition.h"
+#include "script/ADVEffect.h"
 
 namespace halvenne {
+
+std::unique_ptr<ADVEngine> g_advEngine;
+
+void InstallScriptEngine() {
+    ScriptEngineSteps& steps = InstalledScriptEngine();
+    steps.create = [] { g_advEngine = std::make_unique<ADVEngine>(); };
+    steps.loadScript = [] { return g_advEngine && g_advEngine->LoadScript(); };
+    steps.release = DestroyADVEngine;
+}
+
+void DestroyADVEngine() {
+    g_advEngine.reset();
+}
 
 const std::array<const char16_t*, kCounterCount> kCounterTags = {
     u"FIR", u"CO",  u"DA",  u"CI", u"SH", u"FIS", u"TO", u"DO1",
@@ -384,11 +397,11 @@ bool ADVEngine::TakeGirlfriendDel(ADVGirlfriendDelArgs& out) {
 // ---- Conditions, effects, counters ----------------------------------------------------------
 
 bool ADVEngine::EvaluateCondition(const std::u16string& conditions) const {
-    return ADVCondition::Evaluate(conditions, *this, g_systemData, g_coupleData);
+    return ADVCondition::Evaluate(conditions, *this, g_systemData.get(), g_coupleData.get());
 }
 
 void ADVEngine::ApplyEffect(const std::u16string& effects) {
-    ADVEffect::Apply(effects, *this, g_systemData, g_coupleData);
+    ADVEffect::Apply(effects, *this, g_systemData.get(), g_coupleData.get());
 }
 
 void ADVEngine::RecordRouteClear() {

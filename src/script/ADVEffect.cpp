@@ -1,13 +1,13 @@
 // Term by term application of effect texts, and the table of endings.
-#include "adv/ADVEffect.h"
+#include "script/ADVEffect.h"
 
 #include <climits>
 #include <cstdint>
 
-#include "adv/ADVEngine.h"
 #include "frame/CoupleData.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 namespace {

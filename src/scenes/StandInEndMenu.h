@@ -17,7 +17,7 @@ class StandInEndMenu : public AbsScene {
     // cleared, so the next date offers the route it opens. A first TRUE END unlocks the
     // photo's looks, which the card then announces.
     void OnEnter() override;
-    AbsScene* Update() override;
+    NextScene Update() override;
     void Draw() override;
 
     const std::u16string& kindText() const { return kind_; }

@@ -1,7 +1,6 @@
 // The stand-in title: start a new play on any decide.
-#include "adv/StandInTitleScene.h"
+#include "scenes/StandInTitleScene.h"
 
-#include "adv/SceneADV.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
@@ -11,6 +10,7 @@
 #include "frame/MouseState.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "scenes/SceneFactory.h"
 
 namespace halvenne {
 
@@ -30,10 +30,10 @@ bool StandInDecidePressed() {
     return false;
 }
 
-AbsScene* StandInTitleScene::Update() {
+NextScene StandInTitleScene::Update() {
     UpdateMouseIdle();
-    if (StandInDecidePressed()) return new SceneADV(false);
-    return this;
+    if (StandInDecidePressed()) return NextScene::SwitchTo(MakeScene(kSceneADV));
+    return NextScene::Stay();
 }
 
 void StandInTitleScene::Draw() {

@@ -1,11 +1,11 @@
 // Reads script lines into chunks: keyword lookup, field splitting and record building.
-#include "adv/ADVScriptLoader.h"
+#include "script/ADVScriptLoader.h"
 
 #include <cstring>
 #include <set>
 
-#include "adv/ADVCommandCode.h"
 #include "frame/TextRoutines.h"
+#include "script/ADVCommandCode.h"
 
 namespace halvenne {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "adv/ADVChunk.h"
+#include "script/ADVChunk.h"
 
 namespace halvenne {
 

@@ -1,8 +1,6 @@
 // The command button's input, labels, shared pictures and faces.
-#include "adv/PartsADVTextBoxCommandButton.h"
+#include "ui/PartsADVTextBoxCommandButton.h"
 
-#include "adv/ADVEngine.h"
-#include "adv/PartsADVTextBoxNameBox.h"
 #include "frame/AbsControlWindow.h"
 #include "frame/AbsObjButton.h"
 #include "frame/FontTable.h"
@@ -17,6 +15,8 @@
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
+#include "ui/HeroinePictures.h"
 #include "ui/KeyNames.h"
 #include "ui/MenuEvent.h"
 
@@ -47,7 +47,7 @@ struct Modes {
 
 Modes CurrentModes() {
     Modes m;
-    if (const ADVEngine* e = g_advEngine) {
+    if (const ADVEngine* e = g_advEngine.get()) {
         m.autoMode = e->autoMode;
         m.skipMode = e->skipMode;
         m.backlogOpen = e->backlogOpen;
@@ -80,9 +80,9 @@ const char16_t* RunningLabel(int kind) {
 // Makes the pink sheet and its greyed columns; with createMissing false only those already
 // registered are drawn again.
 void RenderSharedPictures(bool createMissing) {
-    PartsADVTextBoxNameBox::MakeHeroineAndGreyedPictures(
-        kHeroineKey, kInvalidKey, kSheetFile, kSheetWidth, kSheetHeight, kInvalidWidth,
-        PartsADVTextBoxCommandButton::kHeight, createMissing);
+    MakeHeroineAndGreyedPictures(kHeroineKey, kInvalidKey, kSheetFile, kSheetWidth, kSheetHeight,
+                                 kInvalidWidth, PartsADVTextBoxCommandButton::kHeight,
+                                 createMissing);
 }
 
 // Re-measures a text only when it changed.
@@ -142,7 +142,7 @@ void PartsADVTextBoxCommandButton::RefreshLabel() {
 }
 
 bool PartsADVTextBoxCommandButton::Update(bool takeInput) {
-    const ADVEngine* engine = g_advEngine;
+    const ADVEngine* engine = g_advEngine.get();
     if (kind == 1) {
         enabled = engine && g_systemData && g_systemData->IsChunkRead(engine->currentChunk);
     }

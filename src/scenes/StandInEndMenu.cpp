@@ -1,12 +1,10 @@
 // The stand-in end menu: the ending's kind and title over the start-up picture.
-#include "adv/StandInEndMenu.h"
+#include "scenes/StandInEndMenu.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 
-#include "adv/ADVEngine.h"
-#include "adv/StandInTitleScene.h"
 #include "frame/CoupleData.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
@@ -15,6 +13,9 @@
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "scenes/SceneFactory.h"
+#include "scenes/StandInTitleScene.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 
@@ -40,8 +41,8 @@ StandInEndMenu::StandInEndMenu()
 }
 
 void StandInEndMenu::OnEnter() {
-    SystemData* sys = g_systemData;
-    ADVEngine* engine = g_advEngine;
+    SystemData* sys = g_systemData.get();
+    ADVEngine* engine = g_advEngine.get();
     if (!sys || !engine) return;
     if (kind_ == u"TRUE END") {
         sys->clean = false;
@@ -90,13 +91,13 @@ void StandInEndMenu::OnEnter() {
     }
 }
 
-AbsScene* StandInEndMenu::Update() {
+NextScene StandInEndMenu::Update() {
     UpdateMouseIdle();
-    if (!StandInDecidePressed()) return this;
+    if (!StandInDecidePressed()) return NextScene::Stay();
     // The cleared route must survive the game being killed before it ends normally.
     if (g_systemData && !g_systemData->Save())
         std::fprintf(stderr, "halvenne: the progress could not be saved\n");
-    return new StandInTitleScene();
+    return NextScene::SwitchTo(MakeScene(kSceneTitle));
 }
 
 void StandInEndMenu::Draw() {

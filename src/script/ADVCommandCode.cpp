@@ -1,5 +1,5 @@
 // Maps script keywords to command codes and codes to their record queues.
-#include "adv/ADVCommandCode.h"
+#include "script/ADVCommandCode.h"
 
 #include <unordered_map>
 

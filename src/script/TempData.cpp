@@ -1,15 +1,15 @@
 // Writes and reads the suspend save; a damaged file is refused whole and left in place.
-#include "frame/TempData.h"
+#include "script/TempData.h"
 
 #include <cstdio>
 #include <iostream>
 #include <vector>
 
-#include "adv/ADVEngine.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/TextRoutines.h"
 #include "platform/SafeReplace.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 namespace {
