@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "adv/ADVEngine.h"
+#include "archive/ArchiveFileAccess.h"
 #include "frame/AbsScene.h"
 #include "frame/BgmPlayer.h"
 #include "frame/BackgroundScreenCache.h"
@@ -89,7 +90,9 @@ bool MainLoopGame::Init() {
         gamelib::SetWindowSize(std::min(800, std::max(0, windowWidth_)),
                                std::min(600, std::max(0, windowHeight_)));
     gamelib::SetWindowTitle(title_);
-    // Archive reading is always on in the file-access seam; the extension is fixed there.
+    // Pictures, sounds and music may come from archives named after their folders.
+    archive::SetArchiveExtension(archiveExtension_);
+    archive::SetUseArchives(true);
 
     if (gamelib::Start() == -1) {
         startupError_ = kStartupLibraryFailed;
