@@ -2,6 +2,7 @@
 // along a path with the last one found cached, and the stream operations over both.
 #include "archive/ArchiveFileAccess.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <new>
@@ -181,12 +182,18 @@ int FindArchiveForPath(Layer& l, const std::string& path, int* index, std::strin
         if (*index < 0) return -1;
         prefixLength = c.prefixLength;
     } else {
-        // Every folder from the top down; the file's own name is never one.
-        std::vector<std::string> extensions{l.extension.empty() ? "ARC" : l.extension};
-        std::string upper = extensions[0];
+        // Every folder from the top down; the file's own name is never one. Names on disk
+        // are case-sensitive here, so the extension is tried as set, lower- and upper-case.
+        const std::string set = l.extension.empty() ? "ARC" : l.extension;
+        std::string lower = set, upper = set;
+        for (char& ch : lower)
+            if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
         for (char& ch : upper)
             if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
-        if (upper != extensions[0]) extensions.push_back(upper);
+        std::vector<std::string> extensions{set};
+        for (const std::string& e : {lower, upper})
+            if (std::find(extensions.begin(), extensions.end(), e) == extensions.end())
+                extensions.push_back(e);
         *index = -1;
         std::string name;
         for (size_t next = full.find('/', 1); next != std::string::npos && *index < 0;
