@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "archive/ArchiveFileAccess.h"
 #include "archive/ArchiveFileSystem.h"
 #include "archive/EntryStream.h"
@@ -28,17 +29,8 @@ namespace {
 
 using testsupport::ArchiveCoding;
 
-std::string TempPath(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/halvenne-bench-" + std::to_string(getpid()) +
-           "-" + name;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-    std::fclose(f);
-}
+using benchsupport::TempPath;
+using benchsupport::WriteBytes;
 
 std::string DemoImg() {
     return std::string(HALVENNE_RUNTIME_DIR) + "/data/img";
@@ -73,7 +65,7 @@ const std::string& ArchiveFolder() {
 
 void LoadAll(benchmark::State& state, const std::string& folder) {
     gamelib::SetBackend(gamelib::Backend::Headless);
-    halvenne::archive::SetArchiveExtension(u"dat");
+    halvenne::archive::SetArchiveExtension("dat");
     halvenne::archive::SetUseArchives(true);
     const std::vector<std::string> names = DemoPictures();
     if (names.empty()) state.SkipWithError("no demo pictures: build the demo data first");

@@ -72,34 +72,6 @@ OpenFileRecord* Lookup(gamelib::StreamHandle handle) {
     return layer().files[index].get();
 }
 
-std::string Utf16ToUtf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // The absolute path with '/' separators and "." and ".." resolved; false when it ends with a
 // separator (it names no file) or exceeds the limit.
 bool FullPath(Layer& l, const std::string& path, std::string* out) {
@@ -221,11 +193,13 @@ int FindArchiveForPath(Layer& l, const std::string& path, int* index, std::strin
 
 }  // namespace
 
-void SetArchiveExtension(const std::u16string& extension) {
+void SetArchiveExtension(const std::string& extension) {
     Layer& l = layer();
     std::lock_guard<std::mutex> guard(l.lock);
-    const bool fits = !extension.empty() && extension.size() <= kMaxExtensionLength;
-    l.extension = fits ? Utf16ToUtf8(extension) : std::string();
+    size_t characters = 0;
+    for (unsigned char c : extension) characters += (c & 0xC0) != 0x80;
+    const bool fits = characters >= 1 && characters <= kMaxExtensionLength;
+    l.extension = fits ? extension : std::string();
     l.cache = LastArchiveCache();
 }
 

@@ -21,9 +21,9 @@ constexpr size_t kMaxFullPathBytes = 3072;
 constexpr size_t kMaxInnerPathBytes = 1536;
 
 // ---- Settings -------------------------------------------------------------------------------
-// The extension of archive file names, 1..63 characters; empty or longer clears it, and "ARC"
-// is used then.
-void SetArchiveExtension(const std::u16string& extension);
+// The extension of archive file names, 1..63 characters of UTF-8; empty or longer clears it,
+// and "ARC" is used then.
+void SetArchiveExtension(const std::string& extension);
 // On installs the archive-aware operations into the file seam (with the layer's start and end
 // tied to the library's), off the plain ones, when the seam holds one of the two.
 void SetUseArchives(bool on);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 namespace halvenne::archive {
 
@@ -26,6 +28,17 @@ constexpr uint8_t kHuffmanWhole = 255;
 // No buffer the archive reader allocates for a head block or an entry is larger: damaged
 // sizes fail cleanly instead of exhausting memory.
 constexpr uint64_t kMaxArchiveAllocation = uint64_t(256) << 20;
+
+// Sizes `buffer` to `size` zero bytes; false beyond the cap or when memory is short.
+inline bool AllocateArchiveBuffer(std::vector<uint8_t>* buffer, uint64_t size) {
+    if (size > kMaxArchiveAllocation) return false;
+    try {
+        buffer->assign(size_t(size), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
 
 inline uint16_t ReadU16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));

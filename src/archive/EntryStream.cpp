@@ -11,16 +11,6 @@
 namespace halvenne::archive {
 namespace {
 
-bool Allocate(std::vector<uint8_t>* buffer, uint64_t size) {
-    if (size > kMaxArchiveAllocation) return false;
-    try {
-        buffer->assign(size_t(size), 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 // A partly Huffman-coded stream: only the first and last huffmanKb KiB went through the
 // coder, and the middle follows the Huffman stream as it is.
 bool IsPartlyCoded(uint64_t sizeBeforeHuffman, uint8_t huffmanKb) {
@@ -86,16 +76,16 @@ int EntryStream::BeginEntryStream(ArchiveFileSystem& files, OpenedArchive& archi
 
 bool EntryStream::Decode(const ArchiveFileEntry& e, uint8_t huffmanKb) {
     const uint64_t dataSize = e.dataSize;
-    if (!Allocate(&decoded_, dataSize)) return false;
+    if (!AllocateArchiveBuffer(&decoded_, dataSize)) return false;
     // The bytes before Huffman coding: the LZ stream, or the data itself.
     std::vector<uint8_t> lz;
     const uint64_t beforeHuffman = e.IsLzCoded() ? e.lzSize : dataSize;
     std::vector<uint8_t>* target = e.IsLzCoded() ? &lz : &decoded_;
-    if (e.IsLzCoded() && !Allocate(&lz, beforeHuffman)) return false;
+    if (e.IsLzCoded() && !AllocateArchiveBuffer(&lz, beforeHuffman)) return false;
 
     if (e.IsHuffmanCoded()) {
         std::vector<uint8_t> scratch;
-        if (!Allocate(&scratch, e.huffmanSize) ||
+        if (!AllocateArchiveBuffer(&scratch, e.huffmanSize) ||
             !ReadStored(dataPosition_, dataSize, scratch.data(), scratch.size()))
             return false;
         if (!IsPartlyCoded(beforeHuffman, huffmanKb)) {

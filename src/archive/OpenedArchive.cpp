@@ -9,17 +9,6 @@
 namespace halvenne::archive {
 namespace {
 
-// A buffer of `size` bytes, or false when the size is beyond the cap or memory is short.
-bool Allocate(std::vector<uint8_t>* buffer, uint64_t size) {
-    if (size > kMaxArchiveAllocation) return false;
-    try {
-        buffer->assign(size_t(size), 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 bool HasSeparator(uint32_t codePage, const std::string& path) {
     const auto* p = reinterpret_cast<const uint8_t*>(path.data());
     for (size_t at = 0; at < path.size(); at += CharacterBytes(codePage, p + at, path.size() - at))
@@ -62,7 +51,7 @@ int OpenedArchive::OpenArchiveFile(ArchiveFileSystem& files, const std::string& 
 
 bool OpenedArchive::ReadHeadBlock() {
     const uint64_t size = file_->Size();
-    if (!Allocate(&head_, header_.headSize)) return false;
+    if (!AllocateArchiveBuffer(&head_, header_.headSize)) return false;
     if (header_.flags & kFlagRawHead) {
         if (!RangeInside(header_.headPosition, header_.headSize, size)) return false;
         if (file_->ReadAt(header_.headPosition, head_.data(), head_.size()) != head_.size())
@@ -73,12 +62,12 @@ bool OpenedArchive::ReadHeadBlock() {
     // Coded: Huffman over LZ, from the head's position to the end of the file.
     if (header_.headPosition >= size) return false;
     std::vector<uint8_t> stored, lz;
-    if (!Allocate(&stored, size - header_.headPosition)) return false;
+    if (!AllocateArchiveBuffer(&stored, size - header_.headPosition)) return false;
     if (file_->ReadAt(header_.headPosition, stored.data(), stored.size()) != stored.size())
         return false;
     if (!noKey()) ApplyArchiveKey(stored.data(), stored.size(), 0, key_);
     const int64_t lzSize = DecodeHuffman(stored.data(), stored.size(), nullptr, 0);
-    if (lzSize < 0 || !Allocate(&lz, uint64_t(lzSize))) return false;
+    if (lzSize < 0 || !AllocateArchiveBuffer(&lz, uint64_t(lzSize))) return false;
     if (DecodeHuffman(stored.data(), stored.size(), lz.data(), lz.size()) != lzSize) return false;
     return DecodeLz(lz.data(), lz.size(), head_.data(), head_.size()) == int64_t(head_.size());
 }

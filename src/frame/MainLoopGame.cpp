@@ -19,6 +19,7 @@
 #include "frame/SoundEffectCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
+#include "frame/TextRoutines.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
@@ -91,7 +92,7 @@ bool MainLoopGame::Init() {
                                std::min(600, std::max(0, windowHeight_)));
     gamelib::SetWindowTitle(title_);
     // Pictures, sounds and music may come from archives named after their folders.
-    archive::SetArchiveExtension(archiveExtension_);
+    archive::SetArchiveExtension(WideToUtf8(archiveExtension_));
     archive::SetUseArchives(true);
 
     if (gamelib::Start() == -1) {

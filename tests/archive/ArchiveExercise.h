@@ -31,7 +31,7 @@ inline std::map<std::string, ExerciseResult> ExerciseArchiveImage(const uint8_t*
     auto files = std::make_shared<MemoryFileSystem>();
     files->Add("/data/img.dat", std::vector<uint8_t>(data, data + size));
     SetArchiveFileSystem(files);
-    SetArchiveExtension(u"dat");
+    SetArchiveExtension("dat");
     const gamelib::StreamFunctionTable& ops = ArchiveStreamFunctions();
     std::map<std::string, ExerciseResult> results;
     for (const char* name : kExerciseNames) {

@@ -22,7 +22,7 @@ class ArchiveFileAccess : public testing::Test {
   protected:
     void SetUp() override {
         SetArchiveFileSystem(nullptr);
-        SetArchiveExtension(u"dat");
+        SetArchiveExtension("dat");
         SetUseArchives(true);
         InstallDefaultStreamFunctions(nullptr);
     }
@@ -225,13 +225,13 @@ TEST_F(ArchiveFileAccess, ArchivesOffInstallsThePlainOperations) {
     EXPECT_EQ(&ArchiveStreamFunctions(), &gamelib::InstalledStreamFunctions());
     EXPECT_EQ("x from the archive", Read("data/img/x.png"));
     // An extension of its own: "arc" files are archives now, "dat" ones are not.
-    SetArchiveExtension(u"arc");
+    SetArchiveExtension("arc");
     EXPECT_EQ("x loose", Read("data/img/x.png"));
     Archive("data/img.arc", {{"x.png", "x from img.arc"}});
     EXPECT_EQ("x from img.arc", Read("data/img/x.png"));
-    SetArchiveExtension(u"");  // the default "ARC"
+    SetArchiveExtension("");  // the default "ARC"
     EXPECT_EQ("x from img.arc", Read("data/img/x.png"));
-    SetArchiveExtension(u"dat");
+    SetArchiveExtension("dat");
 }
 
 }  // namespace

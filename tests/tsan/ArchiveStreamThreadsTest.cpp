@@ -2,18 +2,15 @@
 // closes other files of the same and other archives.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "../sound/SoundFixtures.h"
+#include "MixingThread.h"
 #include "archive/ArchiveFileAccess.h"
 #include "gamelib/FileAccess.h"
 #include "gamelib/Sound.h"
-#include "gamelib/SoundDevice.h"
-#include "gamelib/System.h"
 #include "support/ArchiveWriter.h"
 #include "support/TestSupport.h"
 
@@ -37,26 +34,10 @@ TEST(ArchiveStreamThreads, MusicStreamsWhileOtherFilesOpenAndClose) {
     testsupport::WriteFile(dir.file("data/se/loose.wav"), "not really a sound");
 
     halvenne::archive::SetArchiveFileSystem(nullptr);
-    halvenne::archive::SetArchiveExtension(u"dat");
+    halvenne::archive::SetArchiveExtension("dat");
     halvenne::archive::SetUseArchives(true);
 
-    // The dummy driver gives a real device thread without sound hardware; where even that
-    // cannot be had, a thread of our own pulls the mix the way the device would.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    gamelib::SetBackend(gamelib::Backend::Window);
-    const bool device = gamelib::detail::OpenSoundDevice();
-    std::atomic<bool> stop{false};
-    std::thread puller;
-    if (!device) {
-        puller = std::thread([&stop] {
-            std::vector<float> buffer(2 * 512);
-            while (!stop.load()) {
-                gamelib::detail::MixSoundOutput(buffer.data(), 512);
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    }
-
+    tsantest::MixingThread mixing;
     gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
     const int plain = gamelib::LoadSound(dir.file("data/bgm/plain.ogg"));
     const int coded = gamelib::LoadSound(dir.file("data/bgm/coded.ogg"));
@@ -89,9 +70,6 @@ TEST(ArchiveStreamThreads, MusicStreamsWhileOtherFilesOpenAndClose) {
     EXPECT_TRUE(gamelib::ReleaseHandle(plain));
     EXPECT_TRUE(gamelib::ReleaseHandle(coded));
 
-    stop.store(true);
-    if (puller.joinable()) puller.join();
-    gamelib::detail::CloseSoundDevice();
     gamelib::InstallStreamFunctions(nullptr);
     halvenne::archive::ReleaseIdleArchives();
     EXPECT_EQ(0, halvenne::archive::OpenArchiveCount());
