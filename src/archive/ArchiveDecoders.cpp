@@ -2,6 +2,10 @@
 #include "archive/ArchiveDecoders.h"
 
 #include <cstring>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "archive/ArchiveFormat.h"
 
@@ -22,29 +26,28 @@ struct HuffmanTree {
     int child[kNodes][2];
 };
 
-// Joins the two lightest parentless nodes 255 times. Scanning in index order and replacing
-// only on a strictly lighter weight makes the lower index the lighter of equal weights.
+// Joins the two lightest parentless nodes 255 times; of equal weights the lower index counts as
+// lighter. Taking the two smallest (weight, index) pairs from a heap picks exactly the nodes a
+// scan in index order would, replacing only on a strictly lighter weight.
 void BuildTree(const uint16_t* weights, HuffmanTree* t) {
+    using Node = std::pair<uint64_t, int>;
+    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> free;
     for (int i = 0; i < kNodes; ++i) {
         t->weight[i] = i < kLeaves ? weights[i] : 0;
         t->parent[i] = -1;
         t->child[i][0] = t->child[i][1] = -1;
+        if (i < kLeaves) free.push({t->weight[i], i});
     }
     for (int made = kLeaves; made < kNodes; ++made) {
-        int lightest = -1, second = -1;
-        for (int j = 0; j < made; ++j) {
-            if (t->parent[j] != -1) continue;
-            if (lightest == -1 || t->weight[j] < t->weight[lightest]) {
-                second = lightest;
-                lightest = j;
-            } else if (second == -1 || t->weight[j] < t->weight[second]) {
-                second = j;
-            }
-        }
+        const int lightest = free.top().second;
+        free.pop();
+        const int second = free.top().second;
+        free.pop();
         t->weight[made] = t->weight[lightest] + t->weight[second];
         t->child[made][0] = lightest;
         t->child[made][1] = second;
         t->parent[lightest] = t->parent[second] = made;
+        free.push({t->weight[made], made});
     }
 }
 
@@ -139,7 +142,9 @@ int64_t DecodeHuffman(const uint8_t* src, uint64_t srcLength, uint8_t* dst, uint
         else
             weights[i] = uint16_t(minus ? weights[i - 1] - v : weights[i - 1] + v);
     }
-    if (header.overrun() || decodedSize > uint64_t(INT64_MAX)) return -1;
+    // Every byte takes at least one bit, which bounds a damaged size before anything is made
+    // for it.
+    if (header.overrun() || decodedSize / 8 > srcLength - header.BytesUsed()) return -1;
     if (!dst) return int64_t(decodedSize);
     if (decodedSize > dstLength) return -1;
     if (decodedSize == 0) return 0;

@@ -15,7 +15,7 @@ int64_t DecodeLz(const uint8_t* source, uint64_t sourceLength, uint8_t* destinat
 
 // A Huffman stream: a bit header (decoded size, coded size, 256 byte weights), then the codes
 // from the tree those weights build. Returns like DecodeLz; -1 when the header or the codes
-// run past the source.
+// run past the source, or the decoded size is more than the coded bits could give.
 int64_t DecodeHuffman(const uint8_t* source, uint64_t sourceLength, uint8_t* destination,
                       uint64_t destinationLength);
 

@@ -75,28 +75,29 @@ int EntryStream::BeginEntryStream(ArchiveFileSystem& files, OpenedArchive& archi
 }
 
 bool EntryStream::Decode(const ArchiveFileEntry& e, uint8_t huffmanKb) {
+    // The stored bytes lie inside the file (checked at the start); every decoded size is
+    // checked against its stream's header before a buffer is made for it.
     const uint64_t dataSize = e.dataSize;
-    if (!AllocateArchiveBuffer(&decoded_, dataSize)) return false;
-    // The bytes before Huffman coding: the LZ stream, or the data itself.
-    std::vector<uint8_t> lz;
     const uint64_t beforeHuffman = e.IsLzCoded() ? e.lzSize : dataSize;
-    std::vector<uint8_t>* target = e.IsLzCoded() ? &lz : &decoded_;
-    if (e.IsLzCoded() && !AllocateArchiveBuffer(&lz, beforeHuffman)) return false;
-
+    std::vector<uint8_t> pre;  // the bytes before Huffman coding
     if (e.IsHuffmanCoded()) {
+        const bool partly = IsPartlyCoded(beforeHuffman, huffmanKb);
+        const uint64_t end = uint64_t(huffmanKb) * 1024;
         std::vector<uint8_t> scratch;
         if (!AllocateArchiveBuffer(&scratch, e.huffmanSize) ||
-            !ReadStored(dataPosition_, dataSize, scratch.data(), scratch.size()))
+            !ReadStored(dataPosition_, dataSize, scratch.data(), scratch.size()) ||
+            DecodeHuffman(scratch.data(), scratch.size(), nullptr, 0) !=
+                int64_t(partly ? 2 * end : beforeHuffman) ||
+            !AllocateArchiveBuffer(&pre, beforeHuffman))
             return false;
-        if (!IsPartlyCoded(beforeHuffman, huffmanKb)) {
-            if (DecodeHuffman(scratch.data(), scratch.size(), target->data(), target->size()) !=
+        if (!partly) {
+            if (DecodeHuffman(scratch.data(), scratch.size(), pre.data(), pre.size()) !=
                 int64_t(beforeHuffman))
                 return false;
         } else {
             // The coded ends decode back to back; the last part moves to the end, and the raw
             // middle is read in between.
-            const uint64_t end = uint64_t(huffmanKb) * 1024;
-            uint8_t* to = target->data();
+            uint8_t* to = pre.data();
             if (DecodeHuffman(scratch.data(), scratch.size(), to, 2 * end) != int64_t(2 * end))
                 return false;
             std::memmove(to + beforeHuffman - end, to + end, size_t(end));
@@ -104,12 +105,17 @@ bool EntryStream::Decode(const ArchiveFileEntry& e, uint8_t huffmanKb) {
                             beforeHuffman - 2 * end))
                 return false;
         }
-    } else if (!ReadStored(dataPosition_, dataSize, lz.data(), lz.size())) {
+    } else if (!AllocateArchiveBuffer(&pre, beforeHuffman) ||
+               !ReadStored(dataPosition_, dataSize, pre.data(), pre.size())) {
         return false;
     }
-    if (e.IsLzCoded())
-        return DecodeLz(lz.data(), lz.size(), decoded_.data(), dataSize) == int64_t(dataSize);
-    return true;
+    if (!e.IsLzCoded()) {
+        decoded_.swap(pre);
+        return true;
+    }
+    return DecodeLz(pre.data(), pre.size(), nullptr, 0) == int64_t(dataSize) &&
+           AllocateArchiveBuffer(&decoded_, dataSize) &&
+           DecodeLz(pre.data(), pre.size(), decoded_.data(), dataSize) == int64_t(dataSize);
 }
 
 int EntryStream::BeginPlainStream(ArchiveFileSystem& files, const std::string& path) {

@@ -50,10 +50,12 @@ int OpenedArchive::OpenArchiveFile(ArchiveFileSystem& files, const std::string& 
 }
 
 bool OpenedArchive::ReadHeadBlock() {
+    // Every size is checked against what the file can hold before a buffer is made for it.
     const uint64_t size = file_->Size();
-    if (!AllocateArchiveBuffer(&head_, header_.headSize)) return false;
     if (header_.flags & kFlagRawHead) {
-        if (!RangeInside(header_.headPosition, header_.headSize, size)) return false;
+        if (!RangeInside(header_.headPosition, header_.headSize, size) ||
+            !AllocateArchiveBuffer(&head_, header_.headSize))
+            return false;
         if (file_->ReadAt(header_.headPosition, head_.data(), head_.size()) != head_.size())
             return false;
         if (!noKey()) ApplyArchiveKey(head_.data(), head_.size(), 0, key_);
@@ -67,8 +69,11 @@ bool OpenedArchive::ReadHeadBlock() {
         return false;
     if (!noKey()) ApplyArchiveKey(stored.data(), stored.size(), 0, key_);
     const int64_t lzSize = DecodeHuffman(stored.data(), stored.size(), nullptr, 0);
-    if (lzSize < 0 || !AllocateArchiveBuffer(&lz, uint64_t(lzSize))) return false;
-    if (DecodeHuffman(stored.data(), stored.size(), lz.data(), lz.size()) != lzSize) return false;
+    if (lzSize < 0 || !AllocateArchiveBuffer(&lz, uint64_t(lzSize)) ||
+        DecodeHuffman(stored.data(), stored.size(), lz.data(), lz.size()) != lzSize ||
+        DecodeLz(lz.data(), lz.size(), nullptr, 0) != int64_t(header_.headSize) ||
+        !AllocateArchiveBuffer(&head_, header_.headSize))
+        return false;
     return DecodeLz(lz.data(), lz.size(), head_.data(), head_.size()) == int64_t(head_.size());
 }
 
