@@ -57,7 +57,7 @@ class MemoryReadOnlyFile : public ReadOnlyFile {
         : bytes_(std::move(bytes)) {}
     uint64_t Size() const override { return bytes_->size(); }
     uint64_t ReadAt(uint64_t offset, void* buffer, uint64_t size) override {
-        if (offset >= bytes_->size()) return 0;
+        if (offset >= bytes_->size() || size == 0) return 0;
         const uint64_t n = std::min<uint64_t>(size, bytes_->size() - offset);
         std::memcpy(buffer, bytes_->data() + offset, size_t(n));
         return n;

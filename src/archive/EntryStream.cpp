@@ -136,6 +136,7 @@ int64_t EntryStream::ReadEntryStream(void* destination, uint64_t size) {
         return 0;
     }
     size = std::min<uint64_t>(size, uint64_t(size_ - position_));
+    if (size == 0) return 0;
     uint64_t got = size;
     if (coded_) {
         std::memcpy(destination, decoded_.data() + position_, size_t(size));

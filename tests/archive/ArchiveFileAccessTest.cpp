@@ -197,7 +197,7 @@ TEST_F(ArchiveFileAccess, AnArchiveCutShortFallsBackOrEndsWhereItsBytesEnd) {
     // Move the head block up so the data region is cut but the head still reads.
     const uint64_t headPosition = 64 + content.size();
     std::string cut = bytes.substr(0, 64 + 100) + bytes.substr(size_t(headPosition));
-    for (int i = 0; i < 8; ++i) cut[16 + i] = char(((64 + 100) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 8; ++i) cut[16 + i] = char((uint64_t(64 + 100) >> (8 * i)) & 0xFF);
     testsupport::WriteFile(full, cut);
     EXPECT_EQ("loose p", Read("data/img/p.png"));
 }
