@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "archive/ArchiveFileAccess.h"
 #include "frame/BackgroundScreenCache.h"
 #include "frame/BgmPlayer.h"
 #include "frame/FontTable.h"
@@ -16,6 +17,7 @@
 #include "frame/PadState.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
+#include "frame/TextRoutines.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
@@ -87,7 +89,9 @@ bool MainLoopGame::Init() {
         gamelib::SetWindowSize(std::min(800, std::max(0, windowWidth_)),
                                std::min(600, std::max(0, windowHeight_)));
     gamelib::SetWindowTitle(title_);
-    // Archive reading is always on in the file-access seam; the extension is fixed there.
+    // Pictures, sounds and music may come from archives named after their folders.
+    archive::SetArchiveExtension(WideToUtf8(archiveExtension_));
+    archive::SetUseArchives(true);
 
     if (gamelib::Start() == -1) {
         startupError_ = kStartupLibraryFailed;
