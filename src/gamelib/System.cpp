@@ -12,6 +12,8 @@
 #include <random>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/FileAccess.h"
+#include "gamelib/SoundDevice.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
 
@@ -159,6 +161,7 @@ int Start() {
         return -1;
     }
     s.started = true;
+    detail::RunStreamLayerStart();
     return 0;
 }
 
@@ -168,6 +171,10 @@ int LastError() {
 
 void End() {
     Settings& s = settings();
+    // The sound device first, although the window backend opened it: its thread may still be
+    // reading streamed music.
+    detail::CloseSoundDevice();
+    if (s.started) detail::RunStreamLayerEnd();
     backend().End();
     // Tests steer the headless controls before they choose a backend: every run starts them
     // afresh, whichever backend it used.
