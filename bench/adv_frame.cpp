@@ -1,7 +1,7 @@
 // One whole frame of the date screen: the scene's update and its drawing of a background, a text
-// box with three lines, the name box and the click-wait marker; then what it costs to show such
-// frames in a window: the idle frame (only the marker moves) and a frame where everything
-// changed, each beside the compose time above.
+// box with three lines, the name box and the click-wait marker, composed at once; then, beside
+// it, what such frames cost as the game shows them in a window: the idle frame (only the marker
+// moves) from update to present, and the present of a frame where every pixel changed.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -107,27 +107,27 @@ bool ShowIn(int width) {
     return true;
 }
 
-// The date frame at its Click, only the marker moving: compose (not timed), then show.
-void BM_AdvFramePresentIdle(benchmark::State& state) {
+// The date frame at its Click, only the marker moving, as the game shows it each iteration:
+// the update, the drawing (recorded) and the present of what changed.
+void BM_AdvFrameShownIdle(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     const std::unique_ptr<halvenne::SceneADV> scene = SceneAtTheClick();
     if (!scene) return state.SkipWithError("no Click");
     if (!ShowIn(int(state.range(0)))) return state.SkipWithError("no window");
     const int work = gamelib::GetDrawTarget();
     for (auto _ : state) {
-        state.PauseTiming();
         scene->Update();
         gamelib::ClearDrawTarget();
         scene->Draw();
-        state.ResumeTiming();
         gamelib::DrawScreenToBackBuffer(work);
         gamelib::Present();
     }
 }
-BENCHMARK(BM_AdvFramePresentIdle)->Arg(640)->Arg(800)->Arg(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdvFrameShownIdle)->Arg(640)->Arg(800)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
-// Every pixel changes from one frame to the next: the whole screen is stretched and shown.
-void BM_AdvFramePresentFullChange(benchmark::State& state) {
+// Every pixel changes from one frame to the next (drawn untimed): the whole screen is
+// stretched and shown.
+void BM_AdvFrameShownFullChange(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     if (!ShowIn(int(state.range(0)))) return state.SkipWithError("no window");
     const int work = gamelib::GetDrawTarget();
@@ -148,10 +148,6 @@ void BM_AdvFramePresentFullChange(benchmark::State& state) {
     }
     for (int picture : pictures) gamelib::ReleasePicture(picture);
 }
-BENCHMARK(BM_AdvFramePresentFullChange)
-    ->Arg(640)
-    ->Arg(800)
-    ->Arg(1200)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AdvFrameShownFullChange)->Arg(640)->Arg(800)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -47,8 +47,12 @@ struct Image {
 };
 
 // The image behind a picture or off-screen handle, or the back buffer for kBackBuffer.
-// Null for an unknown handle.
+// Null for an unknown handle. Its pixels are as immediate drawing would have left them (a
+// recorded frame it takes part in is drawn first, FrameRecorder.h), so it may be read or changed.
 std::shared_ptr<Image> FindImage(int handle);
+// The same without drawing out a recorded frame: for its size and kind only, or for callers that
+// settle the recording themselves.
+std::shared_ptr<Image> FindImageQuiet(int handle);
 
 // Registers a new picture (target = false) or off-screen (target = true) under a fresh handle.
 int AddImage(std::shared_ptr<Image> image);

@@ -16,6 +16,7 @@
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
 #include "gamelib/DrawState.h"
+#include "gamelib/FrameRecorder.h"
 #include "gamelib/System.h"
 
 namespace gamelib {
@@ -103,8 +104,10 @@ std::vector<Rect> Image::TakeDamage() {
 Target CurrentTarget() {
     State& s = state();
     Target t;
-    t.img = FindImage(s.target);
+    t.img = FindImageQuiet(s.target);
     if (!t.img || !t.img->target) return Target{};
+    // Drawing into a picture that a recorded frame still has to read draws that frame first.
+    if (!IsRecording(*t.img)) SettleBefore(t.img.get());
     t.clip = Rect{0, 0, t.img->w, t.img->h};
     if (s.areaSet) {
         t.clip.x0 = std::max(t.clip.x0, s.area.x0);
@@ -125,12 +128,18 @@ bool CurrentSamplingIsBilinear() {
     return state().sampling == kSampleBilinear;
 }
 
-std::shared_ptr<Image> FindImage(int handle) {
+std::shared_ptr<Image> FindImageQuiet(int handle) {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (handle == kBackBuffer) return s.back;
     auto it = s.images.find(handle);
     return it == s.images.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Image> FindImage(int handle) {
+    std::shared_ptr<Image> img = FindImageQuiet(handle);
+    SettleBefore(img.get());
+    return img;
 }
 
 int AddImage(std::shared_ptr<Image> image) {
@@ -227,11 +236,11 @@ bool ReleasePicture(int handle) {
 }
 
 bool IsPicture(int handle) {
-    return handle != kBackBuffer && FindImage(handle) != nullptr;
+    return handle != kBackBuffer && FindImageQuiet(handle) != nullptr;
 }
 
 bool GetPictureSize(int handle, int* w, int* h) {
-    std::shared_ptr<Image> img = FindImage(handle);
+    std::shared_ptr<Image> img = FindImageQuiet(handle);
     if (!img) return false;
     if (w) *w = img->w;
     if (h) *h = img->h;
@@ -271,7 +280,7 @@ void SetBackBufferSize(int w, int h) {
 }
 
 void GetBackBufferSize(int* w, int* h) {
-    std::shared_ptr<Image> back = FindImage(kBackBuffer);
+    std::shared_ptr<Image> back = FindImageQuiet(kBackBuffer);
     if (w) *w = back->w;
     if (h) *h = back->h;
 }
@@ -279,7 +288,7 @@ void GetBackBufferSize(int* w, int* h) {
 // ---- Draw state -----------------------------------------------------------------------------
 
 bool SetDrawTarget(int handle) {
-    std::shared_ptr<Image> img = FindImage(handle);
+    std::shared_ptr<Image> img = FindImageQuiet(handle);
     if (!img || !img->target) return false;
     State& s = state();
     s.target = handle;
@@ -341,8 +350,11 @@ bool GetDrawArea(int* x1, int* y1, int* x2, int* y2) {
 }
 
 void ClearDrawTarget() {
-    std::shared_ptr<Image> img = FindImage(state().target);
+    std::shared_ptr<Image> img = FindImageQuiet(state().target);
     if (!img || !img->target) return;
+    // The screen shown every frame starts recording its frame here instead.
+    if (RecordClear(*img)) return;
+    SettleBefore(img.get());
     // Every frame starts with a clear, so it is done a word or a vector at a time: transparent
     // black is all zero bytes, opaque black one word repeated.
     img->TouchAll();

@@ -11,6 +11,7 @@
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
 #include "gamelib/DrawState.h"
+#include "gamelib/FrameRecorder.h"
 #include "gamelib/Graphics.h"
 
 namespace gamelib {
@@ -135,17 +136,13 @@ void MapSpans(const Image& src, const Rect& clampRect, const Affine& fwd, const 
     });
 }
 
-// Draws the source polygon srcPoly (inside the picture) mapped by fwd onto the target,
-// sampling only inside clampRect.
-void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, const Vec2* srcPoly,
-                int n, bool trans) {
-    Target t = CurrentTarget();
-    if (!t.img) return;
-    const BlendParams bp = CurrentBlend();
-    if (BlendIsNoOp(bp)) return;
-    Image& dst = *t.img;
-    Rect drawn{t.clip.x1, t.clip.y1, t.clip.x0, t.clip.y0};
-    MapSpans(src, clampRect, fwd, srcPoly, n, t.clip, t.clip, CurrentSamplingIsBilinear(),
+// Blends the mapped picture into dst for the pixels inside `only`, with the spans laid out
+// within clip; records what it drew as the image's damage.
+void MappedInto(Image& dst, const Image& src, const Rect& clampRect, const Affine& fwd,
+                const Vec2* srcPoly, int n, const Rect& clip, const Rect& only, bool bilinear,
+                const BlendParams& bp, bool trans) {
+    Rect drawn{clip.x1, clip.y1, clip.x0, clip.y0};
+    MapSpans(src, clampRect, fwd, srcPoly, n, clip, only, bilinear,
              [&](int y, int x, const Pixel* px, int len) {
                  BlendRow(dst.Row(y) + x, px, len, bp, trans);
                  drawn = Rect{std::min(drawn.x0, x), std::min(drawn.y0, y),
@@ -154,11 +151,63 @@ void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, cons
     dst.Touch(drawn);
 }
 
+// Draws the source polygon srcPoly (inside the picture) mapped by fwd onto the target,
+// sampling only inside clampRect.
+void DrawMapped(const std::shared_ptr<Image>& src, const Rect& clampRect, const Affine& fwd,
+                const Vec2* srcPoly, int n, bool trans) {
+    Target t = CurrentTarget();
+    if (!t.img) return;
+    const BlendParams bp = CurrentBlend();
+    if (BlendIsNoOp(bp)) return;
+    const bool bilinear = CurrentSamplingIsBilinear();
+    if (!IsRecording(*t.img)) {
+        MappedInto(*t.img, *src, clampRect, fwd, srcPoly, n, t.clip, t.clip, bilinear, bp, trans);
+        return;
+    }
+    DrawOp op;
+    op.kind = DrawOp::Kind::Mapped;
+    op.clip = t.clip;
+    op.bp = bp;
+    // Every pixel centre the mapped polygon covers lies in its bounding box.
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = fwd.Apply(srcPoly[i]);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+        op.poly[i] = srcPoly[i];
+    }
+    auto clampTo = [](double v, int lo, int hi) { return int(std::clamp<double>(v, lo, hi)); };
+    op.bounds = Rect{clampTo(std::floor(x0), t.clip.x0, t.clip.x1),
+                     clampTo(std::floor(y0), t.clip.y0, t.clip.y1),
+                     clampTo(std::ceil(x1), t.clip.x0, t.clip.x1),
+                     clampTo(std::ceil(y1), t.clip.y0, t.clip.y1)};
+    if (op.bounds.Empty()) return;
+    op.src = src;
+    op.srcVersion = src->version;
+    op.clampRect = clampRect;
+    const double map[6] = {fwd.a, fwd.b, fwd.c, fwd.d, fwd.e, fwd.f};
+    std::copy(map, map + 6, op.map);
+    op.corners = n;
+    op.trans = trans;
+    op.bilinear = bilinear;
+    Record(std::move(op));
+}
+
+// The picture behind a handle, to be read: a recorded frame of that very screen is drawn first.
+std::shared_ptr<Image> FindSource(int handle) {
+    std::shared_ptr<Image> img = FindImageQuiet(handle);
+    if (img && IsRecording(*img)) SettleBefore(img.get());
+    return img;
+}
+
 // Draws the source rectangle (sx, sy)-(sx + sw, sy + sh) of a picture through fwd. The
 // rectangle is first clipped to the picture, so only existing pixels are ever drawn.
 void DrawRectMapped(int handle, double sx, double sy, double sw, double sh, const Affine& fwd,
                     bool trans) {
-    std::shared_ptr<Image> img = FindImage(handle);
+    std::shared_ptr<Image> img = FindSource(handle);
     if (!img || img->w <= 0 || img->h <= 0) return;
     if (!(sw > 0) || !(sh > 0)) return;
     const double x0 = std::max(0.0, sx), y0 = std::max(0.0, sy);
@@ -167,7 +216,7 @@ void DrawRectMapped(int handle, double sx, double sy, double sw, double sh, cons
     const Rect clampRect{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)),
                          int(std::ceil(y1))};
     const Vec2 poly[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    DrawMapped(*img, clampRect, fwd, poly, 4, trans);
+    DrawMapped(img, clampRect, fwd, poly, 4, trans);
 }
 
 // The map taking the source rectangle onto the destination rectangle (corners may be
@@ -232,6 +281,18 @@ std::vector<Rect> ChangedRects(const Image& now, const std::vector<Pixel>& befor
 
 namespace detail {
 
+void ExecuteMapped(Image& dst, const DrawOp& op, const Rect& only) {
+    Affine fwd;
+    fwd.a = op.map[0];
+    fwd.b = op.map[1];
+    fwd.c = op.map[2];
+    fwd.d = op.map[3];
+    fwd.e = op.map[4];
+    fwd.f = op.map[5];
+    MappedInto(dst, *op.src, op.clampRect, fwd, op.poly, op.corners, op.clip, only, op.bilinear,
+               op.bp, op.trans);
+}
+
 void StretchSpans(const Image& src, const Rect& dest, const Rect& canvas, const Rect& only,
                   bool bilinear, const std::function<void(int, int, const Pixel*, int)>& sink) {
     if (src.w <= 0 || src.h <= 0 || dest.Empty()) return;
@@ -247,28 +308,37 @@ void StretchSpans(const Image& src, const Rect& dest, const Rect& canvas, const 
 }  // namespace detail
 
 void DrawScreenToBackBuffer(int screen) {
-    std::shared_ptr<Image> src = FindImage(screen), back = FindImage(kBackBuffer);
+    std::shared_ptr<Image> src = FindImageQuiet(screen), back = FindImage(kBackBuffer);
     if (!src || !back || src->w <= 0 || src->h <= 0 || screen == kBackBuffer) return;
+    // The frame's draws, if they were recorded, reach the screen now: only where they differ
+    // from the last frame's.
+    std::vector<Rect> changed;
+    const bool recorded = FinishFrame(*src, &changed);
+    SettleBefore(src.get());
+    RecordFramesOf(src);
+
     StretchMemory& m = stretchMemory();
     const bool bilinear = CurrentSamplingIsBilinear();
     const bool known = m.back.lock() == back && m.backVersion == back->version &&
                        m.source.lock() == src && m.w == src->w && m.h == src->h &&
                        m.backW == back->w && m.backH == back->h && m.bilinear == bilinear;
-    std::vector<Rect> changed;
     if (known) {
-        changed = ChangedRects(*src, m.previous);
+        if (!recorded) changed = ChangedRects(*src, m.previous);
         if (changed.empty()) return;
     } else {
         // A first call, or someone else drew into the back buffer: everything again.
         m = StretchMemory{back, src, 0, src->w, src->h, back->w, back->h, bilinear, {}};
         m.previous.resize(src->px.size());
-        changed.push_back(Rect{0, 0, src->w, src->h});
+        changed.assign(1, Rect{0, 0, src->w, src->h});
     }
 
     const Rect whole{0, 0, back->w, back->h};
     // The normal state: the screen is copied, opaque, whatever blend the caller has set.
     const BlendParams copy = MakeBlendParams(kBlendAlpha, 255, 255, 255, 255);
-    for (const Rect& c : changed) {
+    for (Rect c : changed) {
+        c = Rect{std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, src->w),
+                 std::min(c.y1, src->h)};
+        if (c.Empty()) continue;
         // Back-buffer pixels sample the source up to a pixel around their centre: one more
         // source pixel on each side reaches every one that can have changed.
         const double sx = double(back->w) / src->w, sy = double(back->h) / src->h;
@@ -288,7 +358,7 @@ void DrawScreenToBackBuffer(int screen) {
 // ---- Picture draws --------------------------------------------------------------------------
 
 void DrawPicture(int x, int y, int handle, bool trans) {
-    std::shared_ptr<Image> img = FindImage(handle);
+    std::shared_ptr<Image> img = FindSource(handle);
     if (!img) return;
     DrawPicturePart(x, y, 0, 0, img->w, img->h, handle, trans, false);
 }
@@ -307,7 +377,7 @@ void DrawPictureStretch(int x1, int y1, int x2, int y2, int handle, bool trans) 
 }
 
 void DrawPictureStretchF(float x1, float y1, float x2, float y2, int handle, bool trans) {
-    std::shared_ptr<Image> img = FindImage(handle);
+    std::shared_ptr<Image> img = FindSource(handle);
     if (!img) return;
     DrawPicturePartStretchF(x1, y1, x2, y2, 0, 0, float(img->w), float(img->h), handle, trans);
 }
@@ -326,7 +396,7 @@ void DrawPicturePartStretchF(float x1, float y1, float x2, float y2, float sx, f
 
 void DrawPictureRotated(float cx, float cy, double scale, double angle, int handle, bool trans,
                         bool mirror) {
-    std::shared_ptr<Image> img = FindImage(handle);
+    std::shared_ptr<Image> img = FindSource(handle);
     if (!img) return;
     DrawPictureRotatedAt(cx, cy, float(img->w / 2.0), float(img->h / 2.0), scale, scale, angle,
                          handle, trans, mirror);
@@ -334,7 +404,7 @@ void DrawPictureRotated(float cx, float cy, double scale, double angle, int hand
 
 void DrawPictureRotatedAt(float x, float y, float px, float py, double scaleX, double scaleY,
                           double angle, int handle, bool trans, bool mirror) {
-    std::shared_ptr<Image> img = FindImage(handle);
+    std::shared_ptr<Image> img = FindSource(handle);
     if (!img) return;
     // dest = (x, y) + R(angle) * S * (src - (px, py)); mirroring flips the picture's own x
     // axis about the pivot. With y pointing down, a positive angle turns clockwise.
@@ -352,7 +422,7 @@ void DrawPictureRotatedAt(float x, float y, float px, float py, double scaleX, d
 
 void DrawPictureQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                      int handle, bool trans) {
-    std::shared_ptr<Image> img = FindImage(handle);
+    std::shared_ptr<Image> img = FindSource(handle);
     if (!img || img->w <= 0 || img->h <= 0) return;
     const double w = img->w, h = img->h;
     const Rect clampRect{0, 0, img->w, img->h};
@@ -370,7 +440,7 @@ void DrawPictureQuad(float x1, float y1, float x2, float y2, float x3, float y3,
         m.e = ((d2.y - d0.y) * (s1.x - s0.x) - (d1.y - d0.y) * (s2.x - s0.x)) / det;
         m.f = d0.y - m.d * s0.x - m.e * s0.y;
         const Vec2 poly[3] = {s0, s1, s2};
-        DrawMapped(*img, clampRect, m, poly, 3, trans);
+        DrawMapped(img, clampRect, m, poly, 3, trans);
     };
     const Vec2 tl{0, 0}, tr{w, 0}, br{w, h}, bl{0, h};
     const Vec2 dtl{x1, y1}, dtr{x2, y2}, dbr{x3, y3}, dbl{x4, y4};

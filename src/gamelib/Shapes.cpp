@@ -2,6 +2,7 @@
 // coverage masks fonts draw glyphs with.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
 #include "gamelib/DrawState.h"
+#include "gamelib/FrameRecorder.h"
 #include "gamelib/Graphics.h"
 
 namespace gamelib {
@@ -145,6 +147,27 @@ void BlendCoverage(Image& dst, int x, int y, int n, const uint8_t* cov, uint32_t
     BlendRow(dst.Row(y) + x, s, n, bp, true);
 }
 
+// Blends the polygons' coverage of box into dst for the pixels inside `only`. The coverage is
+// always worked out over the whole box, so a part comes out as in the whole.
+void PolygonsInto(Image& dst, const std::vector<std::vector<Vec2>>& polys, uint32_t color,
+                  const BlendParams& bp, const Rect& box, const Rect& only) {
+    const Rect part{std::max(box.x0, only.x0), std::max(box.y0, only.y0), std::min(box.x1, only.x1),
+                    std::min(box.y1, only.y1)};
+    if (part.Empty()) return;
+    CoverageRaster raster(box);
+    for (const auto& poly : polys)
+        for (size_t i = 0; i < poly.size(); ++i)
+            raster.AddLine(poly[i], poly[(i + 1) % poly.size()]);
+    std::vector<uint8_t> cov(size_t(box.x1 - box.x0));
+    std::vector<Pixel> scratch;
+    for (int y = part.y0; y < part.y1; ++y) {
+        raster.Row(y - box.y0, cov.data());
+        BlendCoverage(dst, part.x0, y, part.x1 - part.x0, cov.data() + (part.x0 - box.x0), color,
+                      bp, &scratch);
+    }
+    dst.Touch(part);
+}
+
 // Fills the polygons (each closed, non-zero winding) with anti-aliased edges.
 void FillPolygons(const std::vector<std::vector<Vec2>>& polys, uint32_t color) {
     Target t = CurrentTarget();
@@ -167,17 +190,18 @@ void FillPolygons(const std::vector<std::vector<Vec2>>& polys, uint32_t color) {
                    clampTo(std::ceil(maxX), t.clip.x0, t.clip.x1),
                    clampTo(std::ceil(maxY), t.clip.y0, t.clip.y1)};
     if (box.Empty()) return;
-    CoverageRaster raster(box);
-    for (const auto& poly : polys)
-        for (size_t i = 0; i < poly.size(); ++i)
-            raster.AddLine(poly[i], poly[(i + 1) % poly.size()]);
-    std::vector<uint8_t> cov(size_t(box.x1 - box.x0));
-    std::vector<Pixel> scratch;
-    for (int y = box.y0; y < box.y1; ++y) {
-        raster.Row(y - box.y0, cov.data());
-        BlendCoverage(*t.img, box.x0, y, box.x1 - box.x0, cov.data(), color, bp, &scratch);
+    if (!IsRecording(*t.img)) {
+        PolygonsInto(*t.img, polys, color, bp, box, box);
+        return;
     }
-    t.img->Touch(box);
+    DrawOp op;
+    op.kind = DrawOp::Kind::Polygons;
+    op.clip = t.clip;
+    op.bounds = box;
+    op.bp = bp;
+    op.color = color;
+    op.polys = polys;
+    Record(std::move(op));
 }
 
 std::vector<Vec2> EllipsePolygon(double cx, double cy, double rx, double ry, int vertices,
@@ -225,6 +249,15 @@ void LineBand(double x1, double y1, double x2, double y2, double thickness, uint
                  color);
 }
 
+void RectInto(Image& dst, const Rect& c, uint32_t color, const BlendParams& bp) {
+    if (c.Empty()) return;
+    const std::vector<Pixel> row(
+        size_t(c.x1 - c.x0), Pixel{uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), 255});
+    for (int y = c.y0; y < c.y1; ++y)
+        BlendRow(dst.Row(y) + c.x0, row.data(), c.x1 - c.x0, bp, true);
+    dst.Touch(c);
+}
+
 void FillRect(const Rect& r, uint32_t color) {
     Target t = CurrentTarget();
     if (!t.img) return;
@@ -233,11 +266,32 @@ void FillRect(const Rect& r, uint32_t color) {
     const Rect c{std::max(r.x0, t.clip.x0), std::max(r.y0, t.clip.y0), std::min(r.x1, t.clip.x1),
                  std::min(r.y1, t.clip.y1)};
     if (c.Empty()) return;
-    const std::vector<Pixel> row(
-        size_t(c.x1 - c.x0), Pixel{uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), 255});
-    for (int y = c.y0; y < c.y1; ++y)
-        BlendRow(t.img->Row(y) + c.x0, row.data(), c.x1 - c.x0, bp, true);
-    t.img->Touch(c);
+    if (!IsRecording(*t.img)) {
+        RectInto(*t.img, c, color, bp);
+        return;
+    }
+    DrawOp op;
+    op.kind = DrawOp::Kind::Rect;
+    op.clip = t.clip;
+    op.bounds = c;
+    op.bp = bp;
+    op.color = color;
+    op.rect = c;
+    Record(std::move(op));
+}
+
+// Blends the coverage mask rows y0..y1, columns x0..x1 (inside the mask at mx, my with the
+// given stride) into dst.
+void CoverageInto(Image& dst, int mx, int my, const uint8_t* coverage, int stride, uint32_t color,
+                  const BlendParams& bp, const Rect& part) {
+    if (part.Empty()) return;
+    // Text draws one glyph at a time; the buffer is reused (drawing is main-thread only).
+    static std::vector<Pixel> scratch;
+    for (int row = part.y0; row < part.y1; ++row)
+        BlendCoverage(dst, part.x0, row, part.x1 - part.x0,
+                      coverage + size_t(row - my) * size_t(stride) + size_t(part.x0 - mx), color,
+                      bp, &scratch);
+    dst.Touch(part);
 }
 
 }  // namespace
@@ -251,14 +305,49 @@ void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int strid
     const int x0 = std::max(x, t.clip.x0), x1 = int(std::min<int64_t>(int64_t(x) + w, t.clip.x1));
     const int y0 = std::max(y, t.clip.y0), y1 = int(std::min<int64_t>(int64_t(y) + h, t.clip.y1));
     if (x0 >= x1 || y0 >= y1) return;
-    // Text draws one glyph at a time; the buffer is reused (drawing is main-thread only).
-    static std::vector<Pixel> scratch;
+    const Rect part{x0, y0, x1, y1};
+    if (!IsRecording(*t.img)) {
+        CoverageInto(*t.img, x, y, coverage, stride, color, bp, part);
+        return;
+    }
+    // The visible part of the mask is kept: the glyph it came from may not outlive the frame.
+    DrawOp op;
+    op.kind = DrawOp::Kind::Coverage;
+    op.clip = t.clip;
+    op.bounds = part;
+    op.bp = bp;
+    op.color = color;
+    op.x = x0;
+    op.y = y0;
+    op.w = x1 - x0;
+    op.h = y1 - y0;
+    op.coverage.resize(size_t(op.w) * size_t(op.h));
     for (int row = y0; row < y1; ++row)
-        BlendCoverage(*t.img, x0, row, x1 - x0,
-                      coverage + size_t(row - y) * size_t(stride) + size_t(x0 - x), color, bp,
-                      &scratch);
-    t.img->Touch(Rect{x0, y0, x1, y1});
+        std::memcpy(op.coverage.data() + size_t(row - y0) * size_t(op.w),
+                    coverage + size_t(row - y) * size_t(stride) + size_t(x0 - x), size_t(op.w));
+    Record(std::move(op));
 }
+
+namespace detail {
+
+void ExecuteCoverage(Image& dst, const DrawOp& op, const Rect& only) {
+    const Rect part{std::max(op.bounds.x0, only.x0), std::max(op.bounds.y0, only.y0),
+                    std::min(op.bounds.x1, only.x1), std::min(op.bounds.y1, only.y1)};
+    CoverageInto(dst, op.x, op.y, op.coverage.data(), op.w, op.color, op.bp, part);
+}
+
+void ExecutePolygons(Image& dst, const DrawOp& op, const Rect& only) {
+    PolygonsInto(dst, op.polys, op.color, op.bp, op.bounds, only);
+}
+
+void ExecuteRect(Image& dst, const DrawOp& op, const Rect& only) {
+    RectInto(dst,
+             Rect{std::max(op.rect.x0, only.x0), std::max(op.rect.y0, only.y0),
+                  std::min(op.rect.x1, only.x1), std::min(op.rect.y1, only.y1)},
+             op.color, op.bp);
+}
+
+}  // namespace detail
 
 // ---- Shapes -----------------------------------------------------------------------------------
 
