@@ -147,7 +147,8 @@ void ExecuteOp(Image& dst, const DrawOp& op, const Rect& only) {
 
 bool IsRecording(const Image& img) {
     const Recorder& r = recorder();
-    return r.active && r.screenRaw == &img;
+    // A released screen records nothing, even where a new image took its place.
+    return r.active && r.screenRaw == &img && !r.screen.expired();
 }
 
 bool RecordClear(Image& img) {

@@ -147,6 +147,18 @@ void BlendCoverage(Image& dst, int x, int y, int n, const uint8_t* cov, uint32_t
     BlendRow(dst.Row(y) + x, s, n, bp, true);
 }
 
+// A recorded draw of a shape or mask in one colour onto the current target.
+DrawOp ShapeOp(DrawOp::Kind kind, const Target& t, const Rect& bounds, const BlendParams& bp,
+               uint32_t color) {
+    DrawOp op;
+    op.kind = kind;
+    op.clip = t.clip;
+    op.bounds = bounds;
+    op.bp = bp;
+    op.color = color;
+    return op;
+}
+
 // Blends the polygons' coverage of box into dst for the pixels inside `only`. The coverage is
 // always worked out over the whole box, so a part comes out as in the whole.
 void PolygonsInto(Image& dst, const std::vector<std::vector<Vec2>>& polys, uint32_t color,
@@ -194,12 +206,7 @@ void FillPolygons(const std::vector<std::vector<Vec2>>& polys, uint32_t color) {
         PolygonsInto(*t.img, polys, color, bp, box, box);
         return;
     }
-    DrawOp op;
-    op.kind = DrawOp::Kind::Polygons;
-    op.clip = t.clip;
-    op.bounds = box;
-    op.bp = bp;
-    op.color = color;
+    DrawOp op = ShapeOp(DrawOp::Kind::Polygons, t, box, bp, color);
     op.polys = polys;
     Record(std::move(op));
 }
@@ -270,12 +277,7 @@ void FillRect(const Rect& r, uint32_t color) {
         RectInto(*t.img, c, color, bp);
         return;
     }
-    DrawOp op;
-    op.kind = DrawOp::Kind::Rect;
-    op.clip = t.clip;
-    op.bounds = c;
-    op.bp = bp;
-    op.color = color;
+    DrawOp op = ShapeOp(DrawOp::Kind::Rect, t, c, bp, color);
     op.rect = c;
     Record(std::move(op));
 }
@@ -311,12 +313,7 @@ void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int strid
         return;
     }
     // The visible part of the mask is kept: the glyph it came from may not outlive the frame.
-    DrawOp op;
-    op.kind = DrawOp::Kind::Coverage;
-    op.clip = t.clip;
-    op.bounds = part;
-    op.bp = bp;
-    op.color = color;
+    DrawOp op = ShapeOp(DrawOp::Kind::Coverage, t, part, bp, color);
     op.x = x0;
     op.y = y0;
     op.w = x1 - x0;
