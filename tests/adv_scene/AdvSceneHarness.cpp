@@ -84,10 +84,7 @@ AdvRun::~AdvRun() {
 }
 
 void AdvRun::LinkDemoData() {
-    for (const char* sub : {"data/img", "data/se", "data/bgm"}) {
-        const std::string target = testsupport::RuntimeDir() + "/" + sub;
-        ASSERT_EQ(0, symlink(target.c_str(), dir_.file(sub).c_str())) << sub;
-    }
+    testsupport::LinkDemoData(dir_.path(), {"data/img", "data/se", "data/bgm"});
 }
 
 void AdvRun::File(const std::string& relativePath, const std::string& bytes) {
@@ -96,7 +93,7 @@ void AdvRun::File(const std::string& relativePath, const std::string& bytes) {
 
 void AdvRun::Start(bool resume, const std::function<void()>& setup) {
     ASSERT_EQ(0, chdir(dir_.path().c_str()));
-    gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf");
+    gamelib::AddPrivateFont(testsupport::DemoDataPath("data/Koruri-Regular.ttf"));
     game_ = std::make_unique<MainLoopGame>();
     ASSERT_TRUE(game_->Init());
     if (setup) setup();

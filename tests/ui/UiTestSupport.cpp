@@ -31,11 +31,8 @@ std::string EnterDataFolder(const std::string& script) {
     static std::unique_ptr<testsupport::TempDir> dir;
     if (!dir) {
         dir = std::make_unique<testsupport::TempDir>();
-        const std::string data = testsupport::RuntimeDir() + "/data";
-        fs::create_directories(dir->file("data"));
         fs::create_directories(dir->file("user"));
-        for (const char* name : {"img", "se", "Koruri-Regular.ttf"})
-            fs::create_symlink(data + "/" + name, dir->file(std::string("data/") + name));
+        testsupport::LinkDemoData(dir->path(), {"data/img", "data/se", "data/Koruri-Regular.ttf"});
         EXPECT_EQ(0, chdir(dir->path().c_str()));
         EXPECT_TRUE(gamelib::AddPrivateFont("data/Koruri-Regular.ttf"));
     }
