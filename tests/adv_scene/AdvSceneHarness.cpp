@@ -8,6 +8,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "support/FrameTestSupport.h"
 
 namespace halvenne::advtest {
 
@@ -70,8 +71,7 @@ AdvRun::AdvRun(const std::string& script) {
     gamelib::detail::ResetInput();
     testsupport::WriteFile(dir_.file("user/.keep"), "");
     testsupport::WriteFile(dir_.file("data/script.dat"), script);
-    NoCatchUpCounter = 0;
-    GraphicsResetPending = false;
+    testsupport::ResetFrameGlobals();
 }
 
 AdvRun::~AdvRun() {
