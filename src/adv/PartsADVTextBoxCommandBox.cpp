@@ -1,7 +1,6 @@
 // The command strip's pictures, its buttons' updates and its drawing.
 #include "adv/PartsADVTextBoxCommandBox.h"
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/ADVEngine.h"
 #include "adv/PartsADVTextBoxNameBox.h"
 #include "frame/Globals.h"
@@ -58,7 +57,6 @@ void PartsADVTextBoxCommandBox::RestoreGraphics() {
 }
 
 void PartsADVTextBoxCommandBox::Draw() const {
-    ADVDrawRecorder::Note("command box");
     const ADVEngine* e = g_advEngine;
     int picture = normalPicture;
     if (!active || (e && (e->autoMode || e->skipMode))) {
