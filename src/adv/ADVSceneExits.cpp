@@ -1,5 +1,5 @@
 // Scene exits of the date. The opening hands the play straight back to a new date scene, and
-// every ending goes to the stand-in end menu, until each real scene exists.
+// every ending goes to the stand-in end menu.
 #include "adv/ADVSceneExits.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-// The scenes the ADV scene leaves for; stand-ins until each real scene is built.
+// The scenes the date scene leaves for: the looks scene and a new date, the rest stand-ins.
 #pragma once
 
 #include <memory>

@@ -49,8 +49,6 @@ int GameMain(int, char**) {
         game.ShowStartupError();
         return 1;
     }
-    // TODO(scenes): the copyright scene (on to the title) replaces the title stand-in, and
-    // the window-close handler is installed here.
     game.SetScene(new StandInTitleScene());
     game.Run();
     gamelib::End();

@@ -48,9 +48,8 @@ void Destroy(T*& slot) {
 }  // namespace
 
 void CreateGameGlobals() {
-    // Each global object's module adds its line here, in this order: SystemData,
-    // TextInputState, CoupleData, ADVEngine, KeyConfig, BgmPlayer.
-    // The settings and the key table ask the input layer for the pads' count and names.
+    // The settings come first: the music player takes its volume from them. The settings and
+    // the key table ask the input layer for the pads' count and names.
     InstallLibraryPadQueries();
     Replace(g_systemData);
     Replace(g_textInputState);

@@ -177,7 +177,6 @@ void MainLoopGame::Start() {
 }
 
 void MainLoopGame::Terminate() {
-    // TODO(close question): delete the close handler here.
     delete scene_;
     scene_ = nullptr;
     if (g_textInputState) {
@@ -207,9 +206,7 @@ int MainLoopGame::Update() {
     if (g_bgmPlayer) g_bgmPlayer->Update();
     PollInput();
 
-    // TODO(close question): the close handler's update answers the close button; "はい"
-    // sets its quit flag and the game leaves. Until it lands the close button itself leaves
-    // through the normal shutdown.
+    // The window's close button ends the game through the normal shutdown.
     if (gamelib::CloseRequested()) {
         gamelib::ClearCloseRequest();
         return kUpdateLeave;
@@ -316,7 +313,6 @@ void MainLoopGame::Deactivate() {
 int MainLoopGame::UpdateInactive() {
     if (g_bgmPlayer) g_bgmPlayer->UpdateInactive();
     if (questionOpen_) PollInput();
-    // TODO(close question): the close handler's update; its quit flag leaves.
     if (gamelib::CloseRequested()) {
         gamelib::ClearCloseRequest();
         return kUpdateLeave;
@@ -325,7 +321,6 @@ int MainLoopGame::UpdateInactive() {
 }
 
 bool MainLoopGame::IsPaused() {
-    // TODO(close question): poll the close handler and copy its question-open flag.
     return questionOpen_;
 }
 
@@ -333,7 +328,6 @@ void MainLoopGame::Draw() {
     if (!drawFlag_) return;
     gamelib::ClearDrawTarget();
     if (scene_) scene_->Draw();
-    // TODO(close question): the close handler's draw.
 
     int w, h;
     ModeSize(drawingMode_, &w, &h);

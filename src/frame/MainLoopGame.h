@@ -64,8 +64,6 @@ class MainLoopGame : public AbsMainLoop {
     std::u16string archiveExtension_ = u"dat";
     int iconId_ = 101;
     AbsScene* scene_ = nullptr;
-    // TODO(close question): the close handler `ProcessWindowUserClose` is owned here once it
-    // lands. Until then the window's close button ends the game through the normal shutdown.
     bool drawFlag_ = false;
     int startupError_ = kStartupSilent;
     int drawingMode_ = 1;
