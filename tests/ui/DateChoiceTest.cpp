@@ -53,28 +53,14 @@ std::vector<Pixel> DrawnAlone(ObjADVSelectionButton& b) {
     return px;
 }
 
-// The pips a button shows under its cost box: 'F' full, 'H' half, 'E' empty, '-' none. A pip
-// is the cost box sheet's cell wherever that cell is opaque.
+// The pips a button shows under its cost box: 'F' full, 'H' half, 'E' empty, '-' none.
 std::string Pips(ObjADVSelectionButton& b) {
     const std::vector<Pixel> px = DrawnAlone(b);
-    std::vector<Pixel> sheet;
-    int sw = 0, sh = 0;
-    gamelib::ReadPixels(GetCachedImage("data/img/costbox.png"), &sheet, &sw, &sh);
+    const int sheet = GetCachedImage("data/img/costbox.png");
     std::string out;
-    for (int k = 0; k < 5; ++k) {
-        char found = '-';
-        for (auto [cellX, name] : {std::pair{91, 'E'}, std::pair{104, 'H'}, std::pair{117, 'F'}}) {
-            bool same = true;
-            for (int y = 0; y < 10 && same; ++y)
-                for (int x = 0; x < 13 && same; ++x) {
-                    const Pixel want = sheet[size_t(y * sw + cellX + x)];
-                    same = want.a != 255 ||
-                           px[size_t((b.top + 42 + y) * 800 + b.left + 374 + 12 * k + x)] == want;
-                }
-            if (same) found = name;
-        }
-        out += found;
-    }
+    for (int k = 0; k < 5; ++k)
+        out += SheetCellAt(px, 800, b.left + 374 + 12 * k, b.top + 42, sheet, 0, 13, 10,
+                           {{91, 'E'}, {104, 'H'}, {117, 'F'}}, '-');
     return out;
 }
 
