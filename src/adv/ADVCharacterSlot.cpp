@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVEngine.h"
 #include "adv/PartsADVCharacterAppearfromSilhouette.h"
 #include "adv/PartsADVCharacterFade.h"
 #include "adv/PartsADVCharacterSilhouette.h"
@@ -11,6 +10,7 @@
 #include "frame/ImageCache.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

@@ -1,11 +1,11 @@
 // Closing and drawing of the stand-in backlog.
 #include "adv/StandInBacklog.h"
 
-#include "adv/ADVEngine.h"
 #include "adv/StandInSystemMenu.h"
 #include "frame/Globals.h"
 #include "frame/MouseState.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "AdvSceneHarness.h"
-#include "adv/ADVCommandCode.h"
-#include "adv/StandInEndMenu.h"
-#include "adv/StandInTitleScene.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
 #include "scenes/SceneDream.h"
+#include "scenes/StandInEndMenu.h"
+#include "scenes/StandInTitleScene.h"
+#include "script/ADVCommandCode.h"
 
 namespace halvenne::advtest {
 namespace {

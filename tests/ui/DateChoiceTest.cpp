@@ -2,13 +2,12 @@
 // the push with its heart burst and the jump, decided by mouse and by keys; and the burst's
 // hearts on their own.
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "adv/ADVEngine.h"
 #include "adv/HeartParticleBurst.h"
-#include "adv/SceneADV.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/MouseState.h"
@@ -17,6 +16,8 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "scenes/SceneADV.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne::uitest {
 namespace {
@@ -118,8 +119,9 @@ std::vector<Seen> PlayChoice(const Play& play, int* press, bool* greyed = nullpt
             g_systemData->heartPoints = play.heartPoints;
             g_systemData->routeClearBits = 0;
             g_systemData->textSpeed = 1;
-            scene = new SceneADV(false);
-            return scene;
+            auto made = std::make_unique<SceneADV>(false);
+            scene = made.get();
+            return made;
         },
         60,
         [&](int i) {
@@ -346,8 +348,9 @@ TEST(DateChoice, RouteRulesCostsAndHearts) {
             [&] {
                 g_systemData->heartPoints = 20;
                 g_systemData->routeClearBits = c.routeBits;
-                scene = new SceneADV(false);
-                return scene;
+                auto made = std::make_unique<SceneADV>(false);
+                scene = made.get();
+                return made;
             },
             4,
             [&](int i) {
