@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
@@ -181,18 +180,15 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
     if (!engine.textBoxVisible) return;
     nameBox.Draw(engine);
     commandBox.Draw();
-    ADVDrawRecorder::Note("text box");
     gamelib::DrawPicture(x, y, engine.heroineStyle ? heroinePicture : normalPicture, true);
     const uint32_t white = gamelib::MakeColor(255, 255, 255);
     if (explanationsActive && hoveredExplanation >= 0 && hoveredExplanation < kExplanationSlots) {
-        ADVDrawRecorder::Note("explanation");
         const auto& slot = explanations[hoveredExplanation];
         for (size_t k = 0; k < slot.size(); ++k) {
             DrawStringPieces(x + 45, y + 20 + 21 * static_cast<int>(k), slot[k],
                              gamelib::MakeColor(185, 254, 158), kTextFont, 0, false);
         }
     } else if (!lines.empty()) {
-        ADVDrawRecorder::Note("text");
         const int shown = std::min(currentLine, static_cast<int>(lines.size()) - 1);
         for (int k = 0; k < shown; ++k) {
             DrawStringPieces(x + 45, y + 20 + 21 * k, lines[k], white, kTextFont, 0, false);
@@ -202,10 +198,7 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
                              white, kTextFont, 0, false);
         }
     }
-    if (engine.CurrentCode() == kAdvClick) {
-        ADVDrawRecorder::Note("marker");
-        marker.Draw(engine.heroineStyle);
-    }
+    if (engine.CurrentCode() == kAdvClick) marker.Draw(engine.heroineStyle);
 }
 
 }  // namespace halvenne

@@ -23,7 +23,7 @@ struct SceneArgs {
     bool awardPoints = false;
 };
 
-// The new scene of a kind. A kind whose scene is not built yet gets its stand-in: the title
+// The new scene of a kind. Kinds without a scene of their own get a stand-in: the title
 // stand-in for the title and for the copyright notice that leads to it, and the end-menu
 // stand-in for the endings, the end menu and a copyright notice that leads there; the
 // opening hands the play straight back to the date. Null for a kind the game has no scene for.

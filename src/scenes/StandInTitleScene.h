@@ -1,5 +1,5 @@
-// A stand-in for the title screen until it is built: the start-up picture with the title's
-// character and logo and a prompt; a click or the decide key starts a new date.
+// The stand-in title screen: the start-up picture with the title's character and logo and a
+// prompt; a click or the decide key starts a new date.
 #pragma once
 
 #include "frame/AbsScene.h"

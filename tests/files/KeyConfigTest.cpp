@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -315,7 +314,8 @@ TEST_F(KeypadFile, AFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(KeypadFile, AnUnreadableFileIsKeptAsBadCopy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
     const std::string old = "\xEF\xBB\xBF[KeySet]\r\nEnter = 5\r\n";
     WriteFile(path(), old);
     ASSERT_EQ(::chmod(path().c_str(), 0), 0);

@@ -112,9 +112,7 @@ TEST(Startup, RealProgramRunsHeadlessAndEndsCleanlyOnSigterm) {
     std::string program = dir.file("halvenne");
     std::filesystem::copy_file(testsupport::RuntimeDir() + "/halvenne", program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    for (const char* folder : {"data", "license"})
-        std::filesystem::create_directory_symlink(testsupport::RuntimeDir() + "/" + folder,
-                                                  dir.file(folder));
+    testsupport::LinkDemoData(dir.path(), {"data", "license"});
     std::filesystem::create_directory(dir.file("user"));
     pid_t pid = Launch(program);
     ASSERT_GT(pid, 0);

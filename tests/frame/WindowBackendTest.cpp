@@ -25,7 +25,10 @@ namespace {
 class VirtualDisplay {
   public:
     VirtualDisplay() {
-        if (!testsupport::FileExists("/usr/bin/Xvfb")) return;
+        if (!testsupport::FileExists("/usr/bin/Xvfb")) {
+            problem_ = "/usr/bin/Xvfb is missing (Debian package xvfb; make deps installs it)";
+            return;
+        }
         number_ = 90 + int(getpid() % 800);
         std::string name = ":" + std::to_string(number_);
         pid_ = fork();
@@ -37,7 +40,10 @@ class VirtualDisplay {
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
         for (int i = 0; i < 500 && !testsupport::FileExists(socket); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!testsupport::FileExists(socket)) return;
+        if (!testsupport::FileExists(socket)) {
+            problem_ = "Xvfb did not open " + socket + " within 5 seconds";
+            return;
+        }
         const char* old = std::getenv("DISPLAY");
         if (old) oldDisplay_ = old;
         const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -58,12 +64,15 @@ class VirtualDisplay {
         if (!oldDriver_.empty()) setenv("SDL_VIDEODRIVER", oldDriver_.c_str(), 1);
     }
     bool ready() const { return ready_; }
+    // Why the display is not ready.
+    const std::string& problem() const { return problem_; }
 
   private:
     int number_ = 0;
     pid_t pid_ = -1;
     bool ready_ = false;
     std::string oldDisplay_, oldDriver_;
+    std::string problem_;
 };
 
 // Lets the window settle: a few pumps and presents.
@@ -269,7 +278,7 @@ std::string CheckPresents() {
 
 TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
     VirtualDisplay display;
-    if (!display.ready()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_TRUE(display.ready()) << display.problem();
     EXPECT_EQ(RunInChild(CheckLetterboxMapping), "");
 }
 
@@ -283,7 +292,7 @@ TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedWithoutADisplay
 
 TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedOnAnXDisplay) {
     VirtualDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb (the Debian package xvfb) is needed";
+    ASSERT_TRUE(display.ready()) << display.problem();
     EXPECT_EQ(RunInChild(CheckPresents), "");
 }
 
