@@ -195,10 +195,11 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed) {
     Recorder& r = recorder();
     changed->clear();
     if (!r.active || r.screenRaw != &screen) return false;
+    // Without a last frame that the screen still holds, everything is drawn and the caller
+    // finds what changed.
     const bool compare = r.shownValid && screen.version == r.shownVersion;
     if (!compare) {
         for (const DrawOp& op : r.ops) ExecuteOp(screen, op, op.clip);
-        changed->push_back(Rect{0, 0, screen.w, screen.h});
     } else {
         // Pixels outside every draw that differs come out as last time: a draw that is the
         // same draws the same there, onto the same pixels.
@@ -221,7 +222,7 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed) {
     g_active.store(false, std::memory_order_relaxed);
     r.shownValid = true;
     r.shownVersion = screen.version;
-    return true;
+    return compare;
 }
 
 }  // namespace gamelib::detail

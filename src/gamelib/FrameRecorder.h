@@ -68,8 +68,8 @@ void SettleBefore(const Image* img);
 // Marks the screen shown every frame: it is recorded from its next clear on.
 void RecordFramesOf(const std::shared_ptr<Image>& screen);
 // Ends the frame of the recorded screen: draws what differs from the last frame and returns
-// where the screen changed; false when this frame was not recorded to its end (the caller
-// then finds the changes itself).
+// where the screen changed. False when this frame was not recorded to its end, or had no last
+// frame to be compared with (then all of it was drawn): the caller finds the changes itself.
 bool FinishFrame(Image& screen, std::vector<Rect>* changed);
 
 }  // namespace gamelib::detail

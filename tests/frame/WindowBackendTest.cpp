@@ -236,41 +236,50 @@ std::string CheckPresents() {
              }},
             {"everything", [&] { gamelib::DrawPicture(1, 0, picture, false); }},
         };
-        for (const Frame& frame : frames) {
-            const std::string at = where + ", " + frame.what;
-            const int64_t uploadsBefore = gamelib::detail::WindowPresents().uploads;
-            frame.change();
-            gamelib::ProcessMessages();
-            gamelib::DrawScreenToBackBuffer(work);
-            gamelib::Present();
-            const auto& record = gamelib::detail::WindowPresents();
-            if (std::string(frame.what) == "unchanged") {
-                expect(record.uploads == uploadsBefore, at + ": uploaded something");
-            } else {
-                expect(record.uploads == uploadsBefore + 1, at + ": uploaded nothing");
+        // Whole frames, cleared and drawn again as the game draws them, then changes drawn
+        // onto the frame before.
+        for (bool whole : {true, false})
+            for (const Frame& frame : frames) {
+                const std::string at =
+                    where + (whole ? ", whole frame, " : ", drawn in place, ") + frame.what;
+                const int64_t uploadsBefore = gamelib::detail::WindowPresents().uploads;
+                if (whole) {
+                    gamelib::SetDrawTarget(work);
+                    gamelib::ClearDrawTarget();
+                    gamelib::DrawPicture(0, 0, picture, false);
+                }
+                frame.change();
+                gamelib::ProcessMessages();
+                gamelib::DrawScreenToBackBuffer(work);
+                gamelib::Present();
+                const auto& record = gamelib::detail::WindowPresents();
+                if (std::string(frame.what) == "unchanged") {
+                    expect(record.uploads == uploadsBefore, at + ": uploaded something");
+                } else {
+                    expect(record.uploads == uploadsBefore + 1, at + ": uploaded nothing");
+                }
+                std::vector<gamelib::Pixel> shown;
+                int fbW = 0, fbH = 0;
+                if (!gamelib::detail::ReadWindowFramebuffer(&shown, &fbW, &fbH)) {
+                    problems += at + ": no framebuffer to read\n";
+                    continue;
+                }
+                expect(shown == Expected(work, size.w, size.h, fbW, fbH),
+                       at + ": the window differs from the work screen (" + std::to_string(fbW) +
+                           "x" + std::to_string(fbH) + ")");
+                if (std::string(frame.what) == "one pixel" && record.lastRects.size() == 1) {
+                    // The pixel's centre in framebuffer pixels.
+                    const double scale = std::min(double(fbW) / 800, double(fbH) / 600);
+                    const int cx = (fbW - int(800 * scale + 0.5)) / 2 + int(500.5 * scale);
+                    const int cy = (fbH - int(600 * scale + 0.5)) / 2 + int(400.5 * scale);
+                    const auto& r = record.lastRects[0];
+                    expect(r.x0 <= cx && cx < r.x1 && r.y0 <= cy && cy < r.y1,
+                           at + ": the upload misses the pixel");
+                    expect((r.x1 - r.x0) * (r.y1 - r.y0) <= 100, at + ": the upload is too large");
+                } else if (std::string(frame.what) == "one pixel") {
+                    problems += at + ": " + std::to_string(record.lastRects.size()) + " uploads\n";
+                }
             }
-            std::vector<gamelib::Pixel> shown;
-            int fbW = 0, fbH = 0;
-            if (!gamelib::detail::ReadWindowFramebuffer(&shown, &fbW, &fbH)) {
-                problems += at + ": no framebuffer to read\n";
-                continue;
-            }
-            expect(shown == Expected(work, size.w, size.h, fbW, fbH),
-                   at + ": the window differs from the work screen (" + std::to_string(fbW) + "x" +
-                       std::to_string(fbH) + ")");
-            if (std::string(frame.what) == "one pixel" && record.lastRects.size() == 1) {
-                // The pixel's centre in framebuffer pixels.
-                const double scale = std::min(double(fbW) / 800, double(fbH) / 600);
-                const int cx = (fbW - int(800 * scale + 0.5)) / 2 + int(500.5 * scale);
-                const int cy = (fbH - int(600 * scale + 0.5)) / 2 + int(400.5 * scale);
-                const auto& r = record.lastRects[0];
-                expect(r.x0 <= cx && cx < r.x1 && r.y0 <= cy && cy < r.y1,
-                       at + ": the upload misses the pixel");
-                expect((r.x1 - r.x0) * (r.y1 - r.y0) <= 100, at + ": the upload is too large");
-            } else if (std::string(frame.what) == "one pixel") {
-                problems += at + ": " + std::to_string(record.lastRects.size()) + " uploads\n";
-            }
-        }
     }
     gamelib::End();
     return problems;
