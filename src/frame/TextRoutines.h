@@ -66,6 +66,8 @@ using DrawTextFn = std::function<void(int x, int y, const std::u16string&)>;
 // backslash-n pair counts as its two visible characters). A line always keeps at least one
 // character (never half a surrogate pair), so a width narrower than one character ends too.
 // skipEmpty drops the empty line a text ending in a line feed would give.
+// width must be additive (a text's width is the sum of its characters' widths, as the
+// library's is): each character is measured once, so the time is linear in the text.
 std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
                                      const TextWidthFn& width, bool skipEmpty);
 
@@ -82,9 +84,5 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth, i
 // horizontally only: a vertical line stacks its pieces downwards by their widths.
 void DrawStringPieces(int x, int y, const std::u16string& text, uint32_t color, int font,
                       uint32_t edgeColor, bool vertical);
-
-// Width of a text with backslash-n pairs measured as a backslash and a lone "n", as the
-// layout helpers do.
-int MeasureWithEscapes(const std::u16string& text, const TextWidthFn& width);
 
 }  // namespace halvenne
