@@ -247,6 +247,28 @@ TEST(WrapText, FitsEachLineToTheWidth) {
               (Lines{u"\U0001F600", u"\U0001F600"}));
 }
 
+// A long text must not be measured prefix by prefix: that froze the date on a text of a few
+// thousand characters.
+TEST(WrapText, MeasuresEachCharacterOnce) {
+    std::u16string text;
+    for (int i = 0; i < 2000; ++i) text += i % 7 == 6 ? u"\n" : u"x\\n\U0001F600";
+    size_t measured = 0;
+    const Lines lines = WrapText(
+        text, 95,
+        [&](const std::u16string& piece) {
+            measured += piece.size();
+            return FixedWidth(piece);
+        },
+        false);
+    std::u16string visible;
+    for (const std::u16string& line : lines) {
+        EXPECT_LE(FixedWidth(line), 95);
+        visible += line;
+    }
+    // Each measured unit is one visible character: every character once, none twice.
+    EXPECT_EQ(measured, visible.size());
+}
+
 TEST(DrawStringPieces, DrawsOneLineWithFeedsSkippedAndEscapesShown) {
     struct Draw {
         int x, y;
