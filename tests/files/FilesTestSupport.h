@@ -1,9 +1,16 @@
-// Small helpers for the saved-file tests: folder listings and a seam reset.
+// Small helpers for the saved-file tests: folder listings, a seam reset and a watched FIFO.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/SafeReplace.h"
@@ -29,6 +36,45 @@ struct SeamGuard {
         platform::FailReplaceStepForTesting(platform::ReplaceStep::Sync, 0);
         platform::FailReplaceStepForTesting(platform::ReplaceStep::Rename, 0);
     }
+};
+
+// A FIFO in a file's place. Opening it for reading would wait for a writer for ever; the watch
+// plays that writer for whoever does, so a reader that opens it ends (reading nothing) and
+// the test learns of it instead of hanging.
+class WatchedFifo {
+  public:
+    explicit WatchedFifo(const std::string& path) : path_(path) {
+        made_ = ::mkfifo(path.c_str(), 0600) == 0;
+        watcher_ = std::thread([this] {
+            while (!done_) {
+                // A non-blocking open for writing succeeds only while somebody has it open
+                // for reading.
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    opened_ = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~WatchedFifo() {
+        done_ = true;
+        watcher_.join();
+    }
+    WatchedFifo(const WatchedFifo&) = delete;
+    WatchedFifo& operator=(const WatchedFifo&) = delete;
+
+    bool made() const { return made_; }
+    // Whether anybody opened the FIFO for reading so far.
+    bool opened() const { return opened_; }
+
+  private:
+    std::string path_;
+    bool made_ = false;
+    std::atomic<bool> opened_{false};
+    std::atomic<bool> done_{false};
+    std::thread watcher_;
 };
 
 }  // namespace halvenne::testfiles
