@@ -1,6 +1,7 @@
 // Shared text routines: UTF-8 conversion, line splitting, guarded numbers, dates and text layout.
 #include "frame/TextRoutines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -175,6 +176,19 @@ std::vector<std::u16string> SplitTextLines(const std::string& bytes) {
         lines.push_back(Utf8ToWide(bytes.substr(start, stop - start)));
         if (last) break;
         start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::u16string> SplitTextLinesAnyEnd(const std::string& bytes) {
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    if (bytes.compare(0, 3, kUtf8Bom) == 0) start = 3;
+    while (start < bytes.size()) {
+        const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+        lines.push_back(Utf8ToWide(bytes.substr(start, end - start)));
+        start = end + 1;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
     }
     return lines;
 }

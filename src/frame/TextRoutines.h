@@ -25,6 +25,9 @@ std::string WideToUtf8(const std::u16string& text);
 // present; lines end at LF, and one CR right before the LF (or at the very end) is dropped.
 // A final line end does not start another line: "a\r\nb\r\n" has two lines, "a\r\n\r\n" two.
 std::vector<std::u16string> SplitTextLines(const std::string& bytes);
+// The same for files a player may have edited: a lone CR (an old editor's line end) ends a
+// line too, so CR, LF and CR LF read alike. "a\rb\r\nc\n" has three lines.
+std::vector<std::u16string> SplitTextLinesAnyEnd(const std::string& bytes);
 
 // Line end of every file the game writes.
 inline constexpr const char* kLineEnd = "\r\n";
