@@ -47,12 +47,13 @@ class WatchedFifo {
         made_ = ::mkfifo(path.c_str(), 0600) == 0;
         watcher_ = std::thread([this] {
             while (!done_) {
-                // A non-blocking open for writing succeeds only while somebody has it open
-                // for reading.
-                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    opened_ = true;
-                    ::close(fd);
+                // A non-blocking open for writing succeeds only while somebody has the FIFO
+                // open for reading. The reader under test may have put a file in its place.
+                struct stat st {};
+                if (::lstat(path_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+                    const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) opened_ = true;
+                    if (fd >= 0) ::close(fd);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
