@@ -95,17 +95,30 @@ TEST_F(EngineTest, NewPlayStartsAtTheFirstChunkWithCommands) {
     EXPECT_EQ(engine.CurrentCode(), -1);
 }
 
-TEST_F(EngineTest, CyclesOfLabelsAndJumpsDoNotHang) {
-    const char* scripts[] = {
-        "#\n[Text]a\n[Label]L\n[Jump]L\n",
-        "#\n[Text]a\n[Jump]B\n#\n[Label]A\n[Jump]B\n#\n[Label]B\n[Jump]A\n",
-        "#\n#\n#\n",
+// A circle of labels and jumps stops each Advance (returning at all is the point); the date is
+// stuck there and advances again every update, but the warning comes once for each chunk.
+TEST_F(EngineTest, CyclesOfLabelsAndJumpsDoNotHangAndAreReportedOnce) {
+    struct Case {
+        const char* script;
+        size_t reports;  // at least, and at most one for each chunk
     };
-    for (const char* script : scripts) {
-        Load(script);
-        engine.Advance();
-        engine.Advance();
-        SUCCEED() << script;  // returning at all is the point
+    const Case cases[] = {
+        {"#\n[Text]a\n[Label]L\n[Jump]L\n", 1},
+        {"#\n[Text]a\n[Jump]B\n#\n[Label]A\n[Jump]B\n#\n[Label]B\n[Jump]A\n", 1},
+        {"#\n#\n#\n", 0},  // nothing to run at all: no circle to report
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Load(c.script);
+        ::testing::internal::CaptureStderr();
+        for (int update = 0; update < 300; ++update) engine.Advance();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        size_t reports = 0;
+        for (size_t at = said.find("go round"); at != std::string::npos;
+             at = said.find("go round", at + 1))
+            ++reports;
+        EXPECT_GE(reports, c.reports);
+        EXPECT_LE(reports, std::max(c.reports, engine.chunks.size()));
     }
 }
 
