@@ -1,4 +1,5 @@
 // Stepping through the script: labels, jumps, choices, clicks, chunk entry and wrap-around.
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,7 @@ TEST_F(EngineTest, ResetForNewPlayKeepsOnlyTheHeartGauge) {
     engine.showHeartGauge = true;
     engine.autoMode = engine.skipMode = engine.psMode = engine.snsMode = true;
     engine.dreamDone = engine.jumpTaken = engine.resumed = engine.heroineStyle = true;
+    engine.waitRunning = engine.systemMenuOpen = engine.backlogOpen = engine.showWholeText = true;
     engine.clickAccepted = engine.textBoxVisible = false;
     engine.counters[kCounterPEACE] = 5;
     engine.actionScore = 3;
@@ -218,6 +220,8 @@ TEST_F(EngineTest, ResetForNewPlayKeepsOnlyTheHeartGauge) {
     EXPECT_EQ(engine.currentCommand, 0u);
     EXPECT_FALSE(engine.autoMode || engine.skipMode || engine.psMode || engine.snsMode ||
                  engine.dreamDone || engine.jumpTaken || engine.resumed || engine.heroineStyle);
+    EXPECT_FALSE(engine.waitRunning || engine.systemMenuOpen || engine.backlogOpen ||
+                 engine.showWholeText);
     EXPECT_TRUE(engine.clickAccepted && engine.textBoxVisible);
     EXPECT_EQ(engine.counters[kCounterPEACE], 0);
     EXPECT_EQ(engine.actionScore, 0);
@@ -246,6 +250,84 @@ TEST_F(EngineTest, ChunkStartSnapshotDoesNotFollowLaterChanges) {
     ASSERT_TRUE(engine.TakeGirlfriendShow(girl));
     EXPECT_EQ(engine.currentDisplay.girlfriendFace, 4);
     EXPECT_EQ(engine.GetChunkStartDisplayState(), atEntry);
+}
+
+// A resume rebuilds the screen from this record alone: every command that changes the
+// screen keeps it.
+TEST_F(EngineTest, TakingARecordKeepsTheScreenRecord) {
+    struct Case {
+        const char* script;
+        std::function<void(ADVDisplayState&)> screen;  // from an empty screen
+    };
+    const Case cases[] = {
+        {"[MusicPlay]255,0,m.ogg\n[MusicStop]0,0",
+         [](ADVDisplayState& d) { d.musicName = u"m.ogg"; }},
+        {"[GirlfriendShow]4,1\n[GirlfriendFace]7",
+         [](ADVDisplayState& d) {
+             d.girlfriendShown = 1;
+             d.girlfriendFace = 7;
+             d.girlfriendSilhouette = 1;
+         }},
+        {"[GirlfriendShow]4,3\n[GirlfriendDel]1", [](ADVDisplayState& d) { d.girlfriendFace = 4; }},
+        {"[CharaShow]1,0,0,a.png\n[CharaShow]2,3,1,c.png\n[CharaDel]2",
+         [](ADVDisplayState& d) {
+             d.slotPicture[1] = u"a.png";
+             d.slotShown[1] = 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Load(std::string("#\n") + c.script + "\n");
+        for (int32_t code : engine.CurrentChunk()->commands) {
+            switch (code) {
+                case kAdvMusicPlay: {
+                    ADVMusicPlayArgs a;
+                    EXPECT_TRUE(engine.TakeMusicPlay(a));
+                    engine.ConsumeRecord(kCursorMusicPlay);
+                    break;
+                }
+                case kAdvMusicStop: {
+                    ADVMusicStopArgs a;
+                    EXPECT_TRUE(engine.TakeMusicStop(a));
+                    engine.ConsumeRecord(kCursorMusicStop);
+                    break;
+                }
+                case kAdvGirlfriendShow: {
+                    ADVGirlfriendShowArgs a;
+                    EXPECT_TRUE(engine.TakeGirlfriendShow(a));
+                    engine.ConsumeRecord(kCursorGirlfriendShow);
+                    break;
+                }
+                case kAdvGirlfriendFace:
+                    engine.TakeGirlfriendFace();
+                    engine.ConsumeRecord(kCursorGirlfriendFace);
+                    break;
+                case kAdvGirlfriendDel: {
+                    ADVGirlfriendDelArgs a;
+                    EXPECT_TRUE(engine.TakeGirlfriendDel(a));
+                    engine.ConsumeRecord(kCursorGirlfriendDel);
+                    break;
+                }
+                case kAdvCharaShow: {
+                    ADVCharaShowArgs a;
+                    EXPECT_TRUE(engine.TakeCharaShow(a));
+                    engine.ConsumeRecord(kCursorCharaShow);
+                    break;
+                }
+                case kAdvCharaDel: {
+                    ADVCharaDelArgs a;
+                    EXPECT_TRUE(engine.TakeCharaDel(a));
+                    engine.ConsumeRecord(kCursorCharaDel);
+                    break;
+                }
+                default:
+                    ADD_FAILURE() << "no record taken for command " << code;
+            }
+        }
+        ADVDisplayState expected;
+        c.screen(expected);
+        EXPECT_EQ(engine.currentDisplay, expected);
+    }
 }
 
 TEST_F(EngineTest, AccessorsWithoutARecordChangeNothing) {
