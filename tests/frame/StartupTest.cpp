@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "LoopHarness.h"
+#include "VirtualDisplay.h"
 #include "files/FilesTestSupport.h"
 #include "frame/Globals.h"
 #include "gamelib/System.h"
@@ -79,12 +80,18 @@ TEST(Startup, MissingOrUnreadableScriptEndsStartWithTheDataFileBox) {
     }
 }
 
-// Runs a program with the dummy video and audio drivers and the default hang-up action (the
-// test runner's own may be "ignore"); its standard error goes to errors when given. Its pid.
-pid_t Launch(const std::string& program, const std::string& errors = std::string()) {
+// How the program shows itself: nowhere (SDL's dummy video driver), or in a window on the
+// display named by DISPLAY.
+enum class Video { Dummy, Window };
+
+// Runs a program with the dummy audio driver, the video of its choice and the default hang-up
+// action (the test runner's own may be "ignore"); its standard error goes to errors when
+// given. Its pid.
+pid_t Launch(const std::string& program, const std::string& errors = std::string(),
+             Video video = Video::Dummy) {
     pid_t pid = fork();
     if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (video == Video::Dummy) setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         signal(SIGHUP, SIG_DFL);
         if (!errors.empty()) {
@@ -170,8 +177,8 @@ class InstalledGame {
     // Starts the program and waits until it catches SIGTERM (the busier the machine, the longer
     // that takes), then gives it a second in its loop. The pid; -1, with the test failed, when
     // it ends early or never catches the signal.
-    pid_t StartRunning() const {
-        const pid_t pid = Launch(program());
+    pid_t StartRunning(Video video = Video::Dummy) const {
+        const pid_t pid = Launch(program(), std::string(), video);
         if (pid <= 0) {
             ADD_FAILURE() << "cannot start the program";
             return -1;
@@ -218,6 +225,19 @@ TEST(Startup, RealProgramEndsThroughItsShutdownOnEveryQuitSignal) {
                   0u);
         EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
     }
+}
+
+// The real program in a window on a real X display ends through its shutdown too. In the
+// sanitizer build its leaks are checked, past what the system's own libraries keep (see
+// tests/lsan.supp).
+TEST(Startup, RealProgramInAnXWindowEndsThroughItsShutdown) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << "no X display: the tests need Xvfb";
+    InstalledGame game;
+    const pid_t pid = game.StartRunning(Video::Window);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(EndWith(pid, SIGTERM, 20), 0);
+    EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
 }
 
 // A FIFO in place of a file held start-up in its open, before the first frame.
