@@ -3,12 +3,11 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/PartsADV彼女立ち絵シルエット.h"
 #include "adv/PartsADV彼女立ち絵シルエットフェード.h"
 #include "adv/PartsADV彼女立ち絵フェード.h"
 #include "frame/NamedScreenRegistry.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 
@@ -90,7 +89,6 @@ std::unique_ptr<PartsADV彼女立ち絵> ADVGirlfriendLayer::MakePart(PartKind k
 }
 
 void ADVGirlfriendLayer::Draw() {
-    ADVDrawRecorder::Note("girlfriend");
     DrawTransitions([this] { PartsADV彼女立ち絵::DrawBodyAndFace(body, expression, face); });
 }
 

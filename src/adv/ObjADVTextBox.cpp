@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
+#include "ui/HeroinePictures.h"
 
 namespace halvenne {
 
@@ -69,8 +69,7 @@ std::u16string ObjADVTextBox::PrepareText(const std::u16string& text) {
 
 ObjADVTextBox::ObjADVTextBox(AbsControlWindow* owner)
     : normalPicture(GetCachedImage("data/img/textbox.png")),
-      heroinePicture(PartsADVTextBoxNameBox::MakeHeroinePicture(u"OBJADVTEXTBOX_HER",
-                                                                "data/img/textbox.png", 669, 124)),
+      heroinePicture(MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124)),
       marker(693, 496),
       nameBox(65, 379),
       commandBox(65 + 2, 403 + 92, owner),
@@ -190,11 +189,9 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
     if (!engine.textBoxVisible) return;
     nameBox.Draw(engine);
     commandBox.Draw();
-    ADVDrawRecorder::Note("text box");
     gamelib::DrawPicture(x, y, engine.heroineStyle ? heroinePicture : normalPicture, true);
     const uint32_t white = gamelib::MakeColor(255, 255, 255);
     if (explanationsActive && hoveredExplanation >= 0 && hoveredExplanation < kExplanationSlots) {
-        ADVDrawRecorder::Note("explanation");
         const auto& slot = explanations[hoveredExplanation];
         const size_t inView = static_cast<size_t>(LinesInView(y + 20));
         for (size_t k = 0; k < std::min(slot.size(), inView); ++k) {
@@ -202,7 +199,6 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
                              gamelib::MakeColor(185, 254, 158), kTextFont, 0, false);
         }
     } else if (!lines.empty()) {
-        ADVDrawRecorder::Note("text");
         const int shown = std::min(currentLine, static_cast<int>(lines.size()) - 1);
         const int inView = LinesInView(y + 20);
         for (int k = 0; k < std::min(shown, inView); ++k) {
@@ -213,10 +209,7 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
                              FirstChars(lines[shown], revealedChars), white, kTextFont, 0, false);
         }
     }
-    if (engine.CurrentCode() == kAdvClick) {
-        ADVDrawRecorder::Note("marker");
-        marker.Draw(engine.heroineStyle);
-    }
+    if (engine.CurrentCode() == kAdvClick) marker.Draw(engine.heroineStyle);
 }
 
 }  // namespace halvenne

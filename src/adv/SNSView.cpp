@@ -3,13 +3,12 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/ObjADVTextBox.h"
 #include "frame/Globals.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
 #include "gamelib/Sound.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 
@@ -101,7 +100,6 @@ void SNSView::Layout() {
 }
 
 void SNSView::Draw(const ADVEngine& engine) const {
-    ADVDrawRecorder::Note("sns");
     if (engine.CurrentCode() == kAdvClick) marker.Draw(engine.heroineStyle);
     if (posts.empty()) return;
     auto draw = [](const SNSPost& p, int top) {

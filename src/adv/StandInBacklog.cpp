@@ -1,12 +1,11 @@
 // Closing and drawing of the stand-in backlog.
 #include "adv/StandInBacklog.h"
 
-#include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/StandInSystemMenu.h"
 #include "frame/Globals.h"
 #include "frame/MouseState.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 
@@ -20,7 +19,6 @@ void StandInBacklog::Update() {
 
 void StandInBacklog::Draw() {
     if (!g_advEngine || !g_advEngine->backlogOpen) return;
-    ADVDrawRecorder::Note("backlog");
     DimScreen();
 }
 

@@ -2,8 +2,6 @@
 // "user/keypad.ini".
 #include "frame/KeyConfig.h"
 
-#include <cstdio>
-
 #include "frame/TextRoutines.h"
 #include "platform/SafeReplace.h"
 
@@ -67,13 +65,6 @@ KeyConfig::KeyConfig(std::string baseFolder, const PadQueries& pads)
     }
     // A file with lines but not one key the game knows is not the game's: keep it aside.
     if (Parse(bytes) == 0 && !SplitTextLinesAnyEnd(bytes).empty()) rejectedOnLoad_ = true;
-}
-
-KeyConfig::~KeyConfig() {
-    if (!Save()) {
-        std::fprintf(stderr, "halvenne: the key assignments could not be saved (%s)\n",
-                     lastSaveError_.c_str());
-    }
 }
 
 std::string KeyConfig::FilePath() const {

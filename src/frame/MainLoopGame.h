@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "frame/AbsMainLoop.h"
+#include "frame/AbsProcessWindowUserClose.h"
+#include "frame/AbsScene.h"
 
 namespace halvenne {
-
-class AbsScene;
 
 // Start-up error codes kept by Init for ShowStartupError.
 enum StartupError {
@@ -32,9 +33,11 @@ class MainLoopGame : public AbsMainLoop {
     // always writes the reason to stderr.
     void ShowStartupError() override;
 
-    // Takes ownership of the first scene (before Run).
-    void SetScene(AbsScene* scene);
-    AbsScene* scene() const { return scene_; }
+    // The first scene (before Run); it replaces any scene set before.
+    void SetScene(std::unique_ptr<AbsScene> scene);
+    AbsScene* scene() const { return scene_.get(); }
+    // The window-close handler (before Run).
+    void SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler);
     int startupError() const { return startupError_; }
     void setStartupError(int code) { startupError_ = code; }
     bool drawFlag() const { return drawFlag_; }
@@ -63,13 +66,16 @@ class MainLoopGame : public AbsMainLoop {
     std::u16string title_ = u"Halvenne";
     std::u16string archiveExtension_ = u"dat";
     int iconId_ = 101;
-    AbsScene* scene_ = nullptr;
-    // TODO(close question): the close handler `ProcessWindowUserClose` is owned here once it
-    // lands. Until then the window's close button ends the game through the normal shutdown.
+    std::unique_ptr<AbsScene> scene_;
+    std::unique_ptr<AbsProcessWindowUserClose> closeHandler_;
     bool drawFlag_ = false;
     int startupError_ = kStartupSilent;
     int drawingMode_ = 1;
     int workScreen_ = -1;
+
+  private:
+    // Runs the close handler's update; true when the close button ends the game.
+    bool CloseAnswered();
 };
 
 }  // namespace halvenne

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "adv/ADVEngine.h"
+#include "script/ADVEngine.h"
 #include "files/FilesTestSupport.h"
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
-#include "frame/TempData.h"
+#include "script/TempData.h"
 #include "frame/u8ifstream.h"
 #include "support/TestSupport.h"
 

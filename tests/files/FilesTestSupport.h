@@ -1,13 +1,18 @@
-// Small helpers for the saved-file tests: folder listings, a seam reset and a watched FIFO.
+// Small helpers for the saved-file tests: folder listings, a seam reset, file permissions that
+// hold for the superuser too, and a watched FIFO.
 #pragma once
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -36,6 +41,45 @@ struct SeamGuard {
         platform::FailReplaceStepForTesting(platform::ReplaceStep::Sync, 0);
         platform::FailReplaceStepForTesting(platform::ReplaceStep::Rename, 0);
     }
+};
+
+// While it lives, the calling thread is held to file permissions as an ordinary user is, even
+// when the tests run as the superuser (as in CI): the two capabilities that let it read and
+// write past them leave the thread's effective set, and come back when the guard ends.
+// Dropping them needs no privilege; error() is empty when it worked.
+class FilePermissionsHold {
+  public:
+    FilePermissionsHold() {
+        if (!Caps(SYS_capget)) return;
+        saved_[0] = data_[0];
+        data_[0].effective &= ~(Bit(CAP_DAC_OVERRIDE) | Bit(CAP_DAC_READ_SEARCH));
+        if (Caps(SYS_capset)) dropped_ = true;
+    }
+    ~FilePermissionsHold() {
+        if (!dropped_) return;
+        data_[0] = saved_[0];
+        Caps(SYS_capset);
+    }
+    FilePermissionsHold(const FilePermissionsHold&) = delete;
+    FilePermissionsHold& operator=(const FilePermissionsHold&) = delete;
+
+    const std::string& error() const { return error_; }
+
+  private:
+    static unsigned Bit(int cap) { return 1u << cap; }
+    // capget or capset on this thread only, with the 64-bit capability layout.
+    bool Caps(long call) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(call, &header, data_) == 0) return true;
+        error_ =
+            std::string(call == SYS_capget ? "capget" : "capset") + ": " + std::strerror(errno);
+        return false;
+    }
+
+    __user_cap_data_struct data_[2] = {};
+    __user_cap_data_struct saved_[1] = {};
+    bool dropped_ = false;
+    std::string error_;
 };
 
 // A FIFO in a file's place. Opening it for reading would wait for a writer for ever; the watch

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -77,7 +76,8 @@ TEST(SafeReplace, FailsWithoutDamageWhenTheTargetCannotBeReplaced) {
 }
 
 TEST(SafeReplace, FailsInAReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
     TempDir dir;
     WriteFile(dir.file("user/slot1.dat"), "old");
     ASSERT_EQ(::chmod(dir.file("user").c_str(), 0555), 0);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -133,6 +132,7 @@ TEST_F(SystemDataFile, WritesTheLayoutOfTheDefaults) {
     {
         SystemData data(base());
         data.clean = false;
+        ASSERT_TRUE(data.Save());
     }
     std::vector<std::string> lines = {"System Version 40",
                                       "30",
@@ -344,7 +344,8 @@ TEST_F(SystemDataFile, EmptyFilesKeepDefaultsWithoutABadCopy) {
 }
 
 TEST_F(SystemDataFile, AnUnreadableFileIsKeptAsBadCopy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
     const std::string original = FileOf(Version40Lines());
     WriteFile(path(), original);
     ASSERT_EQ(::chmod(path().c_str(), 0), 0);
@@ -401,10 +402,16 @@ TEST_F(SystemDataFile, SaveFailsWhenUserCannotHoldTheFile) {
     }
 }
 
-TEST_F(SystemDataFile, CreatesUserAndSavesFromTheDestructor) {
+TEST_F(SystemDataFile, CreatesUserWhenSavedAndWritesNothingAsItGoes) {
     {
         SystemData data(base());
         data.SetHeartPoints(10);
+    }
+    EXPECT_FALSE(testsupport::FileExists(dir.file("user")));
+    {
+        SystemData data(base());
+        data.SetHeartPoints(10);
+        ASSERT_TRUE(data.Save());
     }
     EXPECT_EQ(SystemData(base()).heartPoints, 10);
 }
@@ -477,6 +484,7 @@ TEST_F(SystemDataFile, ChosenPadKeepsItsNamesOnOneLineEach) {
         EXPECT_EQ(data.padProductName, u"Product 2");
         data.SetJoypad(0);  // names stay
         EXPECT_EQ(data.padProductName, u"Product 2");
+        ASSERT_TRUE(data.Save());
     }
     SystemData reread(base());
     EXPECT_EQ(reread.padNumber, 0);

@@ -158,13 +158,12 @@ class InstalledGame {
         namespace fs = std::filesystem;
         fs::copy_file(testsupport::RuntimeDir() + "/halvenne", program());
         fs::permissions(program(), fs::perms::owner_all);
-        fs::create_directory_symlink(testsupport::RuntimeDir() + "/license", file("license"));
-        const std::string data = testsupport::RuntimeDir() + "/data";
         if (!ownData) {
-            fs::create_directory_symlink(data, file("data"));
+            testsupport::LinkDemoData(dir_.path(), {"data", "license"});
         } else {
+            testsupport::LinkDemoData(dir_.path(), {"license"});
             fs::create_directory(file("data"));
-            for (const auto& entry : fs::directory_iterator(data)) {
+            for (const auto& entry : fs::directory_iterator(testsupport::DemoDataPath("data"))) {
                 const std::string name = entry.path().filename().string();
                 if (name != "script.dat") fs::create_symlink(entry.path(), file("data/" + name));
             }

@@ -19,7 +19,10 @@ namespace testsupport {
 class VirtualDisplay {
   public:
     VirtualDisplay() {
-        if (!FileExists("/usr/bin/Xvfb")) return;
+        if (!FileExists("/usr/bin/Xvfb")) {
+            problem_ = "/usr/bin/Xvfb is missing (Debian package xvfb; make deps installs it)";
+            return;
+        }
         number_ = 90 + int(getpid() % 800);
         std::string name = ":" + std::to_string(number_);
         pid_ = fork();
@@ -31,7 +34,10 @@ class VirtualDisplay {
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
         for (int i = 0; i < 500 && !FileExists(socket); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!FileExists(socket)) return;
+        if (!FileExists(socket)) {
+            problem_ = "Xvfb did not open " + socket + " within 5 seconds";
+            return;
+        }
         const char* old = std::getenv("DISPLAY");
         if (old) oldDisplay_ = old;
         const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -52,12 +58,15 @@ class VirtualDisplay {
         if (!oldDriver_.empty()) setenv("SDL_VIDEODRIVER", oldDriver_.c_str(), 1);
     }
     bool ready() const { return ready_; }
+    // Why the display is not ready.
+    const std::string& problem() const { return problem_; }
 
   private:
     int number_ = 0;
     pid_t pid_ = -1;
     bool ready_ = false;
     std::string oldDisplay_, oldDriver_;
+    std::string problem_;
 };
 
 }  // namespace testsupport

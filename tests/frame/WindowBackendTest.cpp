@@ -70,7 +70,7 @@ std::string CheckLetterboxMapping() {
 
 TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
     testsupport::VirtualDisplay display;
-    if (!display.ready()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_TRUE(display.ready()) << display.problem();
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();

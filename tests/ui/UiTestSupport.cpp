@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "adv/ADVEngine.h"
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
@@ -20,6 +19,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 #include "support/FrameTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -31,11 +31,8 @@ std::string EnterDataFolder(const std::string& script) {
     static std::unique_ptr<testsupport::TempDir> dir;
     if (!dir) {
         dir = std::make_unique<testsupport::TempDir>();
-        const std::string data = testsupport::RuntimeDir() + "/data";
-        fs::create_directories(dir->file("data"));
         fs::create_directories(dir->file("user"));
-        for (const char* name : {"img", "se", "Koruri-Regular.ttf"})
-            fs::create_symlink(data + "/" + name, dir->file(std::string("data/") + name));
+        testsupport::LinkDemoData(dir->path(), {"data/img", "data/se", "data/Koruri-Regular.ttf"});
         EXPECT_EQ(0, chdir(dir->path().c_str()));
         EXPECT_TRUE(gamelib::AddPrivateFont("data/Koruri-Regular.ttf"));
     }
@@ -50,6 +47,7 @@ void UiFixture::SetUp() {
     fs::remove(folder + "/user/system.dat");
     fs::remove(folder + "/user/keypad.ini");
     testsupport::ResetFrameGlobals();
+    InstallScriptEngine();
     CreateGameGlobals();
     CreateInputStates();
     g_systemData->clean = true;  // nothing to write at the end
@@ -89,6 +87,25 @@ void UiFixture::StopAllEffects() {
     for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
 }
 
+char SheetCellAt(const std::vector<gamelib::Pixel>& drawing, int w, int x, int y, int sheet,
+                 int cellY, int cellW, int cellH, std::initializer_list<std::pair<int, char>> cells,
+                 char none) {
+    std::vector<gamelib::Pixel> px;
+    int sw = 0, sh = 0;
+    if (!gamelib::ReadPixels(sheet, &px, &sw, &sh)) return none;
+    char found = none;
+    for (auto [cellX, name] : cells) {
+        bool same = true;
+        for (int cy = 0; cy < cellH && same; ++cy)
+            for (int cx = 0; cx < cellW && same; ++cx) {
+                const gamelib::Pixel want = px[size_t((cellY + cy) * sw + cellX + cx)];
+                same = want.a != 255 || drawing[size_t((y + cy) * w + x + cx)] == want;
+            }
+        if (same) found = name;
+    }
+    return found;
+}
+
 std::vector<int> ButtonLayerFixture::TakeEvents() {
     std::vector<int> out;
     int code = 0;
@@ -96,8 +113,8 @@ std::vector<int> ButtonLayerFixture::TakeEvents() {
     return out;
 }
 
-void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeScene, int iterations,
-             const std::function<void(int)>& before) {
+void RunLoop(const std::string& script, const std::function<std::unique_ptr<AbsScene>()>& makeScene,
+             int iterations, const std::function<void(int)>& before) {
     const std::string folder = EnterDataFolder(script);
     fs::remove(folder + "/user/system.dat");
     fs::remove(folder + "/user/keypad.ini");
@@ -106,6 +123,7 @@ void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeSc
     testsupport::ResetFrameGlobals();
     constexpr int64_t kStart = 1000000, kStep = 33334;  // a little over one update
     {
+        InstallScriptEngine();
         auto game = std::make_unique<MainLoopGame>();
         ASSERT_TRUE(game->Init());
         game->SetScene(makeScene());

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/AbsControlWindow.h"
@@ -54,6 +56,14 @@ class UiFixture : public ::testing::Test {
     static void StopAllEffects();
 };
 
+// Which cell of a picture sheet stands at (x, y) of a drawing w pixels wide: the sheet's cells
+// are cellW x cellH at (cellX, cellY), each named; a cell stands there when every opaque pixel
+// of it does. The last cell that matches wins, so list them from the fewest opaque pixels to
+// the most. none when no cell matches.
+char SheetCellAt(const std::vector<gamelib::Pixel>& drawing, int w, int x, int y, int sheet,
+                 int cellY, int cellW, int cellH, std::initializer_list<std::pair<int, char>> cells,
+                 char none);
+
 // Buttons owned by a bare control layer, stepped the way every layer steps them.
 class ButtonLayerFixture : public UiFixture {
   protected:
@@ -79,9 +89,9 @@ class CallbackScene : public AbsScene {
     std::function<void()> draw;
     std::function<void()> restore;
     CallbackScene() : AbsScene(kSceneTitle) {}
-    AbsScene* Update() override {
+    NextScene Update() override {
         if (update) update();
-        return this;
+        return NextScene::Stay();
     }
     void Draw() override {
         if (draw) draw();
@@ -94,7 +104,7 @@ class CallbackScene : public AbsScene {
 // Runs the real main loop headless in the data folder with the script: the scene is made
 // after the global objects exist; before(i) runs at the message pump of iteration i (inject
 // input there), and iteration i > 0 runs update i - 1 and one draw. Stops after `iterations`.
-void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeScene, int iterations,
-             const std::function<void(int)>& before);
+void RunLoop(const std::string& script, const std::function<std::unique_ptr<AbsScene>()>& makeScene,
+             int iterations, const std::function<void(int)>& before);
 
 }  // namespace halvenne::uitest
