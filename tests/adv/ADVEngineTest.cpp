@@ -17,6 +17,13 @@ void FinishText(ADVEngine& engine) {
     engine.Advance();
 }
 
+// Takes the record at the cursor the way a presentation part does.
+template <class Args>
+bool Take(ADVEngine& engine, bool (ADVEngine::*take)(Args&)) {
+    Args args;
+    return (engine.*take)(args);
+}
+
 }  // namespace
 
 TEST_F(EngineTest, LabelIsSteppedOverAndTheNextTextRead) {
@@ -280,49 +287,31 @@ TEST_F(EngineTest, TakingARecordKeepsTheScreenRecord) {
         Load(std::string("#\n") + c.script + "\n");
         for (int32_t code : engine.CurrentChunk()->commands) {
             switch (code) {
-                case kAdvMusicPlay: {
-                    ADVMusicPlayArgs a;
-                    EXPECT_TRUE(engine.TakeMusicPlay(a));
-                    engine.ConsumeRecord(kCursorMusicPlay);
+                case kAdvMusicPlay:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeMusicPlay));
                     break;
-                }
-                case kAdvMusicStop: {
-                    ADVMusicStopArgs a;
-                    EXPECT_TRUE(engine.TakeMusicStop(a));
-                    engine.ConsumeRecord(kCursorMusicStop);
+                case kAdvMusicStop:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeMusicStop));
                     break;
-                }
-                case kAdvGirlfriendShow: {
-                    ADVGirlfriendShowArgs a;
-                    EXPECT_TRUE(engine.TakeGirlfriendShow(a));
-                    engine.ConsumeRecord(kCursorGirlfriendShow);
+                case kAdvGirlfriendShow:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeGirlfriendShow));
                     break;
-                }
                 case kAdvGirlfriendFace:
                     engine.TakeGirlfriendFace();
-                    engine.ConsumeRecord(kCursorGirlfriendFace);
                     break;
-                case kAdvGirlfriendDel: {
-                    ADVGirlfriendDelArgs a;
-                    EXPECT_TRUE(engine.TakeGirlfriendDel(a));
-                    engine.ConsumeRecord(kCursorGirlfriendDel);
+                case kAdvGirlfriendDel:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeGirlfriendDel));
                     break;
-                }
-                case kAdvCharaShow: {
-                    ADVCharaShowArgs a;
-                    EXPECT_TRUE(engine.TakeCharaShow(a));
-                    engine.ConsumeRecord(kCursorCharaShow);
+                case kAdvCharaShow:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeCharaShow));
                     break;
-                }
-                case kAdvCharaDel: {
-                    ADVCharaDelArgs a;
-                    EXPECT_TRUE(engine.TakeCharaDel(a));
-                    engine.ConsumeRecord(kCursorCharaDel);
+                case kAdvCharaDel:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeCharaDel));
                     break;
-                }
                 default:
                     ADD_FAILURE() << "no record taken for command " << code;
             }
+            engine.ConsumeRecord(CursorKindOfCode(code));
         }
         ADVDisplayState expected;
         c.screen(expected);
