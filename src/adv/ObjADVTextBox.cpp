@@ -18,6 +18,15 @@ namespace {
 
 constexpr FontId kTextFont = 5;
 constexpr int kWrapWidth = 580;
+constexpr int kLineStep = 21;
+constexpr int kWorkHeight = 600;
+
+// Lines from the first to this count start on the work screen (one more for glyphs that reach
+// above their line); later ones would draw nothing, so a text far longer than the box costs
+// no more to draw than a screenful.
+int LinesInView(int firstLineTop) {
+    return std::max(0, (kWorkHeight + kLineStep - firstLineTop) / kLineStep);
+}
 
 bool IsHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -184,18 +193,20 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
     const uint32_t white = gamelib::MakeColor(255, 255, 255);
     if (explanationsActive && hoveredExplanation >= 0 && hoveredExplanation < kExplanationSlots) {
         const auto& slot = explanations[hoveredExplanation];
-        for (size_t k = 0; k < slot.size(); ++k) {
-            DrawStringPieces(x + 45, y + 20 + 21 * static_cast<int>(k), slot[k],
+        const size_t inView = static_cast<size_t>(LinesInView(y + 20));
+        for (size_t k = 0; k < std::min(slot.size(), inView); ++k) {
+            DrawStringPieces(x + 45, y + 20 + kLineStep * static_cast<int>(k), slot[k],
                              gamelib::MakeColor(185, 254, 158), kTextFont, 0, false);
         }
     } else if (!lines.empty()) {
         const int shown = std::min(currentLine, static_cast<int>(lines.size()) - 1);
-        for (int k = 0; k < shown; ++k) {
-            DrawStringPieces(x + 45, y + 20 + 21 * k, lines[k], white, kTextFont, 0, false);
+        const int inView = LinesInView(y + 20);
+        for (int k = 0; k < std::min(shown, inView); ++k) {
+            DrawStringPieces(x + 45, y + 20 + kLineStep * k, lines[k], white, kTextFont, 0, false);
         }
-        if (shown >= 0) {
-            DrawStringPieces(x + 45, y + 20 + 21 * shown, FirstChars(lines[shown], revealedChars),
-                             white, kTextFont, 0, false);
+        if (shown >= 0 && shown < inView) {
+            DrawStringPieces(x + 45, y + 20 + kLineStep * shown,
+                             FirstChars(lines[shown], revealedChars), white, kTextFont, 0, false);
         }
     }
     if (engine.CurrentCode() == kAdvClick) marker.Draw(engine.heroineStyle);

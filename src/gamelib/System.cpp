@@ -58,6 +58,11 @@ void InstallQuitSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal ends the game like SIGTERM, so the player's files are written; a
+    // game started with SIGHUP ignored (nohup) was asked to outlive its terminal.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 
 std::mt19937& rng() {
@@ -121,6 +126,10 @@ void DispatchPendingKeys() {
 
 void CatchQuitSignals() {
     InstallQuitSignalHandlers();
+}
+
+bool QuitSignalArrived() {
+    return g_quitSignal != 0;
 }
 
 void SetBackend(Backend backend) {
@@ -273,5 +282,12 @@ DateTime LocalDate() {
     localtime_r(&now, &tm);
     return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
+
+// The quit flag is this file's; the other headless controls are the headless backend's.
+namespace headless {
+void ClearQuitSignal() {
+    g_quitSignal = 0;
+}
+}  // namespace headless
 
 }  // namespace gamelib
