@@ -39,8 +39,10 @@ Pixel Premultiply(int r, int g, int b, int a) {
                  uint8_t(Div255(uint32_t(b * a))), uint8_t(a)};
 }
 
-// Images without alpha keep every pixel opaque whatever a filter computed.
-void KeepOpaque(Image& img) {
+// An image a filter wrote: recorded as changed all over, and kept opaque without alpha
+// whatever the filter computed.
+void FinishWrite(Image& img) {
+    img.TouchAll();
     if (img.withAlpha) return;
     for (Pixel& p : img.px) p.a = 255;
 }
@@ -60,7 +62,7 @@ bool MapStraight(int handle, Fn&& fn) {
         fn(&r, &g, &b);
         p = Premultiply(r, g, b, s.a);
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -156,7 +158,7 @@ bool FilterMono(int handle, int cb, int cr) {
         p.g = uint8_t(std::clamp(y + offG[a], 0, a));
         p.b = uint8_t(std::clamp(y + offB[a], 0, a));
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -247,7 +249,7 @@ bool FilterGauss(int handle, int pixelWidth, int strength) {
             out.b = uint8_t(std::min(a, ClampByte(acc[2])));
         }
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -266,7 +268,7 @@ bool FilterHalfReduce(int src, int dst) {
         }
     }
     for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
@@ -283,7 +285,7 @@ bool FilterToStraight(int src, int dst) {
             o[x] = Pixel{uint8_t(s.r), uint8_t(s.g), uint8_t(s.b), uint8_t(s.a)};
         }
     }
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
@@ -306,7 +308,7 @@ bool BlendLighten(int base, int blend, int dst, int ratio) {
                 Premultiply(mix(b.r, l.r), mix(b.g, l.g), mix(b.b, l.b), b.a);
         }
     for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
@@ -327,7 +329,7 @@ bool BlendSelect(int base, int blend, int dst, int selR, int selG, int selB, int
                 Premultiply(ch[selR], ch[selG], ch[selB], ch[selA]);
         }
     for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
