@@ -17,7 +17,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 #include "gamelib/WindowBackend.h"
-#include "VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 #include "support/TestSupport.h"
 
 namespace {
