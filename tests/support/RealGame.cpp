@@ -106,7 +106,7 @@ InstalledGame::InstalledGame(bool ownData) {
     fs::create_directory(file("user"));
 }
 
-pid_t InstalledGame::StartRunning(Video video, bool keepErrors) const {
+pid_t InstalledGame::StartRunning(Video video, bool keepErrors, double settle) const {
     const pid_t pid = Launch(program(), keepErrors ? errors() : std::string(), video);
     if (pid <= 0) {
         ADD_FAILURE() << "cannot start the program";
@@ -124,7 +124,7 @@ pid_t InstalledGame::StartRunning(Video video, bool keepErrors) const {
         Stop(pid);
         return -1;
     }
-    if (WaitFor(pid, 1.0, &status)) {
+    if (WaitFor(pid, settle, &status)) {
         ADD_FAILURE() << "ended early with status " << status;
         return -1;
     }

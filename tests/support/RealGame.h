@@ -48,9 +48,11 @@ class InstalledGame {
     std::string program() const { return dir_.file("halvenne"); }
 
     // Starts the program and waits until it catches SIGTERM (the busier the machine, the longer
-    // that takes), then gives it a second in its loop. The pid; -1, with the test failed, when
-    // it ends early or never catches the signal. Standard error goes to errors() when kept.
-    pid_t StartRunning(Video video = Video::Dummy, bool keepErrors = false) const;
+    // that takes), then gives it `settle` seconds in its loop. The pid; -1, with the test
+    // failed, when it ends early or never catches the signal. Standard error goes to errors()
+    // when kept.
+    pid_t StartRunning(Video video = Video::Dummy, bool keepErrors = false,
+                       double settle = 1.0) const;
     std::string errors() const { return file("errors.txt"); }
 
   private:
