@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
@@ -29,11 +30,8 @@ void PartsADV背景フェードイン::Draw() {
         DrawPlain();
         return;
     }
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, std::clamp(static_cast<int>(alpha), 0, 255));
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, std::clamp(static_cast<int>(alpha), 0, 255));
     DrawPlain();
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

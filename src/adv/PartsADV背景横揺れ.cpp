@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "adv/DegreeSine.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
@@ -35,14 +36,11 @@ void PartsADV背景横揺れ::Update() {
 void PartsADV背景横揺れ::Draw() {
     DrawPlain();
     if (finished) return;
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 200);
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, 200);
     gamelib::DrawPicturePartStretchF(
         shift, 0.0f, shift + 800.0f, 600.0f, static_cast<float>(sourceRect[0]),
         static_cast<float>(sourceRect[1]), static_cast<float>(sourceRect[2] - sourceRect[0]),
         static_cast<float>(sourceRect[3] - sourceRect[1]), screen, true);
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

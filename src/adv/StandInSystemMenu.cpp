@@ -7,6 +7,7 @@
 #include "frame/MouseState.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "script/ADVEngine.h"
 
@@ -27,11 +28,8 @@ bool CancelPressed() {
 }
 
 void DimScreen() {
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 76);
+    gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
     gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(mode, level);
 }
 
 void StandInSystemMenu::Update() {

@@ -7,6 +7,7 @@
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 
@@ -116,16 +117,12 @@ void UpdateMouseIdle() {
 void DrawMouseCursor() {
     const MouseCursorState& m = g_mouseCursor;
     if (!OnWorkScreen(ToLogicalPoint({m.x, m.y}))) return;
-    int mode = 0, level = 0, r = 0, g = 0, b = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::GetBrightness(&r, &g, &b);
-    gamelib::SetBlend(gamelib::kBlendAlpha, int(m.alpha * 255.0f));
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, int(m.alpha * 255.0f));
+    gamelib::BrightnessGuard brightness;
     // Tinted while a button is held, so the player sees the press.
     if (IsMouseInputInside(4) != 0) gamelib::SetBrightness(0, 194, 224);
     const ScreenPoint at = ToLogicalPoint({m.visibleX, m.visibleY});
     gamelib::DrawPicture(at.x, at.y, m.pictureHandle, true);
-    gamelib::SetBlend(mode, level);
-    gamelib::SetBrightness(r, g, b);
 }
 
 }  // namespace halvenne

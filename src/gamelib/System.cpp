@@ -20,7 +20,8 @@
 namespace gamelib {
 namespace {
 
-constexpr int64_t kDefaultInterval = 33333;  // 1 000 000 / 30, truncated like the loop's step
+// Truncated like the loop's step.
+constexpr int64_t kDefaultInterval = 1000000 / kUpdatesPerSecond;
 
 struct Settings {
     Backend backend = Backend::Window;

@@ -16,6 +16,7 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 #include "scenes/SceneFactory.h"
@@ -129,7 +130,7 @@ void SceneADV::OnEnter() {
 
 void SceneADV::RestoreGraphics() {
     if (!GraphicsResetPending) return;
-    const int target = gamelib::GetDrawTarget();
+    gamelib::DrawTargetGuard target;
     MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124);
     MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER", "data/img/namebox.png", 215, 64);
     textBox.commandBox.RestoreGraphics();
@@ -152,7 +153,6 @@ void SceneADV::RestoreGraphics() {
     }
     // Her transitions draw from her pictures, so they come after them.
     girlfriendLayer.RestoreGraphics();
-    gamelib::SetDrawTarget(target);
 }
 
 void SceneADV::ComposeGirlfriendPictures() {
@@ -498,8 +498,7 @@ void SceneADV::Draw() {
     }
     ADVEngine* engine = g_advEngine.get();
     const int target = gamelib::GetDrawTarget();
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BlendGuard blend;
 
     if (monoScreen != 0) {
         gamelib::SetDrawTarget(monoScreen);
@@ -547,9 +546,10 @@ void SceneADV::Draw() {
         heartGauge.Draw();
     }
 
-    gamelib::SetBlend(gamelib::kBlendAlpha, fadeAlpha);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(mode, level);
+    {
+        gamelib::BlendGuard fade(gamelib::kBlendAlpha, fadeAlpha);
+        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    }
     DrawMouseCursor();
 }
 

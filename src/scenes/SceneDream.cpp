@@ -14,6 +14,7 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
@@ -526,10 +527,7 @@ void SceneDream::Draw() {
         gamelib::DrawPictureStretchF(-x, -100 - x, 800 + x, 700 + x, flarePicture, true);
         gamelib::SetBlend(gamelib::kBlendAlpha, full ? 255 : std::max(flareAlpha, 0));
     }
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
     DrawGirlfriend();
-    gamelib::SetBlend(mode, level);
 
     switch (state) {
         case kFirstButton:
@@ -553,20 +551,18 @@ void SceneDream::Draw() {
                     OffscreenPainter painter(photoButtonScreen);
                     if (painter.ok()) photoButton.Draw();
                 }
-                gamelib::SetBlend(gamelib::kBlendAlpha, photoFade);
+                gamelib::BlendGuard fade(gamelib::kBlendAlpha, photoFade);
                 gamelib::DrawPicture(0, 0, photoButtonScreen, true);
-                gamelib::SetBlend(mode, level);
             }
             finalAcceptButton.Draw();
             if (const CoupleData* c = g_coupleData.get()) {
                 for (const LooksPart& p : kParts)
                     if (c->*p.field == 0) eventIcons[p.menuId].Draw();
                 if (c->body > 4) {
-                    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+                    gamelib::BlendGuard plain(gamelib::kBlendAlpha, 255);
                     gamelib::DrawPicturePart(kPlateX, kPlateY, 0, 0, 119, 45, platePicture, true);
                     gamelib::DrawString(kPlateX + 40 + (69 - plateWidth) / 2, kPlateY + 5,
                                         plateText, gamelib::MakeColor(255, 255, 164), plateFont);
-                    gamelib::SetBlend(mode, level);
                 }
             }
             break;
@@ -579,8 +575,9 @@ void SceneDream::Draw() {
 }
 
 void SceneDream::DrawGirlfriend() {
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BlendGuard blend;
+    int level = 255;
+    gamelib::GetBlend(nullptr, &level);
     std::vector<std::pair<int, int>> layers;  // dream screen, level; only the visible ones
     const auto add = [&](int screen, int alpha) {
         if (alpha > 0 && screen != -1) layers.emplace_back(screen, alpha);
@@ -616,7 +613,6 @@ void SceneDream::DrawGirlfriend() {
     } else {
         for (const auto& [screen, alpha] : layers) draw(screen, alpha);
     }
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne
