@@ -6,6 +6,7 @@
 #include "adv/ADVCharacterSlot.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -40,7 +41,7 @@ float TransitionSeconds(float seconds) {
 }
 
 bool StepFadeLevel(float& alpha, float seconds, bool fadingIn, float top) {
-    const float step = top / (seconds * 30.0f);
+    const float step = top / (seconds * gamelib::kUpdatesPerSecond);
     if (fadingIn) {
         alpha += step;
         return alpha >= top;

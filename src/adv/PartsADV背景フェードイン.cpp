@@ -5,19 +5,20 @@
 
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
 PartsADV背景フェードイン::PartsADV背景フェードイン(int screen, const std::array<int, 4>& rect,
                                                    float seconds)
     : PartsADV背景(screen, rect), seconds(seconds) {
-    ArmGuard(seconds * 30.0f);
+    ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }
 
 void PartsADV背景フェードイン::Update() {
     if (finished) return;
     if (seconds > 0.0f) {
-        alpha += 255.0f / (seconds * 30.0f);
+        alpha += 255.0f / (seconds * gamelib::kUpdatesPerSecond);
     } else {
         alpha = 255.0f;
     }

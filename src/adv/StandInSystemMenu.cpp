@@ -9,6 +9,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne {
@@ -24,7 +25,7 @@ bool CancelPressed() {
         const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(KeyAction::Cansel);
         if (mask != 0 && g_padState->Held(static_cast<uint32_t>(mask)) == 1) return true;
     }
-    return g_mouseState && g_mouseState->Held(2) == 1;
+    return g_mouseState && g_mouseState->Held(gamelib::kMouseRight) == 1;
 }
 
 void DimScreen() {

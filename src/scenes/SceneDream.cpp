@@ -44,13 +44,18 @@ struct LooksPart {
 // In the order of the settings' seen-part masks: hair, body, nose, mouth, front hair, eye.
 // The first look draws them in this order too.
 const LooksPart kParts[6] = {
-    {&CoupleData::hair, 7, 6, SceneDream::kHairId, 48, u"髪型が違うっ！！", 319, 308, 0x01},
-    {&CoupleData::body, 8, 3, SceneDream::kBodyId, 47, u"体型が違うっ！！", 387, 376, 0x02},
-    {&CoupleData::nose, 7, 6, SceneDream::kNoseId, 51, u"鼻が違うっ！！", 115, 104, 0x04},
-    {&CoupleData::mouth, 6, 5, SceneDream::kMouthId, 52, u"口が違うっ！！", 183, 172, 0x08},
-    {&CoupleData::frontHair, 5, 4, SceneDream::kFrontHairId, 49, u"前髪が違うっ！！", 251, 240,
-     0x10},
-    {&CoupleData::eye, 9, 8, SceneDream::kEyeId, 50, u"目が違うっ！！", 47, 36, 0x20},
+    {&CoupleData::hair, 7, 6, SceneDream::kHairId, kEventLooksPartFirst + 1, u"髪型が違うっ！！",
+     319, 308, 0x01},
+    {&CoupleData::body, 8, 3, SceneDream::kBodyId, kEventLooksPartFirst, u"体型が違うっ！！", 387,
+     376, 0x02},
+    {&CoupleData::nose, 7, 6, SceneDream::kNoseId, kEventLooksPartFirst + 4, u"鼻が違うっ！！", 115,
+     104, 0x04},
+    {&CoupleData::mouth, 6, 5, SceneDream::kMouthId, kEventLooksPartFirst + 5, u"口が違うっ！！",
+     183, 172, 0x08},
+    {&CoupleData::frontHair, 5, 4, SceneDream::kFrontHairId, kEventLooksPartFirst + 2,
+     u"前髪が違うっ！！", 251, 240, 0x10},
+    {&CoupleData::eye, 9, 8, SceneDream::kEyeId, kEventLooksPartFirst + 3, u"目が違うっ！！", 47,
+     36, 0x20},
 };
 
 const LooksPart* PartOfMenuId(int menuId) {
@@ -289,7 +294,7 @@ void SceneDream::RestoreGraphics() {
 
 void SceneDream::TakeSceneEvent() {
     int code = 0;
-    if (TakeEvent(&code) && code != 0) pendingEvent = code;
+    if (TakeEvent(&code) && code != kEventDecided) pendingEvent = code;
 }
 
 bool SceneDream::BodyRevealed() const {

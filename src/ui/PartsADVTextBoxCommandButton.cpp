@@ -16,6 +16,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "script/ADVEngine.h"
 #include "ui/HeroinePictures.h"
 #include "ui/KeyNames.h"
@@ -152,7 +153,7 @@ bool PartsADVTextBoxCommandButton::Update(bool takeInput) {
     if (engine && (engine->skipMode || engine->autoMode)) return false;
 
     if (g_mouseState) {
-        for (const ScreenPoint& p : g_mouseState->GetClicks(1)) {
+        for (const ScreenPoint& p : g_mouseState->GetClicks(gamelib::kMouseLeft)) {
             if (p.x >= x && p.x < x + kWidth && p.y >= y && p.y < y + kHeight) {
                 LastDecideByKeys = false;
                 ownerWindow->PostEvent(EventCode(kind));
