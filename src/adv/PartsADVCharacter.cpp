@@ -17,7 +17,7 @@ void PartsADVCharacter::Update() {
     finished = true;
 }
 
-void PartsADVCharacter::Draw() {
+void PartsADVCharacter::Draw() const {
     ADVCharacterSlot::DrawScaled(picture, x, pictureWidth, pictureHeight);
 }
 

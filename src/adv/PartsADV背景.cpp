@@ -23,7 +23,7 @@ void PartsADV背景::Update() {
     Finish();
 }
 
-void PartsADV背景::Draw() {
+void PartsADV背景::Draw() const {
     DrawPlain();
 }
 

@@ -22,7 +22,7 @@ void PartsADV背景カーテンイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景カーテンイン::Draw() {
+void PartsADV背景カーテンイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

@@ -26,7 +26,7 @@ void PartsADV背景フェードイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景フェードイン::Draw() {
+void PartsADV背景フェードイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

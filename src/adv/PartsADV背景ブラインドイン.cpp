@@ -36,7 +36,7 @@ void PartsADV背景ブラインドイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景ブラインドイン::Draw() {
+void PartsADV背景ブラインドイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

@@ -27,7 +27,7 @@ void PartsADV背景ホワイトイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景ホワイトイン::Draw() {
+void PartsADV背景ホワイトイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

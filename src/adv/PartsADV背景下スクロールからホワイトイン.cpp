@@ -74,7 +74,7 @@ void PartsADV背景下スクロールからホワイトイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景下スクロールからホワイトイン::Draw() {
+void PartsADV背景下スクロールからホワイトイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

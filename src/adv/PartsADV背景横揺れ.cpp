@@ -34,7 +34,7 @@ void PartsADV背景横揺れ::Update() {
     CountGuard();
 }
 
-void PartsADV背景横揺れ::Draw() {
+void PartsADV背景横揺れ::Draw() const {
     DrawPlain();
     if (finished) return;
     gamelib::BlendGuard blend(gamelib::kBlendAlpha, 200);
