@@ -20,8 +20,7 @@
 namespace gamelib {
 namespace {
 
-// Truncated like the loop's step.
-constexpr int64_t kDefaultInterval = 1000000 / kUpdatesPerSecond;
+constexpr int64_t kDefaultInterval = 1000000 / kUpdatesPerSecond;  // truncated like the loop's step
 
 struct Settings {
     Backend backend = Backend::Window;
