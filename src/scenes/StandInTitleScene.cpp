@@ -10,6 +10,7 @@
 #include "frame/MouseState.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "scenes/SceneFactory.h"
 
 namespace halvenne {
@@ -21,7 +22,7 @@ StandInTitleScene::StandInTitleScene()
       logo_(GetCachedImage("data/img/logo.png")) {}
 
 bool StandInDecidePressed() {
-    if (g_mouseState && g_mouseState->Held(1) == 1) return true;
+    if (g_mouseState && g_mouseState->Held(gamelib::kMouseLeft) == 1) return true;
     if (!g_keyConfig || !g_keyHoldTable) return false;
     for (KeyAction a : {KeyAction::Enter, KeyAction::Enter2}) {
         const int code = g_keyConfig->keyboard.Get(a);
