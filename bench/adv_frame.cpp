@@ -83,6 +83,8 @@ void BM_AdvFrame(benchmark::State& state) {
         gamelib::ClearDrawTarget();
         scene->Draw();
     }
+    // bench/summary.sh puts each scene's heaviest "frame:" benchmark in its table.
+    state.SetLabel("frame: date");
 }
 BENCHMARK(BM_AdvFrame)->Unit(benchmark::kMicrosecond);
 

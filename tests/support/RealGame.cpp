@@ -202,7 +202,7 @@ namespace {
 
 // The _NET_WM_PID of a window; -1 when it has none.
 long PidOf(Display* d, Window w) {
-    static const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;

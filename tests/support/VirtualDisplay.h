@@ -36,7 +36,8 @@ class VirtualDisplay {
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         pid_ = fork();
         if (pid_ == 0) {
-            // The server ends with the test, also when the test crashes, and keeps its words
+            // The server keeps its state (atoms too) when its last client leaves, ends with the
+            // test, also when the test crashes, and keeps its words
             // out of the test's output (a pipe it held open would outlive the test).
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             const int quiet = open("/dev/null", O_RDWR);
@@ -47,7 +48,7 @@ class VirtualDisplay {
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
