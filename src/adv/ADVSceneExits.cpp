@@ -1,5 +1,5 @@
-// Scene exits of the date. The opening hands the play straight back to a new date scene, and
-// every ending goes to the stand-in end menu, until each real scene exists.
+// Scene exits of the date and the title. The opening hands the play straight back to a new date
+// scene, and every ending goes to the stand-in end menu, until each real scene exists.
 #include "adv/ADVSceneExits.h"
 
 #include <utility>
@@ -7,14 +7,33 @@
 #include "adv/SceneADV.h"
 #include "adv/StandInBacklog.h"
 #include "adv/StandInEndMenu.h"
-#include "adv/StandInTitleScene.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/Sceneタイトル.h"
 
 namespace halvenne {
 
 AbsScene* MakeTitleScene() {
-    return new StandInTitleScene();
+    return new Sceneタイトル();
 }
+
+AbsScene* MakeNameEntryScene(const ParticleBackdrop&) {
+    DestroyCoupleData();
+    g_coupleData = new CoupleData();
+    return new SceneADV(false);
+}
+
+AbsScene* MakeResumedDateScene() {
+    return new SceneADV(true);
+}
+
+AbsScene* MakeCoupleDataLoadScene(const ParticleBackdrop& backdrop) {
+    return new Sceneタイトル(backdrop);
+}
+
+void RunQuestionnaire() {}
 
 AbsScene* MakeDreamScene(std::shared_ptr<StandInBacklog> backlog) {
     return new SceneDream(std::move(backlog));
@@ -37,8 +56,7 @@ AbsScene* MakeEndMenuScene(bool) {
 }
 
 AbsScene* MakeCopyrightScene(bool toTitle) {
-    if (toTitle) return MakeTitleScene();
-    return new StandInEndMenu();
+    return new SceneCopyright(toTitle);
 }
 
 }  // namespace halvenne

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "adv/StandInTitleScene.h"
 #include "frame/MainLoopGame.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
+#include "scenes/SceneCopyright.h"
+#include "ui/ProcessWindowUserClose.h"
 
 namespace halvenne {
 namespace {
@@ -49,9 +51,8 @@ int GameMain(int, char**) {
         game.ShowStartupError();
         return 1;
     }
-    // TODO(scenes): the copyright scene (on to the title) replaces the title stand-in, and
-    // the window-close handler is installed here.
-    game.SetScene(new StandInTitleScene());
+    game.SetScene(new SceneCopyright(true));
+    game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
     game.Run();
     gamelib::End();
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "adv/ADVEngine.h"
+#include "frame/AbsProcessWindowUserClose.h"
 #include "frame/AbsScene.h"
 #include "frame/BgmPlayer.h"
 #include "frame/BackgroundScreenCache.h"
@@ -72,10 +73,15 @@ std::u16string StartupErrorText(int startupError, int libraryError) {
 MainLoopGame::MainLoopGame() = default;
 
 MainLoopGame::~MainLoopGame() {
+    closeHandler_.reset();
     // Normally the shutdown deleted the scene already; a loop that never ran still owns it.
     delete scene_;
     scene_ = nullptr;
     if (workScreen_ != -1) gamelib::ReleasePicture(workScreen_);
+}
+
+void MainLoopGame::SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler) {
+    closeHandler_ = std::move(handler);
 }
 
 void MainLoopGame::SetScene(AbsScene* scene) {
@@ -177,7 +183,7 @@ void MainLoopGame::Start() {
 }
 
 void MainLoopGame::Terminate() {
-    // TODO(close question): delete the close handler here.
+    closeHandler_.reset();
     delete scene_;
     scene_ = nullptr;
     if (g_textInputState) {
@@ -207,13 +213,7 @@ int MainLoopGame::Update() {
     if (g_bgmPlayer) g_bgmPlayer->Update();
     PollInput();
 
-    // TODO(close question): the close handler's update answers the close button; "はい"
-    // sets its quit flag and the game leaves. Until it lands the close button itself leaves
-    // through the normal shutdown.
-    if (gamelib::CloseRequested()) {
-        gamelib::ClearCloseRequest();
-        return kUpdateLeave;
-    }
+    if (CloseAnswered()) return kUpdateLeave;
 
     if (!scene_) return kUpdateAbort;
 
@@ -316,16 +316,25 @@ void MainLoopGame::Deactivate() {
 int MainLoopGame::UpdateInactive() {
     if (g_bgmPlayer) g_bgmPlayer->UpdateInactive();
     if (questionOpen_) PollInput();
-    // TODO(close question): the close handler's update; its quit flag leaves.
-    if (gamelib::CloseRequested()) {
-        gamelib::ClearCloseRequest();
-        return kUpdateLeave;
+    return CloseAnswered() ? kUpdateLeave : kUpdateContinue;
+}
+
+bool MainLoopGame::CloseAnswered() {
+    if (closeHandler_) {
+        closeHandler_->Update();
+        return closeHandler_->QuitConfirmed();
     }
-    return kUpdateContinue;
+    // Without a handler the close button ends the game through the normal shutdown.
+    if (!gamelib::CloseRequested()) return false;
+    gamelib::ClearCloseRequest();
+    return true;
 }
 
 bool MainLoopGame::IsPaused() {
-    // TODO(close question): poll the close handler and copy its question-open flag.
+    if (closeHandler_) {
+        closeHandler_->Poll();
+        questionOpen_ = closeHandler_->QuestionOpen();
+    }
     return questionOpen_;
 }
 
@@ -333,7 +342,7 @@ void MainLoopGame::Draw() {
     if (!drawFlag_) return;
     gamelib::ClearDrawTarget();
     if (scene_) scene_->Draw();
-    // TODO(close question): the close handler's draw.
+    if (closeHandler_) closeHandler_->Draw();
 
     int w, h;
     ModeSize(drawingMode_, &w, &h);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "frame/AbsMainLoop.h"
@@ -9,6 +10,7 @@
 namespace halvenne {
 
 class AbsScene;
+class AbsProcessWindowUserClose;
 
 // Start-up error codes kept by Init for ShowStartupError.
 enum StartupError {
@@ -35,6 +37,9 @@ class MainLoopGame : public AbsMainLoop {
     // Takes ownership of the first scene (before Run).
     void SetScene(AbsScene* scene);
     AbsScene* scene() const { return scene_; }
+    // The window-close handler (before Run).
+    void SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler);
+    AbsProcessWindowUserClose* closeHandler() const { return closeHandler_.get(); }
     int startupError() const { return startupError_; }
     void setStartupError(int code) { startupError_ = code; }
     bool drawFlag() const { return drawFlag_; }
@@ -64,12 +69,15 @@ class MainLoopGame : public AbsMainLoop {
     std::u16string archiveExtension_ = u"dat";
     int iconId_ = 101;
     AbsScene* scene_ = nullptr;
-    // TODO(close question): the close handler `ProcessWindowUserClose` is owned here once it
-    // lands. Until then the window's close button ends the game through the normal shutdown.
+    std::unique_ptr<AbsProcessWindowUserClose> closeHandler_;
     bool drawFlag_ = false;
     int startupError_ = kStartupSilent;
     int drawingMode_ = 1;
     int workScreen_ = -1;
+
+  private:
+    // Runs the close handler's update; true when the close button ends the game.
+    bool CloseAnswered();
 };
 
 }  // namespace halvenne
