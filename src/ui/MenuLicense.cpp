@@ -1,15 +1,13 @@
 // The licence viewer: reading the texts, scrolling them and closing.
 #include "ui/MenuLicense.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "frame/FontTable.h"
 #include "frame/MouseCursorState.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/u8ifstream.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "platform/SafeReplace.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
 #include "ui/OffscreenPainter.h"
@@ -26,16 +24,6 @@ constexpr int kDimLevel = 76;
 constexpr ScreenRect kPanel = {51, 18, 749, 522};
 constexpr ScreenRect kTextArea = {55, 22, 723, 518};
 constexpr int kTextTop = 24;
-
-bool IsFolder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
-
-bool IsFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
-}
 
 }  // namespace
 
@@ -63,7 +51,7 @@ MenuLicense::MenuLicense(const std::string& folder, const std::string& file)
 }
 
 void MenuLicense::LoadText(const std::string& folder, const std::string& file) {
-    if (!IsFolder(folder) || !IsFile(file)) {
+    if (!platform::FolderExists(folder) || !platform::FileExists(file)) {
         text = kLicenseMissingText;
     } else {
         // The reader skips a byte-order mark only where there is one, so a file saved

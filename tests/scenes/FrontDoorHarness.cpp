@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "frame/SoundEffectCache.h"
@@ -29,6 +31,7 @@ FrontDoorRun::FrontDoorRun() {
     gamelib::SetBackend(gamelib::Backend::Headless);
     gamelib::detail::ResetInput();
     testsupport::WriteFile(dir_.file("user/.keep"), "");
+    std::filesystem::create_directories(dir_.file("data"));
     for (const char* sub : {"data/img", "data/se", "data/bgm", "data/script.dat", "license"}) {
         const std::string target = testsupport::RuntimeDir() + "/" + sub;
         EXPECT_TRUE(testsupport::FileExists(target)) << "the demo data lacks " << sub;
