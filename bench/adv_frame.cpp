@@ -1,11 +1,15 @@
-// One whole frame of the date screen: the scene's update and its drawing of a background, a text
-// box with three lines, the name box and the click-wait marker.
+// Whole frames, update and draw: the date screen (a background, a text box with three lines, the
+// name box and the click-wait marker), and beside it the title menu (background, 50 particles,
+// strips, logo, four buttons, gauge) and the copyright wipe, each also as a multiple of the date
+// frame measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "adv/ADVEngine.h"
@@ -13,6 +17,8 @@
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "scenes/SceneCopyright.h"
+#include "scenes/Sceneタイトル.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
@@ -62,15 +68,71 @@ halvenne::SceneADV* Prepare() {
     return scene;
 }
 
+void DateFrame(halvenne::SceneADV* scene);
+
 void BM_AdvFrame(benchmark::State& state) {
     halvenne::SceneADV* scene = Prepare();
     if (!scene) return state.SkipWithError("no runtime folder");
-    for (auto _ : state) {
-        scene->Update();
-        gamelib::ClearDrawTarget();
-        scene->Draw();
-    }
+    for (auto _ : state) DateFrame(scene);
 }
 BENCHMARK(BM_AdvFrame)->Unit(benchmark::kMicrosecond);
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Seconds one frame of the scene takes, over n frames.
+template <typename Frame>
+double TimeFrames(int n, Frame frame) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) frame();
+    return Seconds(std::chrono::steady_clock::now() - start) / n;
+}
+
+void DateFrame(halvenne::SceneADV* scene) {
+    scene->Update();
+    gamelib::ClearDrawTarget();
+    scene->Draw();
+}
+
+// Runs one frame of another scene per iteration and reports it as a multiple of the date frame,
+// timed just before in the same process.
+template <typename Frame>
+void RunBesideTheDate(benchmark::State& state, Frame frame) {
+    halvenne::SceneADV* date = Prepare();
+    if (!date) return state.SkipWithError("no runtime folder");
+    const double datePerFrame = TimeFrames(200, [date] { DateFrame(date); });
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) frame();
+    const double perFrame =
+        Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
+    state.counters["x_date_frame"] = perFrame / datePerFrame;
+}
+
+void BM_TitleMenuFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    auto title = std::make_unique<halvenne::Sceneタイトル>();
+    // Through the intro to the menu, the strips closing.
+    for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i) title->Update();
+    RunBesideTheDate(state, [&] {
+        title->Update();
+        gamelib::ClearDrawTarget();
+        title->Draw();
+    });
+}
+BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyrightWipeFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    auto copyright = std::make_unique<halvenne::SceneCopyright>(true);
+    for (int i = 0; i < 20; ++i) copyright->Update();  // the ring well under way
+    RunBesideTheDate(state, [&] {
+        copyright->waitCount = 0.0f;  // never hands over
+        copyright->Update();
+        gamelib::ClearDrawTarget();
+        copyright->Draw();
+    });
+}
+BENCHMARK(BM_CopyrightWipeFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,6 +25,7 @@ struct Straight {
 
 Straight ToStraightColour(Pixel p) {
     if (p.a == 0) return {0, 0, 0, 0};
+    if (p.a == 255) return {p.r, p.g, p.b, 255};  // opaque: already straight
     auto un = [&](int c) { return std::min(255, (c * 255 + p.a / 2) / p.a); };
     return {un(p.r), un(p.g), un(p.b), p.a};
 }
@@ -35,6 +36,7 @@ int ClampByte(double v) {
 
 Pixel Premultiply(int r, int g, int b, int a) {
     if (a <= 0) return Pixel{};
+    if (a == 255) return Pixel{uint8_t(r), uint8_t(g), uint8_t(b), 255};
     return Pixel{uint8_t(Div255(uint32_t(r * a))), uint8_t(Div255(uint32_t(g * a))),
                  uint8_t(Div255(uint32_t(b * a))), uint8_t(a)};
 }

@@ -46,6 +46,28 @@ void Particle::Render() {
                                 kCircleVertices);
     }
     gamelib::FilterGauss(screen, kBlurPixelWidth, gamelib::Random(kMaxBlurStrength));
+    FindVisiblePart();
+}
+
+void Particle::FindVisiblePart() {
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    visibleLeft = visibleTop = visibleRight = visibleBottom = 0;
+    if (!gamelib::ReadPixels(screen, &px, &w, &h)) return;
+    int left = w, top = h, right = 0, bottom = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[size_t(y) * size_t(w) + size_t(x)].a != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    if (left >= right) return;
+    visibleLeft = left;
+    visibleTop = top;
+    visibleRight = right;
+    visibleBottom = bottom;
 }
 
 ParticleBackdrop::ParticleBackdrop() {
@@ -112,13 +134,20 @@ void ParticleBackdrop::Draw() const {
     int mode = 0, level = 0;
     gamelib::GetBlend(&mode, &level);
     for (const Particle* p : list_) {
-        gamelib::SetBlend(gamelib::kBlendAlpha, std::min(level, static_cast<int>(p->alpha)));
-        // The margin's outer half holds nothing the blur reaches, so only the inner part is
-        // copied: the circle's centre lands at (x + drift + 80, y + 80).
+        const int drawLevel = std::min(level, static_cast<int>(p->alpha));
+        if (drawLevel <= 0) continue;  // nothing to see
+        gamelib::SetBlend(gamelib::kBlendAlpha, drawLevel);
+        // The part (20, 20)-(180, 180) of the screen lands at (x + drift, y), so the circle's
+        // centre is at (x + drift + 80, y + 80). Of that part only what the blur reached is
+        // copied: transparent pixels would leave the screen as it is.
         const int m = Particle::kMargin / 2;
-        gamelib::DrawPicturePart(static_cast<int>(p->drift) + p->x, p->y, m, m,
-                                 p->width + Particle::kMargin, p->height + Particle::kMargin,
-                                 p->screen, true);
+        const int left = std::max(m, p->visibleLeft);
+        const int top = std::max(m, p->visibleTop);
+        const int right = std::min(m + p->width + Particle::kMargin, p->visibleRight);
+        const int bottom = std::min(m + p->height + Particle::kMargin, p->visibleBottom);
+        if (left >= right || top >= bottom) continue;
+        gamelib::DrawPicturePart(static_cast<int>(p->drift) + p->x + left - m, p->y + top - m, left,
+                                 top, right - left, bottom - top, p->screen, true);
     }
     gamelib::SetBlend(mode, level);
 }

@@ -27,11 +27,15 @@ struct Particle {
     bool falling = false;
     int screen = -1;  // (width + 80) x (height + 80), with alpha
     int diameter = 0;
+    // The part of the screen that the blurred circle reaches; the rest is transparent and is
+    // not copied.
+    int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
 
     // Draws a new position and speed over the area (x, y, magnitude, then sign).
     void DrawPlaceAndSpeed();
     // Clears the off-screen, draws the circle and blurs it with a new random strength.
     void Render();
+    void FindVisiblePart();
 };
 
 // The particles are made by the first backdrop while no other lives and freed by the last

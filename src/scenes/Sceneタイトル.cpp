@@ -331,6 +331,7 @@ AbsScene* Sceneタイトル::Update() {
 }
 
 void Sceneタイトル::DrawLogo(int handle, int alpha) const {
+    if (EasedAlpha(alpha) == 0) return;  // a faded-out logo draws nothing
     gamelib::SetBlend(gamelib::kBlendAlpha, EasedAlpha(alpha));
     gamelib::DrawPictureStretchF(
         static_cast<float>(kLogoX), static_cast<float>(kLogoY),
@@ -339,6 +340,7 @@ void Sceneタイトル::DrawLogo(int handle, int alpha) const {
 }
 
 void Sceneタイトル::DrawStrips() const {
+    if (stripe->Gone()) return;  // an empty strip screen
     int w = 0, h = 0;
     gamelib::GetPictureSize(character, &w, &h);
     const int centre = stripe->d / 2;

@@ -39,6 +39,8 @@ class StripePicture {
     static int OpenWidth(int step);
     static int CloseWidth(int step);
 
+    // Whether the closing has taken every strip away (the outermost right strip goes last).
+    bool Gone() const { return state == kClosing && strips.back().width < 1; }
     int half() const { return static_cast<int>(strips.size()) / 2; }
     // The left edge of the cell a strip owns.
     int CellLeft(int i) const;
