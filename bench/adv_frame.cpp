@@ -12,16 +12,16 @@
 #include <memory>
 #include <string>
 
-#include "adv/ADVEngine.h"
-#include "adv/SceneADV.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
-#include "scenes/SceneCopyright.h"
-#include "scenes/Sceneタイトル.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "scenes/SceneADV.h"
+#include "scenes/SceneCopyright.h"
+#include "scenes/Sceneタイトル.h"
+#include "script/ADVEngine.h"
 
 namespace {
 
@@ -31,49 +31,61 @@ const char kScript[] =
     "窓際の席で@彼女の名前を待つことにした。外は雨が降り始めている。\\n"
     "「おまたせ！」と声がして、振り向くと彼女が笑っていた。\n[Click]\n";
 
-// The runtime folder beside the benchmark holds the demo data and the font.
-halvenne::SceneADV* Prepare() {
-    static halvenne::SceneADV* scene = []() -> halvenne::SceneADV* {
+// The runtime folder beside the benchmark holds the demo data and the font. Sets up the
+// library and the globals once; false when the folder is not there.
+bool Prepare() {
+    static const bool ready = [] {
         char exe[PATH_MAX] = {};
         const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
         std::string dir = n > 0 ? std::string(exe, size_t(n)) : std::string();
         dir = dir.substr(0, dir.find_last_of('/') + 1);
         if (chdir(dir.c_str()) != 0 || !gamelib::AddPrivateFont("data/Koruri-Regular.ttf")) {
             std::fprintf(stderr, "no data/Koruri-Regular.ttf beside the benchmark\n");
-            return nullptr;
+            return false;
         }
         gamelib::SetBackend(gamelib::Backend::Headless);
         const int screen = gamelib::CreateScreen(800, 600, false);
         gamelib::SetDrawTarget(screen);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         // Settings from a folder without a settings file: the defaults, never written back.
-        halvenne::g_systemData = new halvenne::SystemData("/nonexistent-halvenne-bench/");
+        halvenne::g_systemData =
+            std::make_unique<halvenne::SystemData>("/nonexistent-halvenne-bench/");
         halvenne::g_systemData->textSpeed = 1;
-        halvenne::g_coupleData = new halvenne::CoupleData();
-        halvenne::g_advEngine = new halvenne::ADVEngine();
+        halvenne::g_coupleData = std::make_unique<halvenne::CoupleData>();
+        halvenne::g_advEngine = std::make_unique<halvenne::ADVEngine>();
         halvenne::g_advEngine->LoadScriptBytes(kScript);
-        auto* s = new halvenne::SceneADV(false);
-        s->OnEnter();
-        // Reach the Click with all three lines shown and the glyphs cached.
-        for (int i = 0; i < 6; ++i) {
-            s->Update();
-            s->Draw();
-        }
-        if (halvenne::g_advEngine->CurrentCode() != halvenne::kAdvClick) {
-            std::fprintf(stderr, "the benchmark script did not reach its Click\n");
-            return nullptr;
-        }
-        return s;
+        return true;
     }();
+    return ready;
+}
+
+// A new date at its Click, with all three lines shown and the glyphs cached; null when it
+// does not get there.
+std::unique_ptr<halvenne::SceneADV> SceneAtTheClick() {
+    auto scene = std::make_unique<halvenne::SceneADV>(false);
+    scene->OnEnter();
+    for (int i = 0; i < 6; ++i) {
+        scene->Update();
+        scene->Draw();
+    }
+    if (halvenne::g_advEngine->CurrentCode() != halvenne::kAdvClick) {
+        std::fprintf(stderr, "the benchmark script did not reach its Click\n");
+        return nullptr;
+    }
     return scene;
 }
 
-void DateFrame(halvenne::SceneADV* scene);
+void DateFrame(halvenne::SceneADV* scene) {
+    scene->Update();
+    gamelib::ClearDrawTarget();
+    scene->Draw();
+}
 
 void BM_AdvFrame(benchmark::State& state) {
-    halvenne::SceneADV* scene = Prepare();
-    if (!scene) return state.SkipWithError("no runtime folder");
-    for (auto _ : state) DateFrame(scene);
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const std::unique_ptr<halvenne::SceneADV> scene = SceneAtTheClick();
+    if (!scene) return state.SkipWithError("no Click");
+    for (auto _ : state) DateFrame(scene.get());
 }
 BENCHMARK(BM_AdvFrame)->Unit(benchmark::kMicrosecond);
 
@@ -89,19 +101,16 @@ double TimeFrames(int n, Frame frame) {
     return Seconds(std::chrono::steady_clock::now() - start) / n;
 }
 
-void DateFrame(halvenne::SceneADV* scene) {
-    scene->Update();
-    gamelib::ClearDrawTarget();
-    scene->Draw();
-}
-
 // Runs one frame of another scene per iteration and reports it as a multiple of the date frame,
 // timed just before in the same process.
 template <typename Frame>
 void RunBesideTheDate(benchmark::State& state, Frame frame) {
-    halvenne::SceneADV* date = Prepare();
-    if (!date) return state.SkipWithError("no runtime folder");
-    const double datePerFrame = TimeFrames(200, [date] { DateFrame(date); });
+    double datePerFrame = 0;
+    {
+        const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
+        if (!date) return state.SkipWithError("no Click");
+        datePerFrame = TimeFrames(200, [&date] { DateFrame(date.get()); });
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) frame();
     const double perFrame =

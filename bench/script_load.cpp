@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "adv/ADVEngine.h"
+#include "script/ADVEngine.h"
 
 namespace {
 

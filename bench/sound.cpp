@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "../tests/sound/SoundFixtures.h"
 #include "gamelib/OggDecoder.h"
 #include "gamelib/Sound.h"
@@ -22,17 +23,8 @@ namespace {
 
 using namespace soundfixtures;
 
-std::string TempPath(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/halvenne-bench-" + std::to_string(getpid()) +
-           "-" + name;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-    std::fclose(f);
-}
+using benchsupport::TempPath;
+using benchsupport::WriteBytes;
 
 // Eight voices as the game mixes them at worst: music streamed and sound effects in memory, at
 // the output rate and at half of it, mono and stereo.

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "adv/ADVEngine.h"
 #include "adv/PartsHeartGauge.h"
 #include "frame/AbsControlWindow.h"
 #include "frame/Globals.h"
@@ -16,6 +15,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 #include "ui/MenuDialogYesNo.h"
 #include "ui/MenuEvent.h"
 #include "ui/Objシステムボタン.h"
@@ -37,8 +37,9 @@ bool Prepare() {
         gamelib::SetDrawTarget(gamelib::CreateScreen(800, 600, false));
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         // Settings from a folder without a settings file: the defaults, never written back.
-        halvenne::g_systemData = new halvenne::SystemData("/nonexistent-halvenne-bench/");
-        halvenne::g_advEngine = new halvenne::ADVEngine();
+        halvenne::g_systemData =
+            std::make_unique<halvenne::SystemData>("/nonexistent-halvenne-bench/");
+        halvenne::g_advEngine = std::make_unique<halvenne::ADVEngine>();
         return true;
     }();
     return ok;

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/PartsADV背景カーテンイン.h"
 #include "adv/PartsADV背景フェードイン.h"
 #include "adv/PartsADV背景ブラインドイン.h"
@@ -13,6 +12,7 @@
 #include "adv/PartsADV背景横揺れ.h"
 #include "frame/BackgroundScreenCache.h"
 #include "frame/TextRoutines.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/PartsADVCharacterAppearfromSilhouette.h"
 #include "adv/PartsADVCharacterFade.h"
 #include "adv/PartsADVCharacterSilhouette.h"
@@ -12,6 +11,7 @@
 #include "frame/ImageCache.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/PartsADV彼女立ち絵シルエット.h"
 #include "adv/PartsADV彼女立ち絵シルエットフェード.h"
 #include "adv/PartsADV彼女立ち絵フェード.h"
 #include "frame/NamedScreenRegistry.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

@@ -1,14 +1,14 @@
 // MusicPlay, MusicPlayMiddle and MusicStop.
 #include "adv/ADVMusicCommands.h"
 
-#include "adv/ADVEngine.h"
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 
 void RunMusicCommands(ADVEngine& engine) {
-    BgmPlayer* player = g_bgmPlayer;
+    BgmPlayer* player = g_bgmPlayer.get();
     if (engine.resumed) {
         const ADVDisplayState state = engine.GetChunkStartDisplayState();
         if (!state.musicName.empty() && player) {

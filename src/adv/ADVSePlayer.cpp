@@ -1,12 +1,12 @@
 // SEPlay: load, set the volume, play once in the background.
 #include "adv/ADVSePlayer.h"
 
-#include "adv/ADVEngine.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

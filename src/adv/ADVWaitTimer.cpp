@@ -1,9 +1,9 @@
 // Wait and Tempo: start the count on the first update of the command, end when it is reached.
 #include "adv/ADVWaitTimer.h"
 
-#include "adv/ADVEngine.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

@@ -1,7 +1,6 @@
 // The choice button: filling from the script, route rules, heart cost, push and burst.
 #include "adv/ObjADVSelectionButton.h"
 
-#include "adv/ADVEngine.h"
 #include "adv/HeartParticleBurst.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
@@ -13,6 +12,7 @@
 #include "frame/TextRoutines.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
 #include "ui/ButtonFace.h"
 #include "ui/OffscreenPainter.h"
 

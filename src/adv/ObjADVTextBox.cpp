@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
+#include "ui/HeroinePictures.h"
 
 namespace halvenne {
 
@@ -60,8 +61,7 @@ std::u16string ObjADVTextBox::PrepareText(const std::u16string& text) {
 
 ObjADVTextBox::ObjADVTextBox(AbsControlWindow* owner)
     : normalPicture(GetCachedImage("data/img/textbox.png")),
-      heroinePicture(PartsADVTextBoxNameBox::MakeHeroinePicture(u"OBJADVTEXTBOX_HER",
-                                                                "data/img/textbox.png", 669, 124)),
+      heroinePicture(MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124)),
       marker(693, 496),
       nameBox(65, 379),
       commandBox(65 + 2, 403 + 92, owner),

@@ -2,12 +2,12 @@
 #include "adv/PartsADVTextBoxCommandBox.h"
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
-#include "adv/PartsADVTextBoxNameBox.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
+#include "ui/HeroinePictures.h"
 
 namespace halvenne {
 
@@ -22,9 +22,8 @@ constexpr int kBoxHeight = 56;
 // The pink box and its greyed copy; with createMissing false only those already registered
 // are drawn again.
 void RenderBoxPictures(bool createMissing) {
-    PartsADVTextBoxNameBox::MakeHeroineAndGreyedPictures(kHeroineKey, kInvalidKey, kBoxFile,
-                                                         kBoxWidth, kBoxHeight, kBoxWidth,
-                                                         kBoxHeight, createMissing);
+    MakeHeroineAndGreyedPictures(kHeroineKey, kInvalidKey, kBoxFile, kBoxWidth, kBoxHeight,
+                                 kBoxWidth, kBoxHeight, createMissing);
 }
 
 }  // namespace
@@ -59,7 +58,7 @@ void PartsADVTextBoxCommandBox::RestoreGraphics() {
 
 void PartsADVTextBoxCommandBox::Draw() const {
     ADVDrawRecorder::Note("command box");
-    const ADVEngine* e = g_advEngine;
+    const ADVEngine* e = g_advEngine.get();
     int picture = normalPicture;
     if (!active || (e && (e->autoMode || e->skipMode))) {
         picture = invalidPicture;

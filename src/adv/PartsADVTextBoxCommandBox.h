@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "adv/PartsADVTextBoxCommandButton.h"
+#include "ui/PartsADVTextBoxCommandButton.h"
 
 namespace halvenne {
 

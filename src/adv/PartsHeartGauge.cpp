@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "adv/ADVEngine.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

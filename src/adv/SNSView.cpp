@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/ObjADVTextBox.h"
 #include "frame/Globals.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
 #include "gamelib/Sound.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

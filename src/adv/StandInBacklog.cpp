@@ -2,11 +2,11 @@
 #include "adv/StandInBacklog.h"
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "adv/StandInSystemMenu.h"
 #include "frame/Globals.h"
 #include "frame/MouseState.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

@@ -2,7 +2,6 @@
 #include "adv/StandInSystemMenu.h"
 
 #include "adv/ADVDrawRecorder.h"
-#include "adv/ADVEngine.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
 #include "frame/KeyHoldTable.h"
@@ -10,6 +9,7 @@
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne {
 

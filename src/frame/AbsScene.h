@@ -1,6 +1,9 @@
 // A full-screen scene: the one current screen layer that the main loop updates and draws.
 #pragma once
 
+#include <memory>
+#include <utility>
+
 #include "frame/AbsControlWindow.h"
 
 namespace halvenne {
@@ -21,27 +24,29 @@ enum SceneKind {
     kSceneEndingPlus = 11,
 };
 
+class NextScene;
+
 class AbsScene : public AbsControlWindow {
   public:
     explicit AbsScene(int sceneKind, bool allowWasd = true)
         : AbsControlWindow(allowWasd), sceneKind(sceneKind) {}
-    // The main loop deletes scenes.
+    // The main loop owns the current scene.
     ~AbsScene() override = default;
 
     // Initialize (inherited) is called by the main loop's start for the first scene only.
 
-    // One update step. Returns the scene to run next: this to stay, a newly made scene to
-    // switch to (the main loop calls OnLeave on this one, deletes it, then calls OnEnter on
-    // the new one), or nullptr to end the game. A new scene is made here, so whatever this
-    // scene hands to its constructor is still alive while the new scene takes it over.
-    virtual AbsScene* Update() = 0;
+    // One update step. Says what runs next: this scene again, a newly made scene to switch to
+    // (the main loop calls OnLeave on this one, frees it, then calls OnEnter on the new one),
+    // or nothing, which ends the game. A new scene is made here, so whatever this scene hands
+    // to its constructor is still alive while the new scene takes it over.
+    virtual NextScene Update() = 0;
     // Once when the window becomes inactive.
     virtual void OnDeactivate() {}
     // After each update.
     virtual void AfterUpdate() {}
     // Draws the whole scene into the work screen.
     virtual void Draw() = 0;
-    // Just before this scene is deleted after a switch, and when Update returned nullptr.
+    // Just before this scene is freed after a switch, and when Update ended the game.
     virtual void OnLeave() {}
     // Right after a switch to this scene, and on the first scene at the main loop's start.
     virtual void OnEnter() {}
@@ -50,6 +55,30 @@ class AbsScene : public AbsControlWindow {
     virtual void RestoreGraphics() {}
 
     int sceneKind;
+};
+
+// What a scene's update tells the main loop: stay, switch to a new scene, or end the game.
+class NextScene {
+  public:
+    static NextScene Stay() { return NextScene(Kind::Stay, nullptr); }
+    static NextScene End() { return NextScene(Kind::End, nullptr); }
+    // A null scene ends the game.
+    static NextScene SwitchTo(std::unique_ptr<AbsScene> scene) {
+        const Kind kind = scene ? Kind::Switch : Kind::End;
+        return NextScene(kind, std::move(scene));
+    }
+
+    bool stays() const { return kind_ == Kind::Stay; }
+    bool ends() const { return kind_ == Kind::End; }
+    // The scene to switch to; null unless this is a switch.
+    std::unique_ptr<AbsScene> TakeScene() { return std::move(scene_); }
+
+  private:
+    enum class Kind { Stay, Switch, End };
+    NextScene(Kind kind, std::unique_ptr<AbsScene> scene) : kind_(kind), scene_(std::move(scene)) {}
+
+    Kind kind_;
+    std::unique_ptr<AbsScene> scene_;
 };
 
 }  // namespace halvenne

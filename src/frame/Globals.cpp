@@ -1,7 +1,8 @@
-// The process-wide game state and the creation and release of the global objects.
+// The process-wide game state and the creation, saving and release of the global objects.
 #include "frame/Globals.h"
 
-#include "adv/ADVEngine.h"
+#include <cstdio>
+
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
@@ -13,84 +14,75 @@
 
 namespace halvenne {
 
-SystemData* g_systemData = nullptr;
-TextInputState* g_textInputState = nullptr;
-CoupleData* g_coupleData = nullptr;
-ADVEngine* g_advEngine = nullptr;
-KeyConfig* g_keyConfig = nullptr;
-BgmPlayer* g_bgmPlayer = nullptr;
-MouseState* g_mouseState = nullptr;
-KeyHoldTable* g_keyHoldTable = nullptr;
-PadState* g_padState = nullptr;
+std::unique_ptr<SystemData> g_systemData;
+std::unique_ptr<TextInputState> g_textInputState;
+std::unique_ptr<CoupleData> g_coupleData;
+std::unique_ptr<KeyConfig> g_keyConfig;
+std::unique_ptr<BgmPlayer> g_bgmPlayer;
+std::unique_ptr<MouseState> g_mouseState;
+std::unique_ptr<KeyHoldTable> g_keyHoldTable;
+std::unique_ptr<PadState> g_padState;
 
 bool GraphicsResetPending = false;
 int NoCatchUpCounter = 0;
 
-namespace {
-
-// The new object is made before the old one goes, so an old SystemData or KeyConfig saves
-// from its destructor while its replacement already exists.
-template <typename T, typename... Args>
-void Replace(T*& slot, Args&&... args) {
-    T* made = new T(static_cast<Args&&>(args)...);
-    T* old = slot;
-    slot = made;
-    delete old;
+ScriptEngineSteps& InstalledScriptEngine() {
+    static ScriptEngineSteps steps;
+    return steps;
 }
-
-template <typename T>
-void Destroy(T*& slot) {
-    T* old = slot;
-    slot = nullptr;
-    delete old;
-}
-
-}  // namespace
 
 void CreateGameGlobals() {
-    // Each global object's module adds its line here, in this order: SystemData,
-    // TextInputState, CoupleData, ADVEngine, KeyConfig, BgmPlayer.
     // The settings and the key table ask the input layer for the pads' count and names.
     InstallLibraryPadQueries();
-    Replace(g_systemData);
-    Replace(g_textInputState);
-    Replace(g_coupleData);
-    Replace(g_advEngine);
-    Replace(g_keyConfig);
-    Replace(g_bgmPlayer, g_systemData->bgmVolume);
+    g_systemData = std::make_unique<SystemData>();
+    g_textInputState = std::make_unique<TextInputState>();
+    g_coupleData = std::make_unique<CoupleData>();
+    if (const auto& create = InstalledScriptEngine().create) create();
+    g_keyConfig = std::make_unique<KeyConfig>();
+    g_bgmPlayer = std::make_unique<BgmPlayer>(g_systemData->bgmVolume);
 }
 
 void CreateInputStates() {
-    Replace(g_mouseState);
-    Replace(g_keyHoldTable);
-    Replace(g_padState);
+    g_mouseState = std::make_unique<MouseState>();
+    g_keyHoldTable = std::make_unique<KeyHoldTable>();
+    g_padState = std::make_unique<PadState>();
+}
+
+bool LoadScriptAtStart() {
+    const auto& load = InstalledScriptEngine().loadScript;
+    return load && load();
 }
 
 void DestroyCoupleData() {
-    Destroy(g_coupleData);
-}
-
-void DestroyADVEngine() {
-    Destroy(g_advEngine);
+    g_coupleData.reset();
 }
 
 void DestroyBgmPlayer() {
     if (g_bgmPlayer) g_bgmPlayer->ReleaseSound();
-    Destroy(g_bgmPlayer);
+    g_bgmPlayer.reset();
+}
+
+void SaveGameGlobals() {
+    if (g_keyConfig && !g_keyConfig->Save()) {
+        std::fprintf(stderr, "halvenne: the key assignments could not be saved (%s)\n",
+                     g_keyConfig->lastSaveError().c_str());
+    }
+    if (g_systemData && !g_systemData->Save()) {
+        std::fprintf(stderr, "halvenne: the settings could not be saved (%s)\n",
+                     g_systemData->lastSaveError().c_str());
+    }
 }
 
 void ReleaseGameGlobals() {
-    // KeyConfig, ADVEngine, CoupleData, TextInputState, SystemData, BgmPlayer, MouseState,
-    // KeyHoldTable, PadState.
-    Destroy(g_keyConfig);
-    Destroy(g_advEngine);
-    Destroy(g_coupleData);
-    Destroy(g_textInputState);
-    Destroy(g_systemData);
+    g_keyConfig.reset();
+    if (const auto& release = InstalledScriptEngine().release) release();
+    g_coupleData.reset();
+    g_textInputState.reset();
+    g_systemData.reset();
     DestroyBgmPlayer();
-    Destroy(g_mouseState);
-    Destroy(g_keyHoldTable);
-    Destroy(g_padState);
+    g_mouseState.reset();
+    g_keyHoldTable.reset();
+    g_padState.reset();
 }
 
 }  // namespace halvenne

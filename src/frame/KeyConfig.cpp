@@ -2,8 +2,6 @@
 // "user/keypad.ini".
 #include "frame/KeyConfig.h"
 
-#include <cstdio>
-
 #include "frame/TextRoutines.h"
 #include "platform/SafeReplace.h"
 
@@ -66,13 +64,6 @@ KeyConfig::KeyConfig(std::string baseFolder, const PadQueries& pads)
         return;
     }
     Parse(bytes);
-}
-
-KeyConfig::~KeyConfig() {
-    if (!Save()) {
-        std::fprintf(stderr, "halvenne: the key assignments could not be saved (%s)\n",
-                     lastSaveError_.c_str());
-    }
 }
 
 std::string KeyConfig::FilePath() const {

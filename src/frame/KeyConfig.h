@@ -22,8 +22,6 @@ class KeyConfig {
     // are copied: install the library's before making the table.
     explicit KeyConfig(std::string baseFolder = std::string(),
                        const PadQueries& pads = LibraryPadQueries());
-    // Writes the file (see Save); a failure is reported on stderr.
-    ~KeyConfig();
     KeyConfig(const KeyConfig&) = delete;
     KeyConfig& operator=(const KeyConfig&) = delete;
 

@@ -5,20 +5,19 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "adv/ADVEngine.h"
-#include "frame/AbsProcessWindowUserClose.h"
-#include "frame/AbsScene.h"
-#include "frame/BgmPlayer.h"
+#include "archive/ArchiveFileAccess.h"
 #include "frame/BackgroundScreenCache.h"
+#include "frame/BgmPlayer.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/KeyHoldTable.h"
 #include "frame/MouseState.h"
+#include "frame/NamedScreenRegistry.h"
 #include "frame/PadState.h"
 #include "frame/SoundEffectCache.h"
-#include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
+#include "frame/TextRoutines.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
@@ -73,20 +72,15 @@ std::u16string StartupErrorText(int startupError, int libraryError) {
 MainLoopGame::MainLoopGame() = default;
 
 MainLoopGame::~MainLoopGame() {
-    closeHandler_.reset();
-    // Normally the shutdown deleted the scene already; a loop that never ran still owns it.
-    delete scene_;
-    scene_ = nullptr;
     if (workScreen_ != -1) gamelib::ReleasePicture(workScreen_);
+}
+
+void MainLoopGame::SetScene(std::unique_ptr<AbsScene> scene) {
+    scene_ = std::move(scene);
 }
 
 void MainLoopGame::SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler) {
     closeHandler_ = std::move(handler);
-}
-
-void MainLoopGame::SetScene(AbsScene* scene) {
-    if (scene_ != scene) delete scene_;
-    scene_ = scene;
 }
 
 bool MainLoopGame::Init() {
@@ -95,7 +89,9 @@ bool MainLoopGame::Init() {
         gamelib::SetWindowSize(std::min(800, std::max(0, windowWidth_)),
                                std::min(600, std::max(0, windowHeight_)));
     gamelib::SetWindowTitle(title_);
-    // Archive reading is always on in the file-access seam; the extension is fixed there.
+    // Pictures, sounds and music may come from archives named after their folders.
+    archive::SetArchiveExtension(WideToUtf8(archiveExtension_));
+    archive::SetUseArchives(true);
 
     if (gamelib::Start() == -1) {
         startupError_ = kStartupLibraryFailed;
@@ -123,7 +119,7 @@ bool MainLoopGame::Init() {
     CreateGameGlobals();
     CreateInputStates();
 
-    if (!g_advEngine || !g_advEngine->LoadScript()) {
+    if (!LoadScriptAtStart()) {
         startupError_ = kStartupScriptFailed;
         return false;
     }
@@ -184,8 +180,8 @@ void MainLoopGame::Start() {
 
 void MainLoopGame::Terminate() {
     closeHandler_.reset();
-    delete scene_;
-    scene_ = nullptr;
+    // The scene goes without OnLeave: the game is over.
+    scene_.reset();
     if (g_textInputState) {
         platform::ReleaseInputContext(g_textInputState->imeContext);
         g_textInputState->imeContext = platform::kNoInputContext;
@@ -193,6 +189,7 @@ void MainLoopGame::Terminate() {
 }
 
 void MainLoopGame::Release() {
+    SaveGameGlobals();
     ReleaseGameGlobals();
     // What the caches hold belongs to this run of the game: a later run in the same process
     // (the tests start many, from other folders) must load its own files, missing ones too.
@@ -226,21 +223,19 @@ int MainLoopGame::Update() {
             platform::SetConversionMode(ime, 0, platform::GetSentenceMode(ime));
     }
 
-    AbsScene* next = scene_->Update();
+    NextScene next = scene_->Update();
     drawFlag_ = true;
-    if (!next) {
+    if (next.ends()) {
         scene_->OnLeave();
-        delete scene_;
-        scene_ = nullptr;
+        scene_.reset();
         return kUpdateLeave;
     }
-    if (next != scene_) {
+    if (!next.stays()) {
         // The new scene was made inside the old one's update, so whatever the old scene
         // handed over is alive until here. The switching frame is not drawn.
         drawFlag_ = false;
         scene_->OnLeave();
-        delete scene_;
-        scene_ = next;
+        scene_ = next.TakeScene();
         scene_->OnEnter();
     }
 

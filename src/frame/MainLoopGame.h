@@ -6,11 +6,10 @@
 #include <string>
 
 #include "frame/AbsMainLoop.h"
+#include "frame/AbsProcessWindowUserClose.h"
+#include "frame/AbsScene.h"
 
 namespace halvenne {
-
-class AbsScene;
-class AbsProcessWindowUserClose;
 
 // Start-up error codes kept by Init for ShowStartupError.
 enum StartupError {
@@ -34,9 +33,9 @@ class MainLoopGame : public AbsMainLoop {
     // always writes the reason to stderr.
     void ShowStartupError() override;
 
-    // Takes ownership of the first scene (before Run).
-    void SetScene(AbsScene* scene);
-    AbsScene* scene() const { return scene_; }
+    // The first scene (before Run); it replaces any scene set before.
+    void SetScene(std::unique_ptr<AbsScene> scene);
+    AbsScene* scene() const { return scene_.get(); }
     // The window-close handler (before Run).
     void SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler);
     AbsProcessWindowUserClose* closeHandler() const { return closeHandler_.get(); }
@@ -68,7 +67,7 @@ class MainLoopGame : public AbsMainLoop {
     std::u16string title_ = u"Halvenne";
     std::u16string archiveExtension_ = u"dat";
     int iconId_ = 101;
-    AbsScene* scene_ = nullptr;
+    std::unique_ptr<AbsScene> scene_;
     std::unique_ptr<AbsProcessWindowUserClose> closeHandler_;
     bool drawFlag_ = false;
     int startupError_ = kStartupSilent;

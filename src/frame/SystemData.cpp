@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "frame/TextRoutines.h"
 #include "platform/SafeReplace.h"
@@ -39,14 +38,6 @@ int Clamp(int64_t v, int lo, int hi) {
 SystemData::SystemData(std::string baseFolder, const PadQueries& pads)
     : baseFolder_(std::move(baseFolder)), pads_(pads) {
     Load();
-}
-
-SystemData::~SystemData() {
-    if (clean) return;
-    std::string error;
-    if (!WriteFile(&error)) {
-        std::fprintf(stderr, "halvenne: the settings could not be saved (%s)\n", error.c_str());
-    }
 }
 
 std::string SystemData::FilePath() const {

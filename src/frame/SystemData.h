@@ -21,8 +21,6 @@ class SystemData {
     // The pad queries are copied: install the library's before making the record.
     explicit SystemData(std::string baseFolder = std::string(),
                         const PadQueries& pads = LibraryPadQueries());
-    // Writes the file when not clean (the reason of a failure goes to stderr).
-    ~SystemData();
     SystemData(const SystemData&) = delete;
     SystemData& operator=(const SystemData&) = delete;
 

@@ -1,6 +1,8 @@
-// The one seam through which every data file is read (plain files now, archives plug in here).
+// The one seam through which every data file (pictures, sounds, music) is read: test providers
+// first, then the installed stream operations, which are plain files or the archive layer's set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,15 +13,64 @@ namespace gamelib {
 // Path with '\' turned into '/'.
 std::string NormalizePath(const std::string& path);
 
-// Reads a whole data file. false when no provider has it.
+// Reads a whole data file: the installed operations are used the way the picture loader
+// uses them (open, seek to the end, tell, seek to 0, read everything, close). false when
+// no provider has it and it cannot be opened or read.
 bool ReadDataFile(const std::string& path, std::vector<uint8_t>* out);
 bool DataFileExists(const std::string& path);
 
-// A provider answers for the paths it knows (an archive reader, a test fixture). Providers
-// are asked newest first; plain files are the last resort.
+// A provider answers for the paths it knows (a test fixture). Providers are asked newest
+// first, before the stream operations.
 using FileProvider =
     std::function<bool(const std::string& normalizedPath, std::vector<uint8_t>* out)>;
 int AddFileProvider(FileProvider provider);
 void RemoveFileProvider(int id);
+// The bytes a provider gives for this path; false when none answers.
+bool ReadFromProviders(const std::string& path, std::vector<uint8_t>* out);
+
+// ---- Stream operations ------------------------------------------------------------------
+// A handle of the set that opened it; 0 is no file.
+using StreamHandle = uint32_t;
+constexpr StreamHandle kNoStream = 0;
+
+enum SeekOrigin { kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2 };
+
+// The operations every data file is opened and read through. Paths are UTF-8 with '/' or
+// '\' separators, relative to the current folder or absolute. Every operation on a bad
+// handle answers -1.
+struct StreamFunctionTable {
+    // 0 when the file cannot be opened. The flags are passed on; reads are always blocking.
+    StreamHandle (*open)(const char* path, int useCache, int blockRead, int asynchronous);
+    int (*close)(StreamHandle handle);
+    int64_t (*tell)(StreamHandle handle);
+    // Moves to offset from the origin, kept within 0..size; clears the end flag. 0 on success.
+    int (*seek)(StreamHandle handle, int64_t offset, int origin);
+    // Whole blocks read; a block size of 0, or a size times count beyond memory, reads 0.
+    int64_t (*read)(void* buffer, size_t blockSize, size_t blockCount, StreamHandle handle);
+    // -1 once a read was tried at the end, else 0.
+    int (*eof)(StreamHandle handle);
+    // 1 when no read is pending (reads never wait here).
+    int (*idleCheck)(StreamHandle handle);
+    // 1 for a file read from inside an archive, 0 for a plain file.
+    int (*inArchive)(StreamHandle handle);
+    // The process's current folder: set, and read into a buffer of `size` bytes (0 or -1).
+    int (*chDir)(const char* path);
+    int (*getDir)(char* buffer, size_t size);
+};
+
+// The library's read-only file access on plain files.
+const StreamFunctionTable& PlainStreamFunctions();
+// Installs a set (it must outlive its use); null installs the plain set. Files stay with the
+// set that opened them.
+void InstallStreamFunctions(const StreamFunctionTable* table);
+const StreamFunctionTable& InstalledStreamFunctions();
+
+// Run by Start() and End(): the archive layer starts and ends with the library.
+void SetStreamLayerHooks(void (*onStart)(), void (*onEnd)());
+
+namespace detail {
+void RunStreamLayerStart();
+void RunStreamLayerEnd();
+}  // namespace detail
 
 }  // namespace gamelib

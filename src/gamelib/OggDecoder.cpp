@@ -1,4 +1,5 @@
-// Vorbis decoding through libvorbisfile, reading from bytes in memory so that archives work too.
+// Vorbis decoding through libvorbisfile, from bytes in memory or from a data stream read as it
+// plays.
 #include "gamelib/OggDecoder.h"
 
 #include <vorbis/vorbisfile.h>
@@ -9,8 +10,7 @@
 namespace gamelib {
 
 struct OggDecoder::State {
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
-    size_t at = 0;
+    std::unique_ptr<DataStream> stream;
     OggVorbis_File file{};
     bool open = false;
 };
@@ -19,29 +19,20 @@ namespace {
 
 size_t ReadCb(void* ptr, size_t size, size_t nmemb, void* source) {
     auto* s = static_cast<OggDecoder::State*>(source);
-    if (size == 0) return 0;
-    const size_t left = s->bytes->size() - s->at;
-    const size_t n = std::min(nmemb, left / size);
-    std::memcpy(ptr, s->bytes->data() + s->at, n * size);
-    s->at += n * size;
-    return n;
+    if (size == 0 || nmemb > SIZE_MAX / size) return 0;
+    return s->stream->Read(ptr, size * nmemb) / size;
 }
 
 int SeekCb(void* source, ogg_int64_t offset, int whence) {
     auto* s = static_cast<OggDecoder::State*>(source);
-    ogg_int64_t base = 0;
-    if (whence == SEEK_CUR)
-        base = ogg_int64_t(s->at);
-    else if (whence == SEEK_END)
-        base = ogg_int64_t(s->bytes->size());
-    const ogg_int64_t to = base + offset;
-    if (to < 0 || to > ogg_int64_t(s->bytes->size())) return -1;
-    s->at = size_t(to);
-    return 0;
+    const int origin = whence == SEEK_CUR   ? kSeekFromCurrent
+                       : whence == SEEK_END ? kSeekFromEnd
+                                            : kSeekFromStart;
+    return s->stream->Seek(offset, origin);
 }
 
 long TellCb(void* source) {
-    return long(static_cast<OggDecoder::State*>(source)->at);
+    return long(static_cast<OggDecoder::State*>(source)->stream->Tell());
 }
 
 const ov_callbacks kCallbacks = {ReadCb, SeekCb, nullptr, TellCb};
@@ -77,10 +68,14 @@ OggDecoder::~OggDecoder() {
     if (state_->open) ov_clear(&state_->file);
 }
 
-bool OggDecoder::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
-    if (state_->open) return false;
-    state_->bytes = std::move(bytes);
+bool OggDecoder::Open(std::unique_ptr<DataStream> stream) {
+    if (state_->open || !stream) return false;
+    state_->stream = std::move(stream);
     return OpenState(state_.get(), &format_);
+}
+
+bool OggDecoder::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+    return Open(DataStream::FromBytes(std::move(bytes)));
 }
 
 const int16_t* OggDecoder::Fetch(int64_t from, int64_t count, int64_t* got) {
@@ -126,7 +121,8 @@ const int16_t* OggDecoder::Fetch(int64_t from, int64_t count, int64_t* got) {
 bool OggDecoder::DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, SoundFormat* format,
                            std::vector<int16_t>* samples) {
     State s;
-    s.bytes = std::move(bytes);
+    const size_t byteCount = bytes->size();
+    s.stream = DataStream::FromBytes(std::move(bytes));
     SoundFormat f;
     bool ok = OpenState(&s, &f);
     if (ok) {
@@ -135,7 +131,7 @@ bool OggDecoder::DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, So
         const size_t frameBytes = size_t(2 * f.channels);
         const size_t totalBytes = size_t(f.frames) * frameBytes;
         samples->clear();
-        samples->resize(std::min(totalBytes, s.bytes->size() * 64) / 2);
+        samples->resize(std::min(totalBytes, byteCount * 64) / 2);
         size_t done = 0;
         int link = 0;
         while (done < totalBytes) {

@@ -1,10 +1,11 @@
-// Decodes Ogg Vorbis held in memory, either whole or a piece at a time for a streamed play.
+// Decodes Ogg Vorbis, either whole or a piece at a time for a streamed play.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "gamelib/DataStream.h"
 #include "gamelib/SoundSource.h"
 
 namespace gamelib {
@@ -21,7 +22,9 @@ class OggDecoder : public SoundSource {
     OggDecoder(const OggDecoder&) = delete;
     OggDecoder& operator=(const OggDecoder&) = delete;
 
-    // false when the bytes are not a readable Vorbis stream of one or two channels.
+    // false when the data is not a readable Vorbis stream of one or two channels. A stream
+    // is read from whichever thread calls Fetch.
+    bool Open(std::unique_ptr<DataStream> stream);
     bool Open(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
     const SoundFormat& format() const override { return format_; }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "gamelib/DataStream.h"
 #include "gamelib/FileAccess.h"
 #include "gamelib/Mixer.h"
 #include "gamelib/OggDecoder.h"
@@ -34,33 +35,43 @@ Mixer& TheMixer() {
     return *mixer;
 }
 
-// One source per play buffer; all share the decoded samples or the file's bytes.
-bool MakeSources(const std::vector<uint8_t>& bytes, int type, int count,
-                 std::vector<std::unique_ptr<SoundSource>>* sources) {
-    if (LooksLikeWav(bytes)) {
-        // The file is in memory already either way, so a streamed WAV is decoded whole too.
-        SoundFormat format;
-        auto samples = std::make_shared<std::vector<int16_t>>();
-        if (!DecodeWav(bytes, &format, samples.get())) return false;
-        for (int i = 0; i < count; ++i)
-            sources->push_back(std::make_unique<MemorySoundSource>(format, samples));
-        return true;
-    }
-    if (!LooksLikeOgg(bytes)) return false;
-    auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);
-    if (type == kSoundTypeStream) {
-        for (int i = 0; i < count; ++i) {
-            auto decoder = std::make_unique<OggDecoder>();
-            if (!decoder->Open(shared)) return false;
-            sources->push_back(std::move(decoder));
-        }
-        return true;
-    }
+// One source per play buffer; all share the decoded samples.
+bool MakeMemorySources(const std::vector<uint8_t>& bytes, int count,
+                       std::vector<std::unique_ptr<SoundSource>>* sources) {
     SoundFormat format;
     auto samples = std::make_shared<std::vector<int16_t>>();
-    if (!OggDecoder::DecodeAll(shared, &format, samples.get())) return false;
+    if (LooksLikeWav(bytes)) {
+        if (!DecodeWav(bytes, &format, samples.get())) return false;
+    } else if (LooksLikeOgg(bytes)) {
+        auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);
+        if (!OggDecoder::DecodeAll(shared, &format, samples.get())) return false;
+    } else {
+        return false;
+    }
     for (int i = 0; i < count; ++i)
         sources->push_back(std::make_unique<MemorySoundSource>(format, samples));
+    return true;
+}
+
+// A streamed Ogg file: every play buffer reads the file through a stream of its own, from the
+// sound thread as it plays. Anything else is decoded whole, as it would be in memory.
+bool MakeStreamSources(const std::string& path, int count,
+                       std::vector<std::unique_ptr<SoundSource>>* sources) {
+    std::unique_ptr<DataStream> first = DataStream::Open(path);
+    if (!first) return false;
+    std::vector<uint8_t> head(4);
+    head.resize(first->Read(head.data(), head.size()));
+    if (!LooksLikeOgg(head)) {
+        std::vector<uint8_t> bytes;
+        return first->ReadAll(&bytes) && MakeMemorySources(bytes, count, sources);
+    }
+    if (first->Seek(0, kSeekFromStart) != 0) return false;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<DataStream> stream = i == 0 ? std::move(first) : DataStream::Open(path);
+        auto decoder = std::make_unique<OggDecoder>();
+        if (!decoder->Open(std::move(stream))) return false;
+        sources->push_back(std::move(decoder));
+    }
     return true;
 }
 
@@ -76,11 +87,15 @@ int GetSoundCreateType() {
 
 int LoadSound(const std::string& path, int voices) {
     Mixer& mixer = TheMixer();
-    std::vector<uint8_t> bytes;
-    if (!ReadDataFile(path, &bytes)) return -1;
     const int type = g_createType.load();
+    const int count = voices < 1 ? 1 : voices;
     std::vector<std::unique_ptr<SoundSource>> sources;
-    if (!MakeSources(bytes, type, voices < 1 ? 1 : voices, &sources)) return -1;
+    if (type == kSoundTypeStream) {
+        if (!MakeStreamSources(path, count, &sources)) return -1;
+    } else {
+        std::vector<uint8_t> bytes;
+        if (!ReadDataFile(path, &bytes) || !MakeMemorySources(bytes, count, &sources)) return -1;
+    }
     const int handle = NewHandle();
     mixer.Add(handle, std::move(sources), type);
     return handle;

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/FileAccess.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/Utf.h"
 #include "gamelib/WindowBackend.h"
@@ -186,6 +187,7 @@ int Start() {
             return -1;
         }
         s.started = true;
+        detail::RunStreamLayerStart();
         return 0;
     }
     int err = detail::WindowStart(detail::Utf16ToUtf8(s.title), s.width, s.height, s.windowed);
@@ -199,6 +201,7 @@ int Start() {
     // No sound device is no failure: the game then runs silently.
     detail::OpenSoundDevice();
     s.started = true;
+    detail::RunStreamLayerStart();
     return 0;
 }
 
@@ -209,6 +212,8 @@ int LastError() {
 void End() {
     Settings& s = settings();
     detail::CloseSoundDevice();
+    // After the sound device: its thread may still be reading streamed music.
+    if (s.started) detail::RunStreamLayerEnd();
     if (!IsHeadless()) detail::WindowEnd();
     s.started = false;
     s.closeRequested = false;

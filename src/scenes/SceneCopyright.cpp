@@ -2,8 +2,8 @@
 #include "scenes/SceneCopyright.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "adv/ADVSceneExits.h"
 #include "adv/DegreeSine.h"
 #include "frame/AbsObjButton.h"
 #include "frame/BgmPlayer.h"
@@ -17,6 +17,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "scenes/SceneFactory.h"
 #include "ui/OffscreenPainter.h"
 
 namespace halvenne {
@@ -67,7 +68,9 @@ void SceneCopyright::OnEnter() {
 }
 
 void SceneCopyright::BuildNext() {
-    next.reset(toTitle ? MakeTitleScene() : MakeEndMenuScene(true));
+    SceneArgs args;
+    args.awardPoints = true;  // after a date, on to the end menu
+    next = toTitle ? MakeScene(kSceneTitle) : MakeScene(kSceneEndMenu, args);
 }
 
 void SceneCopyright::RenderWipe() {
@@ -107,7 +110,7 @@ bool SceneCopyright::DecidePressed() const {
     return false;
 }
 
-AbsScene* SceneCopyright::Update() {
+NextScene SceneCopyright::Update() {
     HoveredButtonId = -1;
     UpdateMouseIdle();
     cursor.Update();
@@ -122,13 +125,13 @@ AbsScene* SceneCopyright::Update() {
     }
     if (state == kWiping) {
         if (InnerRadius() > kReadyRadius) state = kReady;
-        return this;
+        return NextScene::Stay();
     }
     waitCount += 1.0f;
     const float fps = g_systemData ? g_systemData->fps : 30.0f;
     if (DecidePressed() || waitCount >= static_cast<float>(static_cast<int>(fps)))
-        return next.release();
-    return this;
+        return NextScene::SwitchTo(std::move(next));
+    return NextScene::Stay();
 }
 
 void SceneCopyright::Draw() {

@@ -22,7 +22,7 @@ class SceneCopyright : public AbsScene {
     explicit SceneCopyright(bool toTitle);
     ~SceneCopyright() override;
 
-    AbsScene* Update() override;
+    NextScene Update() override;
     void Draw() override;
     // Fades out whatever music plays.
     void OnEnter() override;

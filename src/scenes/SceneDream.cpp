@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "adv/ADVEngine.h"
 #include "adv/DegreeSine.h"
-#include "adv/SceneADV.h"
 #include "frame/CoupleData.h"
 #include "frame/FontTable.h"
 #include "frame/GirlfriendPicture.h"
@@ -19,6 +17,8 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
+#include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
 #include "ui/OffscreenPainter.h"
 
@@ -179,12 +179,12 @@ SceneDream::SceneDream(std::shared_ptr<StandInBacklog> backlog)
 
     SetGrid({0});
     if (LastDecideByKeys) cursor.Place(0, 0);
-    if (ADVEngine* e = g_advEngine) {
+    if (ADVEngine* e = g_advEngine.get()) {
         e->heroineStyle = true;
         e->autoMode = false;
         e->skipMode = false;
     }
-    if (CoupleData* c = g_coupleData) {
+    if (CoupleData* c = g_coupleData.get()) {
         for (const LooksPart& p : kParts)
             if (c->*p.field == -1) c->*p.field = 1 + gamelib::Random(p.firstLookRange);
     }
@@ -272,7 +272,7 @@ void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
 void SceneDream::OnEnter() {
     if (!g_coupleData || !g_systemData) return;
     for (int k = 0; k < 6; ++k) {
-        const int index = g_coupleData->*kParts[k].field;
+        const int index = (*g_coupleData).*kParts[k].field;
         if (index >= 0 && index <= kParts[k].last) g_systemData->seenPartBits[k] |= 1 << index;
     }
     g_systemData->clean = false;
@@ -299,7 +299,7 @@ bool SceneDream::FaceRevealed() const {
     return viewScale == 1.3f && viewY == 310 && faceFade == 255;
 }
 
-AbsScene* SceneDream::Update() {
+NextScene SceneDream::Update() {
     if (!questionOpen) return UpdateScene();
     question.Update();
     const int result = question.GetResult();
@@ -308,7 +308,7 @@ AbsScene* SceneDream::Update() {
         question.Initialize();
         questionOpen = false;
     }
-    return this;
+    return NextScene::Stay();
 }
 
 void SceneDream::StepSine() {
@@ -333,7 +333,7 @@ void SceneDream::EnterState(int next, int y, float scale) {
     state = next;
 }
 
-AbsScene* SceneDream::UpdateScene() {
+NextScene SceneDream::UpdateScene() {
     HoveredButtonId = -1;
     UpdateMouseIdle();
     cursor.Update();
@@ -388,10 +388,10 @@ AbsScene* SceneDream::UpdateScene() {
         default:
             return UpdatePartMenu();
     }
-    return this;
+    return NextScene::Stay();
 }
 
-AbsScene* SceneDream::UpdatePartMenu() {
+NextScene SceneDream::UpdatePartMenu() {
     const float e = DegreeSine(sineIndex);
     if (g_advEngine) g_advEngine->showHeartGauge = true;
     menuFade = std::min(menuFade + 10, 255);
@@ -442,11 +442,11 @@ AbsScene* SceneDream::UpdatePartMenu() {
         pendingEvent = 0;
     }
     if (pendingEvent == kEventOk && finalAcceptButton.finished) return AcceptHer();
-    return this;
+    return NextScene::Stay();
 }
 
 void SceneDream::ApplyDifference(int event) {
-    CoupleData* c = g_coupleData;
+    CoupleData* c = g_coupleData.get();
     if (!c) return;
     const bool unlocked = g_systemData && g_systemData->photoLooksUnlocked;
     if (const LooksPart* p = PartOfEvent(event)) {
@@ -475,7 +475,7 @@ void SceneDream::ApplyDifference(int event) {
     NoCatchUpCounter = 1;
 }
 
-AbsScene* SceneDream::Leave() {
+NextScene SceneDream::Leave() {
     const CoupleData c = g_coupleData ? *g_coupleData : CoupleData();
     if (bodyPicture != -1) RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", bodyPicture);
     if (facePicture != -1) RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", facePicture);
@@ -483,11 +483,11 @@ AbsScene* SceneDream::Leave() {
     // The photo's face with her own front hair: what the date's PS mode shows.
     const int psFace = ComposeGirlfriendFace(0, 0, c.frontHair, 0);
     if (psFace != -1) RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE", psFace);
-    return new SceneADV(backlogWindow);
+    return NextScene::SwitchTo(MakeScene(kSceneADV, SceneArgs{backlogWindow}));
 }
 
-AbsScene* SceneDream::AcceptHer() {
-    if (ADVEngine* e = g_advEngine) {
+NextScene SceneDream::AcceptHer() {
+    if (ADVEngine* e = g_advEngine.get()) {
         e->heroineStyle = false;
         e->dreamDone = true;
         if (state == kPartMenu) e->showHeartGauge = false;
@@ -495,10 +495,10 @@ AbsScene* SceneDream::AcceptHer() {
     return Leave();
 }
 
-AbsScene* SceneDream::TakePhotoLook() {
+NextScene SceneDream::TakePhotoLook() {
     SpendHeartPoints(kPhotoCost);
     ApplyDifference(kEventLooksPhoto);
-    if (ADVEngine* e = g_advEngine) {
+    if (ADVEngine* e = g_advEngine.get()) {
         e->showHeartGauge = false;
         e->heroineStyle = false;
         // The special route.
@@ -558,7 +558,7 @@ void SceneDream::Draw() {
                 gamelib::SetBlend(mode, level);
             }
             finalAcceptButton.Draw();
-            if (const CoupleData* c = g_coupleData) {
+            if (const CoupleData* c = g_coupleData.get()) {
                 for (const LooksPart& p : kParts)
                     if (c->*p.field == 0) eventIcons[p.menuId].Draw();
                 if (c->body > 4) {

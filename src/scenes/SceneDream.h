@@ -30,7 +30,7 @@ class SceneDream : public AbsScene {
     explicit SceneDream(std::shared_ptr<StandInBacklog> backlog);
     ~SceneDream() override;
 
-    AbsScene* Update() override;
+    NextScene Update() override;
     void Draw() override;
     // Books her parts as seen.
     void OnEnter() override;
@@ -110,8 +110,8 @@ class SceneDream : public AbsScene {
     bool picturesHandedOver = false;
 
   private:
-    AbsScene* UpdateScene();
-    AbsScene* UpdatePartMenu();
+    NextScene UpdateScene();
+    NextScene UpdatePartMenu();
     // One step of the eased sine that drives the view, kept within 20..160 degrees.
     void StepSine();
     // One update of a reveal at the sine's value e: after a wait of 70 updates the fade rises
@@ -136,9 +136,9 @@ class SceneDream : public AbsScene {
     // change only those that show her as she is now.
     void RenderDreamScreens(bool ownLooksOnly = false);
     // Registers her pictures for the date and leaves for it.
-    AbsScene* Leave();
-    AbsScene* AcceptHer();
-    AbsScene* TakePhotoLook();
+    NextScene Leave();
+    NextScene AcceptHer();
+    NextScene TakePhotoLook();
 };
 
 }  // namespace halvenne

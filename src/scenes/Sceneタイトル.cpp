@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVEngine.h"
-#include "adv/ADVSceneExits.h"
 #include "adv/DegreeSine.h"
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
@@ -13,9 +11,11 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
-#include "frame/TempData.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "scenes/SceneFactory.h"
+#include "script/ADVEngine.h"
+#include "script/TempData.h"
 #include "ui/MenuEvent.h"
 
 namespace halvenne {
@@ -251,28 +251,31 @@ void Sceneタイトル::UpdateLicense() {
     licenseOpen = license.CheckClose();
 }
 
-AbsScene* Sceneタイトル::Leave() {
+NextScene Sceneタイトル::Leave() {
+    SceneArgs args;
+    args.backdrop = &backdrop;
     switch (chosenEvent) {
         case kEventNewGame:
-            return MakeNameEntryScene(backdrop);
+            return NextScene::SwitchTo(MakeScene(kSceneNameEntry, args));
         case kEventResume:
-            return MakeResumedDateScene();
+            args.resume = true;
+            return NextScene::SwitchTo(MakeScene(kSceneADV, args));
         case kEventLoadCoupleData:
-            return MakeCoupleDataLoadScene(backdrop);
+            return NextScene::SwitchTo(MakeScene(kSceneCoupleDataLoad, args));
         case kEventQuitGame:
-            return nullptr;
+            return NextScene::End();
         default:
-            return this;
+            return NextScene::Stay();
     }
 }
 
-AbsScene* Sceneタイトル::Update() {
+NextScene Sceneタイトル::Update() {
     if (licenseOpen) {
         UpdateLicense();
-        return this;
+        return NextScene::Stay();
     }
     if (!SystemMenuOpen()) {
-        if (UpdateDialogs()) return this;
+        if (UpdateDialogs()) return NextScene::Stay();
         switch (phase) {
             case kIntro:
                 backdrop.Update();
@@ -294,7 +297,7 @@ AbsScene* Sceneタイトル::Update() {
                 UpdateMenu();
                 if (chosenEvent == kEventSystemMenu) {
                     if (g_advEngine) g_advEngine->systemMenuOpen = true;
-                    return this;
+                    return NextScene::Stay();
                 }
                 break;
             case kFadeOut:
@@ -308,15 +311,15 @@ AbsScene* Sceneタイトル::Update() {
                 break;
             default: {
                 backdrop.Update();
-                AbsScene* next = Leave();
-                if (next != this) return next;
+                NextScene next = Leave();
+                if (!next.stays()) return next;
                 break;
             }
         }
         if (!SystemMenuOpen()) {
             if (licenseOpen) {
                 UpdateLicense();
-                return this;
+                return NextScene::Stay();
             }
             if (!questionnaireOpen && !resumeOpen) {
                 HoveredButtonId = -1;
@@ -327,7 +330,7 @@ AbsScene* Sceneタイトル::Update() {
     }
     systemMenu.Update();
     if (licenseOpen) UpdateLicense();
-    return this;
+    return NextScene::Stay();
 }
 
 void Sceneタイトル::DrawLogo(int handle, int alpha) const {

@@ -47,7 +47,7 @@ class Sceneタイトル : public AbsScene {
     Sceneタイトル(const ParticleBackdrop& backdrop, const PartsHeartGauge& gauge);
     ~Sceneタイトル() override;
 
-    AbsScene* Update() override;
+    NextScene Update() override;
     void Draw() override;
     // Starts the title music part-way into the theme, and opens the notice of the photo's
     // looks the first time after a TRUE END.
@@ -96,8 +96,9 @@ class Sceneタイトル : public AbsScene {
     void UpdateMenu();
     void StripeStep();
     void UpdateLicense();
-    // The scene the chosen event leads to, once the fade-out has ended; null ends the game.
-    AbsScene* Leave();
+    // Where the chosen event leads once the fade-out has ended: a new scene, the game's end,
+    // or staying for an event that leads nowhere.
+    NextScene Leave();
     void HideGauge();
     bool SystemMenuOpen() const;
     void DrawLogo(int handle, int alpha) const;

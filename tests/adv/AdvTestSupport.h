@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "adv/ADVEngine.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "script/ADVEngine.h"
 #include "support/TestSupport.h"
 
 namespace advtest {
@@ -19,14 +19,14 @@ namespace advtest {
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        system = std::make_unique<halvenne::SystemData>(dir.path() + "/");
-        couple = std::make_unique<halvenne::CoupleData>();
-        halvenne::g_systemData = system.get();
-        halvenne::g_coupleData = couple.get();
+        halvenne::g_systemData = std::make_unique<halvenne::SystemData>(dir.path() + "/");
+        halvenne::g_coupleData = std::make_unique<halvenne::CoupleData>();
+        system = halvenne::g_systemData.get();
+        couple = halvenne::g_coupleData.get();
     }
     void TearDown() override {
-        halvenne::g_systemData = nullptr;
-        halvenne::g_coupleData = nullptr;
+        halvenne::g_systemData.reset();
+        halvenne::g_coupleData.reset();
     }
 
     // Loads a script given as text (lines joined by "\n") and starts a new play.
@@ -36,8 +36,9 @@ class EngineTest : public ::testing::Test {
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<halvenne::SystemData> system;
-    std::unique_ptr<halvenne::CoupleData> couple;
+    // The globals, owned by their pointers.
+    halvenne::SystemData* system = nullptr;
+    halvenne::CoupleData* couple = nullptr;
     halvenne::ADVEngine engine;
 };
 

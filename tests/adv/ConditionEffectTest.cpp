@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AdvTestSupport.h"
-#include "adv/ADVCondition.h"
+#include "script/ADVCondition.h"
 
 using namespace halvenne;
 using advtest::EngineTest;

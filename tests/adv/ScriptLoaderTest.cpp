@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "adv/ADVEngine.h"
-#include "adv/ADVScriptLoader.h"
+#include "script/ADVEngine.h"
+#include "script/ADVScriptLoader.h"
 #include "support/TestSupport.h"
 
 using namespace halvenne;

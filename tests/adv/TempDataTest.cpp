@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AdvTestSupport.h"
-#include "frame/TempData.h"
 #include "platform/SafeReplace.h"
+#include "script/TempData.h"
 
 using namespace halvenne;
 using advtest::EngineTest;
@@ -189,11 +189,13 @@ TEST_F(TempDataTest, WriteFailsWhenUserCannotBeAFolder) {
 }
 
 TEST_F(TempDataTest, GlobalFormsNeedBothObjects) {
-    g_advEngine = nullptr;
+    g_advEngine.reset();
     EXPECT_FALSE(TempData::WriteCurrent(base));
     EXPECT_FALSE(TempData::ReadCurrent(base));
-    g_advEngine = &engine;
+    g_advEngine = std::make_unique<ADVEngine>();
+    g_advEngine->LoadScriptBytes(kScript);
+    g_advEngine->ResetForNewPlay();
     EXPECT_TRUE(TempData::WriteCurrent(base));
     EXPECT_TRUE(TempData::ReadCurrent(base));
-    g_advEngine = nullptr;
+    g_advEngine.reset();
 }

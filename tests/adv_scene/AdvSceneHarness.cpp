@@ -8,6 +8,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne::advtest {
 
@@ -97,10 +98,11 @@ void AdvRun::File(const std::string& relativePath, const std::string& bytes) {
 void AdvRun::Start(bool resume, const std::function<void()>& setup) {
     ASSERT_EQ(0, chdir(dir_.path().c_str()));
     gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf");
+    InstallScriptEngine();
     game_ = std::make_unique<MainLoopGame>();
     ASSERT_TRUE(game_->Init());
     if (setup) setup();
-    game_->SetScene(new SceneADV(resume));
+    game_->SetScene(std::make_unique<SceneADV>(resume));
 }
 
 void AdvRun::Run(int n, const std::function<void(int)>& before,

@@ -11,10 +11,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "adv/ADVEngine.h"
-#include "adv/SceneADV.h"
 #include "frame/MainLoopGame.h"
 #include "gamelib/Graphics.h"
+#include "scenes/SceneADV.h"
+#include "script/ADVEngine.h"
 #include "support/TestSupport.h"
 
 namespace halvenne::advtest {

@@ -9,7 +9,7 @@
 #include "adv/PartsADVCharacterSilhouette.h"
 #include "adv/PartsADVCharacterSilhouetteFade.h"
 #include "frame/Globals.h"
-#include "frame/TempData.h"
+#include "script/TempData.h"
 
 namespace halvenne::advtest {
 namespace {

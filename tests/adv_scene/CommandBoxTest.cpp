@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "AdvSceneHarness.h"
-#include "adv/PartsADVTextBoxCommandButton.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
 #include "frame/MouseCursorState.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
+#include "ui/PartsADVTextBoxCommandButton.h"
 
 namespace halvenne::advtest {
 namespace {

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "AdvSceneHarness.h"
-#include "adv/ADVCommandCode.h"
-#include "adv/StandInEndMenu.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
+#include "script/ADVCommandCode.h"
 
 namespace halvenne::advtest {
 namespace {

@@ -11,7 +11,7 @@
 #include "frame/GirlfriendPicture.h"
 #include "frame/Globals.h"
 #include "frame/NamedScreenRegistry.h"
-#include "frame/TempData.h"
+#include "script/TempData.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -253,7 +253,7 @@ TEST(GirlfriendLayer, HerSilhouetteIsDrawnAgainAfterHerPictures) {
         gamelib::WritePixels(screen, std::vector<gamelib::Pixel>(static_cast<size_t>(w) * h));
     };
     run.Start(false, [&] {
-        const CoupleData* c = g_coupleData;
+        const CoupleData* c = g_coupleData.get();
         RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", ComposeGirlfriendBody(c->hair, c->body));
         RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE",
                             ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye));

@@ -10,8 +10,8 @@
 #include "frame/Globals.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
-#include "frame/TempData.h"
 #include "gamelib/Input.h"
+#include "script/TempData.h"
 
 namespace halvenne::advtest {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "GeneratedData.h"
-#include "adv/ADVCommandCode.h"
-#include "adv/ADVEngine.h"
-#include "adv/ADVScriptLoader.h"
+#include "script/ADVCommandCode.h"
+#include "script/ADVEngine.h"
+#include "script/ADVScriptLoader.h"
 #include "support/TestSupport.h"
 
 namespace {

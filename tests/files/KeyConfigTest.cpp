@@ -109,6 +109,12 @@ TEST_F(KeypadFile, NoFileGivesDefaultsAndShutdownWritesTheDefaultFile) {
         EXPECT_EQ(Keyboard(config), (std::vector<int>{28, 57, 1, 0, 45, 54, 42, 30, 31, 32, 44}));
         EXPECT_TRUE(config.pads.empty());
     }
+    // A table writes its file only when saved: the shutdown does that.
+    EXPECT_FALSE(testsupport::FileExists(dir.file("user")));
+    {
+        KeyConfig config(base());
+        ASSERT_TRUE(config.Save());
+    }
     EXPECT_EQ(ReadFile(path()), kDefaultFile);
     EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"keypad.ini"});
 }
@@ -125,6 +131,7 @@ TEST_F(KeypadFile, FileWithPadSetsReadsBackAndIsWrittenAgainIdentically) {
         EXPECT_EQ(config.pads[0].Get(KeyAction::Enter), PadButtonMask(28));
         EXPECT_EQ(config.pads[0].Get(KeyAction::System), 2048);
         EXPECT_EQ(config.pads[1].Get(KeyAction::Enter), 32);
+        ASSERT_TRUE(config.Save());
     }
     EXPECT_EQ(ReadFile(path()), file);
 }
@@ -193,6 +200,7 @@ TEST_F(KeypadFile, PadNamesWithEqualsSignsMatchOnTheNextRun) {
         KeyAssignSet set = config.GetPadSet(1);
         EXPECT_EQ(set.instanceName, u"inst = 1");
         EXPECT_EQ(config.pads.size(), 1u);
+        ASSERT_TRUE(config.Save());
     }
     first = ReadFile(path());
     for (int run = 0; run < 2; ++run) {
@@ -201,6 +209,7 @@ TEST_F(KeypadFile, PadNamesWithEqualsSignsMatchOnTheNextRun) {
         EXPECT_EQ(config.pads[0].productName, u" = product = ");
         config.GetPadSet(1);
         EXPECT_EQ(config.pads.size(), 1u) << "run " << run;
+        ASSERT_TRUE(config.Save());
     }
     EXPECT_EQ(ReadFile(path()), first);
 }
@@ -210,6 +219,7 @@ TEST_F(KeypadFile, DeviceNamesCannotInjectLines) {
     {
         KeyConfig config(base(), pads);
         config.SetPadButton(1, KeyAction::Auto, 4096);
+        ASSERT_TRUE(config.Save());
     }
     KeyConfig reread(base(), pads);
     EXPECT_EQ(reread.keyboard.Get(KeyAction::Enter), 28);
@@ -270,6 +280,7 @@ TEST_F(KeypadFile, TheSignBitButtonSurvives) {
     {
         KeyConfig config(base(), pads);
         config.SetPadButton(1, KeyAction::Skip, PadButtonMask(28));
+        ASSERT_TRUE(config.Save());
     }
     EXPECT_NE(ReadFile(path()).find("Skip = -2147483648\r\n"), std::string::npos);
     KeyConfig reread(base(), pads);
@@ -311,6 +322,7 @@ TEST_F(KeypadFile, AnUnreadableFileIsKeptAsBadCopy) {
     {
         KeyConfig config(base());
         EXPECT_EQ(config.keyboard.Get(KeyAction::Enter), 28);
+        ASSERT_TRUE(config.Save());
     }
     ::chmod(dir.file("user/keypad.ini.bad").c_str(), 0600);
     EXPECT_EQ(ReadFile(dir.file("user/keypad.ini.bad")), old);

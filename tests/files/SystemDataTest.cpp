@@ -133,6 +133,7 @@ TEST_F(SystemDataFile, WritesTheLayoutOfTheDefaults) {
     {
         SystemData data(base());
         data.clean = false;
+        ASSERT_TRUE(data.Save());
     }
     std::vector<std::string> lines = {"System Version 40",
                                       "30",
@@ -401,10 +402,16 @@ TEST_F(SystemDataFile, SaveFailsWhenUserCannotHoldTheFile) {
     }
 }
 
-TEST_F(SystemDataFile, CreatesUserAndSavesFromTheDestructor) {
+TEST_F(SystemDataFile, CreatesUserWhenSavedAndWritesNothingAsItGoes) {
     {
         SystemData data(base());
         data.SetHeartPoints(10);
+    }
+    EXPECT_FALSE(testsupport::FileExists(dir.file("user")));
+    {
+        SystemData data(base());
+        data.SetHeartPoints(10);
+        ASSERT_TRUE(data.Save());
     }
     EXPECT_EQ(SystemData(base()).heartPoints, 10);
 }
@@ -477,6 +484,7 @@ TEST_F(SystemDataFile, ChosenPadKeepsItsNamesOnOneLineEach) {
         EXPECT_EQ(data.padProductName, u"Product 2");
         data.SetJoypad(0);  // names stay
         EXPECT_EQ(data.padProductName, u"Product 2");
+        ASSERT_TRUE(data.Save());
     }
     SystemData reread(base());
     EXPECT_EQ(reread.padNumber, 0);

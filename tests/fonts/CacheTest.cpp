@@ -233,9 +233,9 @@ TEST_F(CacheTest, SoundEffectsLoadOnceAtTheVolumeOfTheirTime) {
     AddWav("cachefix/ok.wav");
     AddWav("cachefix/move.wav");
     testsupport::TempDir dir;
-    SystemData* saved = g_systemData;
-    SystemData settings(dir.path() + "/");
-    g_systemData = &settings;
+    std::unique_ptr<SystemData> saved = std::move(g_systemData);
+    g_systemData = std::make_unique<SystemData>(dir.path() + "/");
+    SystemData& settings = *g_systemData;
     settings.seVolume = 120;
     gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
 
@@ -257,7 +257,7 @@ TEST_F(CacheTest, SoundEffectsLoadOnceAtTheVolumeOfTheirTime) {
     EXPECT_EQ(cache.Get("cachefix/none.wav"), -1);
     EXPECT_EQ(cache.Get("cachefix/none.wav"), -1);
     EXPECT_EQ(Reads("cachefix/none.wav"), 1);
-    g_systemData = saved;
+    g_systemData = std::move(saved);
 }
 
 }  // namespace

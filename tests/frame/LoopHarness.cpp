@@ -6,6 +6,7 @@
 
 #include "frame/Globals.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne::testing {
 
@@ -22,6 +23,7 @@ HeadlessGame::HeadlessGame() {
     gamelib::SetBackend(gamelib::Backend::Headless);
     NoCatchUpCounter = 0;
     GraphicsResetPending = false;
+    InstallScriptEngine();
     game_ = std::make_unique<MainLoopGame>();
 }
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
 #include "frame/AbsScene.h"
 #include "frame/MainLoopGame.h"
+#include "support/TestSupport.h"
 
 namespace halvenne::testing {
 
-// What the probe scenes saw, outliving the scenes (the loop deletes them).
+// What the probe scenes saw, outliving the scenes (the loop frees them).
 struct ProbeLog {
     std::vector<std::string> calls;
     int updates = 0;
@@ -24,11 +24,11 @@ struct ProbeLog {
     std::vector<int> presentsPerIteration;
 };
 
-// Logs every scene call as "<name>.<call>". onUpdate decides what Update returns (this by
+// Logs every scene call as "<name>.<call>". onUpdate decides what Update returns (stay by
 // default) and may act first.
 class ProbeScene : public AbsScene {
   public:
-    using UpdateFn = std::function<AbsScene*(ProbeScene*)>;
+    using UpdateFn = std::function<NextScene(ProbeScene*)>;
     ProbeScene(std::string name, ProbeLog* log, UpdateFn onUpdate = nullptr)
         : AbsScene(kSceneTitle),
           name_(std::move(name)),
@@ -37,11 +37,11 @@ class ProbeScene : public AbsScene {
     ~ProbeScene() override { Log("~"); }
 
     void Initialize() override { Log("Initialize"); }
-    AbsScene* Update() override {
+    NextScene Update() override {
         Log("Update");
         ++log_->updates;
         ++updates;
-        return onUpdate_ ? onUpdate_(this) : this;
+        return onUpdate_ ? onUpdate_(this) : NextScene::Stay();
     }
     void OnDeactivate() override { Log("OnDeactivate"); }
     void AfterUpdate() override { Log("AfterUpdate"); }

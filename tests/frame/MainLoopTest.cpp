@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "LoopHarness.h"
-#include "frame/Globals.h"
+#include "frame/AbsProcessWindowUserClose.h"
 #include "frame/BgmPlayer.h"
+#include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
-#include "sound/SoundFixtures.h"
 #include "gamelib/System.h"
+#include "sound/SoundFixtures.h"
 
 namespace halvenne::testing {
 namespace {
@@ -41,7 +42,7 @@ TEST(MainLoopTiming, UpdatesPerIterationFollowTheClock) {
         SCOPED_TRACE(c.name);
         HeadlessGame h;
         ProbeLog log;
-        h.game().SetScene(new ProbeScene("A", &log));
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         ASSERT_TRUE(h.game().Init());
         h.RunWithReadings(c.readings, &log);
         EXPECT_EQ(log.updatesPerIteration, c.updates);
@@ -51,7 +52,7 @@ TEST(MainLoopTiming, UpdatesPerIterationFollowTheClock) {
 TEST(MainLoopTiming, DrawsOncePerIterationAfterTheFirstUpdate) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + 2 * kS, kT + 2 * kS + 10, kT + 3 * kS}, &log);
     EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 2, 0, 1}));
@@ -62,9 +63,9 @@ TEST(MainLoopTiming, DrawsOncePerIterationAfterTheFirstUpdate) {
 TEST(MainLoopTiming, NoCatchUpCounterEndsThreeBatchesAfterOneUpdateEach) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene* self) -> AbsScene* {
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [](ProbeScene* self) -> NextScene {
         if (self->updates == 1) NoCatchUpCounter = 1;
-        return self;
+        return NextScene::Stay();
     }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + 5 * kS, kT + 10 * kS, kT + 15 * kS, kT + 20 * kS}, &log);
@@ -76,7 +77,7 @@ TEST(MainLoopTiming, NoCatchUpCounterEndsThreeBatchesAfterOneUpdateEach) {
 TEST(MainLoopScenes, FirstSceneIsInitializedAndEnteredOnceBeforeItsFirstUpdate) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
     ASSERT_GE(log.calls.size(), 3u);
@@ -95,8 +96,9 @@ TEST(MainLoopScenes, SwitchLeavesDeletesAndEntersWithoutFlipping) {
     HeadlessGame h;
     ProbeLog log;
     ProbeLog* logp = &log;
-    h.game().SetScene(new ProbeScene(
-        "A", &log, [logp](ProbeScene*) -> AbsScene* { return new ProbeScene("B", logp); }));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [logp](ProbeScene*) -> NextScene {
+        return NextScene::SwitchTo(std::make_unique<ProbeScene>("B", logp));
+    }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
 
@@ -122,8 +124,9 @@ TEST(MainLoopScenes, SwitchFollowedByAnotherUpdateDrawsThatIteration) {
     HeadlessGame h;
     ProbeLog log;
     ProbeLog* logp = &log;
-    h.game().SetScene(new ProbeScene(
-        "A", &log, [logp](ProbeScene*) -> AbsScene* { return new ProbeScene("B", logp); }));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [logp](ProbeScene*) -> NextScene {
+        return NextScene::SwitchTo(std::make_unique<ProbeScene>("B", logp));
+    }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + 2 * kS}, &log);
     EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 2}));
@@ -133,7 +136,8 @@ TEST(MainLoopScenes, SwitchFollowedByAnotherUpdateDrawsThatIteration) {
 TEST(MainLoopScenes, NullSceneEndsTheGameThroughTheNormalShutdown) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene*) -> AbsScene* { return nullptr; }));
+    h.game().SetScene(std::make_unique<ProbeScene>(
+        "A", &log, [](ProbeScene*) -> NextScene { return NextScene::End(); }));
     ASSERT_TRUE(h.game().Init());
     // Several updates are due at once: after the scene has gone the rest of the batch and the
     // next iterations must not reach it.
@@ -153,7 +157,7 @@ TEST(MainLoopScenes, NullSceneEndsTheGameThroughTheNormalShutdown) {
 TEST(MainLoopScenes, QuitFromTheMessagePumpShutsDownAndReleasesTheGlobals) {
     HeadlessGame h;
     ProbeLog log;
-    h.game().SetScene(new ProbeScene("A", &log));
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
     ASSERT_TRUE(h.game().Init());
     ASSERT_NE(g_systemData, nullptr);
     ASSERT_NE(g_textInputState, nullptr);
@@ -162,6 +166,72 @@ TEST(MainLoopScenes, QuitFromTheMessagePumpShutsDownAndReleasesTheGlobals) {
     EXPECT_EQ(g_systemData, nullptr);
     EXPECT_EQ(g_textInputState, nullptr);
     EXPECT_FALSE(AbsMainLoop::IsRunning());
+}
+
+// A close handler that logs its calls; the test opens its question and confirms the quit.
+class ProbeCloseHandler : public AbsProcessWindowUserClose {
+  public:
+    ProbeCloseHandler(ProbeLog* log, const bool* open, const bool* quit)
+        : log_(log), open_(open), quit_(quit) {}
+    ~ProbeCloseHandler() override { log_->calls.push_back("close.~"); }
+    void Poll() override { log_->calls.push_back("close.Poll"); }
+    void Update() override { log_->calls.push_back("close.Update"); }
+    void Draw() override { log_->calls.push_back("close.Draw"); }
+    bool QuestionOpen() const override { return *open_; }
+    bool QuitConfirmed() const override { return *quit_; }
+
+  private:
+    ProbeLog* log_;
+    const bool* open_;
+    const bool* quit_;
+};
+
+TEST(MainLoopClose, AnOpenQuestionPausesTheSceneAndAConfirmedQuitEndsTheGame) {
+    HeadlessGame h;
+    ProbeLog log;
+    bool open = false, quit = false;
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
+    h.game().SetCloseHandler(std::make_unique<ProbeCloseHandler>(&log, &open, &quit));
+    ASSERT_TRUE(h.game().Init());
+    // The question opens at iteration 2; the quit is confirmed in iteration 3's update.
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS, kT + 5 * kS}, &log,
+                      [&](int i) {
+                          open = i >= 2;
+                          quit = i >= 3;
+                      });
+    const std::vector<std::string> expected = {
+        "A.Initialize", "A.OnEnter",
+        // 0: no update is due yet, nothing has been drawn.
+        "close.Poll", "A.RestoreGraphics",
+        // 1: the handler's update comes before the scene's, its drawing after.
+        "close.Poll", "A.RestoreGraphics", "close.Update", "A.Update", "A.AfterUpdate", "A.Draw",
+        "close.Draw",
+        // 2 and 3: the open question pauses the scene; the handler and the drawing go on.
+        "close.Poll", "A.OnDeactivate", "close.Update", "A.Draw", "close.Draw", "close.Poll",
+        "close.Update", "A.Draw", "close.Draw",
+        // 4: the normal shutdown frees the handler, then the scene.
+        "close.~", "A.~"};
+    EXPECT_EQ(log.calls, expected);
+    EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_FALSE(AbsMainLoop::IsRunning());
+    EXPECT_EQ(g_systemData, nullptr);
+    EXPECT_TRUE(testsupport::FileExists("user/keypad.ini"));
+}
+
+TEST(MainLoopClose, WithoutAHandlerTheCloseButtonEndsTheGameThroughTheNormalShutdown) {
+    HeadlessGame h;
+    ProbeLog log;
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS}, &log, [](int i) {
+        if (i == 2) gamelib::headless::RequestClose();
+    });
+    // The update that takes the request runs no scene update; the next iteration finishes.
+    EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(log.calls.back(), "A.~");
+    EXPECT_FALSE(gamelib::CloseRequested());
+    EXPECT_FALSE(AbsMainLoop::IsRunning());
+    EXPECT_TRUE(testsupport::FileExists("user/keypad.ini"));
 }
 
 TEST(MainLoopInactive, NoSceneUpdatesWhileInactiveButDrawingGoesOn) {
@@ -177,7 +247,7 @@ TEST(MainLoopInactive, NoSceneUpdatesWhileInactiveButDrawingGoesOn) {
         SCOPED_TRACE(c.name);
         HeadlessGame h;
         ProbeLog log;
-        h.game().SetScene(new ProbeScene("A", &log));
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         ASSERT_TRUE(h.game().Init());
         // Active, inactive for three iterations, active again, inactive again.
         const bool inactiveAt[] = {false, false, true, true, true, false, true};
@@ -197,9 +267,9 @@ TEST(MainLoopInactive, MinimisingFadesTheMusicOutSavesAndResumesOnReturn) {
     testsupport::WriteFile(
         "song.ogg", soundfixtures::MakeOgg(soundfixtures::Tone(5 * 22050, 1, 22050, 220.0, 0.1), 1,
                                            22050, 0.0f));
-    h.game().SetScene(new ProbeScene("A", &log, [](ProbeScene* self) -> AbsScene* {
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [](ProbeScene* self) -> NextScene {
         if (self->updates == 1) g_bgmPlayer->Play(u"song.ogg", true);
-        return self;
+        return NextScene::Stay();
     }));
     ASSERT_TRUE(h.game().Init());
     ASSERT_NE(g_bgmPlayer, nullptr);
@@ -243,7 +313,7 @@ TEST(MainLoopInactive, GraphicsResetFollowsTheRendererGeneration) {
         SCOPED_TRACE(c.apiLevel);
         HeadlessGame h;
         ProbeLog log;
-        h.game().SetScene(new ProbeScene("A", &log));
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         ASSERT_TRUE(h.game().Init());
         gamelib::headless::SetGraphicsApiLevel(c.apiLevel);
         const bool inactiveAt[] = {false, true, true, false, false};
@@ -292,7 +362,7 @@ TEST(MainLoopGame, SavedWindowModeSetsTheBackBufferAndFallsBackWhenTooLarge) {
                      std::to_string(c.desktopH));
         HeadlessGame h;
         ProbeLog log;
-        h.game().SetScene(new ProbeScene("A", &log));
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         gamelib::headless::SetDesktopSize(c.desktopW, c.desktopH);
         ASSERT_TRUE(h.game().Init());
         g_systemData->windowMode = c.savedMode;
@@ -324,10 +394,10 @@ TEST(MainLoopGame, SecondRunWhileRunningReturnsAtOnce) {
     ProbeLog log;
     MainLoopGame* game = &h.game();
     bool innerReturned = false;
-    h.game().SetScene(new ProbeScene("A", &log, [&](ProbeScene* self) -> AbsScene* {
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene*) -> NextScene {
         game->Run();
         innerReturned = true;
-        return self;
+        return NextScene::Stay();
     }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + kS}, &log);

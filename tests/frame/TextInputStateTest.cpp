@@ -88,13 +88,13 @@ TEST(TextInputState, TheLoopSendsRequestsAtTheNextActiveFrameAndDropsThemOnFocus
     ProbeLog log;
     KeyRecorder recorder;
     std::vector<std::string> keysSeenAtUpdate;
-    h.game().SetScene(new ProbeScene("A", &log, [&](ProbeScene* self) -> AbsScene* {
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene* self) -> NextScene {
         keysSeenAtUpdate.push_back(recorder.keys);
         recorder.keys.clear();
         // Update 1 asks for Enter; update 2 asks for Left just before the window loses focus.
         if (self->updates == 1) g_textInputState->pendingKeys[kPendingEnter] = 1;
         if (self->updates == 2) g_textInputState->pendingKeys[kPendingLeft] = 1;
-        return self;
+        return NextScene::Stay();
     }));
     ASSERT_TRUE(h.game().Init());
     const bool inactiveAt[] = {false, false, false, true, false, false};

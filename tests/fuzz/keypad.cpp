@@ -7,13 +7,10 @@
 
 namespace {
 
-// A table writes its file when it goes, so these two never go: the run leaves no files behind.
-halvenne::KeyConfig& Table(int which) {
-    static halvenne::KeyConfig* first = new halvenne::KeyConfig("fuzz-no-such-folder/");
-    static halvenne::KeyConfig* second = new halvenne::KeyConfig("fuzz-no-such-folder/");
-    return which == 0 ? *first : *second;
-}
+// A folder that is never created, so the tables load nothing.
+const std::string kNowhere = "fuzz-no-such-folder/";
 
+// A table with no bindings at all, so only the parsed text fills it.
 void Reset(halvenne::KeyConfig& table) {
     table.pads.clear();
     table.keyboard = halvenne::KeyAssignSet();
@@ -24,8 +21,8 @@ void Reset(halvenne::KeyConfig& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    halvenne::KeyConfig& first = Table(0);
-    halvenne::KeyConfig& second = Table(1);
+    halvenne::KeyConfig first(kNowhere);
+    halvenne::KeyConfig second(kNowhere);
     Reset(first);
     first.Parse(bytes);
     const std::string written = first.Serialize();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "adv/ADVEngine.h"
+#include "script/ADVEngine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     halvenne::ADVEngine engine;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "adv/ADVEngine.h"
 #include "frame/CoupleData.h"
-#include "frame/TempData.h"
+#include "script/ADVEngine.h"
+#include "script/TempData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string kScript = "#\n[Text]a\n[Click]\n#\n[BG]b.png\n[Text]b\n[Click]\n";

@@ -7,7 +7,7 @@
 
 namespace {
 
-// A folder that is never created, so the records load nothing and write nothing.
+// A folder that is never created, so the records load nothing.
 const std::string kNowhere = "fuzz-no-such-folder/";
 
 }  // namespace
@@ -21,7 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!second.Parse(written) || second.rejectedOnLoad() || second.Serialize() != written) {
         __builtin_trap();
     }
-    first.clean = true;
-    second.clean = true;
     return 0;
 }

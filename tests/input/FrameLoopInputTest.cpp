@@ -15,6 +15,7 @@
 #include "frame/MouseState.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 #include "support/TestSupport.h"
 
 namespace halvenne {
@@ -39,7 +40,7 @@ class ButtonScene : public AbsScene {
         cursorGrid.rows = 1;
         cursorGrid.cells = {1};
     }
-    AbsScene* Update() override {
+    NextScene Update() override {
         HoveredButtonId = -1;
         cursor.Update();
         UpdateMouseIdle();
@@ -49,7 +50,7 @@ class ButtonScene : public AbsScene {
         log_->returnKey.push_back(g_keyHoldTable->Held(gamelib::kKeyReturn));
         log_->leftHeld.push_back(g_mouseState->Held(gamelib::kMouseLeft));
         log_->buttonState.push_back(button_.state);
-        return this;
+        return NextScene::Stay();
     }
     void Draw() override {}
 
@@ -71,8 +72,9 @@ void RunGame(SceneLog* log, const std::vector<std::function<void()>>& inject) {
     gamelib::detail::ResetInput();
     NoCatchUpCounter = 0;
     {
+        InstallScriptEngine();
         auto game = std::make_unique<MainLoopGame>();
-        game->SetScene(new ButtonScene(log));
+        game->SetScene(std::make_unique<ButtonScene>(log));
         ASSERT_TRUE(game->Init());
         size_t iteration = 0;
         gamelib::headless::SetClock(kStart);

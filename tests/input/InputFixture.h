@@ -27,29 +27,27 @@ class InputFixture : public ::testing::Test {
         LastDecideByKeys = false;
         MouseOverButton = false;
         InstallLibraryPadQueries();
-        g_systemData = new SystemData(dir.path() + "/");
-        g_keyConfig = new KeyConfig(dir.path() + "/");
+        g_systemData = std::make_unique<SystemData>(dir.path() + "/");
+        g_keyConfig = std::make_unique<KeyConfig>(dir.path() + "/");
         MakeInputStates();
     }
     void TearDown() override {
         DropInputStates();
-        delete g_keyConfig;
-        g_keyConfig = nullptr;
-        delete g_systemData;
-        g_systemData = nullptr;
+        g_keyConfig.reset();
+        g_systemData.reset();
         gamelib::detail::ResetInput();
     }
     // The pad state decides its XInput flag when made, as at start-up.
     void MakeInputStates() {
         DropInputStates();
-        g_mouseState = new MouseState();
-        g_keyHoldTable = new KeyHoldTable();
-        g_padState = new PadState();
+        g_mouseState = std::make_unique<MouseState>();
+        g_keyHoldTable = std::make_unique<KeyHoldTable>();
+        g_padState = std::make_unique<PadState>();
     }
     void DropInputStates() {
-        delete g_mouseState;
-        delete g_keyHoldTable;
-        delete g_padState;
+        g_mouseState.reset();
+        g_keyHoldTable.reset();
+        g_padState.reset();
         g_mouseState = nullptr;
         g_keyHoldTable = nullptr;
         g_padState = nullptr;

@@ -296,10 +296,9 @@ TEST_F(PadStateTest, NoPadChosenMeansNothingIsCounted) {
         EXPECT_EQ(g_padState->buttons[gamelib::PadButtonMask(1)], 0) << number;
         EXPECT_EQ(g_padState->Held(gamelib::PadButtonMask(1)), 0) << number;
     }
-    delete g_systemData;
-    g_systemData = nullptr;
+    g_systemData.reset();
     EXPECT_EQ(g_padState->Held(gamelib::PadButtonMask(1)), 0);
-    g_systemData = new SystemData(dir.path() + "/");
+    g_systemData = std::make_unique<SystemData>(dir.path() + "/");
 }
 
 TEST_F(PadStateTest, DisconnectedPadStopsCounting) {

@@ -181,7 +181,7 @@ std::string Reference(const std::string& name) {
 
 TEST(FrontDoorPictures, CopyrightMidWipe) {
     FrontDoorRun run;
-    run.Start([] { return new SceneCopyright(true); });
+    run.Start([] { return std::make_unique<SceneCopyright>(true); });
     run.Run(
         20,
         [](int u) {
@@ -198,7 +198,7 @@ TEST(FrontDoorPictures, CopyrightMidWipe) {
 
 TEST(FrontDoorPictures, TitleMenuWithTheSystemIconHovered) {
     FrontDoorRun run;
-    run.Start([] { return new Sceneタイトル(); }, [] { gamelib::SeedRandom(20); });
+    run.Start([] { return std::make_unique<Sceneタイトル>(); }, [] { gamelib::SeedRandom(20); });
     int menuAt = 0;
     bool compared = false;
     run.Run(

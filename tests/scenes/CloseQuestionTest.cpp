@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "FrontDoorHarness.h"
-#include "adv/SceneADV.h"
 #include "frame/AbsObjButton.h"
 #include "frame/AbsProcessWindowUserClose.h"
 #include "frame/BgmPlayer.h"
@@ -13,6 +12,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "scenes/SceneADV.h"
 #include "scenes/Sceneタイトル.h"
 
 namespace halvenne::fronttest {
@@ -21,16 +21,15 @@ namespace {
 // Runs another scene and counts its updates.
 class CountingScene : public AbsScene {
   public:
-    explicit CountingScene(AbsScene* inner) : AbsScene(inner->sceneKind), inner(inner) {}
-    AbsScene* Update() override {
+    explicit CountingScene(std::unique_ptr<AbsScene> inner)
+        : AbsScene(inner->sceneKind), inner(std::move(inner)) {}
+    NextScene Update() override {
         ++updates;
-        AbsScene* next = inner->Update();
-        if (next == inner.get()) return this;
-        inner.release();  // the loop owns what it switches to; the old inner is deleted there
-        return next;
+        return inner->Update();
     }
     void Draw() override { inner->Draw(); }
     void OnEnter() override { inner->OnEnter(); }
+    void OnLeave() override { inner->OnLeave(); }
     void RestoreGraphics() override { inner->RestoreGraphics(); }
 
     std::unique_ptr<AbsScene> inner;
@@ -39,22 +38,22 @@ class CountingScene : public AbsScene {
 
 struct Case {
     const char* name;
-    std::function<AbsScene*()> make;
+    std::function<std::unique_ptr<AbsScene>()> make;
     // Whether the scene stands where the test begins, and what to open there.
     std::function<bool(AbsScene&)> ready;
 };
 
 const Case kCases[] = {
-    {"title", [] { return new Sceneタイトル(); },
+    {"title", [] { return std::make_unique<Sceneタイトル>(); },
      [](AbsScene& s) { return static_cast<Sceneタイトル&>(s).phase == Sceneタイトル::kMenu; }},
-    {"licence viewer", [] { return new Sceneタイトル(); },
+    {"licence viewer", [] { return std::make_unique<Sceneタイトル>(); },
      [](AbsScene& s) {
          auto& title = static_cast<Sceneタイトル&>(s);
          if (title.phase != Sceneタイトル::kMenu) return false;
          title.licenseOpen = true;
          return true;
      }},
-    {"date", [] { return new SceneADV(false); }, [](AbsScene&) { return true; }},
+    {"date", [] { return std::make_unique<SceneADV>(false); }, [](AbsScene&) { return true; }},
 };
 
 constexpr int kHeldLock = 99;  // a scene button's press animation
@@ -66,8 +65,9 @@ TEST(CloseQuestion, PausesTheGameAndAnswersEvenWithASceneLockHeld) {
         CountingScene* counting = nullptr;
         run.Start(
             [&] {
-                counting = new CountingScene(c.make());
-                return counting;
+                auto scene = std::make_unique<CountingScene>(c.make());
+                counting = scene.get();
+                return scene;
             },
             [] { g_bgmPlayer->Play(u"data/bgm/demo_town.ogg", true); });
         int readyAt = 0, updatesWhenAsked = 0, updatesAtNo = 0;
@@ -135,7 +135,7 @@ TEST(CloseQuestion, PausesTheGameAndAnswersEvenWithASceneLockHeld) {
 
 TEST(CloseQuestion, ARequestWhileInactiveOpensItAtTheFirstActiveUpdate) {
     FrontDoorRun run;
-    run.Start([] { return new Sceneタイトル(); });
+    run.Start([] { return std::make_unique<Sceneタイトル>(); });
     bool openWhileInactive = true, openOnReturn = false;
     run.Run(
         40,

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "DreamSceneHarness.h"
-#include "adv/ADVEngine.h"
 #include "frame/CoupleData.h"
 #include "frame/GirlfriendPicture.h"
 #include "frame/Globals.h"
@@ -14,6 +13,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne::scenetest {
 namespace {

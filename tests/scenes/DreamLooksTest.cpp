@@ -164,9 +164,9 @@ TEST(DreamLooks, TheMenuTagsThePhotosPartsAndTheMiniEventBodies) {
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         const std::vector<gamelib::Pixel> plain = draw(iconTop[k]);
-        g_coupleData->*fields[k] = 0;
+        (*g_coupleData).*fields[k] = 0;
         EXPECT_NE(draw(iconTop[k]), plain);
-        g_coupleData->*fields[k] = 1;
+        (*g_coupleData).*fields[k] = 1;
         EXPECT_EQ(draw(iconTop[k]), plain);
     }
     // The body's row holds the photo tag for body 0 and the mini-event plate for 5 to 8.

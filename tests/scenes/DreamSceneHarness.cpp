@@ -11,6 +11,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 #include "support/FrameTestSupport.h"
 
 namespace halvenne::scenetest {
@@ -49,10 +50,11 @@ DreamRun::~DreamRun() {
 void DreamRun::Start(const std::function<void()>& setup) {
     ASSERT_EQ(0, chdir(dir_.path().c_str()));
     gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf");
+    InstallScriptEngine();
     game_ = std::make_unique<MainLoopGame>();
     ASSERT_TRUE(game_->Init());
     if (setup) setup();
-    game_->SetScene(new SceneDream(backlog));
+    game_->SetScene(std::make_unique<SceneDream>(backlog));
 }
 
 void DreamRun::Run(int n, const std::function<bool(int)>& after) {

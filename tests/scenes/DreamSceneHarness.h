@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "adv/SceneADV.h"
 #include "adv/StandInBacklog.h"
 #include "frame/MainLoopGame.h"
+#include "scenes/SceneADV.h"
 #include "scenes/SceneDream.h"
 #include "support/TestSupport.h"
 

@@ -13,6 +13,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 #include "support/FrameTestSupport.h"
 #include "ui/ProcessWindowUserClose.h"
 
@@ -54,10 +55,11 @@ void FrontDoorRun::File(const std::string& relativePath, const std::string& byte
     testsupport::WriteFile(dir_.file(relativePath), bytes);
 }
 
-void FrontDoorRun::Start(const std::function<AbsScene*()>& firstScene,
+void FrontDoorRun::Start(const std::function<std::unique_ptr<AbsScene>()>& firstScene,
                          const std::function<void()>& setup) {
     ASSERT_EQ(0, chdir(dir_.path().c_str()));
     ASSERT_TRUE(gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf"));
+    InstallScriptEngine();
     game_ = std::make_unique<MainLoopGame>();
     ASSERT_TRUE(game_->Init());
     if (setup) setup();

@@ -28,7 +28,7 @@ class FrontDoorRun {
 
     // Starts the game (settings, couple, engine, script), makes the first scene and installs
     // the close handler. setup runs after the globals exist, before the scene is made.
-    void Start(const std::function<AbsScene*()>& firstScene,
+    void Start(const std::function<std::unique_ptr<AbsScene>()>& firstScene,
                const std::function<void()>& setup = nullptr);
     // Runs updates 1..n: before(u) just before update u (inject input there), after(u) after
     // update u and its drawing, while the globals live; after returning false ends the run.

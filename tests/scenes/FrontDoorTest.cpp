@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "FrontDoorHarness.h"
-#include "adv/ADVEngine.h"
-#include "adv/SceneADV.h"
 #include "frame/AbsObjButton.h"
 #include "frame/BgmPlayer.h"
+#include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
+#include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
+#include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne::fronttest {
 namespace {
@@ -29,11 +31,11 @@ void ClickAt(int k, int at, int x, int y) {
     if (k == at) Click(x, y);
 }
 
-AbsScene* NewCopyright() {
-    return new SceneCopyright(true);
+std::unique_ptr<AbsScene> NewCopyright() {
+    return std::make_unique<SceneCopyright>(true);
 }
-AbsScene* NewTitle() {
-    return new Sceneタイトル();
+std::unique_ptr<AbsScene> NewTitle() {
+    return std::make_unique<Sceneタイトル>();
 }
 
 TEST(Copyright, HandsOverToTheTitleOnInputFromTheThirtiethUpdateOrByItself) {
@@ -86,6 +88,19 @@ TEST(Copyright, HandsOverToTheTitleOnInputFromTheThirtiethUpdateOrByItself) {
         EXPECT_EQ(titleAt, c.titleAt);
         EXPECT_TRUE(queuedFrom);
     }
+}
+
+TEST(Copyright, AfterADateHandsOverToTheEndMenuStandIn) {
+    FrontDoorRun run;
+    run.Start([] { return std::make_unique<SceneCopyright>(false); });
+    int endMenuAt = 0;
+    run.Run(80, nullptr, [&](int u) {
+        if (run.scene<SceneCopyright>()) return true;
+        EXPECT_NE(run.scene<StandInEndMenu>(), nullptr);
+        endMenuAt = u;
+        return false;
+    });
+    EXPECT_EQ(endMenuAt, 59);
 }
 
 TEST(Copyright, TitleMusicPlaysFromItsStartSampleOnward) {
@@ -213,6 +228,56 @@ TEST(Title, ResumeButtonAsksFirstAndResumesOnYes) {
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(reopened);
     EXPECT_TRUE(resumed);
+}
+
+TEST(Title, NewGameAndCoupleLoadLeadThroughTheirStandIns) {
+    struct Case {
+        const char* name;
+        int button;
+        std::function<void(AbsScene* next, AbsScene* title)> check;
+    };
+    const Case cases[] = {
+        // The name entry's stand-in: the date with the couple's default names.
+        {"はじめから", 0,
+         [](AbsScene* next, AbsScene*) {
+             EXPECT_NE(dynamic_cast<SceneADV*>(next), nullptr);
+             EXPECT_TRUE(g_coupleData->heroName == CoupleData().heroName);
+         }},
+        // The couple-data slots' stand-in: a new title.
+        {"カップルデータをロード", 2,
+         [](AbsScene* next, AbsScene* title) {
+             EXPECT_NE(dynamic_cast<Sceneタイトル*>(next), nullptr);
+             EXPECT_NE(next, title);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        run.File(CoupleSlotPath(0), "");
+        run.Start(NewTitle, [] { g_coupleData->heroName = u"たろう"; });
+        AbsScene* title = nullptr;
+        bool checked = false;
+        int menuAt = 0;
+        run.Run(
+            200,
+            [&](int u) {
+                if (menuAt) ClickAt(u - menuAt, 2, kMenuX, MenuY(c.button));
+            },
+            [&](int u) {
+                AbsScene* scene = run.game().scene();
+                if (!menuAt) {
+                    auto* t = dynamic_cast<Sceneタイトル*>(scene);
+                    if (!t || t->phase != Sceneタイトル::kMenu) return true;
+                    menuAt = u;
+                    title = scene;
+                }
+                if (scene == title) return true;
+                c.check(scene, title);
+                checked = true;
+                return false;
+            });
+        EXPECT_TRUE(checked);
+    }
 }
 
 TEST(Title, QuitFadesOutAndEndsTheGameThroughTheNormalShutdown) {

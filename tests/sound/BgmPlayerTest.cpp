@@ -23,7 +23,7 @@ using halvenne::g_systemData;
 class BgmPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_systemData = new halvenne::SystemData(dir_.path() + "/");
+        g_systemData = std::make_unique<halvenne::SystemData>(dir_.path() + "/");
         g_systemData->bgmVolume = 255;
         // Three seconds of quiet tone at 22 050 Hz each.
         const auto tone = soundfixtures::Tone(3 * 22050, 1, 22050, 220.0, 0.1);
@@ -36,8 +36,7 @@ class BgmPlayerTest : public ::testing::Test {
     void TearDown() override {
         player_->ReleaseSound();
         delete player_;
-        delete g_systemData;
-        g_systemData = nullptr;
+        g_systemData.reset();
     }
     std::u16string Name(const std::string& file) const {
         return halvenne::Utf8ToWide(dir_.file(file));
@@ -257,10 +256,9 @@ TEST_F(BgmPlayerTest, TheFadeStepFollowsTheFrameRate) {
         g_systemData->fps = fps;
         EXPECT_FLOAT_EQ(BgmPlayer::FadeStep(), step) << fps;
     }
-    delete g_systemData;
-    g_systemData = nullptr;
+    g_systemData.reset();
     EXPECT_FLOAT_EQ(BgmPlayer::FadeStep(), 85);
-    g_systemData = new halvenne::SystemData(dir_.path() + "/");
+    g_systemData = std::make_unique<halvenne::SystemData>(dir_.path() + "/");
 }
 
 TEST_F(BgmPlayerTest, LosingTheFocusFadesOutAndComingBackResumes) {
@@ -313,7 +311,7 @@ TEST_F(BgmPlayerTest, InactiveUpdatesWithNothingToRamp) {
 }
 
 TEST_F(BgmPlayerTest, DestroyBgmPlayerReleasesTheMusic) {
-    g_bgmPlayer = new BgmPlayer(255);
+    g_bgmPlayer = std::make_unique<BgmPlayer>(255);
     g_bgmPlayer->Play(a_, true);
     g_bgmPlayer->Update();
     const int h = g_bgmPlayer->soundHandle();

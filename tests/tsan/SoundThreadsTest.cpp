@@ -2,13 +2,13 @@
 // them.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "../sound/SoundFixtures.h"
+#include "MixingThread.h"
 #include "gamelib/Sound.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
@@ -24,22 +24,7 @@ TEST(SoundThreads, MainThreadCallsWhileTheDeviceMixes) {
     testsupport::WriteFile(dir.file("bgm.ogg"),
                            MakeOgg(Tone(3 * 22050, 1, 22050, 220, 0.3), 1, 22050, 0.0f));
 
-    // The dummy driver gives a real device thread without sound hardware. Where even that
-    // cannot be had, a thread of our own pulls the mix the way the device would.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    gamelib::SetBackend(gamelib::Backend::Window);
-    const bool device = gamelib::detail::OpenSoundDevice();
-    std::atomic<bool> stop{false};
-    std::thread puller;
-    if (!device) {
-        puller = std::thread([&stop] {
-            std::vector<float> buffer(2 * 512);
-            while (!stop.load()) {
-                gamelib::detail::MixSoundOutput(buffer.data(), 512);
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    }
+    auto mixing = std::make_unique<tsantest::MixingThread>();
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     int rounds = 0;
@@ -69,9 +54,7 @@ TEST(SoundThreads, MainThreadCallsWhileTheDeviceMixes) {
     }
     EXPECT_GT(rounds, 1);
 
-    stop.store(true);
-    if (puller.joinable()) puller.join();
-    gamelib::detail::CloseSoundDevice();
+    mixing.reset();
     EXPECT_FALSE(gamelib::IsSoundDeviceOpen());
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "adv/ADVEngine.h"
 #include "adv/HeartParticleBurst.h"
 #include "adv/ObjADVSelectionButton.h"
 #include "frame/AbsControlWindow.h"
@@ -17,6 +16,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne::uitest {
 namespace {
@@ -301,7 +301,7 @@ TEST(ChoiceLoop, MouseChoiceChargesHeartsWithTheBurstAndJumps) {
             g_systemData->heartPoints = 5;
             g_systemData->routeClearBits = 0;
             g_systemData->clean = true;
-            auto* scene = new CallbackScene();
+            auto scene = std::make_unique<CallbackScene>();
             auto owned = std::make_shared<std::unique_ptr<ChoiceStage>>();
             scene->update = [&seen, &stage, owned] {
                 if (!*owned) {

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "adv/ADVEngine.h"
-#include "adv/SceneADV.h"
 #include "frame/Globals.h"
 #include "frame/MouseState.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
+#include "scenes/SceneADV.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne::uitest {
 namespace {
@@ -53,8 +53,9 @@ std::vector<Seen> PlayChoice(int heartPoints, bool byKeys, int* press) {
             g_systemData->heartPoints = heartPoints;
             g_systemData->routeClearBits = 0;
             g_systemData->textSpeed = 1;
-            scene = new SceneADV(false);
-            return scene;
+            auto made = std::make_unique<SceneADV>(false);
+            scene = made.get();
+            return made;
         },
         60,
         [&](int i) {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "adv/ADVEngine.h"
 #include "adv/PartsHeartGauge.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
+#include "script/ADVEngine.h"
 
 namespace halvenne::uitest {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "adv/ObjADVSelectionButton.h"
 #include "adv/HeartParticleBurst.h"
+#include "adv/ObjADVSelectionButton.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
@@ -36,7 +36,7 @@ TEST(UiLoop, QuestionOverADimmedDateMatchesItsPicture) {
     RunLoop(
         "#\n[Click]\n",
         [&] {
-            auto* scene = new CallbackScene();
+            auto scene = std::make_unique<CallbackScene>();
             auto dialog = std::make_shared<std::unique_ptr<MenuDialogYesNo>>();
             scene->update = [dialog] {
                 if (!*dialog)
@@ -82,7 +82,7 @@ TEST(UiLoop, SharedPicturesComeBackAfterAGraphicsReset) {
     RunLoop(
         "#\n[Click]\n",
         [&] {
-            auto* scene = new CallbackScene();
+            auto scene = std::make_unique<CallbackScene>();
             struct Owned {
                 std::unique_ptr<MenuDialogYesNo> dialog;
                 std::unique_ptr<Objメニューボタン> menuButton;
@@ -91,10 +91,10 @@ TEST(UiLoop, SharedPicturesComeBackAfterAGraphicsReset) {
             };
             auto owned = std::make_shared<Owned>();
             owned->dialog = std::make_unique<MenuDialogYesNo>(u"", u"", u"", false);
-            owned->menuButton =
-                std::make_unique<Objメニューボタン>(0, 10, 10, u"はじめから", kEventNewGame, scene);
+            owned->menuButton = std::make_unique<Objメニューボタン>(0, 10, 10, u"はじめから",
+                                                                    kEventNewGame, scene.get());
             owned->choice =
-                std::make_unique<ObjADVSelectionButton>(0, 175, 96, scene, &owned->burst);
+                std::make_unique<ObjADVSelectionButton>(0, 175, 96, scene.get(), &owned->burst);
             scene->update = [&, owned] {
                 // The pictures are read before the game ends, which releases them.
                 if (++updates == 4) read(&after);
@@ -147,7 +147,7 @@ TEST(UiLoop, AGameRunForgetsWhatTheRunBeforeItCached) {
         RunLoop(
             "#\n[Click]\n",
             [&] {
-                auto* scene = new CallbackScene();
+                auto scene = std::make_unique<CallbackScene>();
                 scene->update = [&] {
                     picture = GetCachedImage("data/late.png");
                     sound = GetCachedSound("data/late.wav");

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "adv/ADVEngine.h"
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
@@ -20,6 +19,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "script/ADVEngine.h"
 #include "support/FrameTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -50,6 +50,7 @@ void UiFixture::SetUp() {
     fs::remove(folder + "/user/system.dat");
     fs::remove(folder + "/user/keypad.ini");
     testsupport::ResetFrameGlobals();
+    InstallScriptEngine();
     CreateGameGlobals();
     CreateInputStates();
     g_systemData->clean = true;  // nothing to write at the end
@@ -96,8 +97,8 @@ std::vector<int> ButtonLayerFixture::TakeEvents() {
     return out;
 }
 
-void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeScene, int iterations,
-             const std::function<void(int)>& before) {
+void RunLoop(const std::string& script, const std::function<std::unique_ptr<AbsScene>()>& makeScene,
+             int iterations, const std::function<void(int)>& before) {
     const std::string folder = EnterDataFolder(script);
     fs::remove(folder + "/user/system.dat");
     fs::remove(folder + "/user/keypad.ini");
@@ -106,6 +107,7 @@ void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeSc
     testsupport::ResetFrameGlobals();
     constexpr int64_t kStart = 1000000, kStep = 33334;  // a little over one update
     {
+        InstallScriptEngine();
         auto game = std::make_unique<MainLoopGame>();
         ASSERT_TRUE(game->Init());
         game->SetScene(makeScene());

@@ -79,9 +79,9 @@ class CallbackScene : public AbsScene {
     std::function<void()> draw;
     std::function<void()> restore;
     CallbackScene() : AbsScene(kSceneTitle) {}
-    AbsScene* Update() override {
+    NextScene Update() override {
         if (update) update();
-        return this;
+        return NextScene::Stay();
     }
     void Draw() override {
         if (draw) draw();
@@ -94,7 +94,7 @@ class CallbackScene : public AbsScene {
 // Runs the real main loop headless in the data folder with the script: the scene is made
 // after the global objects exist; before(i) runs at the message pump of iteration i (inject
 // input there), and iteration i > 0 runs update i - 1 and one draw. Stops after `iterations`.
-void RunLoop(const std::string& script, const std::function<AbsScene*()>& makeScene, int iterations,
-             const std::function<void(int)>& before);
+void RunLoop(const std::string& script, const std::function<std::unique_ptr<AbsScene>()>& makeScene,
+             int iterations, const std::function<void(int)>& before);
 
 }  // namespace halvenne::uitest

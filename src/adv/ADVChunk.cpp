@@ -1,8 +1,0 @@
-// Out-of-line destructor so the chunk's virtual table lives in one place.
-#include "adv/ADVChunk.h"
-
-namespace halvenne {
-
-ADVChunk::~ADVChunk() = default;
-
-}  // namespace halvenne

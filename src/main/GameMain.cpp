@@ -1,0 +1,66 @@
+// The game's start-up: everything main() does.
+#include "main/GameMain.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "frame/MainLoopGame.h"
+#include "gamelib/Font.h"
+#include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
+#include "script/ADVEngine.h"
+#include "ui/ProcessWindowUserClose.h"
+
+namespace halvenne {
+namespace {
+
+// The game finds data/, license/ and user/ beside its program, wherever it is started from.
+bool ChangeToProgramFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return false;
+    std::string path(buf, size_t(n));
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    return chdir(folder.c_str()) == 0;
+}
+
+constexpr const char* kFontPath = "data/Koruri-Regular.ttf";
+
+}  // namespace
+
+int GameMain(int, char**) {
+    // A quit signal during start-up still ends the game through the loop's normal shutdown.
+    gamelib::CatchQuitSignals();
+    if (!ChangeToProgramFolder())
+        std::fprintf(stderr,
+                     "halvenne: cannot change to the program's folder; using the current one\n");
+
+    gamelib::SetBackend(gamelib::Backend::Window);
+    InstallScriptEngine();
+    MainLoopGame game;
+    if (!gamelib::AddPrivateFont(kFontPath)) {
+        std::fprintf(stderr, "halvenne: cannot register the font %s\n", kFontPath);
+        game.setStartupError(kStartupSilent);
+        game.ShowStartupError();
+        return 1;
+    }
+    if (!game.Init()) {
+        game.ShowStartupError();
+        return 1;
+    }
+    // The game opens on the copyright notice, which leads on to the title.
+    SceneArgs first;
+    first.toTitle = true;
+    game.SetScene(MakeScene(kSceneCopyright, first));
+    game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
+    game.Run();
+    gamelib::End();
+    return 0;
+}
+
+}  // namespace halvenne

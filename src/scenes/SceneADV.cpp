@@ -1,0 +1,575 @@
+// The date's scene: input, the passes over the presentation parts, scene commands and drawing.
+#include "scenes/SceneADV.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "adv/ADVDrawRecorder.h"
+#include "adv/ADVMusicCommands.h"
+#include "frame/CoupleData.h"
+#include "frame/GirlfriendPicture.h"
+#include "frame/Globals.h"
+#include "frame/KeyConfig.h"
+#include "frame/KeyHoldTable.h"
+#include "frame/MouseCursorState.h"
+#include "frame/MouseState.h"
+#include "frame/NamedScreenRegistry.h"
+#include "frame/PadState.h"
+#include "frame/SystemData.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
+#include "script/ADVEngine.h"
+#include "script/TempData.h"
+#include "ui/HeroinePictures.h"
+
+namespace halvenne {
+
+namespace {
+
+const int kSlotX[5] = {400, 210, 574, 249, 584};
+
+const char16_t* const kResumeFailLines[3] = {
+    u"中断データの読み込みに失敗しました。", u"userフォルダにアクセス権限がないか、",
+    u"他のアプリケーションが使用中または不明のエラーです。"};
+
+bool KeyCountIs(KeyAction action, bool pressedOnly) {
+    if (!g_keyConfig || !g_keyHoldTable) return false;
+    const int code = g_keyConfig->keyboard.Get(action);
+    if (code == 0) return false;
+    const int n = g_keyHoldTable->Held(code);
+    return pressedOnly ? n == 1 : n > 0;
+}
+
+bool PadCountIs(KeyAction action, bool pressedOnly) {
+    if (!g_keyConfig || !g_padState || !g_systemData) return false;
+    const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(action);
+    if (mask == 0) return false;
+    const int n = g_padState->Held(static_cast<uint32_t>(mask));
+    return pressedOnly ? n == 1 : n > 0;
+}
+
+bool ChunkRead(uint32_t chunk) {
+    return g_systemData && g_systemData->IsChunkRead(chunk);
+}
+
+// A girlfriend part index the looks scene could not have chosen.
+bool LooksOutOfRange(const CoupleData& c) {
+    auto out = [](int v, int max) { return v < 0 || v > max; };
+    return out(c.hair, 7) || out(c.body, 8) || out(c.nose, 7) || out(c.mouth, 6) ||
+           out(c.frontHair, 5) || out(c.eye, 9);
+}
+
+// The end menu after a date awards its heart points.
+SceneArgs EndMenuArgs() {
+    SceneArgs args;
+    args.awardPoints = true;
+    return args;
+}
+
+SceneArgs CopyrightArgs(bool toTitle) {
+    SceneArgs args;
+    args.toTitle = toTitle;
+    return args;
+}
+
+}  // namespace
+
+SceneADV::SceneADV(bool resume) : SceneADV(std::make_shared<StandInBacklog>(), resume, false) {}
+
+SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog)
+    : SceneADV(std::move(backlog), false, true) {}
+
+SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool continuing)
+    : AbsScene(kSceneADV, false),
+      backlogWindow(std::move(backlog)),
+      textBox(this),
+      resumeFailDialog(continuing ? u"" : kResumeFailLines[0],
+                       continuing ? u"" : kResumeFailLines[1],
+                       continuing ? u"" : kResumeFailLines[2]) {
+    for (int k = 0; k < 5; ++k) {
+        characterSlots[k] = std::make_unique<ADVCharacterSlot>(k, kSlotX[k]);
+    }
+    if (!continuing && g_advEngine) {
+        g_advEngine->ResetForNewPlay();
+        if (resume) {
+            resumeOk = TempData::ReadCurrent();
+            if (resumeOk) {
+                resumedChunk = static_cast<int>(g_advEngine->currentChunk);
+                ComposeGirlfriendPictures();
+            }
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        choiceButtons[k] =
+            std::make_unique<ObjADVSelectionButton>(k, 175, 96 + 65 * k, this, &heartParticles);
+    }
+    cursorGrid.columns = 0;
+    cursorGrid.rows = 0;
+    cursorGrid.cells.clear();
+}
+
+SceneADV::~SceneADV() {
+    heartParticles.FreeAll();
+    if (monoScreen != 0) gamelib::ReleasePicture(monoScreen);
+    sePlayer.Stop();
+    // A tall picture of this date must not shrink the people of the next one.
+    for (auto& slot : characterSlots) slot->ResetScale();
+}
+
+void SceneADV::OnEnter() {
+    auto handle = [](const char16_t* key) {
+        const int h = FindNamedScreen(key);
+        return h == -1 ? 0 : h;
+    };
+    girlfriendLayer.normalExpression = handle(u"OBJGIRLFRIENDEXPIMAGE");
+    girlfriendLayer.body = handle(u"OBJGIRLFRIENDIMAGE");
+    girlfriendLayer.psExpression = handle(u"OBJGIRLFRIENDPSEXPIMAGE");
+}
+
+void SceneADV::RestoreGraphics() {
+    if (!GraphicsResetPending) return;
+    const int target = gamelib::GetDrawTarget();
+    MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124);
+    MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER", "data/img/namebox.png", 215, 64);
+    textBox.commandBox.RestoreGraphics();
+    for (auto& b : choiceButtons) b->RestoreGraphics();
+    for (auto& slot : characterSlots) slot->RestoreGraphics();
+    resumeFailDialog.RestoreGraphics();
+    // Her pictures are drawn again from her parts, each only where it is registered.
+    if (const CoupleData* c = g_coupleData.get()) {
+        const auto redraw = [](const char16_t* key, const std::function<void(int)>& draw) {
+            const int screen = FindNamedScreen(key);
+            if (screen == -1 || !gamelib::SetDrawTarget(screen)) return;
+            gamelib::ClearDrawTarget();
+            draw(screen);
+        };
+        redraw(u"OBJGIRLFRIENDIMAGE", [c](int s) { DrawGirlfriendBody(c->hair, c->body, s); });
+        redraw(u"OBJGIRLFRIENDEXPIMAGE",
+               [c](int s) { DrawGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye, s); });
+        redraw(u"OBJGIRLFRIENDPSEXPIMAGE",
+               [c](int s) { DrawGirlfriendFace(0, 0, c->frontHair, 0, s); });
+    }
+    // Her transitions draw from her pictures, so they come after them.
+    girlfriendLayer.RestoreGraphics();
+    gamelib::SetDrawTarget(target);
+}
+
+void SceneADV::ComposeGirlfriendPictures() {
+    const CoupleData* c = g_coupleData.get();
+    if (!c) return;
+    // The face of the photo keeps her own front hair: what PS mode shows.
+    const std::pair<const char16_t*, int> pictures[] = {
+        {u"OBJGIRLFRIENDIMAGE", ComposeGirlfriendBody(c->hair, c->body)},
+        {u"OBJGIRLFRIENDEXPIMAGE", ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye)},
+        {u"OBJGIRLFRIENDPSEXPIMAGE", ComposeGirlfriendFace(0, 0, c->frontHair, 0)},
+    };
+    for (const auto& [key, screen] : pictures)
+        if (screen != -1) RegisterNamedScreen(key, screen);
+}
+
+bool SceneADV::FastReadHeld() const {
+    return KeyCountIs(KeyAction::Highspeed, false) || KeyCountIs(KeyAction::Highspeed2, false) ||
+           PadCountIs(KeyAction::Highspeed, false);
+}
+
+bool SceneADV::DecidePressed() const {
+    return KeyCountIs(KeyAction::Enter, true) || KeyCountIs(KeyAction::Enter2, true) ||
+           PadCountIs(KeyAction::Enter, true);
+}
+
+NextScene SceneADV::Update() {
+    if (!resumeOk) {
+        resumeFailDialog.Update();
+        if (resumeFailDialog.GetResult() != 13) return NextScene::Stay();
+        return NextScene::SwitchTo(MakeScene(kSceneTitle));
+    }
+    ADVEngine* enginePtr = g_advEngine.get();
+    if (!enginePtr) return NextScene::Stay();
+    ADVEngine& engine = *enginePtr;
+    textBox.commandBox.BeginUpdate();
+
+    bool overlay = false;
+    if (engine.systemMenuOpen) {
+        overlay = true;
+    } else if (engine.backlogOpen) {
+        if (!engine.snsMode && backlogWindow) backlogWindow->Update();
+        overlay = true;
+    }
+
+    if (!overlay) {
+        HoveredButtonId = -1;
+        UpdateMouseIdle();
+        cursor.Update();
+
+        // Fast read and skip: only through chunks already read.
+        const bool fast = (engine.skipMode || FastReadHeld()) && !engine.snsMode;
+        if (fast) {
+            if (!ChunkRead(engine.currentChunk)) {
+                engine.skipMode = false;
+                return NextScene::Stay();
+            }
+            engine.HandleClick();
+        }
+
+        // The first update of any press (keys and pads included, so a player without a mouse
+        // can show the box again and stop the modes) does only that.
+        if (IsMouseInputInside(7) != 0) {
+            const bool first = pressFrames == 0;
+            pressFrames += 1;
+            if (first) {
+                if (textBoxHidden) {
+                    textBoxHidden = false;
+                    return NextScene::Stay();
+                }
+                if (engine.autoMode || engine.skipMode) {
+                    engine.autoMode = false;
+                    engine.skipMode = false;
+                    RefreshCommandLabels();
+                    return NextScene::Stay();
+                }
+            }
+        } else {
+            pressFrames = 0;
+        }
+
+        if (g_mouseState && g_mouseState->Held(1) == 1 && !textBoxHidden && !engine.skipMode) {
+            for (const ScreenPoint& p : g_mouseState->GetClicks(1)) {
+                if (engine.CurrentCode() == kAdvClick) clickUsed = true;
+                if (engine.textBoxVisible && !textBox.commandBox.OnButtonStrip(p.x, p.y)) {
+                    engine.HandleClick();
+                }
+            }
+        }
+
+        if (DecidePressed() && !textBoxHidden && !engine.skipMode) engine.HandleClick();
+
+        const int autoSpeed = std::clamp(g_systemData ? g_systemData->autoSpeed : 3, 1, 5);
+        if (engine.autoMode && autoCounter >= autoSpeed * 20 - 10 &&
+            engine.CurrentCode() == kAdvClick) {
+            if (engine.clickAccepted) {
+                engine.waitRunning = false;
+                engine.Advance();
+            }
+            autoCounter = 0;
+        }
+
+        if (!textBoxHidden) {
+            if (auto next = RunSceneCommands(engine)) return NextScene::SwitchTo(std::move(next));
+            heartGauge.Update();
+            if (heartParticles.active) heartParticles.Move();
+        }
+
+        if (!engine.snsMode) {
+            int code = 0;
+            if (TakeEvent(&code)) {
+                const bool standby = engine.CurrentCode() == kAdvSelectionStandby;
+                switch (code) {
+                    case 5:
+                        engine.systemMenuOpen = true;
+                        break;
+                    case 9:
+                        if (standby) return NextScene::Stay();
+                        engine.autoMode = true;
+                        engine.skipMode = false;
+                        RefreshCommandLabels();
+                        autoCounter = 0;
+                        return NextScene::Stay();
+                    case 10:
+                        if (standby) return NextScene::Stay();
+                        engine.autoMode = false;
+                        engine.skipMode = true;
+                        RefreshCommandLabels();
+                        return NextScene::Stay();
+                    case 11:
+                        engine.backlogOpen = true;
+                        break;
+                    case 12:
+                        textBoxHidden = true;
+                        return NextScene::Stay();
+                    default:
+                        break;
+                }
+            }
+        }
+
+        if (engine.autoMode && engine.CurrentCode() == kAdvClick) autoCounter += 1;
+    }
+
+    const bool menuWasOpen = engine.systemMenuOpen;
+    systemMenu.Update();
+    if (systemMenu.returnToTitle) return NextScene::SwitchTo(MakeScene(kSceneTitle));
+    if (menuWasOpen && !engine.systemMenuOpen) RefreshCommandLabels();
+    return NextScene::Stay();
+}
+
+std::unique_ptr<AbsScene> SceneADV::RunSceneCommands(ADVEngine& engine) {
+    for (int pass = 0; pass < kMaxPassesPerUpdate; ++pass) {
+        bool stop = false;
+        if (auto next = RunPass(engine, &stop)) return next;
+        if (stop) return nullptr;
+        if (engine.resumed) {
+            NoCatchUpCounter = 1;
+            engine.resumed = false;
+            continue;
+        }
+        if (!batchMode) return nullptr;
+        // Inside a batch a command that waits for the player is an ordinary wait: the batch
+        // goes on in a later update.
+        const int32_t code = engine.CurrentCode();
+        if (code == kAdvClick || code == kAdvSelectionStandby || code < 0) return nullptr;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<AbsScene> SceneADV::RunPass(ADVEngine& engine, bool* stop) {
+    if (!engine.resumed) {
+        if (!cheatHandled && engine.dreamDone && g_coupleData && LooksOutOfRange(*g_coupleData)) {
+            CoupleData& c = *g_coupleData;
+            c.hair = c.body = c.nose = c.mouth = c.frontHair = c.eye = 0;
+            engine.SelectChoice(u"チート", u"", u"");
+            cheatHandled = true;
+        }
+        // A Jump standing first in a chunk is stepped like a Label, or a new play or a resume
+        // into that chunk would wait on it for ever.
+        const int32_t code = engine.CurrentCode();
+        if (code == kAdvLabel || code == kAdvJump) {
+            textBox.hoveredExplanation = -1;
+            engine.Advance();
+        }
+    }
+
+    if (engine.jumpTaken) {
+        for (int k = 0; k < std::min(choiceCount, 4); ++k) {
+            choiceButtons[k]->Clear();
+            if (LockedButtonId == choiceButtons[k]->id) LockedButtonId = -1;
+        }
+        choiceCount = 0;
+        cursorGrid.columns = 0;
+        cursorGrid.rows = 0;
+        cursorGrid.cells.clear();
+        engine.jumpTaken = false;
+        engine.showHeartGauge = false;
+    }
+
+    RunMusicCommands(engine);
+    backgroundLayer.Update(engine);
+    for (int k : {3, 4, 2, 1, 0}) characterSlots[k]->Update(engine);
+    girlfriendLayer.Update(engine);
+    if (backlogWindow) backlogWindow->Update();
+    if (engine.snsMode) {
+        snsView.Update(engine);
+    } else {
+        textBox.Update(engine);
+    }
+    waitTimer.Update(engine);
+    sePlayer.Update(engine);
+
+    return RunCommandOfScene(engine, stop);
+}
+
+bool SceneADV::Fading() {
+    if (fadeAlpha < 255) {
+        fadeAlpha += 3;
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
+    switch (engine.CurrentCode()) {
+        case kAdvSelectionAdd:
+            engine.autoMode = false;
+            engine.skipMode = false;
+            if (choiceCount < 4) {
+                ObjADVSelectionButton& b = *choiceButtons[choiceCount];
+                b.Update();
+                if (b.visible && b.enabled &&
+                    b.cost <= (g_systemData ? g_systemData->heartPoints : 0)) {
+                    cursorGrid.columns = 1;
+                    cursorGrid.rows += 1;
+                    cursorGrid.cells.push_back(choiceCount);
+                }
+                if (LastDecideByKeys) cursor.Place(0, 0);
+                choiceCount += 1;
+            } else {
+                // There are four buttons: a further choice is used up without a button.
+                engine.ConsumeRecord(kCursorSelectionAdd);
+                engine.Advance();
+            }
+            break;
+        case kAdvSelectionStandby:
+            if (clickUsed) {
+                if (!g_mouseState || g_mouseState->Held(1) == 0) clickUsed = false;
+                break;
+            }
+            textBox.hoveredExplanation = -1;
+            for (int k = 0; k < 4; ++k) {
+                ObjADVSelectionButton& b = *choiceButtons[k];
+                b.Update();
+                if (b.visible && (b.state == kButtonSelected || b.state == kButtonPushed)) {
+                    textBox.hoveredExplanation = k;
+                }
+            }
+            break;
+        case kAdvBatchStart:
+            batchMode = true;
+            engine.Advance();
+            break;
+        case kAdvBatchEnd:
+            batchMode = false;
+            engine.Advance();
+            break;
+        case kAdvDream:
+            engine.Advance();
+            if (static_cast<int>(engine.currentChunk) != resumedChunk) {
+                return MakeScene(kSceneDream, SceneArgs{backlogWindow});
+            }
+            break;
+        case kAdvSNSModeStart:
+            textBoxHidden = false;
+            engine.autoMode = false;
+            engine.skipMode = false;
+            engine.snsMode = true;
+            engine.Advance();
+            break;
+        case kAdvSNSModeEnd:
+            engine.snsMode = false;
+            engine.Advance();
+            break;
+        case kAdvMonoFilterOn:
+            if (monoScreen == 0) {
+                const int h = gamelib::CreateScreen(800, 600, true);
+                monoScreen = h == -1 ? 0 : h;
+            }
+            engine.Advance();
+            break;
+        case kAdvMonoFilterOff:
+            if (monoScreen != 0) {
+                gamelib::ReleasePicture(monoScreen);
+                monoScreen = 0;
+            }
+            engine.Advance();
+            break;
+        case kAdvPS:
+            engine.Advance();
+            engine.psMode = true;
+            break;
+        case kAdvOpening:
+            engine.Advance();
+            if (static_cast<int>(engine.currentChunk) != resumedChunk) {
+                return MakeScene(kSceneOpening, SceneArgs{backlogWindow});
+            }
+            break;
+        case kAdvEnding:
+            if (Fading()) break;
+            engine.Advance();
+            return MakeScene(kSceneEnding);
+        case kAdvEndMenu:
+            if (Fading()) break;
+            engine.Advance();
+            return MakeScene(kSceneEndMenu, EndMenuArgs());
+        case kAdvCopyright:
+            if (Fading()) break;
+            engine.Advance();
+            return MakeScene(kSceneCopyright, CopyrightArgs(false));
+        case kAdvEnd:
+            if (Fading()) break;
+            engine.Advance();
+            if (!cheatHandled) engine.RecordRouteClear();
+            return MakeScene(kSceneCopyright, CopyrightArgs(true));
+        case kAdvEndingPlus:
+            if (Fading()) break;
+            engine.Advance();
+            return MakeScene(kSceneEndingPlus);
+        default:
+            break;
+    }
+    // The fade steps once per update, even inside a batch.
+    if (fadeAlpha > 0 && fadeAlpha < 255) *stop = true;
+    return nullptr;
+}
+
+void SceneADV::Draw() {
+    if (!resumeOk) {
+        resumeFailDialog.Draw();
+        ADVDrawRecorder::Note("cursor");
+        DrawMouseCursor();
+        return;
+    }
+    ADVEngine* engine = g_advEngine.get();
+    const int target = gamelib::GetDrawTarget();
+    int mode = 0, level = 0;
+    gamelib::GetBlend(&mode, &level);
+
+    if (monoScreen != 0) {
+        ADVDrawRecorder::Note("into mono screen");
+        gamelib::SetDrawTarget(monoScreen);
+        gamelib::ClearDrawTarget();
+    }
+    backgroundLayer.Draw();
+    for (int k = 4; k >= 0; --k) characterSlots[k]->Draw();
+    girlfriendLayer.Draw();
+    if (monoScreen != 0) {
+        gamelib::SetDrawTarget(target);
+        ADVDrawRecorder::Note("mono screen plain");
+        gamelib::DrawPicture(0, 0, monoScreen, true);
+    }
+
+    auto finish = [&]() {
+        ADVDrawRecorder::Note("cursor");
+        DrawMouseCursor();
+    };
+    if (!engine) {
+        finish();
+        return;
+    }
+    if (engine->systemMenuOpen) {
+        systemMenu.Draw();
+        finish();
+        return;
+    }
+    if (textBoxHidden) {
+        if (engine->backlogOpen && backlogWindow) backlogWindow->Draw();
+        finish();
+        return;
+    }
+    if (engine->backlogOpen) {
+        if (backlogWindow) backlogWindow->Draw();
+        finish();
+        return;
+    }
+    if (engine->snsMode) {
+        snsView.Draw(*engine);
+    } else {
+        if (monoScreen != 0) {
+            ADVDrawRecorder::Note("into mono screen");
+            gamelib::SetDrawTarget(monoScreen);
+        }
+        textBox.Draw(*engine);
+        if (monoScreen != 0) {
+            gamelib::SetDrawTarget(target);
+            ADVDrawRecorder::Note("mono filter");
+            gamelib::FilterMono(monoScreen, 0, 0);
+            ADVDrawRecorder::Note("mono screen filtered");
+            gamelib::DrawPicture(0, 0, monoScreen, true);
+        }
+        ADVDrawRecorder::Note("choices");
+        for (auto& b : choiceButtons) b->Draw();
+        if (heartParticles.active) {
+            ADVDrawRecorder::Note("particles");
+            heartParticles.Draw();
+        }
+        ADVDrawRecorder::Note("gauge");
+        heartGauge.Draw();
+    }
+
+    ADVDrawRecorder::Note("fade");
+    gamelib::SetBlend(gamelib::kBlendAlpha, fadeAlpha);
+    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    gamelib::SetBlend(mode, level);
+    finish();
+}
+
+}  // namespace halvenne

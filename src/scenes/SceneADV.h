@@ -1,0 +1,93 @@
+// The scene in which the date is played: it runs the script engine frame by frame through the
+// presentation parts, reads the player's input and leaves for the date's other scenes.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "adv/ADVBackgroundLayer.h"
+#include "adv/ADVCharacterSlot.h"
+#include "adv/ADVGirlfriendLayer.h"
+#include "adv/ADVSePlayer.h"
+#include "adv/ADVWaitTimer.h"
+#include "adv/HeartParticleBurst.h"
+#include "adv/ObjADVSelectionButton.h"
+#include "adv/ObjADVTextBox.h"
+#include "adv/PartsHeartGauge.h"
+#include "adv/SNSView.h"
+#include "adv/StandInBacklog.h"
+#include "adv/StandInSystemMenu.h"
+#include "frame/AbsScene.h"
+#include "ui/MenuDialogOk.h"
+
+namespace halvenne {
+
+class ADVEngine;
+
+// Each update: overlays first (system menu, backlog), then fast read, mouse presses, clicks,
+// decide keys and auto act on the current command, then one pass of the presentation parts
+// in a fixed order (more passes inside a batch and on a resume), then one posted command
+// event. Any key, pad button or mouse press first stops auto and skip or shows a hidden text
+// box, and does nothing else in that update.
+class SceneADV : public AbsScene {
+  public:
+    // A new play (resume false) or the continuation from the suspend save (resume true).
+    // Both reset the engine; a suspend save that cannot be read leaves only its dialog.
+    explicit SceneADV(bool resume);
+    // The running play coming back from the girlfriend's looks or the opening: the engine and
+    // the saved data stay as they are.
+    explicit SceneADV(std::shared_ptr<StandInBacklog> backlog);
+    ~SceneADV() override;
+
+    NextScene Update() override;
+    void Draw() override;
+    void OnEnter() override;
+    void RestoreGraphics() override;
+
+    // The passes over the presentation parts; a scene to switch to, or null.
+    std::unique_ptr<AbsScene> RunSceneCommands(ADVEngine& engine);
+
+    // Passes one update may run: a batch without its end, or one holding a command that
+    // waits for input, goes on in the next update instead of spinning for ever.
+    static constexpr int kMaxPassesPerUpdate = 2048;
+
+    std::shared_ptr<StandInBacklog> backlogWindow;
+    StandInSystemMenu systemMenu;
+    ObjADVTextBox textBox;
+    ADVWaitTimer waitTimer;
+    SNSView snsView;
+    ADVBackgroundLayer backgroundLayer;
+    ADVGirlfriendLayer girlfriendLayer;
+    std::array<std::unique_ptr<ADVCharacterSlot>, 5> characterSlots;
+    ADVSePlayer sePlayer;
+    std::array<std::unique_ptr<ObjADVSelectionButton>, 4> choiceButtons;
+    int choiceCount = 0;
+    PartsHeartGauge heartGauge;
+    HeartParticleBurst heartParticles;
+    bool batchMode = false;
+    bool textBoxHidden = false;
+    bool clickUsed = false;
+    int pressFrames = 0;
+    int autoCounter = 0;
+    bool resumeOk = true;
+    MenuDialogOk resumeFailDialog;
+    int monoScreen = 0;
+    int fadeAlpha = 0;
+    bool cheatHandled = false;
+    int resumedChunk = 0;
+
+  private:
+    SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool continuing);
+    // One pass; sets *stop when this update must run no further pass.
+    std::unique_ptr<AbsScene> RunPass(ADVEngine& engine, bool* stop);
+    std::unique_ptr<AbsScene> RunCommandOfScene(ADVEngine& engine, bool* stop);
+    // The scene-switching commands darken the screen first: true while the fade still runs.
+    bool Fading();
+    void RefreshCommandLabels() { textBox.commandBox.RefreshLabels(); }
+    bool FastReadHeld() const;
+    bool DecidePressed() const;
+    // Composes her body, face and photo face from the couple's parts and registers them.
+    static void ComposeGirlfriendPictures();
+};
+
+}  // namespace halvenne

@@ -1,0 +1,45 @@
+// The one place where scenes are built: a scene asks here for the scene it hands over to, by
+// kind and arguments, and so does the program's start-up for the first scene.
+#pragma once
+
+#include <memory>
+
+#include "frame/AbsScene.h"
+
+namespace halvenne {
+
+class ParticleBackdrop;
+class StandInBacklog;
+
+// What a new scene may be handed; each kind reads only its own fields.
+struct SceneArgs {
+    // The date's backlog, carried through the girlfriend's looks and the opening and handed
+    // back to the date. A date made with one continues the running play.
+    std::shared_ptr<StandInBacklog> backlog;
+    // A new date: continue from the suspend save instead of starting a new play.
+    bool resume = false;
+    // The copyright notice: go on to the title (else to the end menu).
+    bool toTitle = false;
+    // The end menu: award the date's heart points.
+    bool awardPoints = false;
+    // The title, the name entry and the couple-data slots: the backdrop of the scene that
+    // hands over, whose particles carry on (a new backdrop when null). It need only live
+    // while the new scene is made.
+    const ParticleBackdrop* backdrop = nullptr;
+};
+
+// The new scene of a kind. Null for a kind the game has no scene for.
+//
+// Kinds whose scene is not built yet get a stand-in:
+// - the name entry starts the date with a fresh default couple;
+// - the couple-data slots in load mode lead back to the title;
+// - the endings, the end menu and a copyright notice's way on to the end menu show the
+//   end-menu stand-in;
+// - the opening hands the play straight back to the date.
+std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args = SceneArgs());
+
+// The questionnaire the title offers after the special route, which the external helper
+// program carries out. Until that program is connected nothing runs.
+void RunQuestionnaire();
+
+}  // namespace halvenne
