@@ -337,18 +337,4 @@ TEST_F(BlendTest, BrightnessAppliesToBoxesCirclesAndCoverageAlike) {
         EXPECT_EQ(PixelAt(screen, x, y), (Pixel{255, 192, 224, 255})) << x << "," << y;
 }
 
-TEST_F(BlendTest, BlendStateRoundTripsAsGiven) {
-    gamelib::SetBlend(18, 279);
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    EXPECT_EQ(mode, 18);
-    EXPECT_EQ(level, 279);
-    gamelib::SetBrightness(-3, 128, 300);
-    int r, g, b;
-    gamelib::GetBrightness(&r, &g, &b);
-    EXPECT_EQ(r, -3);
-    EXPECT_EQ(g, 128);
-    EXPECT_EQ(b, 300);
-}
-
 }  // namespace

@@ -30,10 +30,7 @@ DreamRun::DreamRun() {
     gamelib::detail::ResetInput();
     testsupport::WriteFile(dir_.file("user/.keep"), "");
     testsupport::WriteFile(dir_.file("data/script.dat"), "#\n[Text]afterwards\n[Click]\n");
-    for (const char* sub : {"data/img", "data/se", "data/bgm"}) {
-        const std::string target = testsupport::RuntimeDir() + "/" + sub;
-        EXPECT_EQ(0, symlink(target.c_str(), dir_.file(sub).c_str())) << sub;
-    }
+    testsupport::LinkDemoData(dir_.path(), {"data/img", "data/se", "data/bgm"});
     testsupport::ResetFrameGlobals();
 }
 
@@ -49,7 +46,7 @@ DreamRun::~DreamRun() {
 
 void DreamRun::Start(const std::function<void()>& setup) {
     ASSERT_EQ(0, chdir(dir_.path().c_str()));
-    gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf");
+    gamelib::AddPrivateFont(testsupport::DemoDataPath("data/Koruri-Regular.ttf"));
     InstallScriptEngine();
     game_ = std::make_unique<MainLoopGame>();
     ASSERT_TRUE(game_->Init());
