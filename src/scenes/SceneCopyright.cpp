@@ -214,7 +214,8 @@ NextScene SceneCopyright::Update() {
         return NextScene::Stay();
     }
     waitCount += 1.0f;
-    const float fps = g_systemData ? g_systemData->fps : 30.0f;
+    const float fps =
+        g_systemData ? g_systemData->fps : static_cast<float>(gamelib::kUpdatesPerSecond);
     if (DecidePressed() || waitCount >= static_cast<float>(static_cast<int>(fps)))
         return NextScene::SwitchTo(std::move(next));
     return NextScene::Stay();
