@@ -1,11 +1,14 @@
-// One whole frame of the date screen: the scene's update and its drawing of a background, a text
-// box with three lines, the name box and the click-wait marker, composed at once; then, beside
-// it, what such frames cost as the game shows them in a window: the idle frame (only the marker
-// moves) from update to present, and the present of a frame where every pixel changed.
+// Whole frames, update and draw: the date screen (a background, a text box with three lines, the
+// name box and the click-wait marker), and beside it the title menu (background, 50 particles,
+// strips, logo, four buttons, gauge) and the copyright notice's wipe, each also as a multiple of
+// the date frame measured in the same run, all composed at once; then what such frames cost as
+// the game shows them in a window: the idle frame (only the marker moves) from update to
+// present, and the present of a frame where every pixel changed.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,8 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 #include "scenes/SceneADV.h"
+#include "scenes/SceneCopyright.h"
+#include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
 
 namespace {
@@ -74,19 +79,111 @@ std::unique_ptr<halvenne::SceneADV> SceneAtTheClick() {
     return scene;
 }
 
+void DateFrame(halvenne::SceneADV* scene) {
+    scene->Update();
+    gamelib::ClearDrawTarget();
+    scene->Draw();
+}
+
 void BM_AdvFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     const std::unique_ptr<halvenne::SceneADV> scene = SceneAtTheClick();
     if (!scene) return state.SkipWithError("no Click");
-    for (auto _ : state) {
-        scene->Update();
-        gamelib::ClearDrawTarget();
-        scene->Draw();
-    }
+    for (auto _ : state) DateFrame(scene.get());
     // bench/summary.sh puts each scene's heaviest "frame:" benchmark in its table.
     state.SetLabel("frame: date");
 }
 BENCHMARK(BM_AdvFrame)->Unit(benchmark::kMicrosecond);
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Seconds one frame of the scene takes, over n frames.
+template <typename Frame>
+double TimeFrames(int n, Frame frame) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) frame();
+    return Seconds(std::chrono::steady_clock::now() - start) / n;
+}
+
+// Runs one frame of another scene per iteration and reports it as a multiple of the date frame,
+// timed just before in the same process. frame() says whether the scene can run another
+// frame; when it cannot, start() sets it up anew, outside the timing (start() also sets it up
+// first).
+template <typename Frame, typename Start>
+void RunBesideTheDate(benchmark::State& state, Frame frame, Start start) {
+    double datePerFrame = 0;
+    {
+        const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
+        if (!date) return state.SkipWithError("no Click");
+        datePerFrame = TimeFrames(200, [&date] { DateFrame(date.get()); });
+    }
+    start();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const bool more = frame();
+        seconds += Seconds(std::chrono::steady_clock::now() - begin);
+        if (!more) {
+            state.PauseTiming();
+            start();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["x_date_frame"] =
+        seconds / static_cast<double>(state.iterations()) / datePerFrame;
+}
+
+void BM_TitleMenuFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    std::unique_ptr<halvenne::Sceneタイトル> title;
+    RunBesideTheDate(
+        state,
+        [&] {
+            title->Update();
+            gamelib::ClearDrawTarget();
+            title->Draw();
+            return true;
+        },
+        [&] {
+            title = std::make_unique<halvenne::Sceneタイトル>();
+            // Through the intro to the menu; the strips close.
+            for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i)
+                title->Update();
+        });
+    state.SetLabel("frame: title");
+}
+BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
+
+// The copyright notice hands over by itself on its 59th update; its frames before that are the
+// whole wipe and the wait, measured one wipe after another. It leads to the end menu here, so
+// that the title's loading stays out of the frames.
+constexpr int kCopyrightFrames = 58;
+
+void BM_CopyrightWipeFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    std::unique_ptr<halvenne::SceneCopyright> copyright;
+    int frames = 0;
+    RunBesideTheDate(
+        state,
+        [&] {
+            copyright->Update();
+            gamelib::ClearDrawTarget();
+            copyright->Draw();
+            return ++frames < kCopyrightFrames;
+        },
+        [&] {
+            copyright = std::make_unique<halvenne::SceneCopyright>(false);
+            copyright->OnEnter();
+            frames = 0;
+        });
+    state.SetLabel("frame: copyright notice");
+}
+BENCHMARK(BM_CopyrightWipeFrame)->Unit(benchmark::kMicrosecond);
+
+// The benchmarks below show the work screen in a window, which records its frames from then on;
+// those above compose at once, so they are registered, and run, first.
 
 // A window of the mode's width (640, 800 or 1200, 4:3) on SDL's dummy video driver unless another
 // is named: its framebuffer is memory, so this times the library's own present work (what

@@ -38,6 +38,7 @@ class MainLoopGame : public AbsMainLoop {
     AbsScene* scene() const { return scene_.get(); }
     // The window-close handler (before Run).
     void SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler);
+    AbsProcessWindowUserClose* closeHandler() const { return closeHandler_.get(); }
     int startupError() const { return startupError_; }
     void setStartupError(int code) { startupError_ = code; }
     bool drawFlag() const { return drawFlag_; }

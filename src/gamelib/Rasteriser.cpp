@@ -71,6 +71,22 @@ void ScanConvex(const Vec2* poly, int n, const Rect& clip, SpanFn&& span) {
     }
 }
 
+// Whether the polygon is an axis-aligned rectangle with whole-pixel corners, in the order
+// top-left, top-right, bottom-right, bottom-left; its pixel box if so. Such a rectangle covers
+// exactly the pixels of its box: the same spans ScanConvex would find.
+bool WholePixelRect(const Vec2* poly, int n, Rect* box) {
+    if (n != 4) return false;
+    const Vec2 tl = poly[0], br = poly[2];
+    if (poly[1].x != br.x || poly[1].y != tl.y || poly[3].x != tl.x || poly[3].y != br.y)
+        return false;
+    constexpr double kFar = 1 << 30;  // beyond any target
+    for (double v : {tl.x, tl.y, br.x, br.y})
+        if (v != std::floor(v) || std::fabs(v) > kFar) return false;
+    if (!(tl.x < br.x) || !(tl.y < br.y)) return false;
+    *box = Rect{int(tl.x), int(tl.y), int(br.x), int(br.y)};
+    return true;
+}
+
 constexpr double kFixedOne = 4294967296.0;    // 2^32
 constexpr double kFixedLimit = 1073741824.0;  // source coordinates beyond 2^30 only clamp
 
@@ -136,11 +152,47 @@ void MapSpans(const Image& src, const Rect& clampRect, const Affine& fwd, const 
     });
 }
 
+// A picture rectangle moved by whole pixels and lying wholly inside clampRect: the target
+// pixels it covers inside clip and `only` (*part, maybe empty) and the picture pixel that lands
+// on part's corner (*sx, *sy). False for any other draw.
+bool WholePixelCopy(const Rect& clampRect, const Affine& fwd, const Vec2* srcPoly, int n,
+                    const Rect& clip, const Rect& only, Rect* part, int* sx, int* sy) {
+    if (fwd.a != 1 || fwd.b != 0 || fwd.d != 0 || fwd.e != 1 || fwd.c != std::floor(fwd.c) ||
+        fwd.f != std::floor(fwd.f) || std::fabs(fwd.c) > kFixedLimit ||
+        std::fabs(fwd.f) > kFixedLimit)
+        return false;
+    Vec2 poly[8];
+    for (int i = 0; i < n; ++i) poly[i] = fwd.Apply(srcPoly[i]);
+    Rect box;
+    if (!WholePixelRect(poly, n, &box)) return false;
+    // The spans' source pixels; the translation path of MapSpans copies them only when they
+    // lie inside clampRect.
+    const int dx = int(fwd.c), dy = int(fwd.f);
+    if (box.x0 - dx < clampRect.x0 || box.x1 - dx > clampRect.x1 || box.y0 - dy < clampRect.y0 ||
+        box.y1 - dy > clampRect.y1)
+        return false;
+    *part = Rect{std::max({box.x0, clip.x0, only.x0}), std::max({box.y0, clip.y0, only.y0}),
+                 std::min({box.x1, clip.x1, only.x1}), std::min({box.y1, clip.y1, only.y1})};
+    *sx = part->x0 - dx;
+    *sy = part->y0 - dy;
+    return true;
+}
+
 // Blends the mapped picture into dst for the pixels inside `only`, with the spans laid out
 // within clip; records what it drew as the image's damage.
 void MappedInto(Image& dst, const Image& src, const Rect& clampRect, const Affine& fwd,
                 const Vec2* srcPoly, int n, const Rect& clip, const Rect& only, bool bilinear,
                 const BlendParams& bp, bool trans) {
+    // A whole-pixel rectangle is blended as one, without finding each row's edges.
+    Rect part;
+    int sx = 0, sy = 0;
+    if (WholePixelCopy(clampRect, fwd, srcPoly, n, clip, only, &part, &sx, &sy)) {
+        if (part.Empty()) return;
+        BlendRect(dst.Row(part.y0) + part.x0, size_t(dst.w), src.Row(sy) + sx, size_t(src.w),
+                  part.x1 - part.x0, part.y1 - part.y0, bp, trans);
+        dst.Touch(part);
+        return;
+    }
     Rect drawn{clip.x1, clip.y1, clip.x0, clip.y0};
     MapSpans(src, clampRect, fwd, srcPoly, n, clip, only, bilinear,
              [&](int y, int x, const Pixel* px, int len) {

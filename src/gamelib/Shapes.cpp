@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
 #include "gamelib/DrawState.h"
@@ -19,6 +23,15 @@ namespace {
 using namespace detail;
 
 // ---- Anti-aliased polygon coverage -------------------------------------------------------
+
+// Whether four accumulator cells are all zero (of either sign).
+inline bool NoEdgeIn4(const float* a) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(a), _mm_setzero_ps())) == 0;
+#else
+    return a[0] == 0.0f && a[1] == 0.0f && a[2] == 0.0f && a[3] == 0.0f;
+#endif
+}
 
 // Accumulates exact signed area of polygon edges over a clipped box of pixels; the running
 // sum along a row is the winding coverage of each pixel.
@@ -37,6 +50,8 @@ class CoverageRaster {
         p.y -= box_.y0;
         q.y -= box_.y0;
         if (p.y == q.y) return;
+        // An edge wholly above or below the box adds to none of its rows.
+        if (std::max(p.y, q.y) <= 0 || std::min(p.y, q.y) >= h_) return;
         double ts[4];
         int nt = 0;
         ts[nt++] = 0;
@@ -64,10 +79,19 @@ class CoverageRaster {
     void Row(int y, uint8_t* out) const {
         const float* a = &acc_[size_t(y) * size_t(w_ + 2)];
         float sum = 0;
-        for (int x = 0; x < w_; ++x) {
+        uint8_t coverage = 0;
+        int x = 0;
+        while (x < w_) {
+            // Only the cells an edge passes hold anything; across the others the running sum,
+            // and so the coverage, stays as it is.
+            if (x + 4 <= w_ && NoEdgeIn4(a + x)) {
+                std::memset(out + x, coverage, 4);
+                x += 4;
+                continue;
+            }
             sum += a[x];
-            const float c = std::min(1.0f, std::fabs(sum));
-            out[x] = uint8_t(c * 255.0f + 0.5f);
+            coverage = uint8_t(std::min(1.0f, std::fabs(sum)) * 255.0f + 0.5f);
+            out[x++] = coverage;
         }
     }
 
@@ -147,6 +171,49 @@ void BlendCoverage(Image& dst, int x, int y, int n, const uint8_t* cov, uint32_t
     BlendRow(dst.Row(y) + x, s, n, bp, true);
 }
 
+// The end of the run of equal bytes that starts at i, at most n.
+int RunEnd(const uint8_t* bytes, int i, int n) {
+    const uint8_t first = bytes[i];
+    const uint64_t same = 0x0101010101010101ull * first;
+    int j = i + 1;
+    while (j + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, bytes + j, 8);
+        if (word != same) break;
+        j += 8;
+    }
+    while (j < n && bytes[j] == first) ++j;
+    return j;
+}
+
+// BlendCoverage for a shape's rows, which are long runs of one coverage: empty, whole, and
+// partly covered only along the edges. A pixel of coverage 0 leaves its target pixel as it is
+// in every mode, so long empty stretches are not blended at all.
+void BlendCoverageRuns(Image& dst, int x, int y, int n, const uint8_t* cov, uint32_t color,
+                       const BlendParams& bp, std::vector<Pixel>* scratch) {
+    constexpr int kSkippedRun = 8;
+    const uint32_t r = (color >> 16) & 255, g = (color >> 8) & 255, b = color & 255;
+    scratch->resize(size_t(n));
+    Pixel* s = scratch->data();
+    Pixel* out = dst.Row(y) + x;
+    int start = -1;  // the first pixel of the stretch gathered for one blend
+    for (int i = 0; i < n;) {
+        const uint32_t c = cov[i];
+        const int end = RunEnd(cov, i, n);
+        if (c == 0 && end - i >= kSkippedRun) {
+            if (start >= 0) BlendRow(out + start, s + start, i - start, bp, true);
+            start = -1;
+        } else {
+            if (start < 0) start = i;
+            std::fill(s + i, s + end,
+                      Pixel{uint8_t(Div255(r * c)), uint8_t(Div255(g * c)), uint8_t(Div255(b * c)),
+                            uint8_t(c)});
+        }
+        i = end;
+    }
+    if (start >= 0) BlendRow(out + start, s + start, n - start, bp, true);
+}
+
 // A recorded draw of a shape or mask in one colour onto the current target.
 DrawOp ShapeOp(DrawOp::Kind kind, const Target& t, const Rect& bounds, const BlendParams& bp,
                uint32_t color) {
@@ -174,8 +241,8 @@ void PolygonsInto(Image& dst, const std::vector<std::vector<Vec2>>& polys, uint3
     std::vector<Pixel> scratch;
     for (int y = part.y0; y < part.y1; ++y) {
         raster.Row(y - box.y0, cov.data());
-        BlendCoverage(dst, part.x0, y, part.x1 - part.x0, cov.data() + (part.x0 - box.x0), color,
-                      bp, &scratch);
+        BlendCoverageRuns(dst, part.x0, y, part.x1 - part.x0, cov.data() + (part.x0 - box.x0),
+                          color, bp, &scratch);
     }
     dst.Touch(part);
 }
@@ -222,6 +289,27 @@ std::vector<Vec2> EllipsePolygon(double cx, double cy, double rx, double ry, int
     return poly;
 }
 
+// EllipsePolygon for shapes drawn again and again, as a wipe does under several draw areas: the
+// last few are kept, so their sines and cosines are not computed anew (drawing is main-thread
+// only).
+const std::vector<Vec2>& RememberedEllipsePolygon(double cx, double cy, double rx, double ry,
+                                                  int vertices) {
+    struct Entry {
+        double cx, cy, rx, ry;
+        int vertices = 0;
+        std::vector<Vec2> poly;
+    };
+    static Entry entries[4];
+    static int next = 0;
+    for (const Entry& e : entries)
+        if (e.vertices == vertices && e.cx == cx && e.cy == cy && e.rx == rx && e.ry == ry)
+            return e.poly;
+    Entry& e = entries[next];
+    next = (next + 1) % 4;
+    e = Entry{cx, cy, rx, ry, vertices, EllipsePolygon(cx, cy, rx, ry, vertices, false)};
+    return e.poly;
+}
+
 void DrawEllipseImpl(double cx, double cy, double rx, double ry, uint32_t color, bool fill,
                      int vertices) {
     rx = std::fabs(rx);
@@ -230,7 +318,7 @@ void DrawEllipseImpl(double cx, double cy, double rx, double ry, uint32_t color,
     // More vertices than a few per pixel of circumference add nothing visible.
     vertices = std::min(vertices, 65536);
     if (fill) {
-        FillPolygons({EllipsePolygon(cx, cy, rx, ry, vertices, false)}, color);
+        FillPolygons({RememberedEllipsePolygon(cx, cy, rx, ry, vertices)}, color);
         return;
     }
     // The outline is a ring one pixel wide centred on the curve.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "frame/MainLoopGame.h"
@@ -12,6 +13,7 @@
 #include "platform/UserFolderLock.h"
 #include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
+#include "ui/ProcessWindowUserClose.h"
 
 namespace halvenne {
 namespace {
@@ -67,6 +69,7 @@ int GameMain(int, char**) {
     SceneArgs first;
     first.toTitle = true;
     game.SetScene(MakeScene(kSceneCopyright, first));
+    game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
     game.Run();
     gamelib::End();
     return 0;

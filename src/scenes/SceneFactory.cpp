@@ -4,17 +4,37 @@
 #include <utility>
 
 #include "adv/StandInBacklog.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
 #include "scenes/SceneADV.h"
+#include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
 #include "scenes/StandInEndMenu.h"
-#include "scenes/StandInTitleScene.h"
+#include "scenes/Sceneタイトル.h"
 
 namespace halvenne {
+namespace {
+
+// Stand-in for the name entry: the couple starts over with its default names and the date
+// begins at once.
+std::unique_ptr<AbsScene> NameEntryStandIn() {
+    DestroyCoupleData();
+    g_coupleData = std::make_unique<CoupleData>();
+    return std::make_unique<SceneADV>(false);
+}
+
+}  // namespace
 
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
     switch (kind) {
         case kSceneTitle:
-            return std::make_unique<StandInTitleScene>();
+            if (args.backdrop) return std::make_unique<Sceneタイトル>(*args.backdrop);
+            return std::make_unique<Sceneタイトル>();
+        case kSceneNameEntry:
+            return NameEntryStandIn();
+        case kSceneCoupleDataLoad:
+            // Stand-in for the couple-data slots: back to the title, its particles carrying on.
+            return MakeScene(kSceneTitle, args);
         case kSceneADV:
             if (args.backlog) return std::make_unique<SceneADV>(std::move(args.backlog));
             return std::make_unique<SceneADV>(args.resume);
@@ -23,8 +43,7 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
         case kSceneOpening:
             return std::make_unique<SceneADV>(std::move(args.backlog));
         case kSceneCopyright:
-            if (args.toTitle) return MakeScene(kSceneTitle);
-            return std::make_unique<StandInEndMenu>();
+            return std::make_unique<SceneCopyright>(args.toTitle);
         case kSceneEnding:
         case kSceneEndingPlus:
         case kSceneEndMenu:
@@ -33,5 +52,7 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
             return nullptr;
     }
 }
+
+void RunQuestionnaire() {}
 
 }  // namespace halvenne

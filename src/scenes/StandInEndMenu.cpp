@@ -9,13 +9,15 @@
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
+#include "frame/KeyConfig.h"
+#include "frame/KeyHoldTable.h"
 #include "frame/MouseCursorState.h"
+#include "frame/MouseState.h"
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "scenes/SceneFactory.h"
-#include "scenes/StandInTitleScene.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne {
@@ -29,6 +31,17 @@ constexpr int kHintFont = 5;
 void DrawCentred(int y, const std::u16string& text, uint32_t colour, int fontId) {
     const int font = GetFontHandle(fontId);
     gamelib::DrawString(400 - gamelib::GetStringWidth(text, font) / 2, y, text, colour, font);
+}
+
+// A left click or the decide key pressed in this update.
+bool DecidePressed() {
+    if (g_mouseState && g_mouseState->Held(1) == 1) return true;
+    if (!g_keyConfig || !g_keyHoldTable) return false;
+    for (KeyAction a : {KeyAction::Enter, KeyAction::Enter2}) {
+        const int code = g_keyConfig->keyboard.Get(a);
+        if (code != 0 && g_keyHoldTable->Held(code) == 1) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -94,7 +107,7 @@ void StandInEndMenu::OnEnter() {
 
 NextScene StandInEndMenu::Update() {
     UpdateMouseIdle();
-    if (!StandInDecidePressed()) return NextScene::Stay();
+    if (!DecidePressed()) return NextScene::Stay();
     // The cleared route must survive the game being killed before it ends normally.
     if (g_systemData && !g_systemData->Save())
         std::fprintf(stderr, "halvenne: the progress could not be saved\n");

@@ -12,9 +12,10 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
+#include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
 #include "scenes/StandInEndMenu.h"
-#include "scenes/StandInTitleScene.h"
+#include "scenes/Sceneタイトル.h"
 #include "script/ADVCommandCode.h"
 
 namespace halvenne::advtest {
@@ -66,12 +67,13 @@ class DemoPlayer {
                 // A click every few updates. In the date it lands on the choice to take,
                 // which also reveals and advances the text anywhere on the screen; elsewhere
                 // on the middle of the screen, where the looks scene's accept button and the
-                // ending card take it.
+                // ending card take it, and on the title's はじめから.
                 int x = 400, y = 300;
                 if (dynamic_cast<SceneADV*>(scene) && choice < dates[date].picks.size())
                     y = 96 + 65 * dates[date].picks[choice] + 21;
                 if (auto* looks = dynamic_cast<SceneDream*>(scene); looks && dates[date].photoLook)
                     LooksSceneTarget(*looks, &x, &y);
+                if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
                     gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, x, y, true);
@@ -81,7 +83,8 @@ class DemoPlayer {
             [&](int) {
                 AbsScene* scene = run.game().scene();
                 Outcome& o = out[date];
-                if (dynamic_cast<SceneDream*>(scene)) return;  // still in the date
+                if (dynamic_cast<SceneDream*>(scene)) return;      // still in the date
+                if (dynamic_cast<SceneCopyright*>(scene)) return;  // on the way out
                 if (dynamic_cast<SceneADV*>(scene)) {
                     if (leaving) {  // the next date has begun
                         leaving = false;

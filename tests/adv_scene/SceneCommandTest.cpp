@@ -17,11 +17,12 @@ namespace halvenne::advtest {
 namespace {
 
 TEST(SceneCommands, FadeOutThenSwitchToTheNextScene) {
-    // Every ending shows the stand-in end card; End goes to the title.
+    // Every ending shows the stand-in end card; Copyright and End show the copyright notice,
+    // on to the end menu or the title.
     const std::vector<std::pair<const char*, int>> commands = {{"EndMenu", kSceneEndMenu},
                                                                {"Ending", kSceneEndMenu},
-                                                               {"Copyright", kSceneEndMenu},
-                                                               {"End", kSceneTitle},
+                                                               {"Copyright", kSceneCopyright},
+                                                               {"End", kSceneCopyright},
                                                                {"EndingPlus", kSceneEndMenu}};
     for (const auto& [command, kindExpected] : commands) {
         SCOPED_TRACE(command);

@@ -131,6 +131,51 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
              gamelib::DrawPictureStretch(0, 0, kW, kH, sprite, true);
              gamelib::ResetDrawArea();
          }},
+        {"a picture changed only by a channel select in an area before the frame",
+         [&](int target, int step) {
+             // The sprite's colour with its green as alpha, in a strip that moves: the same
+             // pixels however often it is done, so only the strip's move changes the canvas.
+             gamelib::BlendSelectArea(canvas, sprite, canvas, step * 3, 2, step * 3 + 8, 14, 4, 5,
+                                      6, 5);
+             base(target);
+             gamelib::DrawPicture(60, 20, canvas, true);
+         }},
+        {"a channel select in an area in the middle of the frame",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(canvas);
+             gamelib::DrawBox(0, 0, 30, 20, gamelib::MakeColor(10, 200, 90), true);
+             base(target);
+             gamelib::DrawPicture(60, 20, canvas, true);
+             gamelib::BlendSelectArea(canvas, sprite, canvas, 4, step, 20, step + 5, 4, 5, 6, 7);
+             // The screen itself, read and written in place.
+             gamelib::BlendSelectArea(target, big, target, 10 + step, 30, 50, 60, 2, 1, 0, 3);
+             gamelib::SetDrawTarget(target);
+             gamelib::DrawPicture(100, 20, canvas, true);
+         }},
+        {"whole-pixel pictures across the screen's edges and a draw area",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(canvas);
+             gamelib::DrawPicture(step * 2 - 6, 3, sprite, false);
+             base(target);
+             gamelib::DrawPicture(60, 20, canvas, true);
+             gamelib::DrawPicture(-7 + step, kH - 9, sprite, true);
+             gamelib::DrawPicturePart(kW - 10 - step, -3, 2, 1, 20, 12, sprite, false, false);
+             gamelib::SetDrawArea(30, 25 + step, 70, 65);
+             gamelib::SetBlend(gamelib::kBlendAdd, 90 + 30 * (step % 3));
+             gamelib::SetBrightness(255, 200, 120);
+             gamelib::DrawPicture(step * 4 + 20, 30, sprite, step % 2 == 0);
+             gamelib::SetBrightness(255, 255, 255);
+             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+             gamelib::ResetDrawArea();
+         }},
+        {"translucent rings and circles with wide empty runs",
+         [&](int target, int step) {
+             base(target);
+             gamelib::SetBlend(step % 2 ? gamelib::kBlendAdd : gamelib::kBlendAlphaX4, 140);
+             gamelib::DrawCircle(80, 60, 20 + step * 6, gamelib::MakeColor(90, 30, 200), false, 48);
+             gamelib::DrawEllipse(80, 60, 50, 10 + step, gamelib::MakeColor(20, 200, 30), true);
+             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+         }},
         {"turned and bent pictures",
          [&](int target, int step) {
              base(target);

@@ -2,23 +2,19 @@
 // every window size, what a present uploads, the full-screen letterbox and the mapping of mouse
 // positions to nominal pixels.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 #include "gamelib/WindowBackend.h"
-#include "support/VirtualDisplay.h"
 #include "support/TestSupport.h"
+#include "support/VirtualDisplay.h"
+#include "support/WindowCheck.h"
 
 namespace {
 
@@ -73,31 +69,6 @@ std::string CheckLetterboxMapping() {
     return problems;
 }
 
-// Runs check in a child process and returns what it reported (empty when all held), or why
-// the child failed.
-std::string RunInChild(const std::function<std::string()>& check) {
-    int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
-    pid_t pid = fork();
-    if (pid < 0) return "no fork";
-    if (pid == 0) {
-        close(fds[0]);
-        std::string problems = check();
-        ssize_t written = write(fds[1], problems.data(), problems.size());
-        _exit(written == ssize_t(problems.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string problems;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof(buf))) > 0;) problems.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        problems += "child ended with status " + std::to_string(status) + "\n";
-    return problems;
-}
-
 // A work screen with detail everywhere, so that a misplaced or stale pixel shows.
 std::vector<gamelib::Pixel> Pattern(int seed) {
     std::vector<gamelib::Pixel> px(size_t(800 * 600));
@@ -105,31 +76,6 @@ std::vector<gamelib::Pixel> Pattern(int seed) {
         for (int x = 0; x < 800; ++x)
             px[size_t(y * 800 + x)] =
                 gamelib::Pixel{uint8_t(x * 3 + seed), uint8_t(y * 5), uint8_t((x ^ y) + seed), 255};
-    return px;
-}
-
-// The work screen as the window must show it: stretched to the mode's size by the compositor,
-// then letterboxed into the framebuffer (bilinear) where the framebuffer has another size.
-std::vector<gamelib::Pixel> Expected(int work, int modeW, int modeH, int fbW, int fbH) {
-    const int mode = gamelib::CreateScreen(modeW, modeH, false);
-    gamelib::SetDrawTarget(mode);
-    gamelib::DrawPictureStretch(0, 0, modeW, modeH, work, false);
-    std::vector<gamelib::Pixel> px;
-    if (fbW == modeW && fbH == modeH) {
-        gamelib::ReadPixels(mode, &px, nullptr, nullptr);
-    } else {
-        const int fb = gamelib::CreateScreen(fbW, fbH, false);
-        gamelib::SetDrawTarget(fb);
-        const double scale = std::min(double(fbW) / modeW, double(fbH) / modeH);
-        const int w = int(modeW * scale + 0.5), h = int(modeH * scale + 0.5);
-        const int x = (fbW - w) / 2, y = (fbH - h) / 2;
-        gamelib::SetSampling(gamelib::kSampleBilinear);
-        gamelib::DrawPictureStretch(x, y, x + w, y + h, mode, false);
-        gamelib::ReadPixels(fb, &px, nullptr, nullptr);
-        gamelib::ReleasePicture(fb);
-    }
-    gamelib::ReleasePicture(mode);
-    gamelib::SetDrawTarget(work);
     return px;
 }
 
@@ -211,7 +157,7 @@ std::string CheckPresents() {
                     problems += at + ": no framebuffer to read\n";
                     continue;
                 }
-                expect(shown == Expected(work, size.w, size.h, fbW, fbH),
+                expect(shown == testsupport::ExpectedWindowPixels(work, size.w, size.h, fbW, fbH),
                        at + ": the window differs from the work screen (" + std::to_string(fbW) +
                            "x" + std::to_string(fbH) + ")");
                 if (std::string(frame.what) == "one pixel" && record.lastRects.size() == 1) {
@@ -235,21 +181,17 @@ std::string CheckPresents() {
 TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
-    EXPECT_EQ(RunInChild(CheckLetterboxMapping), "");
+    EXPECT_EQ(testsupport::RunInChild(CheckLetterboxMapping), "");
 }
 
 TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedWithoutADisplay) {
-    EXPECT_EQ(RunInChild([] {
-                  setenv("SDL_VIDEODRIVER", "dummy", 1);
-                  return CheckPresents();
-              }),
-              "");
+    EXPECT_EQ(testsupport::RunInChildWithoutADisplay(CheckPresents), "");
 }
 
 TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedOnAnXDisplay) {
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
-    EXPECT_EQ(RunInChild(CheckPresents), "");
+    EXPECT_EQ(testsupport::RunInChild(CheckPresents), "");
 }
 
 }  // namespace

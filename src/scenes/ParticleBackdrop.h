@@ -1,0 +1,73 @@
+// The backdrop of drifting, softly blurred light circles that the menu scenes draw over their
+// background; one set of 50 particles is shared by every backdrop alive.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace halvenne {
+
+// One light: a blurred white circle in its own off-screen, fading in and out at a fixed height
+// while it drifts sideways.
+struct Particle {
+    static constexpr int kWidth = 120;
+    static constexpr int kHeight = 120;
+    // The off-screen has this margin around the particle's box, for the blur to spread into.
+    static constexpr int kMargin = 40;
+
+    int width = kWidth;
+    int height = kHeight;
+    int areaLeft = 0, areaTop = 0, areaRight = 800, areaBottom = 600;
+    int startDelay = 0;  // updates before it starts
+    int x = 0;
+    int y = 0;
+    float speed = 0.0f;  // pixels an update, negative to the left
+    float drift = 0.0f;  // pixels moved since it (re)started
+    float alpha = 0.0f;  // 0..255
+    bool falling = false;
+    int screen = -1;  // (width + 80) x (height + 80), with alpha
+    int diameter = 0;
+    // The part of the screen that the blurred circle reaches; the rest is transparent and is
+    // not copied.
+    int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
+
+    // Draws a new position and speed over the area (x, y, magnitude, then sign).
+    void DrawPlaceAndSpeed();
+    // Clears the off-screen, draws the circle and blurs it with a new random strength.
+    void Render();
+    void FindVisiblePart();
+};
+
+// The particles are made by the first backdrop while no other lives and freed by the last
+// one; every backdrop in between (a scene passes its backdrop to the scene it builds, which
+// copies it) lists the same particles in the same order, so they carry on across scenes.
+class ParticleBackdrop {
+  public:
+    static constexpr int kParticles = 50;
+
+    ParticleBackdrop();
+    ParticleBackdrop(const ParticleBackdrop& other);
+    ParticleBackdrop& operator=(const ParticleBackdrop&) = delete;
+    ~ParticleBackdrop();
+
+    // One step of every particle: a waiting particle counts its delay down; the others drift,
+    // fade in to 255 and out to 0, then start again at a new place and speed.
+    void Update();
+    // Every particle at the smaller of its alpha and the blend level in force, so a caller
+    // that fades the screen by lowering the level fades the particles with it. The caller's
+    // blend mode and level are kept.
+    void Draw() const;
+    // Renders every particle's circle and blur again (after a graphics reset).
+    void RestoreGraphics();
+
+    const std::vector<Particle*>& particles() const { return list_; }
+    // How many backdrops are alive in the process.
+    static int LiveCount();
+
+  private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    std::vector<Particle*> list_;
+};
+
+}  // namespace halvenne

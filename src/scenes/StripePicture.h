@@ -1,0 +1,63 @@
+// The title character's entrance: a slanted pink silhouette of the picture, revealed in vertical
+// strips of 24 pixels from the centre outwards and then taken away strip by strip.
+#pragma once
+
+#include <vector>
+
+namespace halvenne {
+
+// The silhouette is the source turned by -0.6 radian in a square of the source's diagonal; the
+// owner draws the strip screen turned back by +0.6 over the plain picture, so the character
+// stands upright and the strips run slanted.
+class StripePicture {
+  public:
+    static constexpr int kStripWidth = 24;
+    enum State { kOpening = 0, kOpened = 1, kClosing = 2 };
+
+    struct Strip {
+        int step = 0;
+        int width = 0;
+    };
+
+    // The source stays the caller's and must outlive this picture.
+    explicit StripePicture(int source);
+    ~StripePicture();
+    StripePicture(const StripePicture&) = delete;
+    StripePicture& operator=(const StripePicture&) = delete;
+
+    // One opening step: two more strips on each side start growing, every growing strip
+    // widens; once the outermost right strip is full all become exactly 24 wide and the
+    // state turns to opened (the strip screen keeps what it shows).
+    void OpenStep();
+    // One closing step: one more strip on each side starts shrinking towards its cell's left
+    // edge; nothing once every strip is gone. The owner sets the closing state.
+    void CloseStep();
+    // Renders the silhouette again and, while the opening runs, the strips shown so far.
+    void RestoreGraphics();
+
+    // Opening and closing widths of a strip at its step.
+    static int OpenWidth(int step);
+    static int CloseWidth(int step);
+
+    // Whether the closing has taken every strip away (the outermost right strip goes last).
+    bool Gone() const { return state == kClosing && strips.back().width < 1; }
+    int half() const { return static_cast<int>(strips.size()) / 2; }
+    // The left edge of the cell a strip owns.
+    int CellLeft(int i) const;
+
+    int x = 32, y = 38;
+    int pictureScreen = -1;
+    int stripScreen = -1;
+    int source = -1;
+    int d = 0;
+    int w = 0, h = 0;
+    std::vector<Strip> strips;
+    int progress = 1;
+    int state = kOpening;
+
+  private:
+    void RenderSilhouette();
+    void DrawStrip(int left, int width) const;
+};
+
+}  // namespace halvenne

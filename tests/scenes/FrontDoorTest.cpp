@@ -1,0 +1,368 @@
+// The copyright notice and the title screen in the real frame loop: when the notice hands over,
+// the title music, the menu's cursor grid and buttons, leaving the game, the unlock notice and
+// the licence viewer opened from the title.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "FrontDoorHarness.h"
+#include "frame/AbsObjButton.h"
+#include "frame/BgmPlayer.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
+#include "gamelib/Sound.h"
+#include "scenes/SceneADV.h"
+#include "scenes/SceneCopyright.h"
+#include "scenes/StandInEndMenu.h"
+#include "scenes/Sceneタイトル.h"
+#include "script/ADVEngine.h"
+
+namespace halvenne::fronttest {
+namespace {
+
+// The mouse moves onto a point in update k and clicks there in update k + 1, as a player's
+// does: the title reads the mouse's place after its buttons.
+void ClickAt(int k, int at, int x, int y) {
+    if (k == at - 1) gamelib::headless::InjectMouseMove(x, y);
+    if (k == at) Click(x, y);
+}
+
+std::unique_ptr<AbsScene> NewCopyright() {
+    return std::make_unique<SceneCopyright>(true);
+}
+std::unique_ptr<AbsScene> NewTitle() {
+    return std::make_unique<Sceneタイトル>();
+}
+
+TEST(Copyright, HandsOverToTheTitleOnInputFromTheThirtiethUpdateOrByItself) {
+    struct Case {
+        const char* name;
+        std::function<void(int)> input;
+        int titleAt;
+    };
+    const Case cases[] = {
+        {"no input", nullptr, 59},
+        {"a click while wiping",
+         [](int u) {
+             if (u == 20) Click(400, 300);
+         },
+         59},
+        {"a click once ready",
+         [](int u) {
+             if (u == 30) Click(400, 300);
+         },
+         30},
+        {"Enter held from the start, then pressed again",
+         [](int u) {
+             if (u == 1) Press(gamelib::kKeyReturn, true);
+             if (u == 41) Press(gamelib::kKeyReturn, false);
+             if (u == 45) Press(gamelib::kKeyReturn, true);
+         },
+         45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        run.Start(NewCopyright);
+        int titleAt = 0;
+        bool queuedFrom = false;
+        run.Run(80, c.input, [&](int u) {
+            if (!run.scene<Sceneタイトル>()) {
+                EXPECT_NE(run.scene<SceneCopyright>(), nullptr) << u;
+                return true;
+            }
+            if (titleAt == 0) {
+                titleAt = u;
+                // The title music is asked for 15 seconds into the theme, looping.
+                const auto& requests = g_bgmPlayer->requests();
+                queuedFrom = !requests.empty() && requests.back().kind == kBgmPlayFrom &&
+                             requests.back().startPosition == 661500 && requests.back().loop == 1;
+            }
+            return u < titleAt + 10;
+        });
+        Press(gamelib::kKeyReturn, false);
+        EXPECT_EQ(titleAt, c.titleAt);
+        EXPECT_TRUE(queuedFrom);
+    }
+}
+
+TEST(Copyright, AfterADateHandsOverToTheEndMenuStandIn) {
+    FrontDoorRun run;
+    run.Start([] { return std::make_unique<SceneCopyright>(false); });
+    int endMenuAt = 0;
+    run.Run(80, nullptr, [&](int u) {
+        if (run.scene<SceneCopyright>()) return true;
+        EXPECT_NE(run.scene<StandInEndMenu>(), nullptr);
+        endMenuAt = u;
+        return false;
+    });
+    EXPECT_EQ(endMenuAt, 59);
+}
+
+TEST(Copyright, TitleMusicPlaysFromItsStartSampleOnward) {
+    FrontDoorRun run;
+    run.Start(NewCopyright);
+    int64_t position = -1;
+    bool playing = false;
+    std::u16string file;
+    run.Run(75, nullptr, [&](int u) {
+        if (u == 75) {
+            file = g_bgmPlayer->fileName();
+            playing = g_bgmPlayer->MusicPlaying();
+            position = gamelib::GetSoundPosition(g_bgmPlayer->soundHandle());
+        }
+        return true;
+    });
+    EXPECT_TRUE(file == u"data/bgm/quindale.ogg");
+    EXPECT_TRUE(playing);
+    EXPECT_GE(position, 661500);
+}
+
+// Runs the title until its menu stands (phase 2), then the steps of the test.
+struct TitleSteps {
+    std::function<void(int)> input = nullptr;                  // k: updates since the menu stood
+    std::function<bool(Sceneタイトル&, int)> check = nullptr;  // false ends the run
+    std::function<void(AbsScene*)> gone = nullptr;             // the scene after the title
+};
+// Returns the k of the first update after which the title was gone (0 if it stayed).
+int RunTitleMenu(FrontDoorRun& run, int limit, const TitleSteps& steps) {
+    int menuAt = 0, goneAt = 0;
+    run.Run(
+        limit,
+        [&](int u) {
+            if (menuAt && steps.input) steps.input(u - menuAt);
+        },
+        [&](int u) {
+            Sceneタイトル* title = run.scene<Sceneタイトル>();
+            if (!menuAt) {
+                if (!title || title->phase != Sceneタイトル::kMenu) return true;
+                menuAt = u;
+            }
+            if (!title) {
+                if (!goneAt) {
+                    goneAt = u - menuAt;
+                    if (steps.gone) steps.gone(run.game().scene());
+                }
+                return u - menuAt < goneAt + 2;
+            }
+            return steps.check ? steps.check(*title, u - menuAt) : true;
+        });
+    return goneAt;
+}
+
+TEST(Title, CursorGridHoldsTheEnabledButtonsBesideTheIcons) {
+    FrontDoorRun run;
+    run.Start(NewTitle);
+    std::vector<int> ids;
+    RunTitleMenu(run, 120,
+                 {[](int k) {
+                      if (k == 1 || k == 2) gamelib::headless::InjectKeyTap(gamelib::kKeyDown);
+                      if (k == 3) gamelib::headless::InjectKeyTap(gamelib::kKeyRight);
+                  },
+                  [&](Sceneタイトル& title, int k) {
+                      if (k == 0) {
+                          // No suspend save, no slots, no questionnaire: two rows of three.
+                          EXPECT_EQ(title.cursorGrid.columns, 3);
+                          EXPECT_EQ(title.cursorGrid.cells, (std::deque<int>{0, 5, 6, 3, 5, 6}));
+                      }
+                      int id = -1;
+                      if (k >= 1 && title.cursor.CellId(&id)) ids.push_back(id);
+                      return k < 3;
+                  }});
+    EXPECT_EQ(ids, (std::vector<int>{Sceneタイトル::kNewGameId, Sceneタイトル::kQuitId,
+                                     Sceneタイトル::kSystemMenuId}));
+}
+
+TEST(Title, QuestionnaireIconIsOfferedOnlyAfterTheSpecialRoute) {
+    gamelib::Pixel iconPixel[2] = {};
+    for (bool offered : {false, true}) {
+        SCOPED_TRACE(offered);
+        FrontDoorRun run;
+        run.Start(NewTitle, [&] { g_systemData->routeClearBits = offered ? 0x10 : 0; });
+        bool inGrid = !offered;
+        RunTitleMenu(run, 120, {nullptr, [&](Sceneタイトル& title, int) {
+                                    std::vector<gamelib::Pixel> px;
+                                    int w = 0, h = 0;
+                                    gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h);
+                                    // A corner of the icon's white backing.
+                                    iconPixel[offered] = px[size_t(kIconY - 12) * w + 690];
+                                    const auto& cells = title.cursorGrid.cells;
+                                    inGrid = std::find(cells.begin(), cells.end(),
+                                                       int(Sceneタイトル::kQuestionnaireId)) !=
+                                             cells.end();
+                                    return false;
+                                }});
+        EXPECT_EQ(inGrid, offered);
+    }
+    EXPECT_NE(iconPixel[0], iconPixel[1]);
+    EXPECT_GT(iconPixel[1].r + iconPixel[1].g + iconPixel[1].b,
+              iconPixel[0].r + iconPixel[0].g + iconPixel[0].b);
+}
+
+TEST(Title, ResumeButtonAsksFirstAndResumesOnYes) {
+    FrontDoorRun run;
+    run.File("user/temp.dat", "TempData Version 20\r\n");
+    run.Start(NewTitle);
+    bool enabled = false, reopened = false, resumed = false;
+    int questions = 0;
+    RunTitleMenu(run, 200,
+                 {[](int k) {
+                      ClickAt(k, 2, kMenuX, MenuY(1));
+                      ClickAt(k, 10, kNoX, kAnswerY);
+                      ClickAt(k, 20, kMenuX, MenuY(1));
+                      ClickAt(k, 30, kYesX, kAnswerY);
+                  },
+                  [&](Sceneタイトル& title, int k) {
+                      if (k == 0) enabled = title.menuButtons[1]->enabled;
+                      if (k == 2 && title.resumeOpen) ++questions;
+                      if (k == 20 && title.resumeOpen) reopened = true;
+                      return true;
+                  },
+                  // The game goes on into the date resumed from the suspend save.
+                  [&](AbsScene* next) { resumed = dynamic_cast<SceneADV*>(next) != nullptr; }});
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(resumed);
+}
+
+TEST(Title, NewGameAndCoupleLoadLeadThroughTheirStandIns) {
+    struct Case {
+        const char* name;
+        int button;
+        std::function<void(AbsScene* next, AbsScene* title)> check;
+    };
+    const Case cases[] = {
+        // The name entry's stand-in: the date with the couple's default names.
+        {"はじめから", 0,
+         [](AbsScene* next, AbsScene*) {
+             EXPECT_NE(dynamic_cast<SceneADV*>(next), nullptr);
+             EXPECT_TRUE(g_coupleData->heroName == CoupleData().heroName);
+         }},
+        // The couple-data slots' stand-in: a new title.
+        {"カップルデータをロード", 2,
+         [](AbsScene* next, AbsScene* title) {
+             EXPECT_NE(dynamic_cast<Sceneタイトル*>(next), nullptr);
+             EXPECT_NE(next, title);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        run.File(CoupleSlotPath(0), "");
+        run.Start(NewTitle, [] { g_coupleData->heroName = u"たろう"; });
+        AbsScene* title = nullptr;
+        bool checked = false;
+        int menuAt = 0;
+        run.Run(
+            200,
+            [&](int u) {
+                if (menuAt) ClickAt(u - menuAt, 2, kMenuX, MenuY(c.button));
+            },
+            [&](int u) {
+                AbsScene* scene = run.game().scene();
+                if (!menuAt) {
+                    auto* t = dynamic_cast<Sceneタイトル*>(scene);
+                    if (!t || t->phase != Sceneタイトル::kMenu) return true;
+                    menuAt = u;
+                    title = scene;
+                }
+                if (scene == title) return true;
+                c.check(scene, title);
+                checked = true;
+                return false;
+            });
+        EXPECT_TRUE(checked);
+    }
+}
+
+TEST(Title, QuitFadesOutAndEndsTheGameThroughTheNormalShutdown) {
+    FrontDoorRun run;
+    run.Start(NewTitle);
+    bool fading = false;
+    const int goneAt = RunTitleMenu(run, 200,
+                                    {[&](int k) { ClickAt(k, 2, kMenuX, MenuY(3)); },
+                                     [&](Sceneタイトル& title, int k) {
+                                         if (k == 2)
+                                             fading = title.phase == Sceneタイトル::kFadeOut;
+                                         return true;
+                                     }});
+    EXPECT_TRUE(fading);
+    // No scene on the tenth update after the click; the loop ended on its own and wrote the
+    // player's files on the way out.
+    EXPECT_EQ(goneAt, 2 + 10);
+    EXPECT_TRUE(run.endedByItself());
+    EXPECT_TRUE(testsupport::FileExists(run.Path("user/keypad.ini")));
+}
+
+TEST(Title, UnlockNoticeOpensOnceAfterATrueEnd) {
+    FrontDoorRun run;
+    run.Start(NewTitle, [] {
+        g_systemData->trueEndSeen = true;
+        g_systemData->photoLooksUnlocked = false;
+    });
+    bool openAtStart = false;
+    run.Run(3, nullptr, [&](int u) {
+        if (u == 1) openAtStart = run.scene<Sceneタイトル>()->unlockOpen;
+        return true;
+    });
+    EXPECT_TRUE(openAtStart);
+    // The next save wrote it down; a later title does not ask again.
+    EXPECT_TRUE(SystemData(run.Path("") + "/").photoLooksUnlocked);
+}
+
+TEST(Title, UnlockNoticeHaltsTheIntroUntilOk) {
+    FrontDoorRun run;
+    run.Start(NewTitle, [] { g_systemData->trueEndSeen = true; });
+    int introWhileOpen = -1, phaseAfter = 0;
+    run.Run(
+        80,
+        [](int u) {
+            if (u == 10) Click(400, 340);
+        },
+        [&](int u) {
+            Sceneタイトル* title = run.scene<Sceneタイトル>();
+            if (u == 5) introWhileOpen = title->introAlpha;
+            if (u == 80) phaseAfter = title->phase;
+            return true;
+        });
+    EXPECT_EQ(introWhileOpen, 0);
+    EXPECT_EQ(phaseAfter, Sceneタイトル::kMenu);
+}
+
+TEST(Title, LicenceIconOpensTheViewerAndEscapeClosesIt) {
+    FrontDoorRun run;
+    run.Start(NewTitle);
+    bool opened = false, closed = false, cancelSound = false;
+    RunTitleMenu(run, 200,
+                 {[](int k) {
+                      ClickAt(k, 2, kLicenseIconX, kIconY);
+                      if (k == 5) Press(gamelib::kKeyEscape, true);
+                      if (k == 6) Press(gamelib::kKeyEscape, false);
+                  },
+                  [&](Sceneタイトル& title, int k) {
+                      if (k == 2) opened = title.licenseOpen;
+                      if (k == 5) {
+                          closed = !title.licenseOpen;
+                          cancelSound = EffectPlaying("data/se/cansel.wav");
+                      }
+                      return k < 6;
+                  }});
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(cancelSound);
+}
+
+TEST(Title, EasedAlphaFollowsTheDegreeSine) {
+    const int expected[] = {0, 44, 87, 127, 163, 195, 220, 239, 251, 254};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Sceneタイトル::EasedAlpha(10 * i), expected[i]) << i;
+    EXPECT_EQ(Sceneタイトル::EasedAlpha(-5), 0);
+    EXPECT_EQ(Sceneタイトル::EasedAlpha(120), 254);
+}
+
+}  // namespace
+}  // namespace halvenne::fronttest

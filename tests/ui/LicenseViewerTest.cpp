@@ -1,0 +1,135 @@
+// The licence viewer: what it reads (with and without a byte-order mark, missing folder or file),
+// how it scrolls, and how it closes.
+#include <string>
+
+#include "UiTestSupport.h"
+#include "gamelib/Input.h"
+#include "support/TestSupport.h"
+#include "ui/MenuEvent.h"
+#include "ui/MenuLicense.h"
+
+namespace halvenne::uitest {
+namespace {
+
+using gamelib::headless::InjectKey;
+using gamelib::headless::InjectMouseButton;
+using gamelib::headless::InjectMouseClick;
+using gamelib::headless::InjectMouseMove;
+using gamelib::headless::InjectMouseWheel;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+class LicenseViewerTest : public UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        InjectMouseMove(10, 590);
+        Poll();
+    }
+    std::string Folder() const { return dir.file("license"); }
+    std::string File() const { return dir.file("license/license.txt"); }
+    // A viewer over a licence file with these bytes.
+    std::unique_ptr<MenuLicense> Viewer(const std::string& bytes) {
+        testsupport::WriteFile(File(), bytes);
+        return std::make_unique<MenuLicense>(Folder(), File());
+    }
+    // One frame of the owner: update, then the close check; false once it closed.
+    static bool Frame(MenuLicense& viewer) {
+        Poll();
+        viewer.Update();
+        return viewer.CheckClose();
+    }
+    static std::string Lines(int n) {
+        std::string text = kBom;
+        for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\r\n";
+        return text;
+    }
+
+    testsupport::TempDir dir;
+};
+
+TEST_F(LicenseViewerTest, TextIsReadWholeWithOrWithoutAByteOrderMark) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"mark and CR LF", kBom + "Koruri\r\nOFL\r\n", u"Koruri\nOFL"},
+        {"no mark", "Koruri\r\nOFL", u"Koruri\nOFL"},
+        {"no mark, LF", "ライセンス\nOFL\n", u"ライセンス\nOFL"},
+        {"empty", "", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Viewer(c.bytes)->text == c.text);
+    }
+}
+
+TEST_F(LicenseViewerTest, AMissingFolderOrFileShowsTheErrorText) {
+    EXPECT_TRUE(MenuLicense(Folder(), File()).text == kLicenseMissingText);  // no folder
+    testsupport::WriteFile(dir.file("license/other.txt"), "x");
+    MenuLicense noFile(Folder(), File());
+    EXPECT_TRUE(noFile.text == kLicenseMissingText);
+    // The error text is short: nothing to scroll.
+    EXPECT_FALSE(noFile.scrollBar.Scrollable());
+}
+
+TEST_F(LicenseViewerTest, ALongTextScrollsByWheelKeysAndThumb) {
+    auto viewer = Viewer(Lines(60));
+    ASSERT_TRUE(viewer->scrollBar.Scrollable());
+    const ScrollBar& bar = viewer->scrollBar;
+    EXPECT_EQ(bar.contentHeight, viewer->textHeight + 8);
+    EXPECT_EQ(bar.thumbHeight, int(500.0f * 504.0f / float(bar.contentHeight)));
+
+    // The opening frame only arms the viewer.
+    InjectMouseWheel(-1);
+    EXPECT_TRUE(Frame(*viewer));
+    EXPECT_EQ(bar.offset, 0);
+
+    InjectMouseWheel(-2);
+    EXPECT_TRUE(Frame(*viewer));
+    EXPECT_EQ(bar.offset, 20);  // 10 pixels a notch
+    EXPECT_EQ(viewer->textOffset, -bar.ContentOffset());
+    EXPECT_LT(viewer->textOffset, 0);
+
+    InjectKey(0x11, true);  // W
+    EXPECT_TRUE(Frame(*viewer));
+    InjectKey(0x11, false);
+    EXPECT_EQ(bar.offset, 10);
+    InjectKey(gamelib::kKeyDown, true);
+    EXPECT_TRUE(Frame(*viewer));
+    InjectKey(gamelib::kKeyDown, false);
+    EXPECT_EQ(bar.offset, 20);
+
+    // Drag the thumb to the bottom: the text's last line comes into view.
+    InjectMouseButton(gamelib::kMouseLeft, 737, 20 + bar.offset + 2, true);
+    EXPECT_TRUE(Frame(*viewer));
+    InjectMouseMove(737, 599);
+    UpdateMouseIdle();
+    EXPECT_TRUE(Frame(*viewer));
+    InjectMouseButton(gamelib::kMouseLeft, 737, 599, false);
+    EXPECT_TRUE(Frame(*viewer));
+    EXPECT_EQ(bar.offset, bar.range);
+    EXPECT_LE(viewer->textOffset + 24 + viewer->textHeight, 518 + 12);
+}
+
+TEST_F(LicenseViewerTest, CancelKeyAndCloseIconCloseTheViewer) {
+    auto viewer = Viewer(Lines(3));
+    // The cancel key is honoured from the opening frame, with the cancel sound.
+    InjectKey(gamelib::kKeyEscape, true);
+    EXPECT_FALSE(Frame(*viewer));
+    InjectKey(gamelib::kKeyEscape, false);
+    EXPECT_TRUE(Playing("data/se/cansel.wav"));
+    EXPECT_FALSE(viewer->armed);
+
+    StopAllEffects();
+    EXPECT_TRUE(Frame(*viewer));  // arms again
+    InjectMouseClick(gamelib::kMouseLeft, 770, 530);
+    UpdateMouseIdle();
+    EXPECT_FALSE(Frame(*viewer));
+    EXPECT_TRUE(Playing("data/se/cansel.wav"));  // the icon's own decide sound
+}
+
+}  // namespace
+}  // namespace halvenne::uitest
