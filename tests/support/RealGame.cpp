@@ -277,10 +277,14 @@ void GameWindow::MoveTo(int workX, int workY) {
 
 void GameWindow::Click(int workX, int workY, int button) {
     if (!Ready()) return;
+    // The game reads its input once an update (30 a second). A cursor hidden after three idle
+    // seconds parks the system pointer in the corner, and the first move brings it back to
+    // where it was hidden: the hand then moves it onto the point again, rests there for a few
+    // updates before it presses, and holds the button for a few more.
     MoveTo(workX, workY);
-    // The game reads its input once an update (30 a second): a press and a release in the same
-    // update still count, but a pause between them is what a hand makes.
-    Pause(0.05);
+    Pause(0.1);
+    MoveTo(workX, workY);
+    Pause(0.1);
     XTestFakeButtonEvent(x_->display, unsigned(button), True, CurrentTime);
     Sync();
     Pause(0.08);

@@ -18,18 +18,41 @@ using testsupport::WindowShot;
 
 // Work-screen points the player aims at.
 constexpr int kNewGameX = 554, kNewGameY = 347;  // はじめから on the title
+constexpr int kYesX = 290, kYesY = 324;          // はい in a question
 
 std::string Describe(gamelib::Pixel p) {
     return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
 }
 
-// The date's text box: the dark blue glass across the lower screen.
-gamelib::Pixel TextBoxGlass(const WindowShot& shot) {
-    return shot.MeanOfWork(110, 460, 690, 500);
-}
-bool ShowsTextBox(const WindowShot& shot) {
-    const gamelib::Pixel p = TextBoxGlass(shot);
-    return p.r < 80 && p.g < 90 && p.b > p.r + 40;
+// What each screen must show, tolerant of the window's scaling: means over regions of the work
+// screen.
+struct Screen {
+    const char* name;
+    int x1, y1, x2, y2;  // a work-screen region
+    bool (*holds)(gamelib::Pixel mean);
+};
+
+// The copyright notice: the white page the ring opens onto, above the notice picture.
+const Screen kCopyright = {
+    "the copyright notice's white page", 200, 150, 300, 180, [](gamelib::Pixel p) {
+        return p.r > 245 && p.g > 245 && p.b > 245;
+    }};
+// The title: the pink face of its first menu button, はじめから, left of its label.
+const Screen kTitle = {
+    "the title's pink はじめから button", 420, 338, 500, 356, [](gamelib::Pixel p) {
+        return testsupport::Near(p, gamelib::Pixel{220, 113, 169, 255}, 30);
+    }};
+// The date: the dark blue glass of its text box across the lower screen, over the room.
+const Screen kTextBox = {"the date's text box", 110, 460, 690, 500, [](gamelib::Pixel p) {
+                             return p.r < 80 && p.g < 90 && p.b > p.r + 40;
+                         }};
+const Screen kRoomSky = {"the sky in the room's window", 510, 90, 590, 170, [](gamelib::Pixel p) {
+                             return p.b > 200 && p.b > p.r + 40;
+                         }};
+
+bool Shows(const WindowShot& shot, const Screen& screen) {
+    return !shot.empty() &&
+           screen.holds(shot.MeanOfWork(screen.x1, screen.y1, screen.x2, screen.y2));
 }
 
 // Writes the screenshot beside the other failure pictures and names it.
@@ -39,20 +62,25 @@ std::string Keep(const WindowShot& shot, const std::string& name) {
     return path;
 }
 
-// From the start of the program to the date's first text box, as a player gets there: the
-// copyright notice hands over to the title by itself (a click hurries it), はじめから starts the
-// date, and the date shows its first line. False, with the test failed, when it does not.
-bool PlayIntoTheDate(GameWindow& window) {
-    const double until = testsupport::Now() + 60;
-    WindowShot shot;
-    while (testsupport::Now() < until) {
-        shot = window.WaitForShot(1.5, ShowsTextBox);
-        if (ShowsTextBox(shot)) return true;
-        window.Click(kNewGameX, kNewGameY);
-    }
-    ADD_FAILURE() << "no text box within a minute; the text box place shows "
-                  << Describe(TextBoxGlass(shot)) << ", last screen in " << Keep(shot, "no-date");
+// Waits for the window to show a screen; false, with the test failed and the last screenshot
+// kept, when it does not within the seconds.
+bool WaitFor(const GameWindow& window, const Screen& screen, double seconds) {
+    const WindowShot shot =
+        window.WaitForShot(seconds, [&](const WindowShot& s) { return Shows(s, screen); });
+    if (Shows(shot, screen)) return true;
+    ADD_FAILURE() << "no " << screen.name << " within " << seconds << " s: the region shows "
+                  << Describe(shot.MeanOfWork(screen.x1, screen.y1, screen.x2, screen.y2))
+                  << "; last screen in " << Keep(shot, "missing-screen");
     return false;
+}
+
+// From the start of the program to the date's first text box, as a player gets there: the
+// copyright notice hands over to the title by itself, はじめから starts the date, and the date
+// shows its room and its first line. False, with the test failed, when it does not.
+bool PlayIntoTheDate(GameWindow& window) {
+    if (!WaitFor(window, kCopyright, 10) || !WaitFor(window, kTitle, 20)) return false;
+    window.Click(kNewGameX, kNewGameY);
+    return WaitFor(window, kTextBox, 20) && WaitFor(window, kRoomSky, 1);
 }
 
 class RealWindow : public ::testing::Test {
@@ -91,6 +119,30 @@ class RealWindow : public ::testing::Test {
     pid_t pid_ = -1;
     std::unique_ptr<GameWindow> window_;
 };
+
+// The window's close request, as a window manager sends it, opens the question over the date;
+// はい ends the game through its shutdown.
+TEST_F(RealWindow, CloseRequestAsksFirstAndYesEndsTheGame) {
+    ASSERT_TRUE(PlayIntoTheDate(*window_));
+    const WindowShot before = window_->Shot();
+    window_->RequestClose();
+    // The question dims the date behind it: its sky darkens, but stays in sight.
+    const Screen& r = kRoomSky;
+    const gamelib::Pixel sky = before.MeanOfWork(r.x1, r.y1, r.x2, r.y2);
+    const auto asking = [&](const WindowShot& s) {
+        const gamelib::Pixel now = s.MeanOfWork(r.x1, r.y1, r.x2, r.y2);
+        const double ratio = double(now.r + now.g + now.b) / (sky.r + sky.g + sky.b + 1);
+        return !s.empty() && ratio > 0.5 && ratio < 0.85;
+    };
+    const WindowShot question = window_->WaitForShot(5, asking);
+    ASSERT_TRUE(asking(question)) << "no question: the sky shows "
+                                  << Describe(question.MeanOfWork(r.x1, r.y1, r.x2, r.y2))
+                                  << " after " << Describe(sky) << "; "
+                                  << Keep(question, "no-question");
+    window_->Click(kYesX, kYesY);
+    EXPECT_EQ(Ended(20), 0) << testsupport::ReadFile(game_.errors());
+    ExpectSettingsWritten();
+}
 
 // A quit signal while the date runs ends the game through its shutdown too.
 TEST_F(RealWindow, SigtermInTheDateEndsTheGameWithItsFilesWritten) {
