@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/RealGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ std::vector<SaveKind> SaveKinds() {
           {"keypad.ini", Corpus("keypad/spacing.ini")}},
          [](pid_t pid, testsupport::GameWindow*) { kill(pid, SIGTERM); },
          {"the settings could not be saved", "the key assignments could not be saved"}},
+        // The window manager's close request opens the question, which saves the settings while
+        // it waits for the answer. A failure there is silent; the shutdown tries again and
+        // reports.
+        {"settings while the close question is open",
+         Video::Window,
+         {{"system.dat", Corpus("systemdata/v20-lf.dat")}},
+         [](pid_t, testsupport::GameWindow* window) { window->RequestClose(); },
+         {"the settings could not be saved"}},
     };
 }
 
@@ -107,7 +116,10 @@ Running Start(const InstalledGame& game, const SaveKind& kind) {
 
 class SaveFaults : public ::testing::Test {
   protected:
+    void SetUp() override { ASSERT_TRUE(display_.ready()) << display_.problem(); }
     std::string user() const { return game_.file("user"); }
+    // For the saves that need a window.
+    testsupport::VirtualDisplay display_;
     InstalledGame game_;
 };
 
@@ -120,8 +132,8 @@ TEST_F(SaveFaults, KilledWhileSavingLeavesOldOrNewFilesAndNoLeftovers) {
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
 
-    // Without a kill: the new version of each file, and how long the save takes from its ask
-    // to the game's end.
+    // Without a kill: how long the save takes from its ask until every file is new, and the new
+    // version of each file, with what the game's end writes besides.
     std::vector<PlayerFiles> after;
     std::vector<double> saveSeconds;
     for (const SaveKind& kind : kinds) {
@@ -131,11 +143,16 @@ TEST_F(SaveFaults, KilledWhileSavingLeavesOldOrNewFilesAndNoLeftovers) {
         ASSERT_GT(run.pid, 0);
         const double asked = testsupport::Now();
         kind.makeSave(run.pid, run.window.get());
-        ASSERT_EQ(testsupport::ExitStatus(run.pid, 20), 0);
+        const auto saved = [&] {
+            for (const auto& [name, bytes] : kind.before)
+                if (testsupport::ReadFile(user() + "/" + name) == bytes) return false;
+            return true;
+        };
+        while (!saved() && testsupport::Now() - asked < 20) testsupport::Pause(0.002);
         saveSeconds.push_back(testsupport::Now() - asked);
+        ASSERT_TRUE(saved()) << "not saved within 20 s";
+        EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 20), 0);
         after.push_back(ReadUserFolder(user()));
-        for (const auto& [name, bytes] : kind.before)
-            ASSERT_NE(after.back().at(name), bytes) << name << " was not saved anew";
         fs::remove_all(user());
         fs::create_directory(user());
     }
@@ -145,7 +162,10 @@ TEST_F(SaveFaults, KilledWhileSavingLeavesOldOrNewFilesAndNoLeftovers) {
         const size_t k = size_t(round) % kinds.size();
         const SaveKind& kind = kinds[k];
         SCOPED_TRACE(kind.name + ", kill " + std::to_string(round));
-        // Each round saves over the old version again.
+        // Each round saves over the old version again, from the files of its own kind alone;
+        // what the last kill left in progress stays for the start to clear.
+        for (const auto& [name, bytes] : ReadUserFolder(user()))
+            if (!IsSaveInProgress(name)) fs::remove(user() + "/" + name);
         WriteUserFolder(user(), kind.before);
         Running run = Start(game_, kind);
         ASSERT_GT(run.pid, 0);
@@ -217,7 +237,8 @@ TEST_F(SaveFaults, FullFileSystemFailsEverySaveVisiblyAndKeepsEveryFile) {
         Running run = Start(game_, kind);
         ASSERT_GT(run.pid, 0);
         kind.makeSave(run.pid, run.window.get());
-        EXPECT_EQ(testsupport::ExitStatus(run.pid, 20), 0);
+        testsupport::Pause(1);  // the question saves at once; a shutdown ends by itself
+        EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 20), 0);
         const std::string errors = testsupport::ReadFile(game_.errors());
         for (const std::string& report : kind.failureReports)
             EXPECT_NE(errors.find(report), std::string::npos)
