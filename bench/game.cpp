@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "support/RealGame.h"
+#include "support/GameWindow.h"
 #include "support/VirtualDisplay.h"
 
 namespace {

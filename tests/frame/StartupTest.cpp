@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "LoopHarness.h"
-#include "support/RealGame.h"
+#include "support/InstalledGame.h"
 #include "support/VirtualDisplay.h"
 #include "files/FilesTestSupport.h"
 #include "frame/Globals.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "support/RealGame.h"
+#include "support/GameWindow.h"
 #include "support/Screenshot.h"
 #include "support/VirtualDisplay.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RealGame.h"
+#include "support/GameWindow.h"
 #include "support/VirtualDisplay.h"
 
 namespace {
