@@ -64,13 +64,15 @@ BENCHMARK(BM_GameStartupToFirstFrame)
     ->Unit(benchmark::kMillisecond);
 
 // Work-screen points the automatic player aims at: the first choice of a date (always one with
-// no condition in the demo), and はじめから on the title.
+// no condition in the demo), the looks scene's button that accepts her (between the third and
+// fourth choice, where a date has none), and はじめから on the title.
 constexpr int kFirstChoiceX = 400, kFirstChoiceY = 117;
+constexpr int kAcceptX = 400, kAcceptY = 280;
 constexpr int kNewGameX = 554, kNewGameY = 347;
 
 // Plays for the given minutes as an idle player would: the auto mode key (A by default) lets
-// the date read itself, and every few seconds a click takes the first choice, or starts a new
-// date from the title. The resident memory after the first minute and at the end.
+// the date read itself, and every few seconds a click takes the first choice, accepts her looks,
+// or starts a new date from the title. The resident memory after the first minute and at the end.
 void BM_GameResidentMemoryInAutoPlay(benchmark::State& state) {
     const double minutes = double(state.range(0));
     testsupport::VirtualDisplay display(1024, 768);
@@ -88,6 +90,7 @@ void BM_GameResidentMemoryInAutoPlay(benchmark::State& state) {
         const double start = Now();
         for (int step = 0; Now() - start < minutes * 60; ++step) {
             window.Click(kFirstChoiceX, kFirstChoiceY);
+            if (step % 2 == 1) window.Click(kAcceptX, kAcceptY);
             if (step % 4 == 3) window.Click(kNewGameX, kNewGameY);
             Pause(0.3);
             window.PressKey("a");
