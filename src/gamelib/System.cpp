@@ -291,6 +291,34 @@ void Present() {
     if (detail::WindowStarted()) detail::WindowPresent(settings().presentInterval);
 }
 
+void MinimizeWindow() {
+    if (IsHeadless()) {
+        hl().minimized = true;
+        return;
+    }
+    if (detail::WindowStarted()) detail::WindowMinimize();
+}
+
+void RestoreWindow() {
+    if (IsHeadless()) {
+        hl().minimized = false;
+        return;
+    }
+    if (detail::WindowStarted()) detail::WindowRestore();
+}
+
+void KeepWindowAlive() {
+    if (IsHeadless()) {
+        ++hl().presents;
+        return;
+    }
+    if (!detail::WindowStarted()) return;
+    // A quit signal stays noted for the loop's next ProcessMessages.
+    detail::WindowPump();
+    detail::WindowPresent(settings().presentInterval);
+    settings().presentedSinceMessages = true;
+}
+
 void SetSystemCursorVisible(bool visible) {
     settings().cursorVisible = visible;
     if (!IsHeadless() && detail::WindowStarted()) detail::WindowSetCursorVisible(visible);

@@ -318,6 +318,13 @@ void WindowSetTitle(const std::string& title) {
 bool WindowMinimized() {
     return g_win.minimized;
 }
+void WindowMinimize() {
+    SDL_MinimizeWindow(g_win.window);
+}
+void WindowRestore() {
+    SDL_RestoreWindow(g_win.window);
+    g_win.dirty = true;
+}
 bool WindowActive() {
     return g_win.active;
 }

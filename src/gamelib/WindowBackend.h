@@ -19,6 +19,9 @@ void WindowPresent(int64_t interval);
 void WindowApplySize(int w, int h, bool windowed);
 void WindowSetTitle(const std::string& titleUtf8);
 bool WindowMinimized();
+// Asks the desktop to minimise or restore the window; a desktop that refuses changes nothing.
+void WindowMinimize();
+void WindowRestore();
 bool WindowActive();
 void WindowDesktopSize(int* w, int* h);
 void WindowSetCursorVisible(bool visible);
