@@ -253,11 +253,7 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrontDoorRun run;
-        if (c.demoStub) {
-            const std::string stub = testsupport::RuntimeDir() + "/data/api.exe";
-            ASSERT_EQ(access(stub.c_str(), X_OK), 0) << "the demo data lacks its helper program";
-            ASSERT_EQ(symlink(stub.c_str(), run.Path("data/api.exe").c_str()), 0);
-        }
+        if (c.demoStub) testsupport::LinkDemoData(run.Path(""), {"data/api.exe"});
         run.Start([] { return std::make_unique<Sceneタイトル>(); },
                   [] { g_systemData->routeClearBits = 0x1f; });
         auto title = [&] { return run.scene<Sceneタイトル>(); };
