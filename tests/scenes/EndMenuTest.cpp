@@ -12,6 +12,7 @@
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/Font.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/SceneADV.h"
@@ -163,6 +164,36 @@ TEST(EndMenu, EarnedPointsFollowTheSinglePrecisionFormula) {
                                                                   c.intimacyLine, c.actionLine}));
         EXPECT_EQ(g_coupleData->intimacy, c.newIntimacy);
     }
+}
+
+TEST(EndMenu, ANoticeRisesHoldsAndFallsOverEightyUpdates) {
+    FrontDoorRun run;
+    run.Start([] { return std::make_unique<SceneEndMenu>(false); });
+    EndMenuNotice notice;
+    EXPECT_TRUE(notice.done()) << "a notice without a text is never shown";
+    notice.SetText(u"行動ボーナス ❤×1.5");
+    EXPECT_EQ(notice.x + gamelib::GetStringWidth(notice.text, notice.font), 790);
+    struct Step {
+        int after;  // updates
+        int phase;
+        int alpha, y;  // truncated
+    };
+    // 23 rising updates (alpha past 255, 20 pixels up), 45 holding, 12 falling.
+    const Step steps[] = {
+        {1, EndMenuNotice::kRising, 12, 71},    {22, EndMenuNotice::kRising, 267, 51},
+        {23, EndMenuNotice::kHolding, 279, 50}, {67, EndMenuNotice::kHolding, 279, 50},
+        {68, EndMenuNotice::kFalling, 279, 50}, {69, EndMenuNotice::kFalling, 258, 49},
+        {79, EndMenuNotice::kFalling, 45, 42},  {80, EndMenuNotice::kDone, 24, 42}};
+    int done = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.after);
+        for (; done < s.after; ++done) notice.Update();
+        EXPECT_EQ(notice.phase, s.phase);
+        EXPECT_EQ(static_cast<int>(notice.alpha), s.alpha);
+        EXPECT_EQ(static_cast<int>(notice.y), s.y);
+    }
+    notice.Update();
+    EXPECT_EQ(notice.stepCount, 80) << "a done notice stands still";
 }
 
 TEST(EndMenu, TheAwardKeepsTheHeartPointsWithinZeroToAThousand) {
