@@ -7,6 +7,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
@@ -69,12 +70,9 @@ void EndMenuNotice::Update() {
 
 void EndMenuNotice::Draw() const {
     if (phase == kDone) return;
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
     // The level rises above 255 while rising; the library clamps it.
-    gamelib::SetBlend(gamelib::kBlendAlpha, static_cast<int>(alpha));
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, static_cast<int>(alpha));
     gamelib::DrawString(x, static_cast<int>(y), text, kNoticeColour, font);
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

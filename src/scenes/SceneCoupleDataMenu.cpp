@@ -8,6 +8,7 @@
 #include "frame/GirlfriendPicture.h"
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "scenes/SceneFactory.h"
 #include "ui/CancelInput.h"
@@ -248,27 +249,28 @@ NextScene SceneCoupleDataMenu::Update() {
 void SceneCoupleDataMenu::Draw() {
     gamelib::DrawPicture(0, 0, background, true);
     backdrop.Draw();
-    const int target = gamelib::GetDrawTarget();
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    // 254, not 255, when fully faded in.
-    const int alpha = static_cast<int>(255.0f * DegreeSine(fade));
-    const int slot = PreviewedSlot();
-    if (slot >= 0 && gamelib::SetDrawTarget(previewScreen)) {
-        gamelib::ClearDrawTarget();
-        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-        gamelib::DrawPicture(0, 0, bodyPictures[slot], true);
-        gamelib::DrawPicture(0, 0, facePictures[slot], true);
-        gamelib::SetDrawTarget(target);
+    {
+        // 254, not 255, when fully faded in.
+        const int alpha = static_cast<int>(255.0f * DegreeSine(fade));
+        gamelib::BlendGuard blend;
+        const int slot = PreviewedSlot();
+        if (slot >= 0) {
+            {
+                gamelib::DrawTargetGuard target(previewScreen);
+                gamelib::ClearDrawTarget();
+                gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+                gamelib::DrawPicture(0, 0, bodyPictures[slot], true);
+                gamelib::DrawPicture(0, 0, facePictures[slot], true);
+            }
+            gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
+            gamelib::DrawPicture(0, 0, previewScreen, true);
+            cardGauge.Draw();
+        }
         gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
-        gamelib::DrawPicture(0, 0, previewScreen, true);
-        cardGauge.Draw();
+        for (auto& button : slotButtons)
+            if (button) button->Draw();
+        backButton.Draw();
     }
-    gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
-    for (auto& button : slotButtons)
-        if (button) button->Draw();
-    backButton.Draw();
-    gamelib::SetBlend(mode, level);
     if (overwriteOpen) overwriteQuestion.Draw();
     if (failureOpen) failureNotice.Draw();
     DrawMouseCursor();
@@ -276,7 +278,7 @@ void SceneCoupleDataMenu::Draw() {
 
 void SceneCoupleDataMenu::RestoreGraphics() {
     if (!GraphicsResetPending) return;
-    const int target = gamelib::GetDrawTarget();
+    gamelib::DrawTargetGuard target;
     backdrop.RestoreGraphics();
     for (auto& button : slotButtons)
         if (button) button->RestoreGraphics();
@@ -296,7 +298,6 @@ void SceneCoupleDataMenu::RestoreGraphics() {
             DrawGirlfriendFace(r.nose, r.mouth, r.frontHair, r.eye, facePictures[slot]);
         }
     }
-    gamelib::SetDrawTarget(target);
 }
 
 }  // namespace halvenne

@@ -13,6 +13,7 @@
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "scenes/HelperProgram.h"
 #include "scenes/SceneFactory.h"
@@ -423,9 +424,16 @@ NextScene SceneEndMenu::Update() {
 void SceneEndMenu::Draw() {
     gamelib::DrawPicture(0, 0, background, true);
     backdrop.Draw();
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, Sceneタイトル::EasedAlpha(alphaStep));
+    DrawMenu();
+    if (unsavedOpen) unsavedQuestion.Draw();
+    if (heartTutorialOpen) heartTutorial.Draw();
+    if (tutorialPending) coupleTutorial.Draw();
+    if (unlockOpen) unlockNotice.Draw();
+    DrawMouseCursor();
+}
+
+void SceneEndMenu::DrawMenu() {
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, Sceneタイトル::EasedAlpha(alphaStep));
     if (alphaStep >= kFullStep)
         if (EndMenuNotice* n = CurrentNotice()) n->Draw();
     gamelib::DrawString((800 - kindWidth) / 2, kKindY, kindText, kKindColour, kindFont);
@@ -441,12 +449,6 @@ void SceneEndMenu::Draw() {
     buttons[kSameCoupleId]->Draw();
     buttons[kTitleId]->Draw();
     heartGauge.Draw();
-    gamelib::SetBlend(mode, level);
-    if (unsavedOpen) unsavedQuestion.Draw();
-    if (heartTutorialOpen) heartTutorial.Draw();
-    if (tutorialPending) coupleTutorial.Draw();
-    if (unlockOpen) unlockNotice.Draw();
-    DrawMouseCursor();
 }
 
 void SceneEndMenu::RestoreGraphics() {

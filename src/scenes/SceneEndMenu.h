@@ -95,6 +95,8 @@ class SceneEndMenu : public AbsScene {
     // when the couple is not saved.
     void LeaveOrAsk(int event);
     NextScene Leave();
+    // The notice, the texts, the buttons and the gauge at the fade's level.
+    void DrawMenu();
     EndMenuNotice* CurrentNotice();
     void BuildCursorGrid();
 

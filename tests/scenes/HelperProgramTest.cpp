@@ -16,6 +16,7 @@
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
@@ -81,12 +82,11 @@ std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
     const int painted = gamelib::CreateScreen(800, 600, true);
     const int straight = gamelib::CreateScreen(800, 600, true);
     const int park = gamelib::LoadPicture("data/img/park_entrance.png");
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-    EXPECT_TRUE(
-        PaintEndStillOverPark(painted, park, p.hair, p.body, p.nose, p.mouth, p.frontHair, p.eye));
-    gamelib::SetBlend(mode, level);
+    {
+        gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
+        EXPECT_TRUE(PaintEndStillOverPark(painted, park, p.hair, p.body, p.nose, p.mouth,
+                                          p.frontHair, p.eye));
+    }
     EXPECT_TRUE(gamelib::FilterToStraight(painted, straight));
     std::vector<gamelib::Pixel> px;
     int w = 0, h = 0;
