@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/System.h"
+
 namespace halvenne::platform {
 
 // Called again and again while a program runs, about once an update step.
@@ -31,8 +33,9 @@ class ProgramLauncher {
 // own signal handling put back to the default.
 class SpawnLauncher final : public ProgramLauncher {
   public:
-    // tickMicros: the time between two ticks.
-    explicit SpawnLauncher(int64_t tickMicros = 1000000 / 30) : tickMicros_(tickMicros) {}
+    // tickMicros: the time between two ticks, one update step unless told otherwise.
+    explicit SpawnLauncher(int64_t tickMicros = 1000000 / gamelib::kUpdatesPerSecond)
+        : tickMicros_(tickMicros) {}
     bool RunAndWait(const std::vector<std::string>& arguments, const WaitTick& tick) override;
 
   private:

@@ -9,6 +9,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -30,7 +31,8 @@ constexpr float kFallAlpha = 637.5f;
 constexpr float kFallY = 20.0f;
 
 float UpdatesPerSecond() {
-    return g_systemData ? std::max(1.0f, g_systemData->fps) : 30.0f;
+    return g_systemData ? std::max(1.0f, g_systemData->fps)
+                        : static_cast<float>(gamelib::kUpdatesPerSecond);
 }
 
 }  // namespace
