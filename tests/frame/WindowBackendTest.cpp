@@ -79,6 +79,19 @@ std::vector<gamelib::Pixel> Pattern(int seed) {
     return px;
 }
 
+// Starts the library with a shown 800x600 window and no sound device: empty, or why it could
+// not.
+std::string StartShownWindow() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    gamelib::SetBackend(gamelib::Backend::Window);
+    gamelib::SetWindowSize(800, 600);
+    gamelib::SetWindowed(true);
+    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
+    gamelib::ShowWindow();
+    gamelib::SetSampling(gamelib::kSampleBilinear);
+    return "";
+}
+
 // Plays a few frames in each window size the way the frame loop draws them, and checks after
 // each that the window shows exactly the work screen, that an unchanged frame uploads nothing
 // and that a one-pixel change uploads a small rectangle around that pixel.
@@ -87,13 +100,7 @@ std::string CheckPresents() {
     auto expect = [&](bool ok, const std::string& what) {
         if (!ok) problems += what + "\n";
     };
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    gamelib::SetBackend(gamelib::Backend::Window);
-    gamelib::SetWindowSize(800, 600);
-    gamelib::SetWindowed(true);
-    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
-    gamelib::ShowWindow();
-    gamelib::SetSampling(gamelib::kSampleBilinear);
+    if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
     const int work = gamelib::CreateScreen(800, 600, false);
     const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(7));
     struct Size {
@@ -186,13 +193,7 @@ std::string CheckWaiting() {
     auto expect = [&](bool ok, const std::string& what) {
         if (!ok) problems += what + "\n";
     };
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    gamelib::SetBackend(gamelib::Backend::Window);
-    gamelib::SetWindowSize(800, 600);
-    gamelib::SetWindowed(true);
-    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
-    gamelib::ShowWindow();
-    gamelib::SetSampling(gamelib::kSampleBilinear);
+    if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
     const int work = gamelib::CreateScreen(800, 600, false);
     const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(3));
     gamelib::SetDrawTarget(work);
