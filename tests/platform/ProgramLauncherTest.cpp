@@ -104,7 +104,11 @@ TEST(ProgramLauncher, OnlyTheStandardStreamsAndNoBlockedSignalsAreInherited) {
         Script(dir, "api.exe",
                "{ [ -e /proc/$$/fd/57 ] && echo open57 || echo closed57\n"
                "  for f in 0 1 2; do [ -e /proc/$$/fd/$f ] && echo open$f; done\n"
-               "  grep '^SigBlk' /proc/$$/status; } > '" +
+               // Read by the shell itself: a child would see the shell's mask while
+               // the shell forks it, with every signal blocked for that moment.
+               "  while IFS= read -r line; do\n"
+               "    case \"$line\" in SigBlk*) echo \"$line\";; esac\n"
+               "  done < /proc/$$/status; } > '" +
                    dir.file("out") + "'\n");
     const bool started = SpawnLauncher().RunAndWait({program}, nullptr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
