@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -63,16 +64,27 @@ BENCHMARK(BM_GameStartupToFirstFrame)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// Work-screen points the automatic player aims at: the first choice of a date (always one with
-// no condition in the demo), the looks scene's button that accepts her (between the third and
-// fourth choice, where a date has none), and はじめから on the title.
-constexpr int kFirstChoiceX = 400, kFirstChoiceY = 117;
-constexpr int kAcceptX = 400, kAcceptY = 280;
-constexpr int kNewGameX = 554, kNewGameY = 347;
+// Work-screen points the automatic player aims at, besides the first choice of a date (always
+// one with no condition in the demo): one more each step, in turn, so that every scene around
+// the date is passed. Each lies where the date has no choice or only a last one.
+struct Point {
+    int x, y;
+};
+constexpr Point kFirstChoice = {400, 117};
+constexpr Point kInTurn[] = {
+    {400, 280},  // the looks scene: accept her
+    {510, 477},  // a tutorial's 次へ
+    {400, 324},  // a notice's ＯＫ
+    {399, 354},  // the end menu's タイトルに戻る (three buttons)
+    {399, 434},  // the end menu's タイトルに戻る (five buttons)
+    {290, 324},  // はい to its question
+    {554, 347},  // the title's はじめから
+};
 
 // Plays for the given minutes as an idle player would: the auto mode key (A by default) lets
-// the date read itself, and every few seconds a click takes the first choice, accepts her looks,
-// or starts a new date from the title. The resident memory after the first minute and at the end.
+// the date read itself, and every few seconds a click takes the first choice, and another one
+// moves on whatever scene is around the date. The resident memory after the first minute and at the
+// end.
 void BM_GameResidentMemoryInAutoPlay(benchmark::State& state) {
     const double minutes = double(state.range(0));
     testsupport::VirtualDisplay display(1024, 768);
@@ -89,9 +101,9 @@ void BM_GameResidentMemoryInAutoPlay(benchmark::State& state) {
         }
         const double start = Now();
         for (int step = 0; Now() - start < minutes * 60; ++step) {
-            window.Click(kFirstChoiceX, kFirstChoiceY);
-            if (step % 2 == 1) window.Click(kAcceptX, kAcceptY);
-            if (step % 4 == 3) window.Click(kNewGameX, kNewGameY);
+            window.Click(kFirstChoice.x, kFirstChoice.y);
+            const Point& next = kInTurn[size_t(step) % std::size(kInTurn)];
+            window.Click(next.x, next.y);
             Pause(0.3);
             window.PressKey("a");
             Pause(1.5);
