@@ -73,7 +73,7 @@ struct Point {
 constexpr Point kFirstChoice = {400, 117};
 constexpr Point kInTurn[] = {
     {400, 280},  // the looks scene: accept her
-    {510, 477},  // a tutorial's 次へ
+    {510, 490},  // a tutorial's 次へ (below the title's ゲーム終了)
     {400, 324},  // a notice's ＯＫ
     {399, 354},  // the end menu's タイトルに戻る (three buttons)
     {399, 434},  // the end menu's タイトルに戻る (five buttons)
@@ -111,6 +111,7 @@ void BM_GameResidentMemoryInAutoPlay(benchmark::State& state) {
         }
         last = ResidentMegabytes(pid);
         Quit(pid);
+        if (last == 0 || firstMinute == 0) return state.SkipWithError("the game ended in play");
         state.SetIterationTime(Now() - start);
     }
     state.counters["resident_MB"] = last;

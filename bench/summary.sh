@@ -22,7 +22,7 @@ function field(line) {
     return line
 }
 function row(what, measured, goal, ok) {
-    printf "%-46s %12s   %-16s %s\n", what, measured, goal, ok ? "ok" : "OVER"
+    printf "%-64s %10s   %-16s %s\n", what, measured, goal, ok ? "ok" : "OVER"
 }
 /"name":/       { name = field($0); label = ""; realTime = ""; unit = ""; runType = "" }
 /"run_type":/   { runType = field($0) }
@@ -47,7 +47,7 @@ function row(what, measured, goal, ok) {
     name = ""
 }
 END {
-    printf "\n%-46s %12s   %-16s %s\n", "measured", "value", "goal", ""
+    printf "\n%-64s %10s   %-16s %s\n", "measured", "value", "goal", ""
     for (i = 1; i <= scenes; i++) {
         s = order[i]
         row("heaviest frame of the " s " (" frameName[s] ")", sprintf("%.3f ms", frame[s]),
