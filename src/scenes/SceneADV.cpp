@@ -76,12 +76,12 @@ SceneArgs CopyrightArgs(bool toTitle) {
 
 }  // namespace
 
-SceneADV::SceneADV(bool resume) : SceneADV(std::make_shared<StandInBacklog>(), resume, false) {}
+SceneADV::SceneADV(bool resume) : SceneADV(std::make_shared<MenuADVバックログ>(), resume, false) {}
 
-SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog)
+SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog)
     : SceneADV(std::move(backlog), false, true) {}
 
-SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool continuing)
+SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume, bool continuing)
     : AbsScene(kSceneADV, false),
       backlogWindow(std::move(backlog)),
       textBox(this),
@@ -114,8 +114,9 @@ SceneADV::~SceneADV() {
     heartParticles.FreeAll();
     if (monoScreen != 0) gamelib::ReleasePicture(monoScreen);
     sePlayer.Stop();
-    // A tall picture of this date must not shrink the people of the next one.
-    for (auto& slot : characterSlots) slot->ResetScale();
+    // A tall picture of this date must not shrink the people of the next scene: the scale is
+    // shared by the whole process.
+    ADVCharacterSlot::sharedScale = 1.0f;
 }
 
 void SceneADV::OnEnter() {
@@ -134,6 +135,8 @@ void SceneADV::RestoreGraphics() {
     MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124);
     MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER", "data/img/namebox.png", 215, 64);
     textBox.commandBox.RestoreGraphics();
+    if (backlogWindow) backlogWindow->RestoreGraphics();
+    systemMenu.RestoreGraphics();
     for (auto& b : choiceButtons) b->RestoreGraphics();
     for (auto& slot : characterSlots) slot->RestoreGraphics();
     resumeFailDialog.RestoreGraphics();
@@ -526,16 +529,21 @@ void SceneADV::Draw() {
         return;
     }
     if (engine->systemMenuOpen) {
+        ADVDrawRecorder::Note("system menu");
         systemMenu.Draw();
         finish();
         return;
     }
     if (textBoxHidden) {
-        if (engine->backlogOpen && backlogWindow) backlogWindow->Draw();
+        if (engine->backlogOpen && backlogWindow) {
+            ADVDrawRecorder::Note("backlog");
+            backlogWindow->Draw();
+        }
         finish();
         return;
     }
     if (engine->backlogOpen) {
+        ADVDrawRecorder::Note("backlog");
         if (backlogWindow) backlogWindow->Draw();
         finish();
         return;

@@ -15,8 +15,8 @@
 #include "adv/ObjADVTextBox.h"
 #include "adv/PartsHeartGauge.h"
 #include "adv/SNSView.h"
-#include "adv/StandInBacklog.h"
-#include "adv/StandInSystemMenu.h"
+#include "adv/MenuADVバックログ.h"
+#include "ui/MenuSystem.h"
 #include "frame/AbsScene.h"
 #include "ui/MenuDialogOk.h"
 
@@ -36,7 +36,7 @@ class SceneADV : public AbsScene {
     explicit SceneADV(bool resume);
     // The running play coming back from the girlfriend's looks or the opening: the engine and
     // the saved data stay as they are.
-    explicit SceneADV(std::shared_ptr<StandInBacklog> backlog);
+    explicit SceneADV(std::shared_ptr<MenuADVバックログ> backlog);
     ~SceneADV() override;
 
     NextScene Update() override;
@@ -51,8 +51,8 @@ class SceneADV : public AbsScene {
     // waits for input, goes on in the next update instead of spinning for ever.
     static constexpr int kMaxPassesPerUpdate = 2048;
 
-    std::shared_ptr<StandInBacklog> backlogWindow;
-    StandInSystemMenu systemMenu;
+    std::shared_ptr<MenuADVバックログ> backlogWindow;
+    MenuSystem systemMenu{false};
     ObjADVTextBox textBox;
     ADVWaitTimer waitTimer;
     SNSView snsView;
@@ -77,7 +77,7 @@ class SceneADV : public AbsScene {
     int resumedChunk = 0;
 
   private:
-    SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool continuing);
+    SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume, bool continuing);
     // One pass; sets *stop when this update must run no further pass.
     std::unique_ptr<AbsScene> RunPass(ADVEngine& engine, bool* stop);
     std::unique_ptr<AbsScene> RunCommandOfScene(ADVEngine& engine, bool* stop);

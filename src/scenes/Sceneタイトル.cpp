@@ -414,6 +414,7 @@ void Sceneタイトル::RestoreGraphics() {
     backdrop.RestoreGraphics();
     stripe->RestoreGraphics();
     menuButtons[0]->RestoreGraphics();
+    systemMenu.RestoreGraphics();
     questionnaireQuestion.RestoreGraphics();
     resumeQuestion.RestoreGraphics();
     unlockNotice.RestoreGraphics();

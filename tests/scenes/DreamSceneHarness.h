@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "adv/StandInBacklog.h"
+#include "adv/MenuADVバックログ.h"
 #include "frame/MainLoopGame.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneDream.h"
@@ -43,7 +43,7 @@ class DreamRun {
     SceneADV* adv();
     std::string Path(const std::string& relativePath) const { return dir_.file(relativePath); }
 
-    std::shared_ptr<StandInBacklog> backlog = std::make_shared<StandInBacklog>();
+    std::shared_ptr<MenuADVバックログ> backlog = std::make_shared<MenuADVバックログ>();
 
   private:
     testsupport::TempDir dir_;
