@@ -285,7 +285,7 @@ TEST(SystemMenuPictures, TheKeyPanelOverTheDate) {
     run.Start();
     Inputs in;
     AddClick(in, 4, kTabX, TabY(3));
-    in.push_back({7, [] { InjectMouseMove(790, 20); }});
+    in.push_back({7, [] { InjectMouseMove(820, 20); }});  // no cursor drawn
     bool compared = false;
     RunMenu(run, in, 10, [&](int u) {
         if (u != 9) return;
