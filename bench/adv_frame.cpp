@@ -1,7 +1,8 @@
 // Whole frames, update and draw: the date screen (a background, a text box with three lines, the
 // name box and the click-wait marker), and beside it the title menu (background, 50 particles,
-// strips, logo, four buttons, gauge) and the copyright wipe, each also as a multiple of the date
-// frame measured in the same run.
+// strips, logo, four buttons, gauge), the copyright wipe, the system menu's key panel over the
+// date and the date's backlog holding 500 entries, each also as a multiple of the date frame
+// measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "scenes/SceneCopyright.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
+#include "ui/MenuEvent.h"
 
 namespace {
 
@@ -102,15 +104,17 @@ double TimeFrames(int n, Frame frame) {
 }
 
 // Runs one frame of another scene per iteration and reports it as a multiple of the date frame,
-// timed just before in the same process.
-template <typename Frame>
-void RunBesideTheDate(benchmark::State& state, Frame frame) {
+// timed just before in the same process. prepare runs between the two: a new date resets the
+// engine, so state the measured frames need is set up there.
+template <typename Frame, typename Prepare = void (*)()>
+void RunBesideTheDate(benchmark::State& state, Frame frame, Prepare prepare = [] {}) {
     double datePerFrame = 0;
     {
         const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
         if (!date) return state.SkipWithError("no Click");
         datePerFrame = TimeFrames(200, [&date] { DateFrame(date.get()); });
     }
+    prepare();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) frame();
     const double perFrame =
@@ -143,5 +147,48 @@ void BM_CopyrightWipeFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CopyrightWipeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SystemMenuOverDateFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
+    if (!date) return state.SkipWithError("no Click");
+    RunBesideTheDate(
+        state, [&] { DateFrame(date.get()); },
+        [&] {
+            halvenne::g_advEngine->systemMenuOpen = true;
+            date->Update();  // arms the menu
+            date->systemMenu.PostEvent(halvenne::kEventTabKeys);
+            date->Update();
+        });
+    halvenne::g_advEngine->systemMenuOpen = false;
+}
+BENCHMARK(BM_SystemMenuOverDateFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Backlog500Frame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
+    if (!date) return state.SkipWithError("no Click");
+    halvenne::ADVEngine& engine = *halvenne::g_advEngine;
+    RunBesideTheDate(
+        state, [&] { DateFrame(date.get()); },
+        [&] {
+            // The record takes a chunk each time the chunk on screen changes: two alternating
+            // copies of the script's chunk fill it.
+            engine.chunks.push_back(engine.chunks[0]);
+            halvenne::MenuADVバックログ& backlog = *date->backlogWindow;
+            for (uint32_t k = 0; k < 600; ++k) {
+                engine.currentChunk = k % 2;
+                backlog.Update();
+            }
+            engine.chunks.pop_back();
+            engine.currentChunk = 0;
+            engine.backlogOpen = true;
+            date->Update();  // opens it, scrolled to the bottom
+            if (backlog.entries.size() != halvenne::MenuADVバックログ::kMaxEntries || !backlog.opened)
+                state.SkipWithError("the backlog was not filled and opened");
+        });
+    engine.backlogOpen = false;
+}
+BENCHMARK(BM_Backlog500Frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

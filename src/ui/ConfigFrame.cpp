@@ -4,6 +4,7 @@
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "gamelib/Graphics.h"
+#include "ui/BoxFills.h"
 #include "ui/ConfigColours.h"
 #include "ui/OffscreenPainter.h"
 
@@ -55,8 +56,28 @@ void ConfigFrame::DrawStretched(int frame, int x1, int y1, int x2, int y2) {
     gamelib::DrawPicturePart(x2 - kC, y1, kW - kC, 0, kC, kC, frame, true);
     gamelib::DrawPicturePart(x1, y2 - kC, 0, kH - kC, kC, kC, frame, true);
     gamelib::DrawPicturePart(x2 - kC, y2 - kC, kW - kC, kH - kC, kC, kC, frame, true);
+    // The middle column over the whole height, then the sides of the middle rows beside it:
+    // the frame is one even pink there, so no pixel is drawn twice.
     gamelib::DrawPicturePartStretch(x1 + kC, y1, x2 - kC, y2, kC, 0, kW - 2 * kC, kH, frame, true);
-    gamelib::DrawPicturePartStretch(x1, y1 + kC, x2, y2 - kC, 0, kC, kW, kH - 2 * kC, frame, true);
+    gamelib::DrawPicturePartStretch(x1, y1 + kC, x1 + kC, y2 - kC, 0, kC, kC, kH - 2 * kC, frame,
+                                    true);
+    gamelib::DrawPicturePartStretch(x2 - kC, y1 + kC, x2, y2 - kC, kW - kC, kC, kC, kH - 2 * kC,
+                                    frame, true);
+}
+
+void ConfigFrame::DrawPanel(ScreenRect box, const std::vector<ScreenRect>& frames) {
+    const ScreenRect inside = {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+    FillRing(box, inside, kConfigRose);
+    std::vector<ScreenRect> covered;
+    for (const ScreenRect& f : frames) {
+        const auto parts = OpaqueParts(f.left, f.top, f.right, f.bottom);
+        covered.insert(covered.end(), parts.begin(), parts.end());
+    }
+    FillBoxExcept(inside, kConfigWhite, covered);
+}
+
+std::vector<ScreenRect> ConfigFrame::OpaqueParts(int x1, int y1, int x2, int y2) {
+    return {{x1 + kC, y1, x2 - kC, y2}, {x1, y1 + kC, x2, y2 - kC}};
 }
 
 }  // namespace halvenne

@@ -2,6 +2,10 @@
 // off-screen, "MENUSYSTEM_CONFIGBOX", drawn as it is or stretched over a rectangle.
 #pragma once
 
+#include <vector>
+
+#include "frame/MouseCursorState.h"
+
 namespace halvenne {
 
 class ConfigFrame {
@@ -22,6 +26,14 @@ class ConfigFrame {
     // The frame stretched over (x1, y1)-(x2, y2): the corners as they are, the middle column
     // and the middle rows stretched between them.
     static void DrawStretched(int frame, int x1, int y1, int x2, int y2);
+
+    // A panel's backing: box filled rose with a white inside one pixel in, left out under the
+    // opaque parts of the frames (x1, y1, x2, y2 each) that the panel then draws on it.
+    static void DrawPanel(ScreenRect box, const std::vector<ScreenRect>& frames);
+
+    // The parts of a frame drawn over (x1, y1)-(x2, y2) that are opaque: everything but the four
+    // rounded corners. What lies under them need not be drawn.
+    static std::vector<ScreenRect> OpaqueParts(int x1, int y1, int x2, int y2);
 
   private:
     static void Render(int screen);

@@ -16,6 +16,7 @@
 #include "gamelib/System.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
+#include "ui/BoxFills.h"
 #include "ui/CancelInput.h"
 #include "ui/KeyConfigRow.h"
 #include "ui/MenuEvent.h"
@@ -590,20 +591,45 @@ void MenuSystem::UpdatePadCapture() {
 
 void MenuSystem::Draw() {
     if (!armed) return;
+    AbsMenu* panel = nullptr;
+    ScreenRect box = {0, 0, 0, 0};
+    switch (currentTab) {
+        case kTabVolume:
+            panel = &volumePanel;
+            box = MenuSystemVolume::kBox;
+            break;
+        case kTabTextSpeed:
+            panel = &textSpeedPanel;
+            box = MenuSystemTextSpeed::kBox;
+            break;
+        case kTabScreen:
+            panel = &windowSizePanel;
+            box = MenuSystemWindowSize::kBox;
+            break;
+        case kTabKeys:
+            panel = &keyPanel;
+            box = MenuSystemKey::kBox;
+            break;
+        case kTabPad:
+            if (PadCount() != 0) {
+                panel = &controllerPanel;
+                box = MenuSystemController::kBox;
+            } else {
+                panel = &noControllerPanel;
+                box = MenuSystemNoController::kBox;
+            }
+            break;
+        default:
+            break;
+    }
+
+    // Black at level 76 over the screen, but for the opaque panel drawn next.
     int mode = 0, level = 0;
     gamelib::GetBlend(&mode, &level);
     gamelib::SetBlend(gamelib::kBlendAlpha, 76);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    FillBoxExcept({0, 0, 800, 600}, gamelib::MakeColor(0, 0, 0), {box});
     gamelib::SetBlend(mode, level);
-
-    if (currentTab >= kTabVolume && currentTab <= kTabKeys) {
-        PanelOf(currentTab).Draw();
-    } else if (currentTab == kTabPad) {
-        if (PadCount() != 0)
-            controllerPanel.Draw();
-        else
-            noControllerPanel.Draw();
-    }
+    if (panel) panel->Draw();
     for (int i = 0; i < 5; ++i) tabs[i]->Draw();
     if (fromTitle) {
         closeIcon.Draw();

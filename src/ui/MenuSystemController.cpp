@@ -34,8 +34,7 @@ void MenuSystemController::Update() {
 }
 
 void MenuSystemController::Draw() {
-    gamelib::DrawBox(100, 100, 569, 522, kConfigRose, true);
-    gamelib::DrawBox(101, 101, 568, 521, kConfigWhite, true);
+    ConfigFrame::DrawPanel(kBox, {{110, 110, 559, 210}, {110, 220, 559, 512}});
     ConfigFrame::DrawStretched(frame, 110, 110, 559, 210);
     deviceCaption.Draw();
     deviceRow.Draw();

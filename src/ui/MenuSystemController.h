@@ -26,6 +26,9 @@ class MenuSystemController : public AbsMenu {
     void Update() override;
     void Draw() override;
 
+    // The panel's box, opaque: the menu's dimming leaves it out.
+    static constexpr ScreenRect kBox = {100, 100, 569, 522};
+
     int frame = -1;
     ConfigCaptionBox deviceCaption;
     PadDeviceRow deviceRow;

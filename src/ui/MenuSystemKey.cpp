@@ -34,8 +34,7 @@ void MenuSystemKey::Update() {
 }
 
 void MenuSystemKey::Draw() {
-    gamelib::DrawBox(30, 178, 569, 522, kConfigRose, true);
-    gamelib::DrawBox(31, 179, 568, 521, kConfigWhite, true);
+    ConfigFrame::DrawPanel(kBox, {{40, 188, 559, 512}});
     ConfigFrame::DrawStretched(frame, 40, 188, 559, 512);
     caption.Draw();
     for (auto& row : rows) row->Draw();

@@ -24,6 +24,9 @@ class MenuSystemKey : public AbsMenu {
     void Update() override;
     void Draw() override;
 
+    // The panel's box, opaque: the menu's dimming leaves it out.
+    static constexpr ScreenRect kBox = {30, 178, 569, 522};
+
     int frame = -1;
     ConfigCaptionBox caption;
     std::array<std::unique_ptr<KeyConfigRow>, kRows> rows;

@@ -31,8 +31,7 @@ void MenuSystemNoController::Update() {
 }
 
 void MenuSystemNoController::Draw() {
-    gamelib::DrawBox(100, 100, 569, 522, kConfigRose, true);
-    gamelib::DrawBox(101, 101, 568, 521, kConfigWhite, true);
+    ConfigFrame::DrawPanel(kBox, {{110, 110, 559, 512}});
     ConfigFrame::DrawStretched(frame, 110, 110, 559, 512);
     const int lineY = 326 + (1 - messageHeight) / 2;
     gamelib::DrawLine(120, lineY, 549, lineY, kConfigWhite, 1);

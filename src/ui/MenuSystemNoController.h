@@ -17,6 +17,9 @@ class MenuSystemNoController : public AbsMenu {
     void Update() override;
     void Draw() override;
 
+    // The panel's box, opaque: the menu's dimming leaves it out.
+    static constexpr ScreenRect kBox = {100, 100, 569, 522};
+
     int frame = -1;
     std::u16string message = u"使用可能なコントローラーが接続されていません。";
     int messageWidth = 0, messageHeight = 0;

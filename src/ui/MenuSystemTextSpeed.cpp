@@ -49,8 +49,7 @@ void MenuSystemTextSpeed::Update() {
 }
 
 void MenuSystemTextSpeed::Draw() {
-    gamelib::DrawBox(261, 85, 569, 522, kConfigRose, true);
-    gamelib::DrawBox(262, 86, 568, 521, kConfigWhite, true);
+    ConfigFrame::DrawPanel(kBox, {{271, 145, 410, 512}, {420, 145, 559, 512}});
     ConfigFrame::Draw(frame, 271, 145);
     speedSlider.Draw();
     speedCaption.Draw();

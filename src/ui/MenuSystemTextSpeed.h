@@ -21,6 +21,9 @@ class MenuSystemTextSpeed : public AbsMenu {
     void Update() override;
     void Draw() override;
 
+    // The panel's box, opaque: the menu's dimming leaves it out.
+    static constexpr ScreenRect kBox = {261, 85, 569, 522};
+
     int frame = -1;
     ConfigCaptionBox speedCaption;
     ObjTextSpeedBar speedSlider;

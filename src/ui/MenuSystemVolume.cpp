@@ -119,8 +119,7 @@ void MenuSystemVolume::Update() {
 }
 
 void MenuSystemVolume::Draw() {
-    gamelib::DrawBox(261, 135, 569, 522, kConfigRose, true);
-    gamelib::DrawBox(262, 136, 568, 521, kConfigWhite, true);
+    ConfigFrame::DrawPanel(kBox, {{271, 145, 410, 512}, {420, 145, 559, 512}});
     ConfigFrame::Draw(frame, 271, 145);
     musicSlider.Draw();
     musicCaption.Draw();

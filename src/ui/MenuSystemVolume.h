@@ -23,6 +23,9 @@ class MenuSystemVolume : public AbsMenu {
     // cached effect the new volume and plays "data/se/ok.wav".
     void Update() override;
     void Draw() override;
+
+    // The panel's box, opaque: the menu's dimming leaves it out.
+    static constexpr ScreenRect kBox = {261, 135, 569, 522};
     // Stops the preview when it plays and releases it (the next Initialize loads it again).
     void ReleasePreview();
     // Renders the panels' shared frame again.

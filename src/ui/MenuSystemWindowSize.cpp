@@ -106,8 +106,7 @@ bool MenuSystemWindowSize::Apply() {
 }
 
 void MenuSystemWindowSize::Draw() {
-    gamelib::DrawBox(251, 173, 569, 522, kConfigRose, true);
-    gamelib::DrawBox(252, 174, 568, 521, kConfigWhite, true);
+    ConfigFrame::DrawPanel(kBox, {{261, 183, 559, 402}, {261, 412, 559, 512}});
     ConfigFrame::DrawStretched(frame, 261, 183, 559, 402);
     sizeCaption.Draw();
     radio640.Draw();

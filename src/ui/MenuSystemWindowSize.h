@@ -25,6 +25,9 @@ class MenuSystemWindowSize : public AbsMenu {
     // pending flag follows the checked radio.
     void Update() override;
     void Draw() override;
+
+    // The panel's box, opaque: the menu's dimming leaves it out.
+    static constexpr ScreenRect kBox = {251, 173, 569, 522};
     // Applies the checked size: the settings take the mode and the window changes. A size the
     // window cannot take leaves the mode in effect and the settings as they were, with that
     // mode's radio checked again. False then.
