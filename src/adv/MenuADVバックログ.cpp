@@ -151,6 +151,11 @@ void MenuADVバックログ::ComputeVisibleRange() {
 }
 
 void MenuADVバックログ::Draw() {
+    DrawBackdrop();
+    DrawContent();
+}
+
+void MenuADVバックログ::DrawBackdrop() {
     if (!g_advEngine || !g_advEngine->backlogOpen) return;
     int mode = 0, level = 0;
     gamelib::GetBlend(&mode, &level);
@@ -159,7 +164,10 @@ void MenuADVバックログ::Draw() {
     gamelib::SetBlend(gamelib::kBlendAlpha, 153);
     gamelib::DrawBox(51, 15, 747, 525, gamelib::MakeColor(0, 0, 0), true);
     gamelib::SetBlend(mode, level);
+}
 
+void MenuADVバックログ::DrawContent() {
+    if (!g_advEngine || !g_advEngine->backlogOpen) return;
     scrollBar.Draw();
     const int count = static_cast<int>(entries.size());
     if (Scrolls()) {

@@ -35,8 +35,11 @@ class MenuADVバックログ : public AbsMenu {
     // Opening (scrolled to the bottom), open (scroll bar, close button, closing), or
     // recording a chunk newly entered.
     void Update() override;
-    // Only while the window is open.
+    // Only while the window is open: the dimmed screen and panel, then the content.
     void Draw() override;
+    // The two halves, for an owner that keeps the still date with the dimming drawn over it.
+    void DrawBackdrop();
+    void DrawContent();
     // Renders the pink name card and the close button's pictures again.
     void RestoreGraphics();
 

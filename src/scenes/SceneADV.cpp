@@ -113,6 +113,7 @@ SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume,
 SceneADV::~SceneADV() {
     heartParticles.FreeAll();
     if (monoScreen != 0) gamelib::ReleasePicture(monoScreen);
+    if (overlayPicture != 0) gamelib::ReleasePicture(overlayPicture);
     sePlayer.Stop();
     // A tall picture of this date must not shrink the people of the next scene: the scale is
     // shared by the whole process.
@@ -131,6 +132,7 @@ void SceneADV::OnEnter() {
 
 void SceneADV::RestoreGraphics() {
     if (!GraphicsResetPending) return;
+    overlayPictureState = 0;
     const int target = gamelib::GetDrawTarget();
     MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124);
     MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER", "data/img/namebox.png", 215, 64);
@@ -494,18 +496,8 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
     return nullptr;
 }
 
-void SceneADV::Draw() {
-    if (!resumeOk) {
-        resumeFailDialog.Draw();
-        ADVDrawRecorder::Note("cursor");
-        DrawMouseCursor();
-        return;
-    }
-    ADVEngine* engine = g_advEngine.get();
+void SceneADV::DrawPictures() {
     const int target = gamelib::GetDrawTarget();
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-
     if (monoScreen != 0) {
         ADVDrawRecorder::Note("into mono screen");
         gamelib::SetDrawTarget(monoScreen);
@@ -519,32 +511,68 @@ void SceneADV::Draw() {
         ADVDrawRecorder::Note("mono screen plain");
         gamelib::DrawPicture(0, 0, monoScreen, true);
     }
+}
+
+bool SceneADV::DrawUnderOverlay(const ADVEngine& engine) {
+    // Which overlay is open and whether it draws yet: the still picture is kept per state.
+    const int state = engine.systemMenuOpen ? (systemMenu.armed ? 2 : 1)
+                                            : (engine.backlogOpen && backlogWindow ? 3 : 0);
+    if (state == 0) {
+        overlayPictureState = 0;
+        return false;
+    }
+    if (overlayPicture == 0) {
+        const int h = gamelib::CreateScreen(800, 600, false);
+        if (h == -1) return false;
+        overlayPicture = h;
+    }
+    const int target = gamelib::GetDrawTarget();
+    if (overlayPictureState != state) {
+        // Nothing under an overlay moves: no pass runs while it is open. Its pictures and the
+        // overlay's dimming are drawn once, then copied while the overlay stays as it is.
+        gamelib::SetDrawTarget(overlayPicture);
+        gamelib::ClearDrawTarget();
+        DrawPictures();
+        if (state == 3)
+            backlogWindow->DrawBackdrop();
+        else
+            systemMenu.DrawBackdrop();
+        gamelib::SetDrawTarget(target);
+        overlayPictureState = state;
+    }
+    gamelib::DrawPicture(0, 0, overlayPicture, false);
+    if (state == 3) {
+        ADVDrawRecorder::Note("backlog");
+        backlogWindow->DrawContent();
+    } else {
+        ADVDrawRecorder::Note("system menu");
+        systemMenu.DrawContent();
+    }
+    return true;
+}
+
+void SceneADV::Draw() {
+    if (!resumeOk) {
+        resumeFailDialog.Draw();
+        ADVDrawRecorder::Note("cursor");
+        DrawMouseCursor();
+        return;
+    }
+    ADVEngine* engine = g_advEngine.get();
+    const int target = gamelib::GetDrawTarget();
+    int mode = 0, level = 0;
+    gamelib::GetBlend(&mode, &level);
 
     auto finish = [&]() {
         ADVDrawRecorder::Note("cursor");
         DrawMouseCursor();
     };
-    if (!engine) {
+    if (engine && DrawUnderOverlay(*engine)) {
         finish();
         return;
     }
-    if (engine->systemMenuOpen) {
-        ADVDrawRecorder::Note("system menu");
-        systemMenu.Draw();
-        finish();
-        return;
-    }
-    if (textBoxHidden) {
-        if (engine->backlogOpen && backlogWindow) {
-            ADVDrawRecorder::Note("backlog");
-            backlogWindow->Draw();
-        }
-        finish();
-        return;
-    }
-    if (engine->backlogOpen) {
-        ADVDrawRecorder::Note("backlog");
-        if (backlogWindow) backlogWindow->Draw();
+    DrawPictures();
+    if (!engine || textBoxHidden) {
         finish();
         return;
     }

@@ -72,6 +72,9 @@ class SceneADV : public AbsScene {
     bool resumeOk = true;
     MenuDialogOk resumeFailDialog;
     int monoScreen = 0;
+    // The still date with an overlay's dimming over it, drawn once for each overlay state.
+    int overlayPicture = 0;
+    int overlayPictureState = 0;
     int fadeAlpha = 0;
     bool cheatHandled = false;
     int resumedChunk = 0;
@@ -81,6 +84,11 @@ class SceneADV : public AbsScene {
     // One pass; sets *stop when this update must run no further pass.
     std::unique_ptr<AbsScene> RunPass(ADVEngine& engine, bool* stop);
     std::unique_ptr<AbsScene> RunCommandOfScene(ADVEngine& engine, bool* stop);
+    // The background, the characters and her picture (through the mono screen when it is on).
+    void DrawPictures();
+    // While the system menu or the backlog is open: the kept still picture and the overlay's
+    // content. False when no overlay is open.
+    bool DrawUnderOverlay(const ADVEngine& engine);
     // The scene-switching commands darken the screen first: true while the fade still runs.
     bool Fading();
     void RefreshCommandLabels() { textBox.commandBox.RefreshLabels(); }

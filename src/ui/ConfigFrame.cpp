@@ -19,6 +19,9 @@ constexpr int kH = ConfigFrame::kHeight;
 // The dialog box picture's right and bottom corner cells.
 constexpr int kBoxRight = 554;
 constexpr int kBoxBottom = 163;
+// The frame's colour: white drawn under this brightness.
+constexpr int kFrameR = 255, kFrameG = 192, kFrameB = 224;
+constexpr uint32_t kFramePink = gamelib::MakeColor(kFrameR, kFrameG, kFrameB);
 
 }  // namespace
 
@@ -26,7 +29,7 @@ void ConfigFrame::Render(int screen) {
     OffscreenPainter painter(screen);
     if (!painter.ok()) return;
     // The white corners and fills come out pink under this brightness.
-    gamelib::SetBrightness(255, 192, 224);
+    gamelib::SetBrightness(kFrameR, kFrameG, kFrameB);
     const int box = GetCachedImage("data/img/dialogbox.png");
     gamelib::DrawPicturePart(0, 0, 0, 0, kC, kC, box, true);
     gamelib::DrawPicturePart(kW - kC, 0, kBoxRight, 0, kC, kC, box, true);
@@ -56,13 +59,11 @@ void ConfigFrame::DrawStretched(int frame, int x1, int y1, int x2, int y2) {
     gamelib::DrawPicturePart(x2 - kC, y1, kW - kC, 0, kC, kC, frame, true);
     gamelib::DrawPicturePart(x1, y2 - kC, 0, kH - kC, kC, kC, frame, true);
     gamelib::DrawPicturePart(x2 - kC, y2 - kC, kW - kC, kH - kC, kC, kC, frame, true);
-    // The middle column over the whole height, then the sides of the middle rows beside it:
-    // the frame is one even pink there, so no pixel is drawn twice.
-    gamelib::DrawPicturePartStretch(x1 + kC, y1, x2 - kC, y2, kC, 0, kW - 2 * kC, kH, frame, true);
-    gamelib::DrawPicturePartStretch(x1, y1 + kC, x1 + kC, y2 - kC, 0, kC, kC, kH - 2 * kC, frame,
-                                    true);
-    gamelib::DrawPicturePartStretch(x2 - kC, y1 + kC, x2, y2 - kC, kW - kC, kC, kC, kH - 2 * kC,
-                                    frame, true);
+    // Between the corners the frame is one even pink: filled rather than stretched, the middle
+    // column over the whole height, then the sides beside it, no pixel twice.
+    gamelib::DrawBox(x1 + kC, y1, x2 - kC, y2, kFramePink, true);
+    gamelib::DrawBox(x1, y1 + kC, x1 + kC, y2 - kC, kFramePink, true);
+    gamelib::DrawBox(x2 - kC, y1 + kC, x2, y2 - kC, kFramePink, true);
 }
 
 void ConfigFrame::DrawPanel(ScreenRect box, const std::vector<ScreenRect>& frames) {

@@ -589,53 +589,67 @@ void MenuSystem::UpdatePadCapture() {
     }
 }
 
-void MenuSystem::Draw() {
-    if (!armed) return;
-    AbsMenu* panel = nullptr;
-    ScreenRect box = {0, 0, 0, 0};
+AbsMenu* MenuSystem::OpenPanel(ScreenRect* box) {
     switch (currentTab) {
         case kTabVolume:
-            panel = &volumePanel;
-            box = MenuSystemVolume::kBox;
-            break;
+            *box = MenuSystemVolume::kBox;
+            return &volumePanel;
         case kTabTextSpeed:
-            panel = &textSpeedPanel;
-            box = MenuSystemTextSpeed::kBox;
-            break;
+            *box = MenuSystemTextSpeed::kBox;
+            return &textSpeedPanel;
         case kTabScreen:
-            panel = &windowSizePanel;
-            box = MenuSystemWindowSize::kBox;
-            break;
+            *box = MenuSystemWindowSize::kBox;
+            return &windowSizePanel;
         case kTabKeys:
-            panel = &keyPanel;
-            box = MenuSystemKey::kBox;
-            break;
+            *box = MenuSystemKey::kBox;
+            return &keyPanel;
         case kTabPad:
             if (PadCount() != 0) {
-                panel = &controllerPanel;
-                box = MenuSystemController::kBox;
-            } else {
-                panel = &noControllerPanel;
-                box = MenuSystemNoController::kBox;
+                *box = MenuSystemController::kBox;
+                return &controllerPanel;
             }
-            break;
+            *box = MenuSystemNoController::kBox;
+            return &noControllerPanel;
         default:
-            break;
+            *box = {0, 0, 0, 0};
+            return nullptr;
     }
+}
 
-    // Black at level 76 over the screen, but for the opaque panel drawn next.
+void MenuSystem::Dim(ScreenRect leftOut) const {
+    // Black at level 76 over the screen.
     int mode = 0, level = 0;
     gamelib::GetBlend(&mode, &level);
     gamelib::SetBlend(gamelib::kBlendAlpha, 76);
-    FillBoxExcept({0, 0, 800, 600}, gamelib::MakeColor(0, 0, 0), {box});
+    FillBoxExcept({0, 0, 800, 600}, gamelib::MakeColor(0, 0, 0), {leftOut});
     gamelib::SetBlend(mode, level);
-    if (panel) panel->Draw();
+}
+
+void MenuSystem::Draw() {
+    if (!armed) return;
+    // The panel is opaque: the dimming leaves it out.
+    ScreenRect box;
+    OpenPanel(&box);
+    Dim(box);
+    DrawContent();
+}
+
+void MenuSystem::DrawBackdrop() {
+    if (armed) Dim({0, 0, 0, 0});
+}
+
+void MenuSystem::DrawContent() {
+    if (!armed) return;
+    ScreenRect box;
+    if (AbsMenu* panel = OpenPanel(&box)) panel->Draw();
     for (int i = 0; i < 5; ++i) tabs[i]->Draw();
     if (fromTitle) {
         closeIcon.Draw();
     } else {
         tabs[5]->Draw();
         tabs[6]->Draw();
+        int mode = 0, level = 0;
+        gamelib::GetBlend(&mode, &level);
         gamelib::SetBlend(gamelib::kBlendAlpha, commandAlpha);
         commandButton.Draw();
         gamelib::SetBlend(mode, level);

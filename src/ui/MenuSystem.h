@@ -58,7 +58,14 @@ class MenuSystem : public AbsMenu {
     // from keys; the volume and controller panels refresh.
     void Initialize() override;
     void Update() override;
+    // Nothing until the menu is armed; then the screen dimmed around the open panel, the
+    // panel, the tabs and the open question or notice.
     void Draw() override;
+    // Draw in two halves for an owner that stands still under the menu and keeps what it drew
+    // under it: the dimming over the whole screen, which depends on nothing of the menu but
+    // its being armed, and the rest.
+    void DrawBackdrop();
+    void DrawContent();
     // Renders the panels' frame and the questions' buttons again.
     void RestoreGraphics();
 
@@ -124,6 +131,9 @@ class MenuSystem : public AbsMenu {
     // The cursor to (column, row) when the last decide came from keys or pad.
     void KeyCursorTo(int column, int row);
     void OpenTab(int tab);
+    // The panel the current tab shows and its box; null (and an empty box) on the tab list.
+    AbsMenu* OpenPanel(ScreenRect* box);
+    void Dim(ScreenRect leftOut) const;
     void Close();
     // Back to the tab list with the cursor on a row.
     void BackToList(int row);
