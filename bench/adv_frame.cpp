@@ -107,7 +107,8 @@ double TimeFrames(int n, Frame frame) {
 // timed just before in the same process. prepare runs between the two: a new date resets the
 // engine, so state the measured frames need is set up there.
 template <typename Frame, typename Prepare = void (*)()>
-void RunBesideTheDate(benchmark::State& state, Frame frame, Prepare prepare = [] {}) {
+void RunBesideTheDate(
+    benchmark::State& state, Frame frame, Prepare prepare = [] {}) {
     double datePerFrame = 0;
     {
         const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
@@ -184,7 +185,8 @@ void BM_Backlog500Frame(benchmark::State& state) {
             engine.currentChunk = 0;
             engine.backlogOpen = true;
             date->Update();  // opens it, scrolled to the bottom
-            if (backlog.entries.size() != halvenne::MenuADVバックログ::kMaxEntries || !backlog.opened)
+            if (backlog.entries.size() != halvenne::MenuADVバックログ::kMaxEntries ||
+                !backlog.opened)
                 state.SkipWithError("the backlog was not filled and opened");
         });
     engine.backlogOpen = false;

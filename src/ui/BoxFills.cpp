@@ -21,7 +21,8 @@ void FillBoxExcept(ScreenRect box, uint32_t colour, const std::vector<ScreenRect
         const int top = edges[b], bottom = edges[b + 1];
         std::vector<std::pair<int, int>> gaps;
         for (const ScreenRect& h : holes)
-            if (h.top <= top && h.bottom >= bottom && h.left < h.right) gaps.push_back({h.left, h.right});
+            if (h.top <= top && h.bottom >= bottom && h.left < h.right)
+                gaps.push_back({h.left, h.right});
         std::sort(gaps.begin(), gaps.end());
         int x = box.left;
         for (const auto& [left, right] : gaps) {

@@ -20,10 +20,14 @@ struct Entry {
 
 // By event, 36..43.
 const Entry kRows[] = {
-    {KeyAction::Enter, u"決定・テキスト送り"},   {KeyAction::Cansel, u"キャンセル"},
-    {KeyAction::Highspeed, u"高速既読テキスト送り"}, {KeyAction::Auto, u"オート"},
-    {KeyAction::Skip, u"既読スキップ"},           {KeyAction::Backlog, u"バックログ"},
-    {KeyAction::Hide, u"テキスト枠非表示"},       {KeyAction::System, u"システムメニュー"},
+    {KeyAction::Enter, u"決定・テキスト送り"},
+    {KeyAction::Cansel, u"キャンセル"},
+    {KeyAction::Highspeed, u"高速既読テキスト送り"},
+    {KeyAction::Auto, u"オート"},
+    {KeyAction::Skip, u"既読スキップ"},
+    {KeyAction::Backlog, u"バックログ"},
+    {KeyAction::Hide, u"テキスト枠非表示"},
+    {KeyAction::System, u"システムメニュー"},
 };
 
 const Entry& EntryOf(int event) {

@@ -33,9 +33,12 @@ struct TabEntry {
 };
 
 const TabEntry kTabs[MenuSystem::kTabCount] = {
-    {u"音量", kEventTabVolume},         {u"テキストの速さ", kEventTabTextSpeed},
-    {u"画面設定", kEventTabScreen},     {u"キー設定", kEventTabKeys},
-    {u"コントローラー設定", kEventTabPad}, {u"中断セーブ", kEventTabSuspend},
+    {u"音量", kEventTabVolume},
+    {u"テキストの速さ", kEventTabTextSpeed},
+    {u"画面設定", kEventTabScreen},
+    {u"キー設定", kEventTabKeys},
+    {u"コントローラー設定", kEventTabPad},
+    {u"中断セーブ", kEventTabSuspend},
     {u"タイトルに戻る", kEventBackToTitle},
 };
 
@@ -44,7 +47,8 @@ constexpr int kTabLeft = 570, kTabRight = 765, kTabTop = 285, kTabPitch = 34, kT
 constexpr int kCommandX = 402, kCommandY = 528;
 constexpr int kCommandAlphaStep = 42, kCommandAlphaMin = 51, kCommandAlphaMax = 255;
 
-const char16_t kSaveFailLines[3][32] = {u"セーブに失敗しました。", u"userフォルダにアクセス権限がないか、",
+const char16_t kSaveFailLines[3][32] = {u"セーブに失敗しました。",
+                                        u"userフォルダにアクセス権限がないか、",
                                         u"他のアプリケーションが使用中または不明のエラーです。"};
 
 const char16_t kTwoKeysLine[] = u"に設定するキーを２つまで押してください";
@@ -52,16 +56,21 @@ const char16_t kOneKeyLine[] = u"に設定するキーを押してください";
 const char16_t kNoDirectionsLine[] = u"※方向キーやWASDキーは割り当てられません";
 
 // Keys the decide, cancel and system actions never take: W A S D and the arrows.
-constexpr int kDirectionKeys[] = {0x11, 0x1E, 0x1F, 0x20, gamelib::kKeyUp, gamelib::kKeyLeft,
-                                  gamelib::kKeyRight, gamelib::kKeyDown};
+constexpr int kDirectionKeys[] = {0x11,
+                                  0x1E,
+                                  0x1F,
+                                  0x20,
+                                  gamelib::kKeyUp,
+                                  gamelib::kKeyLeft,
+                                  gamelib::kKeyRight,
+                                  gamelib::kKeyDown};
 
 bool KeyDown(int code) {
     return g_keyHoldTable && g_keyHoldTable->Held(code) > 0;
 }
 
 bool TakesNoDirections(KeyAction action) {
-    return action == KeyAction::Enter || action == KeyAction::Cansel ||
-           action == KeyAction::System;
+    return action == KeyAction::Enter || action == KeyAction::Cansel || action == KeyAction::System;
 }
 
 int PadCount() {
@@ -108,9 +117,9 @@ MenuSystem::MenuSystem(bool fromTitle)
     cancelSound = GetCachedSound("data/se/cansel.wav");
     for (int i = 0; i < kTabCount; ++i) {
         const int top = kTabTop + kTabPitch * i;
-        tabs[i] = std::make_unique<ObjMenuTabButton>(i, kTabLeft, top, kTabRight, top + kTabHeight,
-                                                     kTabs[i].label, kTabs[i].event, &currentTab,
-                                                     this);
+        tabs[i] =
+            std::make_unique<ObjMenuTabButton>(i, kTabLeft, top, kTabRight, top + kTabHeight,
+                                               kTabs[i].label, kTabs[i].event, &currentTab, this);
     }
     hasController = PadCount() != 0;
     BuildGrid(kTabList);
@@ -220,8 +229,8 @@ void MenuSystem::Update() {
 
     if (!fromTitle) {
         const ScreenPoint p = ToLogicalPoint({g_mouseCursor.x, g_mouseCursor.y});
-        const bool over = p.x >= kCommandX && p.x <= kCommandX + 95 && p.y >= kCommandY &&
-                          p.y <= kCommandY + 21;
+        const bool over =
+            p.x >= kCommandX && p.x <= kCommandX + 95 && p.y >= kCommandY && p.y <= kCommandY + 21;
         commandAlpha = std::clamp(commandAlpha + (over ? kCommandAlphaStep : -kCommandAlphaStep),
                                   kCommandAlphaMin, kCommandAlphaMax);
         commandButton.Update();

@@ -20,7 +20,8 @@ MenuSystemKey::MenuSystemKey(AbsControlWindow* owner, int firstId)
     cursorGrid.columns = 1;
     cursorGrid.rows = kRows;
     for (int i = 0; i < kRows; ++i) {
-        rows[i] = std::make_unique<KeyConfigRow>(50, 243 + 32 * i, firstId + i, kRowEvents[i], owner);
+        rows[i] =
+            std::make_unique<KeyConfigRow>(50, 243 + 32 * i, firstId + i, kRowEvents[i], owner);
         cursorGrid.cells.push_back(firstId + i);
     }
 }

@@ -30,7 +30,8 @@ MenuSystemWindowSize::MenuSystemWindowSize(AbsControlWindow* owner, int firstId)
     cursorGrid.columns = 1;
     if (largeOffered) {
         cursorGrid.rows = 6;
-        cursorGrid.cells = {firstId, firstId + 1, firstId + 2, firstId + 3, firstId + 4, firstId + 5};
+        cursorGrid.cells = {firstId,     firstId + 1, firstId + 2,
+                            firstId + 3, firstId + 4, firstId + 5};
     } else {
         cursorGrid.rows = 5;
         cursorGrid.cells = {firstId, firstId + 1, firstId + 3, firstId + 4, firstId + 5};

@@ -33,9 +33,8 @@ void DrawConfigCheckRow(const AbsObjButton& row, int column, bool checked, int p
     gamelib::DrawBox(row.left - 1, row.top - 1, row.right + 1, row.bottom + 1, kConfigPink, false);
 }
 
-ObjCheckBox::ObjCheckBox(int id, int x1, int y1, int x2, int y2, int event,
-                         AbsControlWindow* owner, bool enabled, const std::u16string& label,
-                         bool checked)
+ObjCheckBox::ObjCheckBox(int id, int x1, int y1, int x2, int y2, int event, AbsControlWindow* owner,
+                         bool enabled, const std::u16string& label, bool checked)
     : AbsObjButton(id, x1, y1, x2, y2, event, owner, enabled), label(label), checked(checked) {
     decideSound = GetCachedSound("data/se/move.wav");
     hoverSound = decideSound;

@@ -50,8 +50,8 @@ void ObjMenuTabButton::Draw() {
     const uint32_t rim = open ? kConfigRose : kConfigPink;
     gamelib::DrawBox(left - 1, top - 1, right + 1, bottom + 1, rim, true);
     gamelib::DrawBox(left - 2, top, right, bottom, kConfigWhite, true);
-    gamelib::DrawString(left + (right - left - openWidth) / 2, top + (bottom - top - openHeight) / 2,
-                        label, kConfigBlack, openFont);
+    gamelib::DrawString(left + (right - left - openWidth) / 2,
+                        top + (bottom - top - openHeight) / 2, label, kConfigBlack, openFont);
 }
 
 }  // namespace halvenne

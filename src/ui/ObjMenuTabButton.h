@@ -12,8 +12,8 @@ class ObjMenuTabButton : public AbsObjButton {
   public:
     // Rectangle (x1, y1)-(x2, y2). currentTab points at the owner's open tab; the tab whose
     // event equals it is drawn open. Always enabled; posts its event when decided.
-    ObjMenuTabButton(int id, int x1, int y1, int x2, int y2, const std::u16string& label,
-                     int event, const int* currentTab, AbsControlWindow* owner);
+    ObjMenuTabButton(int id, int x1, int y1, int x2, int y2, const std::u16string& label, int event,
+                     const int* currentTab, AbsControlWindow* owner);
 
     // The base update with the hover sound and the decide sound.
     void Update() override;

@@ -21,8 +21,7 @@ constexpr FontId kFont = 15;
 
 ObjRadioButton::ObjRadioButton(int id, int x, int y, const std::u16string& label, bool first,
                                AbsControlWindow* owner, bool enabled)
-    : AbsObjButton(id, x, y, x + kWidth, y + kHeight, kEventDecided, owner, enabled),
-      label(label) {
+    : AbsObjButton(id, x, y, x + kWidth, y + kHeight, kEventDecided, owner, enabled), label(label) {
     decideSound = GetCachedSound("data/se/move.wav");
     hoverSound = decideSound;
     picture = GetCachedImage("data/img/configcheckbox.png");

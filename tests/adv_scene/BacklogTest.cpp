@@ -24,8 +24,7 @@ using gamelib::headless::InjectKeyTap;
 // Chunks 0..n-1, each "[Name]n", "[Text]line k", "[Click]".
 std::string NamedChunks(int n) {
     std::string s;
-    for (int k = 0; k < n; ++k)
-        s += "#\n[Name]n\n[Text]line " + std::to_string(k) + "\n[Click]\n";
+    for (int k = 0; k < n; ++k) s += "#\n[Name]n\n[Text]line " + std::to_string(k) + "\n[Click]\n";
     return s;
 }
 
@@ -93,14 +92,26 @@ TEST(Backlog, WhatEachChunkRecords) {
         std::vector<bool> heroine;
     };
     const Case cases[] = {
-        {"plain chunks", "#\n[Text]a\n[Click]\n#\n[Text]b\\nc\n[Click]\n#\n[Text]d\n[Click]\n", 2,
-         {36, 56, 36}, {false, false, false}},
-        {"a chunk without text", "#\n[Name]n\n[Wait]10\n#\n[Text]b\n[Click]\n", 1, {0, 36},
+        {"plain chunks",
+         "#\n[Text]a\n[Click]\n#\n[Text]b\\nc\n[Click]\n#\n[Text]d\n[Click]\n",
+         2,
+         {36, 56, 36},
+         {false, false, false}},
+        {"a chunk without text",
+         "#\n[Name]n\n[Wait]10\n#\n[Text]b\n[Click]\n",
+         1,
+         {0, 36},
          {false, false}},
         {"her chunk turns pink when the next starts",
-         "#\n[Name]アヤ\n[Text]a\n[Click]\n#\n[Text]b\n[Click]\n", 1, {36, 36}, {true, false}},
-        {"SNS chunks", "#\n[Text]a\n[Click]\n#\n[SNSModeStart]\n#\n[SNSModeEnd]\n#\n[Text]b\n[Click]\n",
-         3, {36, 36}, {false, false}},
+         "#\n[Name]アヤ\n[Text]a\n[Click]\n#\n[Text]b\n[Click]\n",
+         1,
+         {36, 36},
+         {true, false}},
+        {"SNS chunks",
+         "#\n[Text]a\n[Click]\n#\n[SNSModeStart]\n#\n[SNSModeEnd]\n#\n[Text]b\n[Click]\n",
+         3,
+         {36, 36},
+         {false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +207,8 @@ TEST(Backlog, ClosesOnItsButtonTheKeysAPressOutsideAndTheRightButton) {
         bool closes;
     };
     const Case cases[] = {
-        {"its button",
-         [] { gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 350, 539); }, true},
+        {"its button", [] { gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 350, 539); },
+         true},
         {"the backlog key", [] { InjectKeyTap(kKeyBacklog); }, true},
         {"Esc", [] { InjectKeyTap(kKeyCancel); }, true},
         {"pad cancel", [] { gamelib::headless::InjectPadButton(1, 1, true); }, true},
@@ -251,7 +262,8 @@ TEST(Backlog, ClosesOnItsButtonTheKeysAPressOutsideAndTheRightButton) {
 }
 
 TEST(BacklogPictures, FiveEntries) {
-    AdvRun run(NamedChunks(4) + "#\n[Name]アヤ\n[Text]わたしの番\n[Click]\n#\n[Text]end\n[Click]\n");
+    AdvRun run(NamedChunks(4) +
+               "#\n[Name]アヤ\n[Text]わたしの番\n[Click]\n#\n[Text]end\n[Click]\n");
     run.LinkDemoData();
     bool compared = false;
     PlayTo(

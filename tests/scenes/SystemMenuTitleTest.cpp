@@ -57,7 +57,8 @@ std::string Reference(const std::string& name) {
 // Where the backdrop and the strips stand: what must not move while the menu is open.
 std::pair<float, int> TitleMotion(const Sceneタイトル& t) {
     const auto& p = t.backdrop.particles();
-    return {p.empty() ? 0.0f : p[0]->drift, t.stripe->strips.empty() ? 0 : t.stripe->strips.back().width};
+    return {p.empty() ? 0.0f : p[0]->drift,
+            t.stripe->strips.empty() ? 0 : t.stripe->strips.back().width};
 }
 
 TEST(SystemMenuFromTitle, OneColumnOfSixRowsOverAStillTitle) {
@@ -81,7 +82,8 @@ TEST(SystemMenuFromTitle, OneColumnOfSixRowsOverAStillTitle) {
 
 TEST(SystemMenuFromTitle, VolumesAreStoredAtOnceAndWrittenOnlyAtTheNextSave) {
     FrontDoorRun run;
-    const auto steps = Join({ClickSteps(2, kTabX, TabY(0)), ClickSteps(6, kCloseIconX, kCloseIconY)});
+    const auto steps =
+        Join({ClickSteps(2, kTabX, TabY(0)), ClickSteps(6, kCloseIconX, kCloseIconY)});
     int closedAt = 0;
     RunTitleMenu(run, steps, 12, [&](int u, Sceneタイトル& t) {
         if (u == 4) {
@@ -180,29 +182,29 @@ TEST(SystemMenuFromTitle, DraggingTheSlidersSetsTheLevels) {
 // when the last decide came from keys.
 TEST(SystemMenuFromTitle, ReopensOnTheTabItWasClosedOn) {
     FrontDoorRun run;
-    const auto steps = Join({ClickSteps(2, kTabX, TabY(1)), {Tap(6, gamelib::kKeyDown)},
-                             ClickSteps(8, kCloseIconX, kCloseIconY), {MoveAway(10)}});
+    const auto steps = Join({ClickSteps(2, kTabX, TabY(1)),
+                             {Tap(6, gamelib::kKeyDown)},
+                             ClickSteps(8, kCloseIconX, kCloseIconY),
+                             {MoveAway(10)}});
     int reopenedAt = 0;
-    RunTitleMenu(
-        run, steps, 30,
-        [&](int u, Sceneタイトル& t) {
-            MenuSystem& m = t.systemMenu;
-            if (u == 12) {
-                EXPECT_FALSE(g_advEngine->systemMenuOpen);
-                LastDecideByKeys = true;
-                g_advEngine->systemMenuOpen = true;
-            }
-            if (!reopenedAt && u > 12 && m.armed) {
-                reopenedAt = u;
-                EXPECT_EQ(m.currentTab, MenuSystem::kTabTextSpeed);
-                // The speed and interval columns, then the tab column.
-                EXPECT_EQ(m.cursorGrid.columns, 3);
-                EXPECT_EQ(m.cursor.column, 2);
-                EXPECT_EQ(m.cursor.row, 0);
-                EXPECT_TRUE(m.cursor.IsPlaced());
-            }
-            return true;
-        });
+    RunTitleMenu(run, steps, 30, [&](int u, Sceneタイトル& t) {
+        MenuSystem& m = t.systemMenu;
+        if (u == 12) {
+            EXPECT_FALSE(g_advEngine->systemMenuOpen);
+            LastDecideByKeys = true;
+            g_advEngine->systemMenuOpen = true;
+        }
+        if (!reopenedAt && u > 12 && m.armed) {
+            reopenedAt = u;
+            EXPECT_EQ(m.currentTab, MenuSystem::kTabTextSpeed);
+            // The speed and interval columns, then the tab column.
+            EXPECT_EQ(m.cursorGrid.columns, 3);
+            EXPECT_EQ(m.cursor.column, 2);
+            EXPECT_EQ(m.cursor.row, 0);
+            EXPECT_TRUE(m.cursor.IsPlaced());
+        }
+        return true;
+    });
     EXPECT_EQ(reopenedAt, 13);
 }
 
@@ -249,7 +251,8 @@ TEST(VolumePanel, ShownAndStoredVolumes) {
 TEST(SystemMenuFromTitle, AHeldRightButtonClosesWithoutAsking) {
     FrontDoorRun run;
     const auto steps =
-        Join({ClickSteps(2, kTabX, TabY(2)), ClickSteps(6, 400, 347),
+        Join({ClickSteps(2, kTabX, TabY(2)),
+              ClickSteps(6, 400, 347),
               {{10, [] { gamelib::headless::InjectMouseButton(2, 300, 300, true); }},
                {14, [] { gamelib::headless::InjectMouseButton(2, 300, 300, false); }}}});
     int closedAt = 0;
@@ -270,9 +273,9 @@ TEST(SystemMenuFromTitle, LeavingAnUnappliedSizeAsksFirst) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "はい" : "いいえ");
         FrontDoorRun run;
-        const auto steps = Join({ClickSteps(2, kTabX, TabY(2)), ClickSteps(6, 400, 347),
-                                 ClickSteps(10, kTabX, TabY(0)),
-                                 ClickSteps(14, yes ? kYesX : kNoX, kAnswerY)});
+        const auto steps =
+            Join({ClickSteps(2, kTabX, TabY(2)), ClickSteps(6, 400, 347),
+                  ClickSteps(10, kTabX, TabY(0)), ClickSteps(14, yes ? kYesX : kNoX, kAnswerY)});
         int volumeAt = 0;
         RunTitleMenu(run, steps, 40, [&](int u, Sceneタイトル& t) {
             MenuSystem& m = t.systemMenu;
@@ -297,9 +300,10 @@ TEST(SystemMenuFromTitle, LeavingAnUnappliedSizeAsksFirst) {
 // 640x480 applied: the window shrinks and a click at window (400, 300) lands on (500, 375).
 TEST(SystemMenuFromTitle, ApplyingTheSmallWindowScalesTheMouse) {
     FrontDoorRun run;
-    const auto steps =
-        Join({ClickSteps(2, kTabX, TabY(2)), ClickSteps(6, 400, 251), ClickSteps(10, 490, 379),
-              {{16, [] { fronttest::Click(400, 300); }}}});
+    const auto steps = Join({ClickSteps(2, kTabX, TabY(2)),
+                             ClickSteps(6, 400, 251),
+                             ClickSteps(10, 490, 379),
+                             {{16, [] { fronttest::Click(400, 300); }}}});
     RunTitleMenu(run, steps, 18, [&](int u, Sceneタイトル&) {
         if (u == 12) {
             EXPECT_EQ(g_systemData->windowMode, 0);
@@ -366,34 +370,33 @@ TEST(SystemMenuPictures, TheScreenPanelFromTheTitle) {
 TEST(SystemMenuFromTitle, AKeyCaptureBindsThePressedKey) {
     FrontDoorRun run;
     // オート's 変更 is the fourth row's button at (443 + 48, 339 + 13).
-    const auto steps = Join({ClickSteps(2, kTabX, TabY(3)), ClickSteps(6, 491, 352),
+    const auto steps = Join({ClickSteps(2, kTabX, TabY(3)),
+                             ClickSteps(6, 491, 352),
                              {Key(10, kKeyF, true), Key(12, kKeyF, false)}});
-    RunTitleMenu(
-        run, steps, 16,
-        [&](int u, Sceneタイトル& t) {
-            MenuSystem& m = t.systemMenu;
-            if (u == 4) {
-                std::vector<std::u16string> texts;
-                for (auto& row : m.keyPanel.rows) texts.push_back(row->text);
-                EXPECT_EQ(texts, (std::vector<std::u16string>{u"Enter↵/Space", u"Esc",
-                                                               u"右Shift/左Shift", u"A", u"S",
-                                                               u"D", u"Z", u"X"}));
-                g_keyConfig->keyboard[KeyAction::Skip] = kKeyF;
-            }
-            if (u == 8) {
-                EXPECT_TRUE(m.keyCaptureOpen);
-            }
-            if (u == 15) {
-                EXPECT_FALSE(m.keyCaptureOpen);
-                EXPECT_EQ(m.keyPanel.rows[3]->text, u"F");
-                EXPECT_EQ(g_keyConfig->keyboard.Get(KeyAction::Auto), kKeyF);
-                int bound = 0;
-                for (int a = 0; a < kKeyActionCount; ++a)
-                    bound += g_keyConfig->keyboard.Get(static_cast<KeyAction>(a)) == kKeyF;
-                EXPECT_EQ(bound, 1);
-            }
-            return true;
-        });
+    RunTitleMenu(run, steps, 16, [&](int u, Sceneタイトル& t) {
+        MenuSystem& m = t.systemMenu;
+        if (u == 4) {
+            std::vector<std::u16string> texts;
+            for (auto& row : m.keyPanel.rows) texts.push_back(row->text);
+            EXPECT_EQ(texts,
+                      (std::vector<std::u16string>{u"Enter↵/Space", u"Esc", u"右Shift/左Shift",
+                                                   u"A", u"S", u"D", u"Z", u"X"}));
+            g_keyConfig->keyboard[KeyAction::Skip] = kKeyF;
+        }
+        if (u == 8) {
+            EXPECT_TRUE(m.keyCaptureOpen);
+        }
+        if (u == 15) {
+            EXPECT_FALSE(m.keyCaptureOpen);
+            EXPECT_EQ(m.keyPanel.rows[3]->text, u"F");
+            EXPECT_EQ(g_keyConfig->keyboard.Get(KeyAction::Auto), kKeyF);
+            int bound = 0;
+            for (int a = 0; a < kKeyActionCount; ++a)
+                bound += g_keyConfig->keyboard.Get(static_cast<KeyAction>(a)) == kKeyF;
+            EXPECT_EQ(bound, 1);
+        }
+        return true;
+    });
     const std::string file = testsupport::ReadFile(run.Path("user/keypad.ini"));
     EXPECT_NE(file.find("Auto = 33"), std::string::npos) << file;
 }
