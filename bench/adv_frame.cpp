@@ -1,8 +1,8 @@
 // Whole frames, update and draw: the date screen (a background, a text box with three lines, the
 // name box and the click-wait marker), and beside it the title menu (background, 50 particles,
-// strips, logo, four buttons, gauge), the copyright wipe, the system menu's key panel over the
-// date and the date's backlog holding 500 entries, each also as a multiple of the date frame
-// measured in the same run.
+// strips, logo, four buttons, gauge), the copyright notice's wipe, the system menu's key panel
+// over the date and the date's backlog holding 500 entries, each also as a multiple of the
+// date frame measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -104,48 +104,75 @@ double TimeFrames(int n, Frame frame) {
 }
 
 // Runs one frame of another scene per iteration and reports it as a multiple of the date frame,
-// timed just before in the same process. prepare runs between the two: a new date resets the
-// engine, so state the measured frames need is set up there.
-template <typename Frame, typename Prepare = void (*)()>
-void RunBesideTheDate(
-    benchmark::State& state, Frame frame, Prepare prepare = [] {}) {
+// timed just before in the same process. frame() says whether the scene can run another
+// frame; when it cannot, start() sets it up anew, outside the timing (start() also sets it up
+// first).
+template <typename Frame, typename Start>
+void RunBesideTheDate(benchmark::State& state, Frame frame, Start start) {
     double datePerFrame = 0;
     {
         const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
         if (!date) return state.SkipWithError("no Click");
         datePerFrame = TimeFrames(200, [&date] { DateFrame(date.get()); });
     }
-    prepare();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) frame();
-    const double perFrame =
-        Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
-    state.counters["x_date_frame"] = perFrame / datePerFrame;
+    start();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const bool more = frame();
+        seconds += Seconds(std::chrono::steady_clock::now() - begin);
+        if (!more) {
+            state.PauseTiming();
+            start();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["x_date_frame"] =
+        seconds / static_cast<double>(state.iterations()) / datePerFrame;
 }
 
 void BM_TitleMenuFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    auto title = std::make_unique<halvenne::Sceneタイトル>();
-    // Through the intro to the menu, the strips closing.
-    for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i) title->Update();
-    RunBesideTheDate(state, [&] {
-        title->Update();
-        gamelib::ClearDrawTarget();
-        title->Draw();
-    });
+    std::unique_ptr<halvenne::Sceneタイトル> title;
+    RunBesideTheDate(
+        state,
+        [&] {
+            title->Update();
+            gamelib::ClearDrawTarget();
+            title->Draw();
+            return true;
+        },
+        [&] {
+            title = std::make_unique<halvenne::Sceneタイトル>();
+            // Through the intro to the menu; the strips close.
+            for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i)
+                title->Update();
+        });
 }
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
+// The copyright notice hands over by itself on its 59th update; its frames before that are the
+// whole wipe and the wait, measured one wipe after another. It leads to the end menu here, so
+// that the title's loading stays out of the frames.
+constexpr int kCopyrightFrames = 58;
+
 void BM_CopyrightWipeFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    auto copyright = std::make_unique<halvenne::SceneCopyright>(true);
-    for (int i = 0; i < 20; ++i) copyright->Update();  // the ring well under way
-    RunBesideTheDate(state, [&] {
-        copyright->waitCount = 0.0f;  // never hands over
-        copyright->Update();
-        gamelib::ClearDrawTarget();
-        copyright->Draw();
-    });
+    std::unique_ptr<halvenne::SceneCopyright> copyright;
+    int frames = 0;
+    RunBesideTheDate(
+        state,
+        [&] {
+            copyright->Update();
+            gamelib::ClearDrawTarget();
+            copyright->Draw();
+            return ++frames < kCopyrightFrames;
+        },
+        [&] {
+            copyright = std::make_unique<halvenne::SceneCopyright>(false);
+            copyright->OnEnter();
+            frames = 0;
+        });
 }
 BENCHMARK(BM_CopyrightWipeFrame)->Unit(benchmark::kMicrosecond);
 
@@ -154,7 +181,11 @@ void BM_SystemMenuOverDateFrame(benchmark::State& state) {
     const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
     if (!date) return state.SkipWithError("no Click");
     RunBesideTheDate(
-        state, [&] { DateFrame(date.get()); },
+        state,
+        [&] {
+            DateFrame(date.get());
+            return true;
+        },
         [&] {
             halvenne::g_advEngine->systemMenuOpen = true;
             date->Update();  // arms the menu
@@ -171,7 +202,11 @@ void BM_Backlog500Frame(benchmark::State& state) {
     if (!date) return state.SkipWithError("no Click");
     halvenne::ADVEngine& engine = *halvenne::g_advEngine;
     RunBesideTheDate(
-        state, [&] { DateFrame(date.get()); },
+        state,
+        [&] {
+            DateFrame(date.get());
+            return true;
+        },
         [&] {
             // The record takes a chunk each time the chunk on screen changes: two alternating
             // copies of the script's chunk fill it.

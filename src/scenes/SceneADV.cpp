@@ -5,7 +5,6 @@
 #include <functional>
 #include <utility>
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/ADVMusicCommands.h"
 #include "frame/CoupleData.h"
 #include "frame/GirlfriendPicture.h"
@@ -499,7 +498,6 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
 void SceneADV::DrawPictures() {
     const int target = gamelib::GetDrawTarget();
     if (monoScreen != 0) {
-        ADVDrawRecorder::Note("into mono screen");
         gamelib::SetDrawTarget(monoScreen);
         gamelib::ClearDrawTarget();
     }
@@ -508,7 +506,6 @@ void SceneADV::DrawPictures() {
     girlfriendLayer.Draw();
     if (monoScreen != 0) {
         gamelib::SetDrawTarget(target);
-        ADVDrawRecorder::Note("mono screen plain");
         gamelib::DrawPicture(0, 0, monoScreen, true);
     }
 }
@@ -542,10 +539,8 @@ bool SceneADV::DrawUnderOverlay(const ADVEngine& engine) {
     }
     gamelib::DrawPicture(0, 0, overlayPicture, false);
     if (state == 3) {
-        ADVDrawRecorder::Note("backlog");
         backlogWindow->DrawContent();
     } else {
-        ADVDrawRecorder::Note("system menu");
         systemMenu.DrawContent();
     }
     return true;
@@ -554,7 +549,6 @@ bool SceneADV::DrawUnderOverlay(const ADVEngine& engine) {
 void SceneADV::Draw() {
     if (!resumeOk) {
         resumeFailDialog.Draw();
-        ADVDrawRecorder::Note("cursor");
         DrawMouseCursor();
         return;
     }
@@ -563,49 +557,34 @@ void SceneADV::Draw() {
     int mode = 0, level = 0;
     gamelib::GetBlend(&mode, &level);
 
-    auto finish = [&]() {
-        ADVDrawRecorder::Note("cursor");
-        DrawMouseCursor();
-    };
     if (engine && DrawUnderOverlay(*engine)) {
-        finish();
+        DrawMouseCursor();
         return;
     }
     DrawPictures();
     if (!engine || textBoxHidden) {
-        finish();
+        DrawMouseCursor();
         return;
     }
     if (engine->snsMode) {
         snsView.Draw(*engine);
     } else {
-        if (monoScreen != 0) {
-            ADVDrawRecorder::Note("into mono screen");
-            gamelib::SetDrawTarget(monoScreen);
-        }
+        if (monoScreen != 0) gamelib::SetDrawTarget(monoScreen);
         textBox.Draw(*engine);
         if (monoScreen != 0) {
             gamelib::SetDrawTarget(target);
-            ADVDrawRecorder::Note("mono filter");
             gamelib::FilterMono(monoScreen, 0, 0);
-            ADVDrawRecorder::Note("mono screen filtered");
             gamelib::DrawPicture(0, 0, monoScreen, true);
         }
-        ADVDrawRecorder::Note("choices");
         for (auto& b : choiceButtons) b->Draw();
-        if (heartParticles.active) {
-            ADVDrawRecorder::Note("particles");
-            heartParticles.Draw();
-        }
-        ADVDrawRecorder::Note("gauge");
+        if (heartParticles.active) heartParticles.Draw();
         heartGauge.Draw();
     }
 
-    ADVDrawRecorder::Note("fade");
     gamelib::SetBlend(gamelib::kBlendAlpha, fadeAlpha);
     gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
     gamelib::SetBlend(mode, level);
-    finish();
+    DrawMouseCursor();
 }
 
 }  // namespace halvenne
