@@ -22,6 +22,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
+#include "frame/WindowModes.h"
 #include "gamelib/System.h"
 #include "platform/InputMethod.h"
 
@@ -30,25 +31,6 @@ namespace {
 
 constexpr int kWorkWidth = 800;
 constexpr int kWorkHeight = 600;
-
-// The window size of each window-size mode: 0 small, 1 normal, 2 full screen (drawn at the
-// normal size and stretched by the window), 3 large.
-void ModeSize(int mode, int* w, int* h) {
-    switch (mode) {
-        case 0:
-            *w = 640;
-            *h = 480;
-            break;
-        case 3:
-            *w = 1200;
-            *h = 900;
-            break;
-        default:
-            *w = 800;
-            *h = 600;
-            break;
-    }
-}
 
 }  // namespace
 
@@ -159,7 +141,7 @@ void MainLoopGame::Start() {
         }
         if (drawingMode_ >= 0 && drawingMode_ <= 3) {
             int w, h;
-            ModeSize(drawingMode_, &w, &h);
+            WindowModeSize(drawingMode_, &w, &h);
             gamelib::SetWindowSize(w, h);
             gamelib::SetWindowed(drawingMode_ != 2);
         }
@@ -340,7 +322,7 @@ void MainLoopGame::Draw() {
     if (closeHandler_) closeHandler_->Draw();
 
     int w, h;
-    ModeSize(drawingMode_, &w, &h);
+    WindowModeSize(drawingMode_, &w, &h);
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
     int bw = 0, bh = 0;
     gamelib::GetBackBufferSize(&bw, &bh);

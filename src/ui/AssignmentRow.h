@@ -4,9 +4,24 @@
 
 #include <string>
 
+#include "frame/KeyAssignSet.h"
 #include "ui/ObjMiniButton.h"
 
 namespace halvenne {
+
+// One row of a panel's table: the action its events stand for and its label.
+struct AssignmentEntry {
+    KeyAction action;
+    const char16_t* label;
+};
+
+// The entry of a table whose rows take the events first, first + 1, ...; the first row for
+// an event outside it.
+template <size_t N>
+const AssignmentEntry& EntryOfEvent(const AssignmentEntry (&rows)[N], int first, int event) {
+    const int i = event - first;
+    return rows[i >= 0 && i < static_cast<int>(N) ? i : 0];
+}
 
 class AssignmentRow {
   public:

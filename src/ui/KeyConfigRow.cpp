@@ -1,8 +1,6 @@
 // The key rows' actions, labels and key texts.
 #include "ui/KeyConfigRow.h"
 
-#include <iterator>
-
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
@@ -13,13 +11,7 @@ namespace halvenne {
 
 namespace {
 
-struct Entry {
-    KeyAction action;
-    const char16_t* label;
-};
-
-// By event, 36..43.
-const Entry kRows[] = {
+const AssignmentEntry kRows[] = {
     {KeyAction::Enter, u"決定・テキスト送り"},
     {KeyAction::Cansel, u"キャンセル"},
     {KeyAction::Highspeed, u"高速既読テキスト送り"},
@@ -30,10 +22,8 @@ const Entry kRows[] = {
     {KeyAction::System, u"システムメニュー"},
 };
 
-const Entry& EntryOf(int event) {
-    int i = event - kEventKeyRowFirst;
-    if (i < 0 || i >= int(std::size(kRows))) i = 0;
-    return kRows[i];
+const AssignmentEntry& EntryOf(int event) {
+    return EntryOfEvent(kRows, kEventKeyRowFirst, event);
 }
 
 }  // namespace

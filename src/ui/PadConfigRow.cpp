@@ -1,8 +1,6 @@
 // The pad rows' actions, labels and button texts.
 #include "ui/PadConfigRow.h"
 
-#include <iterator>
-
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
@@ -13,13 +11,7 @@ namespace halvenne {
 
 namespace {
 
-struct Entry {
-    KeyAction action;
-    const char16_t* label;
-};
-
-// By event, 29..35.
-const Entry kRows[] = {
+const AssignmentEntry kRows[] = {
     {KeyAction::Enter, u"決定・テキスト送り"},
     {KeyAction::Cansel, u"キャンセル・テキスト枠非表示"},
     {KeyAction::Highspeed, u"高速既読テキスト送り"},
@@ -29,10 +21,8 @@ const Entry kRows[] = {
     {KeyAction::System, u"システムメニュー"},
 };
 
-const Entry& EntryOf(int event) {
-    int i = event - kEventPadRowFirst;
-    if (i < 0 || i >= int(std::size(kRows))) i = 0;
-    return kRows[i];
+const AssignmentEntry& EntryOf(int event) {
+    return EntryOfEvent(kRows, kEventPadRowFirst, event);
 }
 
 }  // namespace
