@@ -10,6 +10,7 @@
 #include "frame/MouseState.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "script/ADVEngine.h"
@@ -157,13 +158,10 @@ void MenuADVバックログ::Draw() {
 
 void MenuADVバックログ::DrawBackdrop() {
     if (!g_advEngine || !g_advEngine->backlogOpen) return;
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 76);
+    gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
     gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
     gamelib::SetBlend(gamelib::kBlendAlpha, 153);
     gamelib::DrawBox(51, 15, 747, 525, gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(mode, level);
 }
 
 void MenuADVバックログ::DrawContent() {

@@ -8,8 +8,10 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -26,7 +28,7 @@ int WindowMode() {
 
 // A button down now, or pressed and released since the last poll (a tap).
 bool MouseButtonActive() {
-    if (IsMouseInputInside(4) != 0) return true;
+    if (IsMouseInputInside(gamelib::kInputMouse) != 0) return true;
     if (!g_mouseState) return false;
     for (int button : {gamelib::kMouseLeft, gamelib::kMouseRight, gamelib::kMouseMiddle})
         if (g_mouseState->Held(button) > 0) return true;
@@ -70,7 +72,7 @@ ScreenRect GetScreenArea(bool logical) {
 
 int IsMouseInputInside(int inputKinds) {
     if (int held = gamelib::CheckInputDown(inputKinds)) return held;
-    if (!(inputKinds & 4)) return 0;
+    if (!(inputKinds & gamelib::kInputMouse)) return 0;
     int x = 0, y = 0;
     gamelib::GetMousePoint(&x, &y);
     return OnWorkScreen(ToLogicalPoint({x, y})) ? gamelib::GetMouseButtons() : 0;
@@ -87,7 +89,7 @@ void InitializeMouseCursor() {
 
 void UpdateMouseIdle() {
     MouseCursorState& m = g_mouseCursor;
-    const int fps = g_systemData ? int(g_systemData->fps) : 30;
+    const int fps = g_systemData ? int(g_systemData->fps) : gamelib::kUpdatesPerSecond;
     const int hideAfter = fps * 3;
     const int oldX = m.systemX, oldY = m.systemY;
     gamelib::GetMousePoint(&m.systemX, &m.systemY);
@@ -126,16 +128,12 @@ void UpdateMouseIdle() {
 void DrawMouseCursor() {
     const MouseCursorState& m = g_mouseCursor;
     if (!OnWorkScreen(ToLogicalPoint({m.x, m.y}))) return;
-    int mode = 0, level = 0, r = 0, g = 0, b = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::GetBrightness(&r, &g, &b);
-    gamelib::SetBlend(gamelib::kBlendAlpha, int(m.alpha * 255.0f));
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, int(m.alpha * 255.0f));
+    gamelib::BrightnessGuard brightness;
     // Tinted while a button is held, so the player sees the press.
-    if (IsMouseInputInside(4) != 0) gamelib::SetBrightness(0, 194, 224);
+    if (IsMouseInputInside(gamelib::kInputMouse) != 0) gamelib::SetBrightness(0, 194, 224);
     const ScreenPoint at = ToLogicalPoint({m.visibleX, m.visibleY});
     gamelib::DrawPicture(at.x, at.y, m.pictureHandle, true);
-    gamelib::SetBlend(mode, level);
-    gamelib::SetBrightness(r, g, b);
 }
 
 }  // namespace halvenne

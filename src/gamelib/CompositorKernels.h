@@ -22,12 +22,12 @@ inline uint32_t Div255(uint32_t x) {
 // The blend state resolved for one draw: level clamped, brightness folded into the colour
 // factors (fr, fg, fb = B * L / 255, all 0..255).
 struct BlendParams {
-    int mode = kBlendAlpha;
+    BlendMode mode = kBlendAlpha;
     int level = 255;
     int fr = 255, fg = 255, fb = 255;
 };
 
-BlendParams MakeBlendParams(int mode, int level, int br, int bg, int bb);
+BlendParams MakeBlendParams(BlendMode mode, int level, int br, int bg, int bb);
 
 // True when a draw with these parameters cannot change any destination pixel.
 bool BlendIsNoOp(const BlendParams& p);
@@ -40,6 +40,9 @@ void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool tr
 // state is worked out once for all of them.
 void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride, int n, int h,
                const BlendParams& p, bool trans);
+
+// Sets n pixels to one value, a vector at a time: every frame starts with a clear.
+void FillRow(Pixel* dst, size_t n, Pixel value);
 
 // The same for one pixel; the reference the row kernel must agree with.
 void BlendPixel(Pixel* dst, Pixel src, const BlendParams& p, bool trans);

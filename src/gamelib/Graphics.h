@@ -22,10 +22,13 @@ namespace gamelib {
 constexpr int kBackBuffer = -2;  // the window's back buffer as a draw target
 constexpr int kNoHandle = -1;    // failure
 
-// Blend modes on premultiplied source pixels.
-constexpr int kBlendAlpha = 17;    // OVER with level
-constexpr int kBlendAdd = 18;      // additive, saturating
-constexpr int kBlendAlphaX4 = 21;  // OVER with up to fourfold source colour
+// Blend modes on premultiplied source pixels. The values are the mode numbers the game's
+// drawing has always used; any other value draws as kBlendAlpha.
+enum BlendMode : int {
+    kBlendAlpha = 17,    // OVER with level
+    kBlendAdd = 18,      // additive, saturating
+    kBlendAlphaX4 = 21,  // OVER with up to fourfold source colour
+};
 
 constexpr int kSampleNearest = 0;
 constexpr int kSampleBilinear = 1;
@@ -73,8 +76,8 @@ void GetBackBufferSize(int* w, int* h);
 bool SetDrawTarget(int handle);
 int GetDrawTarget();
 // Blend mode and level round-trip exactly (the level is stored as given, clamped on use).
-void SetBlend(int mode, int level);
-void GetBlend(int* mode, int* level);
+void SetBlend(BlendMode mode, int level);
+void GetBlend(BlendMode* mode, int* level);
 // Brightness per colour channel, 255 = unchanged; applies to colour only, never to alpha.
 void SetBrightness(int r, int g, int b);
 void GetBrightness(int* r, int* g, int* b);
@@ -83,8 +86,18 @@ int GetSampling();
 // Clip rectangle inside the current target.
 void SetDrawArea(int x1, int y1, int x2, int y2);
 void ResetDrawArea();
+// The draw area as set (corners ordered); false when none is set and the whole target counts.
+bool GetDrawArea(int* x1, int* y1, int* x2, int* y2);
 // Clears the whole draw target: transparent black, or opaque black without alpha.
 void ClearDrawTarget();
+
+// The frame's last draw of an iteration: the screen stretched over the whole back buffer,
+// opaque, at the current sampling, exactly as DrawPictureStretch(0, 0, w, h, screen, false)
+// into the back buffer draws it in the normal blend state. Only what changed in the screen
+// since the previous call is drawn again (all of it when anything else drew into the back
+// buffer meanwhile), so an unchanged screen costs one comparison. Leaves the draw target,
+// area and blend state as they are.
+void DrawScreenToBackBuffer(int screen);
 
 // ---- Picture draws ------------------------------------------------------------------
 

@@ -16,12 +16,15 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
 #include "ui/HeroinePictures.h"
+#include "ui/MenuEvent.h"
 
 namespace halvenne {
 
@@ -132,7 +135,7 @@ void SceneADV::OnEnter() {
 void SceneADV::RestoreGraphics() {
     if (!GraphicsResetPending) return;
     overlayPictureState = 0;
-    const int target = gamelib::GetDrawTarget();
+    gamelib::DrawTargetGuard target;
     MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124);
     MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER", "data/img/namebox.png", 215, 64);
     textBox.commandBox.RestoreGraphics();
@@ -157,7 +160,6 @@ void SceneADV::RestoreGraphics() {
     }
     // Her transitions draw from her pictures, so they come after them.
     girlfriendLayer.RestoreGraphics();
-    gamelib::SetDrawTarget(target);
 }
 
 void SceneADV::ComposeGirlfriendPictures() {
@@ -186,7 +188,7 @@ bool SceneADV::DecidePressed() const {
 NextScene SceneADV::Update() {
     if (!resumeOk) {
         resumeFailDialog.Update();
-        if (resumeFailDialog.GetResult() != 13) return NextScene::Stay();
+        if (resumeFailDialog.GetResult() != kEventOk) return NextScene::Stay();
         return NextScene::SwitchTo(MakeScene(kSceneTitle));
     }
     ADVEngine* enginePtr = g_advEngine.get();
@@ -219,7 +221,7 @@ NextScene SceneADV::Update() {
 
         // The first update of any press (keys and pads included, so a player without a mouse
         // can show the box again and stop the modes) does only that.
-        if (IsMouseInputInside(7) != 0) {
+        if (IsMouseInputInside(gamelib::kInputAll) != 0) {
             const bool first = pressFrames == 0;
             pressFrames += 1;
             if (first) {
@@ -238,8 +240,9 @@ NextScene SceneADV::Update() {
             pressFrames = 0;
         }
 
-        if (g_mouseState && g_mouseState->Held(1) == 1 && !textBoxHidden && !engine.skipMode) {
-            for (const ScreenPoint& p : g_mouseState->GetClicks(1)) {
+        if (g_mouseState && g_mouseState->Held(gamelib::kMouseLeft) == 1 && !textBoxHidden &&
+            !engine.skipMode) {
+            for (const ScreenPoint& p : g_mouseState->GetClicks(gamelib::kMouseLeft)) {
                 if (engine.CurrentCode() == kAdvClick) clickUsed = true;
                 if (engine.textBoxVisible && !textBox.commandBox.OnButtonStrip(p.x, p.y)) {
                     engine.HandleClick();
@@ -270,26 +273,26 @@ NextScene SceneADV::Update() {
             if (TakeEvent(&code)) {
                 const bool standby = engine.CurrentCode() == kAdvSelectionStandby;
                 switch (code) {
-                    case 5:
+                    case kEventSystemMenu:
                         engine.systemMenuOpen = true;
                         break;
-                    case 9:
+                    case kEventAuto:
                         if (standby) return NextScene::Stay();
                         engine.autoMode = true;
                         engine.skipMode = false;
                         RefreshCommandLabels();
                         autoCounter = 0;
                         return NextScene::Stay();
-                    case 10:
+                    case kEventSkip:
                         if (standby) return NextScene::Stay();
                         engine.autoMode = false;
                         engine.skipMode = true;
                         RefreshCommandLabels();
                         return NextScene::Stay();
-                    case 11:
+                    case kEventBacklog:
                         engine.backlogOpen = true;
                         break;
-                    case 12:
+                    case kEventHideBox:
                         textBoxHidden = true;
                         return NextScene::Stay();
                     default:
@@ -405,7 +408,8 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
             break;
         case kAdvSelectionStandby:
             if (clickUsed) {
-                if (!g_mouseState || g_mouseState->Held(1) == 0) clickUsed = false;
+                if (!g_mouseState || g_mouseState->Held(gamelib::kMouseLeft) == 0)
+                    clickUsed = false;
                 break;
             }
             textBox.hoveredExplanation = -1;
@@ -497,6 +501,8 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
 
 void SceneADV::DrawPictures() {
     const int target = gamelib::GetDrawTarget();
+    gamelib::BlendGuard blend;
+
     if (monoScreen != 0) {
         gamelib::SetDrawTarget(monoScreen);
         gamelib::ClearDrawTarget();
@@ -523,18 +529,16 @@ bool SceneADV::DrawUnderOverlay(const ADVEngine& engine) {
         if (h == -1) return false;
         overlayPicture = h;
     }
-    const int target = gamelib::GetDrawTarget();
     if (overlayPictureState != state) {
         // Nothing under an overlay moves: no pass runs while it is open. Its pictures and the
         // overlay's dimming are drawn once, then copied while the overlay stays as it is.
-        gamelib::SetDrawTarget(overlayPicture);
+        gamelib::DrawTargetGuard onto(overlayPicture);
         gamelib::ClearDrawTarget();
         DrawPictures();
         if (state == 3)
             backlogWindow->DrawBackdrop();
         else
             systemMenu.DrawBackdrop();
-        gamelib::SetDrawTarget(target);
         overlayPictureState = state;
     }
     gamelib::DrawPicture(0, 0, overlayPicture, false);
@@ -554,8 +558,7 @@ void SceneADV::Draw() {
     }
     ADVEngine* engine = g_advEngine.get();
     const int target = gamelib::GetDrawTarget();
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BlendGuard blend;
 
     if (engine && DrawUnderOverlay(*engine)) {
         DrawMouseCursor();
@@ -581,9 +584,10 @@ void SceneADV::Draw() {
         heartGauge.Draw();
     }
 
-    gamelib::SetBlend(gamelib::kBlendAlpha, fadeAlpha);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(mode, level);
+    {
+        gamelib::BlendGuard fade(gamelib::kBlendAlpha, fadeAlpha);
+        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    }
     DrawMouseCursor();
 }
 

@@ -11,6 +11,7 @@
 #include "frame/MouseState.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
@@ -627,11 +628,8 @@ AbsMenu* MenuSystem::OpenPanel(ScreenRect* box) {
 
 void MenuSystem::Dim(ScreenRect leftOut) const {
     // Black at level 76 over the screen.
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 76);
+    gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
     FillBoxExcept({0, 0, 800, 600}, gamelib::MakeColor(0, 0, 0), {leftOut});
-    gamelib::SetBlend(mode, level);
 }
 
 void MenuSystem::Draw() {
@@ -657,11 +655,8 @@ void MenuSystem::DrawContent() {
     } else {
         tabs[5]->Draw();
         tabs[6]->Draw();
-        int mode = 0, level = 0;
-        gamelib::GetBlend(&mode, &level);
-        gamelib::SetBlend(gamelib::kBlendAlpha, commandAlpha);
+        gamelib::BlendGuard fade(gamelib::kBlendAlpha, commandAlpha);
         commandButton.Draw();
-        gamelib::SetBlend(mode, level);
     }
 
     if (saveFailOpen)
