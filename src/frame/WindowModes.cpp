@@ -24,17 +24,27 @@ void WindowModeSize(int mode, int* w, int* h) {
 
 bool WindowModeFits(int mode) {
     if (mode != 3) return true;
-    int w = 0, h = 0;
-    gamelib::GetDesktopSize(&w, &h);
+    int x = 0, y = 0, w = 0, h = 0;
+    gamelib::GetDesktopUsableArea(&x, &y, &w, &h);
     return w >= 1200 && h >= 900;
 }
 
 bool SetWindowMode(int mode) {
-    if (mode < 0 || mode > 3) return false;
+    if (mode < 0 || mode > 3 || !WindowModeFits(mode)) return false;
     int w = 0, h = 0;
     WindowModeSize(mode, &w, &h);
-    gamelib::SetWindowSize(w, h);
-    gamelib::SetWindowed(mode != 2);
+    int shownW = 0, shownH = 0;
+    gamelib::GetWindowSize(&shownW, &shownH);
+    const bool resized = shownW != w || shownH != h || !gamelib::IsWindowed();
+    if (!gamelib::ChangeWindow(w, h, mode != 2)) return false;
+    if (mode == 3 && resized) {
+        // The tall window goes up to the top of the usable area (below a top panel), keeping
+        // its x, so that as much of it as possible shows.
+        int x = 0, y = 0, areaX = 0, areaY = 0, areaW = 0, areaH = 0;
+        gamelib::GetWindowPosition(&x, &y);
+        gamelib::GetDesktopUsableArea(&areaX, &areaY, &areaW, &areaH);
+        gamelib::SetWindowPosition(x, areaY);
+    }
     return true;
 }
 

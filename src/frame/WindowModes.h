@@ -11,7 +11,7 @@ void WindowModeSize(int mode, int* w, int* h);
 bool WindowModeFits(int mode);
 // Changes the window to a mode; the large window moves up to the usable area's top edge when
 // it changes size. False, with the window left in its previous mode, when the window cannot
-// take the mode (or the mode is unknown).
+// take the mode (or the mode is unknown, or does not fit the desktop).
 bool SetWindowMode(int mode);
 
 }  // namespace halvenne

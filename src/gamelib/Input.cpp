@@ -10,8 +10,8 @@
 
 #include "gamelib/EventHooks.h"
 #include "gamelib/InputState.h"
+#include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
-#include "gamelib/WindowBackend.h"
 
 namespace gamelib {
 namespace detail {
@@ -191,9 +191,9 @@ void DeviceAdded(int index, bool controllerEvent) {
     AddPad(std::move(p));
 }
 
-// Mouse events carry SDL window coordinates; full screen stretches the nominal picture.
+// Mouse events carry window coordinates; full screen stretches the nominal picture.
 void MapToNominal(int* x, int* y) {
-    if (detail::WindowStarted()) detail::WindowToNominal(*x, *y, x, y);
+    detail::MapWindowToNominal(*x, *y, x, y);
 }
 
 void OnEvent(const SDL_Event& e) {
@@ -349,7 +349,7 @@ void SetMousePoint(int x, int y) {
     if (!w) w = SDL_GetKeyboardFocus();
     if (!w) return;
     int wx = x, wy = y;
-    if (detail::WindowStarted()) detail::NominalToWindow(x, y, &wx, &wy);
+    detail::MapNominalToWindow(x, y, &wx, &wy);
     SDL_WarpMouseInWindow(w, wx, wy);
 }
 

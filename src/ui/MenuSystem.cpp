@@ -85,7 +85,7 @@ void SetJoypad(int pad) {
 }  // namespace
 
 bool CaptureInputHeld() {
-    if (gamelib::CheckInputDown(7) != 0) return true;
+    if (gamelib::CheckInputDown(gamelib::kInputAll) != 0) return true;
     // A key or button that went down and up between two polls counts in the update that
     // polled it.
     if (g_keyHoldTable)

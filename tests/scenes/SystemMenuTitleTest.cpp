@@ -321,6 +321,83 @@ TEST(SystemMenuFromTitle, ApplyingTheSmallWindowScalesTheMouse) {
     });
 }
 
+// Full screen applied on a 1280x800 desktop: the work screen fills a centred 1067x800 rectangle,
+// and a click at the middle of the desktop lands on the middle of the work screen.
+TEST(SystemMenuFromTitle, FullScreenMapsTheDesktopsMiddleToTheWorkScreensMiddle) {
+    FrontDoorRun run;
+    const auto steps = Join({ClickSteps(2, kTabX, TabY(2)),
+                             ClickSteps(6, 400, 347),
+                             ClickSteps(10, 490, 379),
+                             {{16, [] { fronttest::Click(640, 400); }}}});
+    bool clicked = false;
+    RunTitleMenu(
+        run, steps, 18,
+        [&](int u, Sceneタイトル&) {
+            if (u == 12) {
+                EXPECT_EQ(g_systemData->windowMode, 2);
+                EXPECT_FALSE(gamelib::IsWindowed());
+            }
+            if (u == 16) {
+                const auto clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
+                EXPECT_EQ(clicks.size(), 1u);
+                if (!clicks.empty()) {
+                    EXPECT_EQ(clicks[0].x, 400);
+                    EXPECT_EQ(clicks[0].y, 300);
+                    clicked = true;
+                }
+            }
+            return true;
+        },
+        [] { gamelib::headless::SetDesktopSize(1280, 800); });
+    EXPECT_TRUE(clicked);
+}
+
+// A window that cannot take the chosen size leaves the mode in effect, the stored settings and
+// the mouse's scale as they were, and the panel checks the size in effect again; both through
+// 適用 and through はい to the size question.
+TEST(SystemMenuFromTitle, ASizeTheWindowRefusesLeavesTheOldMode) {
+    for (const bool question : {false, true}) {
+        SCOPED_TRACE(question ? "はい to the size question" : "適用");
+        FrontDoorRun run;
+        const auto steps =
+            Join({ClickSteps(2, kTabX, TabY(2)),
+                  ClickSteps(6, 400, 251),
+                  question ? ClickSteps(10, kTabX, TabY(0)) : ClickSteps(10, 490, 379),
+                  question ? ClickSteps(14, kYesX, kAnswerY) : std::vector<Step>{},
+                  {{26, [] { fronttest::Click(400, 300); }}}});
+        bool checked = false;
+        RunTitleMenu(run, steps, 28, [&](int u, Sceneタイトル& t) {
+            if (u == 8) {
+                EXPECT_EQ(t.systemMenu.windowSizePanel.ChosenMode(), 0);
+                gamelib::headless::RefuseWindowChanges(true);
+            }
+            if (u == 24) {  // the answer's press has played
+                EXPECT_EQ(g_systemData->windowMode, 1);
+                EXPECT_EQ(g_systemData->savedWindowMode, 1);
+                EXPECT_EQ(t.systemMenu.windowSizePanel.ChosenMode(), 1);
+                EXPECT_FALSE(t.systemMenu.windowSizePanel.pendingChange);
+                EXPECT_FALSE(t.systemMenu.sizeQuestionOpen);
+                int w = 0, h = 0;
+                gamelib::GetWindowSize(&w, &h);
+                EXPECT_EQ(w, 800);
+                EXPECT_EQ(h, 600);
+                EXPECT_EQ(run.game().drawingMode(), 1);
+            }
+            if (u == 26) {
+                const auto clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
+                EXPECT_EQ(clicks.size(), 1u);
+                if (!clicks.empty()) {
+                    EXPECT_EQ(clicks[0].x, 400);
+                    EXPECT_EQ(clicks[0].y, 300);
+                    checked = true;
+                }
+            }
+            return true;
+        });
+        EXPECT_TRUE(checked);
+    }
+}
+
 // On a desktop too small for 1200x900 the panel has three radios, and the keyboard cursor goes
 // 640 -> 800 -> full screen -> 適用 -> the check box.
 TEST(SystemMenuFromTitle, KeyboardOrderOfTheScreenPanelOnASmallDesktop) {
