@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "gamelib/Input.h"
 #include "gamelib/Letterbox.h"
 #include "gamelib/System.h"
 
@@ -58,6 +59,8 @@ void HeadlessBackend::OutputSize(int* w, int* h) const {
 
 void HeadlessBackend::End() {
     c_ = Controls{};
+    // A pad re-scan without a window opened SDL's pads; they end with the run.
+    ReleaseSystemPads();
 }
 
 bool HeadlessBackend::Pump(int64_t interval) {

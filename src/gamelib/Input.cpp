@@ -443,6 +443,28 @@ bool GetDirectInputPadState(int pad, DirectInputPadState* out) {
     return true;
 }
 
+void RescanPads() {
+    InputState& s = st();
+    if (!s.padSubsystem) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+        s.padSubsystem = true;
+    }
+    // Lets SDL look for devices now, whether or not events are being pumped.
+    SDL_JoystickUpdate();
+    auto& pads = s.pads;
+    for (auto it = pads.begin(); it != pads.end();) {
+        Pad& p = **it;
+        if (p.joy && !SDL_JoystickGetAttached(p.joy)) {
+            ClosePad(p);
+            it = pads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (!PadById(SDL_JoystickGetDeviceInstanceID(i))) DeviceAdded(i, SDL_IsGameController(i));
+}
+
 bool GetPadNames(int pad, std::u16string* instance, std::u16string* product) {
     Pad* p = PadByNumber(pad);
     if (!p) return false;
@@ -489,9 +511,20 @@ void InputStart() {
 }
 
 void InputEnd() {
+    ReleaseSystemPads();
+    st().pads.clear();
+}
+
+void ReleaseSystemPads() {
     InputState& s = st();
-    for (auto& p : s.pads) ClosePad(*p);
-    s.pads.clear();
+    auto& pads = s.pads;
+    pads.erase(std::remove_if(pads.begin(), pads.end(),
+                              [](const std::unique_ptr<Pad>& p) {
+                                  if (!p->joy) return false;
+                                  ClosePad(*p);
+                                  return true;
+                              }),
+               pads.end());
     if (s.padSubsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     s.padSubsystem = false;
 }

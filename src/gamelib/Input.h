@@ -113,6 +113,12 @@ struct DirectInputPadState {
 };
 bool GetDirectInputPadState(int pad, DirectInputPadState* out);
 
+// Sets the pads up again (the "更新" of the pad panel): opens every pad the system has that is
+// not open yet and lets go of those that are gone; the others keep their numbers. Pads plugged in
+// while the window pumps its events arrive by themselves; this finds any whose arrival was
+// missed, and works without a window too.
+void RescanPads();
+
 // instance = the device GUID as text, product = the device name; control characters are
 // replaced by blanks. false (names untouched) for an unknown pad.
 bool GetPadNames(int pad, std::u16string* instance, std::u16string* product);
@@ -135,6 +141,9 @@ void InputStart();
 void InputEnd();
 // Forgets all input state and pads (tests).
 void ResetInput();
+// Closes the system's pads and SDL's pad subsystem when this layer started it, keeping injected
+// pads; the library's End calls it whichever backend ran.
+void ReleaseSystemPads();
 }  // namespace detail
 
 // ---- Headless injection ----------------------------------------------------------------

@@ -287,7 +287,8 @@ void MenuSystem::HandleEvent(int event) {
             StartPadChoice();
             break;
         case kEventRefresh:
-            // Pads plugged in since are opened as they arrive; the pad panel follows at once.
+            // The pads are set up again; one that is there now shows the pad panel at once.
+            gamelib::RescanPads();
             if (currentTab == kTabPad) CheckPadCount();
             break;
         case kEventBackToTitle:

@@ -15,6 +15,7 @@
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Input.h"
+#include "platform/SafeReplace.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/TempData.h"
 #include "support/Screenshot.h"
@@ -164,36 +165,74 @@ TEST(SystemMenuFromDate, AnOldSuspendSaveIsKeptUnlessOverwritten) {
 }
 
 // A suspend save that cannot be written is reported; the menu stays open over the date, which
-// goes on after ＯＫ.
+// goes on after ＯＫ. Whatever stood in the file's place stays as it was: a folder, or an old
+// save whose replacement fails at its write, its flush or its rename (answered はい to the
+// overwrite question) and which keeps every byte.
 TEST(SystemMenuFromDate, AFailedSuspendSaveIsReportedAndTheDateGoesOn) {
-    AdvRun run(kTwoChunks);
-    run.LinkDemoData();
-    // A folder where the file would go: nothing can replace it.
-    std::filesystem::create_directories(run.Path("user/temp.dat/x"));
-    run.Start();
-    Inputs in;
-    AddClick(in, 4, kTabX, TabY(5));
-    AddClick(in, 8, kYesX, kAnswerY);
-    AddClick(in, 16, kYesX, kAnswerY);
-    AddClick(in, 24, kOkX, kAnswerY);
-    bool reported = false;
-    RunMenu(run, in, 40, [&](int u) {
-        SceneADV* s = run.scene();
-        ASSERT_NE(s, nullptr) << u;
-        const MenuSystem& m = s->systemMenu;
-        EXPECT_FALSE(m.returnToTitle) << u;
-        if (m.saveFailOpen) {
-            reported = true;
-            EXPECT_EQ(m.saveFailNotice.lines.text[0], u"セーブに失敗しました。");
-            EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+    using platform::ReplaceStep;
+    const std::string oldSave =
+        "\xEF\xBB\xBFTempData Version 20\r\nan older date\r\n\x00\xFF kept as it is\r\n";
+    struct Case {
+        const char* what;
+        bool folder;       // a folder where the file would go, else the old save
+        ReplaceStep step;  // the step of the replace that fails (old save only)
+    };
+    const Case cases[] = {{"a folder in the file's place", true, ReplaceStep::Write},
+                          {"the write fails", false, ReplaceStep::Write},
+                          {"the flush fails", false, ReplaceStep::Sync},
+                          {"the rename fails", false, ReplaceStep::Rename}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdvRun run(kTwoChunks);
+        run.LinkDemoData();
+        if (c.folder)
+            std::filesystem::create_directories(run.Path("user/temp.dat/x"));
+        else
+            run.File("user/temp.dat", oldSave);
+        run.Start();
+        Inputs in;
+        AddClick(in, 4, kTabX, TabY(5));
+        AddClick(in, 8, kYesX, kAnswerY);
+        AddClick(in, 16, kYesX, kAnswerY);
+        if (!c.folder) in.push_back({16, [&] { platform::FailReplaceStepForTesting(c.step, 1); }});
+        AddClick(in, 24, kOkX, kAnswerY);
+        // The menu closes by its key; the date then takes the decide key again.
+        in.push_back({36, [] { InjectKeyTap(kKeySystem); }});
+        in.push_back({40, [] { InjectKeyTap(kKeyEnter); }});
+        in.push_back({43, [] { InjectKeyTap(kKeyEnter); }});
+        bool reported = false;
+        uint32_t chunkAtOpen = 0, chunkAtEnd = 0;
+        RunMenu(run, in, 48, [&](int u) {
+            SceneADV* s = run.scene();
+            ASSERT_NE(s, nullptr) << u;
+            const MenuSystem& m = s->systemMenu;
+            EXPECT_FALSE(m.returnToTitle) << u;
+            if (u == 3) chunkAtOpen = AdvRun::engine().currentChunk;
+            if (m.saveFailOpen) {
+                reported = true;
+                EXPECT_EQ(m.saveFailNotice.lines.text[0], u"セーブに失敗しました。");
+                EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+            }
+            if (u == 34) {
+                EXPECT_FALSE(m.saveFailOpen);
+                EXPECT_EQ(m.currentTab, MenuSystem::kTabList);
+                EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+                EXPECT_EQ(AdvRun::engine().currentChunk, chunkAtOpen);
+            }
+            chunkAtEnd = AdvRun::engine().currentChunk;
+        });
+        platform::FailReplaceStepForTesting(c.step, 0);
+        EXPECT_TRUE(reported);
+        EXPECT_GT(chunkAtEnd, chunkAtOpen) << "the date did not go on";
+        if (c.folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(run.Path("user/temp.dat")));
+        } else {
+            EXPECT_EQ(testsupport::ReadFile(run.Path("user/temp.dat")), oldSave);
         }
-        if (u == 39) {
-            EXPECT_FALSE(m.saveFailOpen);
-            EXPECT_EQ(m.currentTab, MenuSystem::kTabList);
-        }
-    });
-    EXPECT_TRUE(reported);
-    EXPECT_TRUE(std::filesystem::is_directory(run.Path("user/temp.dat")));
+        for (const auto& entry : std::filesystem::directory_iterator(run.Path("user")))
+            EXPECT_FALSE(platform::IsReplaceTemporaryName(entry.path().filename().string()))
+                << entry.path();
+    }
 }
 
 // The pad choice waits for everything to be released, then takes the first pad with input;

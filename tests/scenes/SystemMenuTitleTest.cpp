@@ -1,6 +1,7 @@
 // The system menu opened from the title, in the real frame loop: its tab column, the volume,
 // text-speed and screen panels, the key capture, closing, and an exact picture of the screen
 // panel.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -424,6 +425,46 @@ TEST(SystemMenuFromTitle, KeyboardOrderOfTheScreenPanelOnASmallDesktop) {
     ASSERT_NE(top, visited.end());
     std::rotate(visited.begin(), top, visited.end());
     EXPECT_EQ(visited, (std::vector<int>{7, 8, 10, 11, 12}));
+}
+
+// A pad the game has not taken up (here SDL's own virtual pad, whose arrival nobody pumps): the
+// pad tab says none is connected until 更新 sets the pads up again, then shows the pad panel.
+TEST(SystemMenuFromTitle, RefreshSetsThePadsUpAgain) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = 6;
+    desc.nbuttons = 15;
+    desc.name = "Halvenne Test Pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    bool shown = false;
+    {
+        FrontDoorRun run;
+        const auto steps =
+            Join({ClickSteps(2, kTabX, TabY(4)), ClickSteps(8, 334, 342), {MoveAway(10)}});
+        RunTitleMenu(run, steps, 14, [&](int u, Sceneタイトル& t) {
+            const MenuSystem& m = t.systemMenu;
+            if (u == 6) {
+                EXPECT_EQ(m.currentTab, MenuSystem::kTabPad);
+                EXPECT_FALSE(m.hasController);
+                EXPECT_EQ(gamelib::GetPadCount(), 0);
+            }
+            if (u == 13) {
+                EXPECT_TRUE(m.hasController);
+                EXPECT_EQ(gamelib::GetPadCount(), 1);
+                std::u16string instance, product;
+                EXPECT_TRUE(gamelib::GetPadNames(1, &instance, &product));
+                EXPECT_EQ(product, u"Halvenne Test Pad");
+                shown = m.hasController;
+            }
+            return true;
+        });
+    }
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    EXPECT_TRUE(shown);
 }
 
 TEST(SystemMenuPictures, TheScreenPanelFromTheTitle) {
