@@ -36,6 +36,13 @@ class SystemBackend {
 
     virtual bool Minimized() = 0;
     virtual bool Active() = 0;
+    // Asks the desktop to minimise or restore the window; one that refuses changes nothing.
+    virtual void Minimize() = 0;
+    virtual void Restore() = 0;
+    // While the game's thread waits for something outside it: takes the pending events (what
+    // they raise stays for the game's next update) and shows the back buffer again, paced like
+    // Present.
+    virtual void KeepAlive(int64_t interval) = 0;
     virtual void DesktopSize(int* w, int* h) = 0;
     // The part of the desktop that windows may take (without panels and docks), in desktop
     // coordinates.

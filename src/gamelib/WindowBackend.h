@@ -31,6 +31,9 @@ class WindowBackend final : public SystemBackend {
     bool CursorVisible(bool requested) override;
     bool Minimized() override;
     bool Active() override;
+    void Minimize() override;
+    void Restore() override;
+    void KeepAlive(int64_t interval) override;
     void DesktopSize(int* w, int* h) override;
     void UsableArea(int* x, int* y, int* w, int* h) override;
     void WindowPosition(int* x, int* y) override;
