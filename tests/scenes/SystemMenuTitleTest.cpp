@@ -51,6 +51,17 @@ Step Tap(int at, int code) {
     return {at, [code] { gamelib::headless::InjectKeyTap(code); }};
 }
 
+// Whether this update's left clicks are one, landing on the work screen at (x, y).
+::testing::AssertionResult OneClickAt(int x, int y) {
+    const auto clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
+    if (clicks.size() != 1)
+        return ::testing::AssertionFailure() << clicks.size() << " clicks in the update";
+    if (clicks[0].x != x || clicks[0].y != y)
+        return ::testing::AssertionFailure()
+               << "the click landed on (" << clicks[0].x << "," << clicks[0].y << ")";
+    return ::testing::AssertionSuccess();
+}
+
 std::string Reference(const std::string& name) {
     return testsupport::SourceDir() + "/tests/scenes/reference/" + name;
 }
@@ -311,12 +322,7 @@ TEST(SystemMenuFromTitle, ApplyingTheSmallWindowScalesTheMouse) {
             EXPECT_EQ(g_systemData->savedWindowMode, 0);
         }
         if (u == 16) {
-            const auto clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
-            EXPECT_EQ(clicks.size(), 1u);
-            if (!clicks.empty()) {
-                EXPECT_EQ(clicks[0].x, 500);
-                EXPECT_EQ(clicks[0].y, 375);
-            }
+            EXPECT_TRUE(OneClickAt(500, 375));
         }
         return true;
     });
@@ -339,13 +345,8 @@ TEST(SystemMenuFromTitle, FullScreenMapsTheDesktopsMiddleToTheWorkScreensMiddle)
                 EXPECT_FALSE(gamelib::IsWindowed());
             }
             if (u == 16) {
-                const auto clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
-                EXPECT_EQ(clicks.size(), 1u);
-                if (!clicks.empty()) {
-                    EXPECT_EQ(clicks[0].x, 400);
-                    EXPECT_EQ(clicks[0].y, 300);
-                    clicked = true;
-                }
+                EXPECT_TRUE(OneClickAt(400, 300));
+                clicked = true;
             }
             return true;
         },
@@ -385,13 +386,8 @@ TEST(SystemMenuFromTitle, ASizeTheWindowRefusesLeavesTheOldMode) {
                 EXPECT_EQ(run.game().drawingMode(), 1);
             }
             if (u == 26) {
-                const auto clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
-                EXPECT_EQ(clicks.size(), 1u);
-                if (!clicks.empty()) {
-                    EXPECT_EQ(clicks[0].x, 400);
-                    EXPECT_EQ(clicks[0].y, 300);
-                    checked = true;
-                }
+                EXPECT_TRUE(OneClickAt(400, 300));
+                checked = true;
             }
             return true;
         });
