@@ -75,11 +75,24 @@ Rect Intersect(const Rect& a, const Rect& b) {
                 std::min(a.y1, b.y1)};
 }
 
+// The first of the draws that shows anywhere inside area: those under a draw that covers all
+// of it opaquely (the frame's clear under a full-screen background) would only be painted over.
+size_t FirstShownOp(const std::vector<DrawOp>& ops, const Rect& area) {
+    for (size_t i = ops.size(); i-- > 1;)
+        if (CoversOpaquely(ops[i], area)) return i;
+    return 0;
+}
+
+// The draws inside area, from the first that shows there on.
+void DrawInside(Image& screen, const std::vector<DrawOp>& ops, const Rect& area) {
+    for (size_t i = FirstShownOp(ops, area); i < ops.size(); ++i)
+        ExecuteOp(screen, ops[i], area);
+}
+
 // The frame's draws, all of them, as immediate drawing would have made them; the recording ends.
 void DrawOut(Recorder& r) {
     std::shared_ptr<Image> screen = r.screen.lock();
-    if (screen)
-        for (const DrawOp& op : r.ops) ExecuteOp(*screen, op, op.clip);
+    if (screen) DrawInside(*screen, r.ops, Rect{0, 0, screen->w, screen->h});
     r.active = false;
     g_active.store(false, std::memory_order_relaxed);
     r.ops.clear();
@@ -199,7 +212,7 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed) {
     // finds what changed.
     const bool compare = r.shownValid && screen.version == r.shownVersion;
     if (!compare) {
-        for (const DrawOp& op : r.ops) ExecuteOp(screen, op, op.clip);
+        DrawInside(screen, r.ops, Rect{0, 0, screen.w, screen.h});
     } else {
         // Pixels outside every draw that differs come out as last time: a draw that is the
         // same draws the same there, onto the same pixels.
@@ -212,8 +225,7 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed) {
         for (size_t i = common; i < r.ops.size(); ++i) AddChanged(changed, r.ops[i].bounds);
         for (size_t i = common; i < r.shown.size(); ++i) AddChanged(changed, r.shown[i].bounds);
         // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact.
-        for (const Rect& c : *changed)
-            for (const DrawOp& op : r.ops) ExecuteOp(screen, op, c);
+        for (const Rect& c : *changed) DrawInside(screen, r.ops, c);
     }
     r.shown = std::move(r.ops);
     r.ops.clear();

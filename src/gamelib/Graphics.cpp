@@ -65,6 +65,9 @@ State& state() {
 
 // More separate damaged rectangles than this are shown as their bounding box.
 constexpr size_t kMaxDamageRects = 8;
+// The same for rectangles recorded all at once, which never overlap: each is one upload to the
+// window, and a few hundred cost far less than uploading what lies between them.
+constexpr size_t kMaxSeparateDamageRects = 512;
 
 std::atomic<uint64_t> g_nextVersion{1};
 
@@ -94,6 +97,32 @@ void Image::Touch(Rect r) {
                        std::max(all.y1, d.y1)};
         damage.assign(1, all);
     }
+}
+
+void Image::TouchRects(const std::vector<Rect>& rects) {
+    const size_t before = damage.size();
+    for (Rect r : rects) {
+        r = Rect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w), std::min(r.y1, h)};
+        if (!r.Empty()) damage.push_back(r);
+    }
+    if (damage.size() == before) return;
+    version = g_nextVersion.fetch_add(1);
+    if (damage.size() > kMaxSeparateDamageRects) {
+        Rect all = damage.front();
+        for (const Rect& d : damage)
+            all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
+                       std::max(all.y1, d.y1)};
+        damage.assign(1, all);
+    }
+}
+
+bool Image::AllOpaque() const {
+    if (!withAlpha) return true;
+    if (opaqueKnown_ && opaqueVersion_ == version) return opaque_;
+    opaque_ = std::all_of(px.begin(), px.end(), [](const Pixel& p) { return p.a == 255; });
+    opaqueVersion_ = version;
+    opaqueKnown_ = true;
+    return opaque_;
 }
 
 std::vector<Rect> Image::TakeDamage() {
