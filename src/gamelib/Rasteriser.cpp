@@ -188,6 +188,19 @@ void MappedInto(Image& dst, const Image& src, const Rect& clampRect, const Affin
     int sx = 0, sy = 0;
     if (WholePixelCopy(clampRect, fwd, srcPoly, n, clip, only, &part, &sx, &sy)) {
         if (part.Empty()) return;
+        // An opaque picture at level 255 and full brightness in kBlendAlpha: each pixel replaces
+        // the target's as it is (d = s + d·0), so large ones are copied row by row.
+        constexpr int64_t kCopyAtLeast = 4096;
+        const bool plain = bp.mode == kBlendAlpha && bp.level == 255 && bp.fr == 255 &&
+                           bp.fg == 255 && bp.fb == 255;
+        if (plain && int64_t(part.x1 - part.x0) * (part.y1 - part.y0) >= kCopyAtLeast &&
+            src.AllOpaque()) {
+            for (int y = part.y0; y < part.y1; ++y)
+                std::memcpy(dst.Row(y) + part.x0, src.Row(sy + y - part.y0) + sx,
+                            size_t(part.x1 - part.x0) * sizeof(Pixel));
+            dst.Touch(part);
+            return;
+        }
         BlendRect(dst.Row(part.y0) + part.x0, size_t(dst.w), src.Row(sy) + sx, size_t(src.w),
                   part.x1 - part.x0, part.y1 - part.y0, bp, trans);
         dst.Touch(part);
@@ -361,11 +374,13 @@ void CopyChangedTiles(const Image& src, Image& back, const Rect& c, std::vector<
                 const Pixel* in = src.Row(y) + x0;
                 Pixel* out = back.Row(y) + x0;
                 int lo = 0, hi = 0;
-                if (!RowDifference(in, out, x1 - x0, &lo, &hi)) continue;
-                if (src.withAlpha)
+                if (!src.withAlpha) {
+                    // Every alpha is 255 on both sides: the pixels are copied as they are.
+                    if (!CopyChangedPixels(out, in, x1 - x0, &lo, &hi)) continue;
+                } else {
+                    if (!RowDifference(in, out, x1 - x0, &lo, &hi)) continue;
                     BlendRow(out + lo, in + lo, hi - lo, copy, false);
-                else
-                    std::memcpy(out + lo, in + lo, size_t(hi - lo) * sizeof(Pixel));
+                }
                 box = Rect{std::min(box.x0, x0 + lo), std::min(box.y0, y), std::max(box.x1, x0 + hi),
                            y + 1};
             }
