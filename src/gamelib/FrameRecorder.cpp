@@ -95,7 +95,8 @@ std::vector<Rect> DisjointCover(const std::vector<Rect>& boxes) {
         here.clear();
         for (size_t i = 0; i < runs.size();) {
             int x0 = runs[i].first, x1 = runs[i].second;
-            for (++i; i < runs.size() && runs[i].first <= x1; ++i) x1 = std::max(x1, runs[i].second);
+            for (++i; i < runs.size() && runs[i].first <= x1; ++i)
+                x1 = std::max(x1, runs[i].second);
             auto same = std::find_if(above.begin(), above.end(), [&](size_t k) {
                 return out[k].x0 == x0 && out[k].x1 == x1 && out[k].y1 == y0;
             });
@@ -128,8 +129,7 @@ size_t FirstShownOp(const std::vector<DrawOp>& ops, const Rect& area) {
 
 // The draws inside area, from the first that shows there on.
 void DrawInside(Image& screen, const std::vector<DrawOp>& ops, const Rect& area) {
-    for (size_t i = FirstShownOp(ops, area); i < ops.size(); ++i)
-        ExecuteOp(screen, ops[i], area);
+    for (size_t i = FirstShownOp(ops, area); i < ops.size(); ++i) ExecuteOp(screen, ops[i], area);
 }
 
 // The frame's draws, all of them, as immediate drawing would have made them; the recording ends.

@@ -381,8 +381,8 @@ void CopyChangedTiles(const Image& src, Image& back, const Rect& c, std::vector<
                     if (!RowDifference(in, out, x1 - x0, &lo, &hi)) continue;
                     BlendRow(out + lo, in + lo, hi - lo, copy, false);
                 }
-                box = Rect{std::min(box.x0, x0 + lo), std::min(box.y0, y), std::max(box.x1, x0 + hi),
-                           y + 1};
+                box = Rect{std::min(box.x0, x0 + lo), std::min(box.y0, y),
+                           std::max(box.x1, x0 + hi), y + 1};
             }
             if (box.Empty()) continue;
             const int tile = tx / kTileW;
@@ -443,7 +443,8 @@ bool CoversOpaquely(const DrawOp& op, const Rect& r) {
     if (op.trans && (op.srcVersion != op.src->version || !op.src->AllOpaque())) return false;
     Rect part;
     int sx = 0, sy = 0;
-    return WholePixelCopy(op.clampRect, MapOf(op), op.poly, op.corners, op.clip, r, &part, &sx, &sy) &&
+    return WholePixelCopy(op.clampRect, MapOf(op), op.poly, op.corners, op.clip, r, &part, &sx,
+                          &sy) &&
            part.x0 == r.x0 && part.y0 == r.y0 && part.x1 == r.x1 && part.y1 == r.y1;
 }
 
