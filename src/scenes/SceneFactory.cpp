@@ -9,6 +9,7 @@
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneOpening.h"
 #include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
 
@@ -41,7 +42,7 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
         case kSceneDream:
             return std::make_unique<SceneDream>(std::move(args.backlog));
         case kSceneOpening:
-            return std::make_unique<SceneADV>(std::move(args.backlog));
+            return std::make_unique<SceneOpening>(std::move(args.backlog));
         case kSceneCopyright:
             return std::make_unique<SceneCopyright>(args.toTitle);
         case kSceneEnding:

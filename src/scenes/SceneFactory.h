@@ -34,8 +34,7 @@ struct SceneArgs {
 // - the name entry starts the date with a fresh default couple;
 // - the couple-data slots in load mode lead back to the title;
 // - the endings, the end menu and a copyright notice's way on to the end menu show the
-//   end-menu stand-in;
-// - the opening hands the play straight back to the date.
+//   end-menu stand-in.
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args = SceneArgs());
 
 // The questionnaire the title offers after the special route, which the external helper

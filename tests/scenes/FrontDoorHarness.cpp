@@ -52,7 +52,27 @@ FrontDoorRun::~FrontDoorRun() {
 }
 
 void FrontDoorRun::File(const std::string& relativePath, const std::string& bytes) {
+    // A link to the demo data is replaced, never written through.
+    if (std::filesystem::is_symlink(dir_.file(relativePath)))
+        std::filesystem::remove(dir_.file(relativePath));
     testsupport::WriteFile(dir_.file(relativePath), bytes);
+}
+
+void FrontDoorRun::OwnFolder(const std::string& relativePath) {
+    const std::string folder = dir_.file(relativePath);
+    const std::string target = testsupport::RuntimeDir() + "/" + relativePath;
+    ASSERT_TRUE(std::filesystem::is_symlink(folder)) << relativePath << " is not linked";
+    std::filesystem::remove(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(target)) {
+        const std::string link = folder + "/" + entry.path().filename().string();
+        ASSERT_EQ(0, symlink(entry.path().c_str(), link.c_str())) << link;
+    }
+}
+
+void FrontDoorRun::Remove(const std::string& relativePath) {
+    // Only the run's own entry goes: a link is removed, never what it points at.
+    std::filesystem::remove(dir_.file(relativePath));
 }
 
 void FrontDoorRun::Start(const std::function<std::unique_ptr<AbsScene>()>& firstScene,
