@@ -9,6 +9,8 @@
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneEnding.h"
+#include "scenes/SceneEndingPlus.h"
 #include "scenes/SceneOpening.h"
 #include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
@@ -46,7 +48,9 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
         case kSceneCopyright:
             return std::make_unique<SceneCopyright>(args.toTitle);
         case kSceneEnding:
+            return std::make_unique<SceneEnding>();
         case kSceneEndingPlus:
+            return std::make_unique<SceneEndingPlus>();
         case kSceneEndMenu:
             return std::make_unique<StandInEndMenu>();
         default:

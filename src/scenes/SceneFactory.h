@@ -33,8 +33,7 @@ struct SceneArgs {
 // Kinds whose scene is not built yet get a stand-in:
 // - the name entry starts the date with a fresh default couple;
 // - the couple-data slots in load mode lead back to the title;
-// - the endings, the end menu and a copyright notice's way on to the end menu show the
-//   end-menu stand-in.
+// - the end menu (after the films and the copyright notice) is the end-menu stand-in.
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args = SceneArgs());
 
 // The questionnaire the title offers after the special route, which the external helper

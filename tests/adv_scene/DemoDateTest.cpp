@@ -1,6 +1,7 @@
 // The demo date of the data generator played by a clicking player, headless, through the real
-// frame loop: every ending is reached by the choices a player would make, nothing stalls on the
-// way, and the routes open one after another over successive dates.
+// frame loop: every ending is reached by the choices a player would make, through the opening
+// and the ending films, nothing stalls on the way, and the routes open one after another over
+// successive dates.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,7 +13,6 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
-#include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
 #include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
@@ -43,7 +43,8 @@ struct Outcome {
 };
 
 // Plays dates one after another in one game, from a new date; between two dates the player
-// leaves the ending card and starts the next date from the title.
+// leaves the ending card and starts the next date from the title. The player clicks through
+// the films as they allow: the opening and a first ending are left only at their own time.
 class DemoPlayer {
   public:
     std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
@@ -86,8 +87,16 @@ class DemoPlayer {
             [&](int) {
                 AbsScene* scene = run.game().scene();
                 Outcome& o = out[date];
-                if (dynamic_cast<SceneDream*>(scene)) return;      // still in the date
-                if (dynamic_cast<SceneCopyright*>(scene)) return;  // on the way out
+                // Still in the date: the looks scene and the opening; on the way out: the
+                // ending films and the copyright notice.
+                switch (scene ? scene->sceneKind : -1) {
+                    case kSceneDream:
+                    case kSceneOpening:
+                    case kSceneEnding:
+                    case kSceneEndingPlus:
+                    case kSceneCopyright:
+                        return;
+                }
                 if (dynamic_cast<SceneADV*>(scene)) {
                     if (leaving) {  // the next date has begun
                         leaving = false;

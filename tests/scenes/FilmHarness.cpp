@@ -1,14 +1,44 @@
-// The film tests' music helpers.
+// The film tests' runner and music helpers.
 #include "FilmHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <memory>
 
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "sound/SoundFixtures.h"
 
 namespace halvenne::fronttest {
+
+void RunFilm(FrontDoorRun& run, int limit, const FilmInput& before,
+             const std::function<bool(int)>& after) {
+    run.Run(
+        limit,
+        [&](int u) {
+            if (u == 1) gamelib::headless::InjectMouseMove(799, 599);
+            if (before) before(u, NextMusicPosition());
+        },
+        after);
+}
+
+FilmInput ClickAt(std::vector<int64_t> positions) {
+    auto pending = std::make_shared<std::vector<int64_t>>(std::move(positions));
+    return [pending](int, int64_t next) {
+        if (!pending->empty() && next >= pending->front()) {
+            pending->erase(pending->begin());
+            Click(400, 300);
+        }
+    };
+}
+
+FilmInput ByUpdate(std::function<void(int u)> input) {
+    return [input](int u, int64_t) { input(u); };
+}
 
 int64_t NextMusicPosition() {
     if (!g_bgmPlayer) return -1;
@@ -27,6 +57,15 @@ std::string ShortTune(double seconds) {
     constexpr int kRate = 44100;
     const auto frames = static_cast<int64_t>(std::llround(seconds * kRate));
     return soundfixtures::MakeOgg(soundfixtures::Tone(frames, 2, kRate, 440.0, 0.3), 2, kRate);
+}
+
+std::vector<gamelib::Pixel> WorkScreen(FrontDoorRun& run) {
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h));
+    EXPECT_EQ(w, 800);
+    px.resize(800 * 600);
+    return px;
 }
 
 }  // namespace halvenne::fronttest

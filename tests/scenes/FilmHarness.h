@@ -1,14 +1,32 @@
-// Shared by the film tests: the music position the next update will read, and music files of
-// a chosen length.
+// Shared by the film tests: a film run as the first scene with its music advancing on the
+// virtual clock, input placed by music position, and music files of a chosen length.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "FrontDoorHarness.h"
+#include "gamelib/Graphics.h"
 
 namespace halvenne::fronttest {
 
 // 44 100 samples a second at 30 updates a second: the headless mixer's step.
 constexpr int64_t kSamplesPerUpdate = 1470;
+
+// before(u, next): input for update u, which will read the music position `next`.
+using FilmInput = std::function<void(int u, int64_t next)>;
+
+// Runs updates 1..limit of a started run (FrontDoorRun::Run) with the pointer resting in the
+// screen's corner, away from what the checks read. after(u) returning false ends the run.
+void RunFilm(FrontDoorRun& run, int limit, const FilmInput& before,
+             const std::function<bool(int)>& after);
+
+// A click at the first update that reads at least each of these positions, in order.
+FilmInput ClickAt(std::vector<int64_t> positions);
+// Input by update number only.
+FilmInput ByUpdate(std::function<void(int u)> input);
 
 // The play position of the music player's sound, which the next update's film reads while the
 // music plays; -1 without a sound.
@@ -20,5 +38,11 @@ void JumpMusic(int64_t position);
 
 // An Ogg Vorbis tune of the given length, 44 100 Hz stereo.
 std::string ShortTune(double seconds);
+
+// The work screen's pixels, 800 x 600.
+std::vector<gamelib::Pixel> WorkScreen(FrontDoorRun& run);
+inline gamelib::Pixel At(const std::vector<gamelib::Pixel>& px, int x, int y) {
+    return px[size_t(y) * 800 + size_t(x)];
+}
 
 }  // namespace halvenne::fronttest

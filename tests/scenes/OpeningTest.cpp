@@ -26,53 +26,34 @@ using gamelib::Pixel;
 struct OpeningRun {
     std::shared_ptr<StandInBacklog> backlog = std::make_shared<StandInBacklog>();
     FrontDoorRun run;
-    int dateAt = 0;             // the update that returned to the date
-    int64_t lastPosition = -1;  // the last position the opening read
+    int dateAt = 0;       // the update that returned to the date
+    int64_t leftAt = -1;  // the position read by the update that returned
     bool sameBacklog = false;
 
-    // before(u, next): next is the position update u will read.
-    void Go(bool routeCleared, int limit, const std::function<void(int, int64_t)>& before,
-            const std::function<void(SceneOpening&, int)>& watch = nullptr) {
+    void Go(bool routeCleared, int limit, const FilmInput& before,
+            const std::function<void(SceneOpening&)>& watch = nullptr) {
         run.Start([this] { return std::make_unique<SceneOpening>(backlog); },
                   [routeCleared] { g_systemData->routeClearBits = routeCleared ? 1 : 0; });
-        run.Run(
-            limit,
-            [&](int u) {
-                // The pointer rests in the screen's corner, away from what the checks read.
-                if (u == 1) gamelib::headless::InjectMouseMove(799, 599);
-                if (before) before(u, NextMusicPosition());
-            },
-            [&](int u) {
-                if (SceneOpening* opening = run.scene<SceneOpening>()) {
-                    lastPosition = opening->music.position();
-                    if (watch) watch(*opening, u);
-                    return true;
-                }
-                if (SceneADV* date = run.scene<SceneADV>()) {
-                    dateAt = u;
-                    sameBacklog = date->backlogWindow == backlog;
-                }
-                return false;
-            });
+        RunFilm(run, limit, before, [&](int u) {
+            if (SceneOpening* opening = run.scene<SceneOpening>()) {
+                leftAt = NextMusicPosition();
+                if (watch) watch(*opening);
+                return true;
+            }
+            if (SceneADV* date = run.scene<SceneADV>()) {
+                dateAt = u;
+                sameBacklog = date->backlogWindow == backlog;
+            }
+            return false;
+        });
     }
 };
-
-// Clicks once at the first update that reads at least each of these positions.
-std::function<void(int, int64_t)> ClickAt(std::vector<int64_t> positions) {
-    auto pending = std::make_shared<std::vector<int64_t>>(std::move(positions));
-    return [pending](int, int64_t next) {
-        if (!pending->empty() && next >= pending->front()) {
-            pending->erase(pending->begin());
-            Click(400, 300);
-        }
-    };
-}
 
 TEST(Opening, BeforeTheFirstRouteIsClearedOnlyTheSkipPointOrTheEndLeaves) {
     struct Case {
         const char* name;
         std::vector<int64_t> clicks;
-        int64_t leavesFrom, leavesBefore;  // the range of the last position read
+        int64_t leavesFrom, leavesBefore;  // range of the position read by the update that left
     };
     constexpr int64_t kSkip = SceneOpening::kSkipFrom, kEnd = SceneOpening::kEnd;
     const Case cases[] = {
@@ -89,15 +70,15 @@ TEST(Opening, BeforeTheFirstRouteIsClearedOnlyTheSkipPointOrTheEndLeaves) {
         opening.Go(false, 1200, ClickAt(c.clicks));
         ASSERT_NE(opening.dateAt, 0) << "the opening never returned to the date";
         EXPECT_TRUE(opening.sameBacklog);
-        EXPECT_GE(opening.lastPosition, c.leavesFrom - kSamplesPerUpdate);
-        EXPECT_LT(opening.lastPosition, c.leavesBefore - kSamplesPerUpdate);
+        EXPECT_GE(opening.leftAt, c.leavesFrom);
+        EXPECT_LT(opening.leftAt, c.leavesBefore);
     }
 }
 
 TEST(Opening, OnceTheFirstRouteIsClearedAFreshPressSkipsAtOnce) {
     struct Case {
         const char* name;
-        std::function<void(int, int64_t)> input;
+        FilmInput input;
         int dateAt;
     };
     const Case cases[] = {
@@ -114,13 +95,12 @@ TEST(Opening, OnceTheFirstRouteIsClearedAFreshPressSkipsAtOnce) {
          3},
         // The date's last click is still held: a press of the other decide input does not
         // skip until everything has been let go.
-        {"a key held from the date",
-         [](int u, int64_t) {
+        {"a key held from the date", ByUpdate([](int u) {
              if (u == 1) Press(gamelib::kKeyReturn, true);
              if (u == 5) Click(400, 300);
              if (u == 7) Press(gamelib::kKeyReturn, false);
              if (u == 10) Click(400, 300);
-         },
+         }),
          10},
     };
     for (const Case& c : cases) {
@@ -196,14 +176,10 @@ TEST(Opening, PicturesFollowTheMusic) {
     };
     size_t next = 0;
     OpeningRun opening;
-    opening.Go(false, 700, nullptr, [&](SceneOpening& s, int) {
+    opening.Go(false, 700, nullptr, [&](SceneOpening& s) {
         if (next == std::size(points) || s.music.position() < points[next].from) return;
         SCOPED_TRACE(points[next].what);
-        std::vector<Pixel> px;
-        int w = 0, h = 0;
-        ASSERT_TRUE(gamelib::ReadPixels(opening.run.game().workScreen(), &px, &w, &h));
-        ASSERT_EQ(w, 800);
-        points[next].check(s, px);
+        points[next].check(s, WorkScreen(opening.run));
         ++next;
     });
     EXPECT_EQ(next, std::size(points)) << "the music stopped short of " << points[next].what;
