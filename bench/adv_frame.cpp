@@ -1,8 +1,8 @@
 // Whole frames, update and draw: the date screen (a background, a text box with three lines, the
 // name box and the click-wait marker), and beside it the title menu (background, 50 particles,
-// strips, logo, four buttons, gauge), the copyright wipe, the heaviest frame of each film and
-// every frame of the films and of the girlfriend's looks scene, each also as a multiple of the
-// date frame measured in the same run.
+// strips, logo, four buttons, gauge), the copyright notice's wipe, the heaviest frame of each
+// film and every frame of the films and of the girlfriend's looks scene, each also as a multiple
+// of the date frame measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -114,51 +114,77 @@ double TimeFrames(int n, Frame frame) {
 }
 
 // Runs one frame of another scene per iteration and reports it as a multiple of the date frame,
-// timed just before in the same process.
-template <typename Frame>
-void RunBesideTheDate(benchmark::State& state, Frame frame) {
+// timed just before in the same process. frame() says whether the scene can run another
+// frame; when it cannot, start() sets it up anew, outside the timing (start() also sets it up
+// first).
+template <typename Frame, typename Start>
+void RunBesideTheDate(benchmark::State& state, Frame frame, Start start) {
     double datePerFrame = 0;
     {
         const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
         if (!date) return state.SkipWithError("no Click");
         datePerFrame = TimeFrames(200, [&date] { DateFrame(date.get()); });
     }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) frame();
-    const double perFrame =
-        Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
-    state.counters["x_date_frame"] = perFrame / datePerFrame;
+    start();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const bool more = frame();
+        seconds += Seconds(std::chrono::steady_clock::now() - begin);
+        if (!more) {
+            state.PauseTiming();
+            start();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["x_date_frame"] =
+        seconds / static_cast<double>(state.iterations()) / datePerFrame;
 }
 
 void BM_TitleMenuFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    auto title = std::make_unique<halvenne::Sceneタイトル>();
-    // Through the intro to the menu, the strips closing.
-    for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i) title->Update();
-    RunBesideTheDate(state, [&] {
-        title->Update();
-        gamelib::ClearDrawTarget();
-        title->Draw();
-    });
+    std::unique_ptr<halvenne::Sceneタイトル> title;
+    RunBesideTheDate(
+        state,
+        [&] {
+            title->Update();
+            gamelib::ClearDrawTarget();
+            title->Draw();
+            return true;
+        },
+        [&] {
+            title = std::make_unique<halvenne::Sceneタイトル>();
+            // Through the intro to the menu; the strips close.
+            for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i)
+                title->Update();
+        });
 }
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
+// The copyright notice hands over by itself on its 59th update; its frames before that are the
+// whole wipe and the wait, measured one wipe after another. It leads to the end menu here, so
+// that the title's loading stays out of the frames.
+constexpr int kCopyrightFrames = 58;
+
 void BM_CopyrightWipeFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    auto copyright = std::make_unique<halvenne::SceneCopyright>(true);
-    for (int i = 0; i < 20; ++i) copyright->Update();  // the ring well under way
-    RunBesideTheDate(state, [&] {
-        copyright->waitCount = 0.0f;  // never hands over
-        copyright->Update();
-        gamelib::ClearDrawTarget();
-        copyright->Draw();
-    });
+    std::unique_ptr<halvenne::SceneCopyright> copyright;
+    int frames = 0;
+    RunBesideTheDate(
+        state,
+        [&] {
+            copyright->Update();
+            gamelib::ClearDrawTarget();
+            copyright->Draw();
+            return ++frames < kCopyrightFrames;
+        },
+        [&] {
+            copyright = std::make_unique<halvenne::SceneCopyright>(false);
+            copyright->OnEnter();
+            frames = 0;
+        });
 }
 BENCHMARK(BM_CopyrightWipeFrame)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-namespace {
 
 // ---- The films ----------------------------------------------------------------------------
 // A film reads its music's position; here the music stands still wherever it is put, since
@@ -189,54 +215,80 @@ void FilmFrame(Film& film) {
 // screen, the photo, the background and the particles.
 void BM_OpeningBlurFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    halvenne::SceneOpening opening(std::make_shared<halvenne::StandInBacklog>());
-    if (!PlayFilmMusicAt(opening, 680000)) return state.SkipWithError("no music");
-    RunBesideTheDate(state, [&] {
-        opening.angle = 320;
-        opening.fadeOutAlpha = 60;
-        opening.backgroundAlpha = 120;
-        FilmFrame(opening);
-    });
+    std::unique_ptr<halvenne::SceneOpening> opening;
+    RunBesideTheDate(
+        state,
+        [&] {
+            opening->angle = 320;
+            opening->fadeOutAlpha = 60;
+            opening->backgroundAlpha = 120;
+            FilmFrame(*opening);
+            return true;
+        },
+        [&] {
+            opening = std::make_unique<halvenne::SceneOpening>(
+                std::make_shared<halvenne::StandInBacklog>());
+            if (!PlayFilmMusicAt(*opening, 680000)) state.SkipWithError("no music");
+        });
 }
 BENCHMARK(BM_OpeningBlurFrame)->Unit(benchmark::kMicrosecond);
 
 // The opening's look and logo zooming in, half faded, stretched far over the screen.
 void BM_OpeningZoomFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    halvenne::SceneOpening opening(std::make_shared<halvenne::StandInBacklog>());
-    if (!PlayFilmMusicAt(opening, 730000)) return state.SkipWithError("no music");
-    opening.backgroundAlpha = 255;
-    RunBesideTheDate(state, [&] {
-        opening.zoom = 1940.0f / 1.6f - 8.0f;  // the step after 1940
-        FilmFrame(opening);
-    });
+    std::unique_ptr<halvenne::SceneOpening> opening;
+    RunBesideTheDate(
+        state,
+        [&] {
+            opening->zoom = 3117.0f;  // shrinks to 1940 in the update
+            FilmFrame(*opening);
+            return true;
+        },
+        [&] {
+            opening = std::make_unique<halvenne::SceneOpening>(
+                std::make_shared<halvenne::StandInBacklog>());
+            if (!PlayFilmMusicAt(*opening, 730000)) state.SkipWithError("no music");
+            opening->backgroundAlpha = 255;
+        });
 }
 BENCHMARK(BM_OpeningZoomFrame)->Unit(benchmark::kMicrosecond);
 
 // The ending's phone screen swelling over the window, the hand over it.
 void BM_EndingSwellFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    halvenne::SceneEnding ending;
-    if (!PlayFilmMusicAt(ending, 1500000)) return state.SkipWithError("no music");
-    ending.phoneLevel = 255;
+    std::unique_ptr<halvenne::SceneEnding> ending;
     const float mid[8] = {-45, 405.5f, 69.5f, -6.5f, 833, 174, 720, 593.5f};  // ten steps in
-    RunBesideTheDate(state, [&] {
-        std::copy(mid, mid + 8, ending.screenCorners);
-        ending.handAngle = 80;
-        FilmFrame(ending);
-    });
+    RunBesideTheDate(
+        state,
+        [&] {
+            std::copy(mid, mid + 8, ending->screenCorners);
+            ending->handAngle = 80;
+            FilmFrame(*ending);
+            return true;
+        },
+        [&] {
+            ending = std::make_unique<halvenne::SceneEnding>();
+            if (!PlayFilmMusicAt(*ending, 1500000)) state.SkipWithError("no music");
+            ending->phoneLevel = 255;
+        });
 }
 BENCHMARK(BM_EndingSwellFrame)->Unit(benchmark::kMicrosecond);
 
 // The extra ending's collage with the ribbon and the message zooming in.
 void BM_EndingPlusCollageFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    halvenne::SceneEndingPlus plus;
-    if (!PlayFilmMusicAt(plus, 1670000)) return state.SkipWithError("no music");
-    RunBesideTheDate(state, [&] {
-        plus.messageScale = 1.25f;
-        FilmFrame(plus);
-    });
+    std::unique_ptr<halvenne::SceneEndingPlus> plus;
+    RunBesideTheDate(
+        state,
+        [&] {
+            plus->messageScale = 1.25f;
+            FilmFrame(*plus);
+            return true;
+        },
+        [&] {
+            plus = std::make_unique<halvenne::SceneEndingPlus>();
+            if (!PlayFilmMusicAt(*plus, 1670000)) state.SkipWithError("no music");
+        });
 }
 BENCHMARK(BM_EndingPlusCollageFrame)->Unit(benchmark::kMicrosecond);
 

@@ -149,6 +149,21 @@ void ScanConvex(const Vec2* poly, int n, const Rect& clip, SpanFn&& span) {
     }
 }
 
+// Whether the polygon is an axis-aligned rectangle with whole-pixel corners, in the order
+// top-left, top-right, bottom-right, bottom-left; its pixel box if so.
+bool WholePixelRect(const Vec2* poly, int n, Rect* box) {
+    if (n != 4) return false;
+    const Vec2 tl = poly[0], br = poly[2];
+    if (poly[1].x != br.x || poly[1].y != tl.y || poly[3].x != tl.x || poly[3].y != br.y)
+        return false;
+    constexpr double kFar = 1 << 30;  // beyond any target
+    for (double v : {tl.x, tl.y, br.x, br.y})
+        if (v != std::floor(v) || std::fabs(v) > kFar) return false;
+    if (!(tl.x < br.x) || !(tl.y < br.y)) return false;
+    *box = Rect{int(tl.x), int(tl.y), int(br.x), int(br.y)};
+    return true;
+}
+
 constexpr double kFixedOne = 4294967296.0;    // 2^32
 constexpr double kFixedLimit = 1073741824.0;  // source coordinates beyond 2^30 only clamp
 
@@ -176,7 +191,7 @@ void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, cons
                              inv.c == std::floor(inv.c) && inv.f == std::floor(inv.f);
     std::vector<Pixel> row;
     Image& dst = *t.img;
-    ScanConvex(poly, n, t.clip, [&](int y, int x0, int x1) {
+    auto span = [&](int y, int x0, int x1) {
         const int len = x1 - x0;
         Pixel* out = dst.Row(y) + x0;
         if (translation) {
@@ -206,7 +221,25 @@ void DrawMapped(const Image& src, const Rect& clampRect, const Affine& fwd, cons
             }
         }
         BlendRow(out, row.data(), len, bp, trans);
-    });
+    };
+    // A picture rectangle moved by whole pixels covers exactly the pixels of its own
+    // rectangle: the same spans the scan would find, without finding each row's edges.
+    Rect box;
+    if (translation && WholePixelRect(poly, n, &box)) {
+        const Rect c{std::max(box.x0, t.clip.x0), std::max(box.y0, t.clip.y0),
+                     std::min(box.x1, t.clip.x1), std::min(box.y1, t.clip.y1)};
+        if (c.Empty()) return;
+        const int sx = c.x0 + int(inv.c), sy = c.y0 + int(inv.f);
+        if (sx >= clamp.x0 && sx + (c.x1 - c.x0) <= clamp.x1 && sy >= clamp.y0 &&
+            sy + (c.y1 - c.y0) <= clamp.y1) {
+            BlendRect(dst.Row(c.y0) + c.x0, size_t(dst.w), src.Row(sy) + sx, size_t(src.w),
+                      c.x1 - c.x0, c.y1 - c.y0, bp, trans);
+            return;
+        }
+        for (int y = c.y0; y < c.y1; ++y) span(y, c.x0, c.x1);
+        return;
+    }
+    ScanConvex(poly, n, t.clip, span);
 }
 
 // Draws the source rectangle (sx, sy)-(sx + sw, sy + sh) of a picture through fwd. The
@@ -241,6 +274,15 @@ Affine RectToRect(double sx, double sy, double sw, double sh, double x1, double 
 
 // ---- Anti-aliased polygon coverage -------------------------------------------------------
 
+// Whether four accumulator cells are all zero (of either sign).
+inline bool NoEdgeIn4(const float* a) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(a), _mm_setzero_ps())) == 0;
+#else
+    return a[0] == 0.0f && a[1] == 0.0f && a[2] == 0.0f && a[3] == 0.0f;
+#endif
+}
+
 // Accumulates exact signed area of polygon edges over a clipped box of pixels; the running
 // sum along a row is the winding coverage of each pixel.
 class CoverageRaster {
@@ -258,6 +300,8 @@ class CoverageRaster {
         p.y -= box_.y0;
         q.y -= box_.y0;
         if (p.y == q.y) return;
+        // An edge wholly above or below the box adds to none of its rows.
+        if (std::max(p.y, q.y) <= 0 || std::min(p.y, q.y) >= h_) return;
         double ts[4];
         int nt = 0;
         ts[nt++] = 0;
@@ -285,10 +329,19 @@ class CoverageRaster {
     void Row(int y, uint8_t* out) const {
         const float* a = &acc_[size_t(y) * size_t(w_ + 2)];
         float sum = 0;
-        for (int x = 0; x < w_; ++x) {
+        uint8_t coverage = 0;
+        int x = 0;
+        while (x < w_) {
+            // Only the cells an edge passes hold anything; across the others the running sum,
+            // and so the coverage, stays as it is.
+            if (x + 4 <= w_ && NoEdgeIn4(a + x)) {
+                std::memset(out + x, coverage, 4);
+                x += 4;
+                continue;
+            }
             sum += a[x];
-            const float c = std::min(1.0f, std::fabs(sum));
-            out[x] = uint8_t(c * 255.0f + 0.5f);
+            coverage = uint8_t(std::min(1.0f, std::fabs(sum)) * 255.0f + 0.5f);
+            out[x++] = coverage;
         }
     }
 
@@ -353,6 +406,21 @@ class CoverageRaster {
     std::vector<float> acc_;
 };
 
+// The end of the run of equal bytes that starts at i, at most n.
+int RunEnd(const uint8_t* bytes, int i, int n) {
+    const uint8_t first = bytes[i];
+    const uint64_t same = 0x0101010101010101ull * first;
+    int j = i + 1;
+    while (j + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, bytes + j, 8);
+        if (word != same) break;
+        j += 8;
+    }
+    while (j < n && bytes[j] == first) ++j;
+    return j;
+}
+
 // Blends a coverage mask in one colour: each pixel is the colour premultiplied by its
 // coverage, then the current blend mode as for pictures.
 void BlendCoverage(Image& dst, int x, int y, int n, const uint8_t* cov, uint32_t color,
@@ -366,6 +434,34 @@ void BlendCoverage(Image& dst, int x, int y, int n, const uint8_t* cov, uint32_t
                      uint8_t(c)};
     }
     BlendRow(dst.Row(y) + x, s, n, bp, true);
+}
+
+// BlendCoverage for a shape's rows, which are long runs of one coverage: empty, whole, and
+// partly covered only along the edges. A pixel of coverage 0 leaves its target pixel as it is
+// in every mode, so long empty stretches are not blended at all.
+void BlendCoverageRuns(Image& dst, int x, int y, int n, const uint8_t* cov, uint32_t color,
+                       const BlendParams& bp, std::vector<Pixel>* scratch) {
+    constexpr int kSkippedRun = 8;
+    const uint32_t r = (color >> 16) & 255, g = (color >> 8) & 255, b = color & 255;
+    scratch->resize(size_t(n));
+    Pixel* s = scratch->data();
+    Pixel* out = dst.Row(y) + x;
+    int start = -1;  // the first pixel of the stretch gathered for one blend
+    for (int i = 0; i < n;) {
+        const uint32_t c = cov[i];
+        const int end = RunEnd(cov, i, n);
+        if (c == 0 && end - i >= kSkippedRun) {
+            if (start >= 0) BlendRow(out + start, s + start, i - start, bp, true);
+            start = -1;
+        } else {
+            if (start < 0) start = i;
+            std::fill(s + i, s + end,
+                      Pixel{uint8_t(Div255(r * c)), uint8_t(Div255(g * c)), uint8_t(Div255(b * c)),
+                            uint8_t(c)});
+        }
+        i = end;
+    }
+    if (start >= 0) BlendRow(out + start, s + start, n - start, bp, true);
 }
 
 // Fills the polygons (each closed, non-zero winding) with anti-aliased edges.
@@ -398,7 +494,7 @@ void FillPolygons(const std::vector<std::vector<Vec2>>& polys, uint32_t color) {
     std::vector<Pixel> scratch;
     for (int y = box.y0; y < box.y1; ++y) {
         raster.Row(y - box.y0, cov.data());
-        BlendCoverage(*t.img, box.x0, y, box.x1 - box.x0, cov.data(), color, bp, &scratch);
+        BlendCoverageRuns(*t.img, box.x0, y, box.x1 - box.x0, cov.data(), color, bp, &scratch);
     }
 }
 
@@ -413,6 +509,27 @@ std::vector<Vec2> EllipsePolygon(double cx, double cy, double rx, double ry, int
     return poly;
 }
 
+// EllipsePolygon for shapes drawn again and again, as a wipe does under several draw areas: the
+// last few are kept, so their sines and cosines are not computed anew (drawing is main-thread
+// only).
+const std::vector<Vec2>& RememberedEllipsePolygon(double cx, double cy, double rx, double ry,
+                                                  int vertices) {
+    struct Entry {
+        double cx, cy, rx, ry;
+        int vertices = 0;
+        std::vector<Vec2> poly;
+    };
+    static Entry entries[4];
+    static int next = 0;
+    for (const Entry& e : entries)
+        if (e.vertices == vertices && e.cx == cx && e.cy == cy && e.rx == rx && e.ry == ry)
+            return e.poly;
+    Entry& e = entries[next];
+    next = (next + 1) % 4;
+    e = Entry{cx, cy, rx, ry, vertices, EllipsePolygon(cx, cy, rx, ry, vertices, false)};
+    return e.poly;
+}
+
 void DrawEllipseImpl(double cx, double cy, double rx, double ry, uint32_t color, bool fill,
                      int vertices) {
     rx = std::fabs(rx);
@@ -421,7 +538,7 @@ void DrawEllipseImpl(double cx, double cy, double rx, double ry, uint32_t color,
     // More vertices than a few per pixel of circumference add nothing visible.
     vertices = std::min(vertices, 65536);
     if (fill) {
-        FillPolygons({EllipsePolygon(cx, cy, rx, ry, vertices, false)}, color);
+        FillPolygons({RememberedEllipsePolygon(cx, cy, rx, ry, vertices)}, color);
         return;
     }
     // The outline is a ring one pixel wide centred on the curve.

@@ -147,5 +147,8 @@ bool FilterToStraight(int src, int dst);
 bool BlendLighten(int base, int blend, int dst, int ratio);
 // Channel select: each output channel picks 0-3 base R,G,B,A or 4-7 blend R,G,B,A.
 bool BlendSelect(int base, int blend, int dst, int selR, int selG, int selB, int selA);
+// The same for the pixels of (x1, y1)-(x2, y2) only; the others of dst keep their values.
+bool BlendSelectArea(int base, int blend, int dst, int x1, int y1, int x2, int y2, int selR,
+                     int selG, int selB, int selA);
 
 }  // namespace gamelib

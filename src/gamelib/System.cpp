@@ -80,6 +80,11 @@ void InstallQuitSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal ends the game like SIGTERM, so the player's files are written; a
+    // game started with SIGHUP ignored (nohup) was asked to outlive its terminal.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 
 std::mt19937& rng() {
@@ -143,6 +148,10 @@ void DispatchPendingKeys() {
 
 void CatchQuitSignals() {
     InstallQuitSignalHandlers();
+}
+
+bool QuitSignalArrived() {
+    return g_quitSignal != 0;
 }
 
 void SetBackend(Backend backend) {
@@ -382,6 +391,10 @@ void SetDesktopSize(int w, int h) {
     hl().desktopW = w;
     hl().desktopH = h;
 }
+void ClearQuitSignal() {
+    g_quitSignal = 0;
+}
+
 void FailNextStart(int errorCode) {
     hl().failNextStart = errorCode;
 }
