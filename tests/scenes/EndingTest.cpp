@@ -55,16 +55,6 @@ struct EndingRun {
     }
 };
 
-// A decide key held since the date's last click, then let go, then a click.
-FilmInput HeldKeyThenClick(int clickAt) {
-    return ByUpdate([clickAt](int u) {
-        if (u == 1) Press(gamelib::kKeyReturn, true);
-        if (u == 5) Click(400, 300);
-        if (u == 7) Press(gamelib::kKeyReturn, false);
-        if (u == clickAt) Click(400, 300);
-    });
-}
-
 TEST(Ending, AFirstViewingIsLeftOnlyOnceTheFilmIsOverALaterOneAtAnyTime) {
     constexpr int64_t kOver = SceneEnding::kFinishedAfter;
     struct Case {
@@ -83,7 +73,7 @@ TEST(Ending, AFirstViewingIsLeftOnlyOnceTheFilmIsOverALaterOneAtAnyTime) {
              if (u == 2) Click(400, 300);
          }),
          kSamplesPerUpdate, kSamplesPerUpdate + 1},
-        {"later viewing, a key held from the date", true, HeldKeyThenClick(10),
+        {"later viewing, a key held from the date", true, HeldKeyThenClicks({10}),
          9 * kSamplesPerUpdate, 9 * kSamplesPerUpdate + 1},
     };
     for (const Case& c : cases) {
@@ -240,12 +230,7 @@ TEST(EndingPlus, AFirstViewingIsLeftFromTheMessageOnALaterOneInTwoPresses) {
          3 * kSamplesPerUpdate, 3 * kSamplesPerUpdate + 1, true},
         {"later viewing, first press after the message's time", true, ClickAt({kMessage}), kMessage,
          kMessage + kSamplesPerUpdate, false},
-        {"later viewing, a key held from the date", true, ByUpdate([](int u) {
-             if (u == 1) Press(gamelib::kKeyReturn, true);
-             if (u == 5) Click(400, 300);
-             if (u == 7) Press(gamelib::kKeyReturn, false);
-             if (u == 10 || u == 12) Click(400, 300);
-         }),
+        {"later viewing, a key held from the date", true, HeldKeyThenClicks({10, 12}),
          11 * kSamplesPerUpdate, 11 * kSamplesPerUpdate + 1, true},
     };
     for (const Case& c : cases) {

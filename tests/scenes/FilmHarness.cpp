@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
@@ -38,6 +39,16 @@ FilmInput ClickAt(std::vector<int64_t> positions) {
 
 FilmInput ByUpdate(std::function<void(int u)> input) {
     return [input](int u, int64_t) { input(u); };
+}
+
+FilmInput HeldKeyThenClicks(std::vector<int> clicks) {
+    return ByUpdate([clicks](int u) {
+        if (u == 1) Press(gamelib::kKeyReturn, true);
+        if (u == 5) Click(400, 300);
+        if (u == 7) Press(gamelib::kKeyReturn, false);
+        for (int at : clicks)
+            if (u == at) Click(400, 300);
+    });
 }
 
 int64_t NextMusicPosition() {

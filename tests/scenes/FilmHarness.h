@@ -27,6 +27,9 @@ void RunFilm(FrontDoorRun& run, int limit, const FilmInput& before,
 FilmInput ClickAt(std::vector<int64_t> positions);
 // Input by update number only.
 FilmInput ByUpdate(std::function<void(int u)> input);
+// The decide key held since the date's last click (from update 1), a click at update 5 while it
+// is held, the key let go at update 7, then a click at each of the given updates.
+FilmInput HeldKeyThenClicks(std::vector<int> clicks);
 
 // The play position of the music player's sound, which the next update's film reads while the
 // music plays; -1 without a sound.

@@ -95,13 +95,7 @@ TEST(Opening, OnceTheFirstRouteIsClearedAFreshPressSkipsAtOnce) {
          3},
         // The date's last click is still held: a press of the other decide input does not
         // skip until everything has been let go.
-        {"a key held from the date", ByUpdate([](int u) {
-             if (u == 1) Press(gamelib::kKeyReturn, true);
-             if (u == 5) Click(400, 300);
-             if (u == 7) Press(gamelib::kKeyReturn, false);
-             if (u == 10) Click(400, 300);
-         }),
-         10},
+        {"a key held from the date", HeldKeyThenClicks({10}), 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
