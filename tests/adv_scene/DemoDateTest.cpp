@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "AdvSceneHarness.h"
+#include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
+#include "gamelib/Sound.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneEnding.h"
+#include "scenes/SceneEndingPlus.h"
+#include "scenes/SceneOpening.h"
 #include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVCommandCode.h"
@@ -44,7 +49,7 @@ struct Outcome {
 
 // Plays dates one after another in one game, from a new date; between two dates the player
 // leaves the ending card and starts the next date from the title. The player clicks through
-// the films as they allow: the opening and a first ending are left only at their own time.
+// the films as they allow, their music moved on to the point where a click may leave them.
 class DemoPlayer {
   public:
     std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
@@ -75,6 +80,7 @@ class DemoPlayer {
                 if (auto* looks = dynamic_cast<SceneDream*>(scene); looks && dates[date].photoLook)
                     LooksSceneTarget(*looks, &x, &y);
                 if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
+                SkipFilmMusic(scene);
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
                     gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, x, y, true);
@@ -125,6 +131,21 @@ class DemoPlayer {
     }
 
   private:
+    // The films' music is moved on to where a click may leave them, once each film has its
+    // music playing: waiting for it would only make the dates long.
+    static void SkipFilmMusic(AbsScene* scene) {
+        int64_t leaveFrom = 0;
+        if (auto* opening = dynamic_cast<SceneOpening*>(scene))
+            leaveFrom = opening->music.position() > 0 ? SceneOpening::kSkipFrom : 0;
+        if (auto* ending = dynamic_cast<SceneEnding*>(scene))
+            leaveFrom = ending->music.position() > 0 ? SceneEnding::kFinishedAfter + 1 : 0;
+        if (auto* plus = dynamic_cast<SceneEndingPlus*>(scene))
+            leaveFrom = plus->music.position() > 0 ? SceneEndingPlus::kMessageFrom : 0;
+        const int sound = g_bgmPlayer->soundHandle();
+        if (leaveFrom > 0 && gamelib::GetSoundPosition(sound) < leaveFrom)
+            gamelib::SetSoundPosition(sound, leaveFrom);
+    }
+
     // The way to the photo's look: "違うっ！！" after the reveal, then the photo button once it
     // has faded in, then はい to the question.
     static void LooksSceneTarget(const SceneDream& looks, int* x, int* y) {
