@@ -2,7 +2,9 @@
 // name box and the click-wait marker), and beside it the title menu (background, 50 particles,
 // strips, logo, four buttons, gauge), the copyright notice's wipe, the heaviest frame of each
 // film and every frame of the films and of the girlfriend's looks scene, each also as a multiple
-// of the date frame measured in the same run.
+// of the date frame measured in the same run, all composed at once; then what such frames cost
+// as the game shows them in a window: the idle frame (only the marker moves) from update to
+// present, and the present of a frame where every pixel changed.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -432,5 +435,72 @@ void BM_LooksSceneEveryFrame(benchmark::State& state) {
     sweep.Report(state, datePerFrame);
 }
 BENCHMARK(BM_LooksSceneEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The benchmarks below show the work screen in a window, which records its frames from then on;
+// those above compose at once, so they are registered, and run, first.
+
+// A window of the mode's width (640, 800 or 1200, 4:3) on SDL's dummy video driver unless another
+// is named: its framebuffer is memory, so this times the library's own present work (what
+// changed, scaling, conversion) and leaves the display server out; bench/measure-idle.sh
+// measures the whole program. Presents do not wait for a step here.
+bool ShowIn(int width) {
+    static bool started = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        gamelib::SetBackend(gamelib::Backend::Window);
+        gamelib::SetPresentInterval(1);
+        if (gamelib::Start() != 0) return false;
+        gamelib::ShowWindow();
+        return true;
+    }();
+    if (!started) return false;
+    gamelib::SetWindowSize(width, width * 3 / 4);
+    gamelib::SetBackBufferSize(width, width * 3 / 4);
+    gamelib::ProcessMessages();
+    return true;
+}
+
+// The date frame at its Click, only the marker moving, as the game shows it each iteration:
+// the update, the drawing (recorded) and the present of what changed.
+void BM_AdvFrameShownIdle(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const std::unique_ptr<halvenne::SceneADV> scene = SceneAtTheClick();
+    if (!scene) return state.SkipWithError("no Click");
+    if (!ShowIn(int(state.range(0)))) return state.SkipWithError("no window");
+    const int work = gamelib::GetDrawTarget();
+    for (auto _ : state) {
+        scene->Update();
+        gamelib::ClearDrawTarget();
+        scene->Draw();
+        gamelib::DrawScreenToBackBuffer(work);
+        gamelib::Present();
+    }
+}
+BENCHMARK(BM_AdvFrameShownIdle)->Arg(640)->Arg(800)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// Every pixel changes from one frame to the next (drawn untimed): the whole screen is
+// stretched and shown.
+void BM_AdvFrameShownFullChange(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    if (!ShowIn(int(state.range(0)))) return state.SkipWithError("no window");
+    const int work = gamelib::GetDrawTarget();
+    std::vector<gamelib::Pixel> px(size_t(800 * 600));
+    int pictures[2];
+    for (int k = 0; k < 2; ++k) {
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = gamelib::Pixel{uint8_t(i * 7 + k), uint8_t(i / 800), uint8_t(k * 90), 255};
+        pictures[k] = gamelib::CreatePictureFromPixels(800, 600, px);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gamelib::DrawPicture(0, 0, pictures[++frame % 2], false);
+        state.ResumeTiming();
+        gamelib::DrawScreenToBackBuffer(work);
+        gamelib::Present();
+    }
+    for (int picture : pictures) gamelib::ReleasePicture(picture);
+}
+BENCHMARK(BM_AdvFrameShownFullChange)->Arg(640)->Arg(800)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -42,8 +42,10 @@ Pixel Premultiply(int r, int g, int b, int a) {
                  uint8_t(Div255(uint32_t(b * a))), uint8_t(a)};
 }
 
-// Images without alpha keep every pixel opaque whatever a filter computed.
-void KeepOpaque(Image& img) {
+// An image a filter wrote: recorded as changed all over, and kept opaque without alpha
+// whatever the filter computed.
+void FinishWrite(Image& img) {
+    img.TouchAll();
     if (img.withAlpha) return;
     for (Pixel& p : img.px) p.a = 255;
 }
@@ -63,7 +65,7 @@ bool MapStraight(int handle, Fn&& fn) {
         fn(&r, &g, &b);
         p = Premultiply(r, g, b, s.a);
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -159,7 +161,7 @@ bool FilterMono(int handle, int cb, int cr) {
         p.g = uint8_t(std::clamp(y + offG[a], 0, a));
         p.b = uint8_t(std::clamp(y + offB[a], 0, a));
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -250,7 +252,7 @@ bool FilterGauss(int handle, int pixelWidth, int strength) {
             out.b = uint8_t(std::min(a, ClampByte(acc[2])));
         }
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -269,7 +271,7 @@ bool FilterHalfReduce(int src, int dst) {
         }
     }
     for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
@@ -286,7 +288,7 @@ bool FilterToStraight(int src, int dst) {
             o[x] = Pixel{uint8_t(s.r), uint8_t(s.g), uint8_t(s.b), uint8_t(s.a)};
         }
     }
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
@@ -309,7 +311,7 @@ bool BlendLighten(int base, int blend, int dst, int ratio) {
                 Premultiply(mix(b.r, l.r), mix(b.g, l.g), mix(b.b, l.b), b.a);
         }
     for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
@@ -345,6 +347,8 @@ bool SelectChannels(int base, int blend, int dst, int x0, int y0, int x1, int y1
             if (!out->withAlpha) orow[x].a = 255;
         }
     }
+    // Only the area was written; the rest of dst keeps its pixels and its version.
+    out->Touch(detail::Rect{x0, y0, x1, y1});
     return true;
 }
 

@@ -83,8 +83,18 @@ int GetSampling();
 // Clip rectangle inside the current target.
 void SetDrawArea(int x1, int y1, int x2, int y2);
 void ResetDrawArea();
+// The draw area as set (corners ordered); false when none is set and the whole target counts.
+bool GetDrawArea(int* x1, int* y1, int* x2, int* y2);
 // Clears the whole draw target: transparent black, or opaque black without alpha.
 void ClearDrawTarget();
+
+// The frame's last draw of an iteration: the screen stretched over the whole back buffer,
+// opaque, at the current sampling, exactly as DrawPictureStretch(0, 0, w, h, screen, false)
+// into the back buffer draws it in the normal blend state. Only what changed in the screen
+// since the previous call is drawn again (all of it when anything else drew into the back
+// buffer meanwhile), so an unchanged screen costs one comparison. Leaves the draw target,
+// area and blend state as they are.
+void DrawScreenToBackBuffer(int screen);
 
 // ---- Picture draws ------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "LoopHarness.h"
-#include "VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 #include "files/FilesTestSupport.h"
 #include "frame/Globals.h"
 #include "gamelib/System.h"

@@ -14,8 +14,8 @@ FrontDoorRun::FrontDoorRun() {
 }
 
 void FrontDoorRun::Start(const std::function<std::unique_ptr<AbsScene>()>& firstScene,
-                         const std::function<void()>& setup) {
-    StartGame(firstScene, setup);
+                         const std::function<void()>& setup, std::unique_ptr<MainLoopGame> game) {
+    StartGame(firstScene, setup, std::move(game));
     if (game_) game_->SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
 }
 

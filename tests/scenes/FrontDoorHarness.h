@@ -25,9 +25,11 @@ class FrontDoorRun : public scenetest::SceneRun {
     FrontDoorRun();
 
     // Starts the game (settings, couple, engine, script), makes the first scene and installs
-    // the close handler. setup runs after the globals exist, before the scene is made.
+    // the close handler. setup runs after the globals exist, before the scene is made; game,
+    // when given, is the loop to start instead of a plain MainLoopGame.
     void Start(const std::function<std::unique_ptr<AbsScene>()>& firstScene,
-               const std::function<void()>& setup = nullptr);
+               const std::function<void()>& setup = nullptr,
+               std::unique_ptr<MainLoopGame> game = nullptr);
 };
 
 // Input for the next update.

@@ -67,11 +67,11 @@ void SceneRun::File(const std::string& relativePath, const std::string& bytes) {
 }
 
 void SceneRun::StartGame(const std::function<std::unique_ptr<AbsScene>()>& firstScene,
-                         const std::function<void()>& setup) {
+                         const std::function<void()>& setup, std::unique_ptr<MainLoopGame> game) {
     ASSERT_EQ(0, chdir(dir_.path().c_str()));
     ASSERT_TRUE(gamelib::AddPrivateFont(testsupport::DemoDataPath("data/Koruri-Regular.ttf")));
     InstallScriptEngine();
-    game_ = std::make_unique<MainLoopGame>();
+    game_ = game ? std::move(game) : std::make_unique<MainLoopGame>();
     ASSERT_TRUE(game_->Init());
     if (setup) setup();
     game_->SetScene(firstScene());

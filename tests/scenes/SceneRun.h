@@ -42,8 +42,10 @@ class SceneRun {
   protected:
     // Starts the game in the folder (settings, couple, engine, script) and makes the first
     // scene; setup runs in between, after the globals exist. Right after it no update has run.
+    // game, when given, is the loop to start instead of a plain MainLoopGame.
     void StartGame(const std::function<std::unique_ptr<AbsScene>()>& firstScene,
-                   const std::function<void()>& setup);
+                   const std::function<void()>& setup,
+                   std::unique_ptr<MainLoopGame> game = nullptr);
 
     testsupport::TempDir dir_;
     std::unique_ptr<MainLoopGame> game_;
