@@ -342,6 +342,9 @@ double DateFrameSeconds() {
     return TimeFrames(200, [&date] { DateFrame(date.get()); });
 }
 
+// One update's samples of the films' music.
+constexpr int64_t kMusicStep = gamelib::kSoundOutputRate / gamelib::kSoundStepsPerSecond;
+
 // A whole film, its music moved on by one update's samples before each frame; heaviest_at is
 // the music position of the heaviest frame.
 template <typename Film, typename Make>
@@ -349,7 +352,6 @@ void SweepFilm(benchmark::State& state, Make make, int64_t end) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     const double datePerFrame = DateFrameSeconds();
     if (datePerFrame == 0) return state.SkipWithError("no Click");
-    constexpr int64_t kStep = gamelib::kSoundOutputRate / gamelib::kSoundStepsPerSecond;
     FrameSweep sweep;
     for (auto _ : state) {
         std::unique_ptr<Film> film = make();
@@ -357,7 +359,7 @@ void SweepFilm(benchmark::State& state, Make make, int64_t end) {
         const int sound = halvenne::g_bgmPlayer->soundHandle();
         double run = 0;
         sweep.StartRun();
-        for (int64_t at = 0; at < end; at += kStep) {
+        for (int64_t at = 0; at < end; at += kMusicStep) {
             gamelib::SetSoundPosition(sound, at);
             run += sweep.Time([&] { FilmFrame(*film); }, at);
         }
@@ -380,14 +382,14 @@ BENCHMARK(BM_OpeningEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()-
 void BM_EndingEveryFrame(benchmark::State& state) {
     SweepFilm<halvenne::SceneEnding>(
         state, [] { return std::make_unique<halvenne::SceneEnding>(); },
-        halvenne::SceneEnding::kFinishedAfter + 30 * 1470);
+        halvenne::SceneEnding::kFinishedAfter + gamelib::kUpdatesPerSecond * kMusicStep);
 }
 BENCHMARK(BM_EndingEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_EndingPlusEveryFrame(benchmark::State& state) {
     SweepFilm<halvenne::SceneEndingPlus>(
         state, [] { return std::make_unique<halvenne::SceneEndingPlus>(); },
-        halvenne::SceneEndingPlus::kFinalAfter + 30 * 1470);
+        halvenne::SceneEndingPlus::kFinalAfter + gamelib::kUpdatesPerSecond * kMusicStep);
 }
 BENCHMARK(BM_EndingPlusEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -10,6 +10,7 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "scenes/ComposeEndStill.h"
 #include "scenes/SceneFactory.h"
@@ -257,8 +258,15 @@ NextScene SceneEnding::Update() {
 
 void SceneEnding::Draw() {
     gamelib::DrawBox(0, 0, kScreenWidth, kScreenHeight, kBlack, true);
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
+    {
+        // Every level below is the film's own; the caller's blend comes back at the end.
+        gamelib::BlendGuard blend;
+        DrawFilm();
+    }
+    DrawMouseCursor();
+}
+
+void SceneEnding::DrawFilm() const {
     const int64_t position = music.position();
     if (phoneLevel < 255) {
         gamelib::SetBlend(gamelib::kBlendAlpha, keychainLevel);
@@ -293,8 +301,6 @@ void SceneEnding::Draw() {
         gamelib::SetBlend(gamelib::kBlendAlpha, stillLevel);
         gamelib::DrawPicture(0, 0, herStill, true);
     }
-    gamelib::SetBlend(mode, level);
-    DrawMouseCursor();
 }
 
 void SceneEnding::RestoreGraphics() {

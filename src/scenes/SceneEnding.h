@@ -95,6 +95,7 @@ class SceneEnding : public AbsScene {
     // Draws the content of the position into the phone screen unless it holds it already.
     void RenderPhoneScreen(PhoneContent content);
     void StepSwell();
+    void DrawFilm() const;
 };
 
 }  // namespace halvenne

@@ -8,6 +8,7 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "scenes/ComposeEndStill.h"
@@ -220,14 +221,12 @@ void SceneEndingPlus::DrawMessage(int x, int y, float scale) const {
 
 void SceneEndingPlus::Draw() {
     gamelib::DrawBox(0, 0, kScreenWidth, kScreenHeight, kBlack, true);
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
     const int64_t position = music.position();
     DrawSlide(position);
     if (position >= kCollageFrom || finished) {
         DrawCollage();
         if (position >= kMessageFrom && position <= kFinalAfter && !finished) {
-            gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+            gamelib::BlendGuard opaque(gamelib::kBlendAlpha, 255);
             gamelib::DrawPictureRotated(kScreenWidth / 2, kScreenHeight / 2, messageScale, 0.0,
                                         ribbonPicture, true);
             const float s = messageScale;
@@ -235,13 +234,11 @@ void SceneEndingPlus::Draw() {
             const int y = static_cast<int>((kScreenHeight - messageHeight * s) * 0.5f +
                                            static_cast<float>(kMessageDrop));
             DrawMessage(x, y, s);
-            gamelib::SetBlend(mode, level);
         } else if (position < kMessageFrom && !finished) {
             // The flash: white at 255 when the collage comes, fading to 0 at the message.
             const int64_t flash = (kMessageFrom - position) * 255 / kFlashLength;
-            gamelib::SetBlend(gamelib::kBlendAlpha, static_cast<int>(flash));
+            gamelib::BlendGuard fading(gamelib::kBlendAlpha, static_cast<int>(flash));
             gamelib::DrawBox(0, 0, kScreenWidth, kScreenHeight, kWhite, true);
-            gamelib::SetBlend(mode, level);
         }
     }
     if (position > kFinalAfter || finished) {
@@ -249,7 +246,6 @@ void SceneEndingPlus::Draw() {
         DrawMessage((kScreenWidth - messageWidth) / 2,
                     (kScreenHeight - messageHeight) / 2 + kMessageDrop, 1.0f);
     }
-    gamelib::SetBlend(mode, level);
     DrawMouseCursor();
 }
 

@@ -12,6 +12,7 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "scenes/SceneFactory.h"
@@ -182,8 +183,15 @@ void SceneOpening::DrawPhotoPair(int blurLevel) const {
 }
 
 void SceneOpening::Draw() {
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
+    {
+        // Every level below is the film's own; the caller's blend comes back at the end.
+        gamelib::BlendGuard blend;
+        DrawFilm();
+    }
+    DrawMouseCursor();
+}
+
+void SceneOpening::DrawFilm() const {
     const int64_t position = music.position();
     if (position >= kCreditsFrom && position < kPhotoFrom) {
         const int titleFont = GetFontHandle(kCreditTitleFont);
@@ -217,8 +225,6 @@ void SceneOpening::Draw() {
         gamelib::DrawPictureStretchF(left - kLogoZoomX * z, top - z, right + kLogoZoomX * z,
                                      bottom + z, logo, true);
     }
-    gamelib::SetBlend(mode, level);
-    DrawMouseCursor();
 }
 
 void SceneOpening::RestoreGraphics() {

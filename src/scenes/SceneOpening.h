@@ -69,6 +69,7 @@ class SceneOpening : public AbsScene {
     void RenderPhoto();
     void RenderBlur();
     void RenderLook();
+    void DrawFilm() const;
     void DrawPhotoPair(int blurLevel) const;
 };
 
