@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
@@ -47,8 +48,7 @@ void DrawCell(const EndStillSheet& sheet, int cell, int lastCell) {
 int ComposeEndStill(int hair, int body, int nose, int mouth, int frontHair, int eye) {
     const int screen = gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true);
     if (screen == gamelib::kNoHandle) return gamelib::kNoHandle;
-    const int previous = gamelib::GetDrawTarget();
-    gamelib::SetDrawTarget(screen);
+    gamelib::DrawTargetGuard target(screen);
     gamelib::ClearDrawTarget();
     DrawCell(kBackBack, hair, 7);
     if (frontHair <= kLastFrontBackCell) DrawCell(kFrontBack, frontHair, kLastFrontBackCell);
@@ -59,7 +59,6 @@ int ComposeEndStill(int hair, int body, int nose, int mouth, int frontHair, int 
     DrawCell(kFrontFront, frontHair, 5);
     DrawCell(kEye, eye, 9);
     DrawCell(kHero, 0, 0);
-    gamelib::SetDrawTarget(previous);
     return screen;
 }
 
@@ -67,12 +66,14 @@ bool PaintEndStillOverPark(int screen, int parkPicture, int hair, int body, int 
                            int frontHair, int eye) {
     const int still = ComposeEndStill(hair, body, nose, mouth, frontHair, eye);
     if (still == gamelib::kNoHandle) return false;
-    const int previous = gamelib::GetDrawTarget();
-    const bool drawn = gamelib::SetDrawTarget(screen);
-    if (drawn) {
-        gamelib::DrawPicture(-200, -305, parkPicture, true);
-        gamelib::DrawPicture(0, 0, still, true);
-        gamelib::SetDrawTarget(previous);
+    bool drawn = false;
+    {
+        gamelib::DrawTargetGuard target;
+        drawn = gamelib::SetDrawTarget(screen);
+        if (drawn) {
+            gamelib::DrawPicture(-200, -305, parkPicture, true);
+            gamelib::DrawPicture(0, 0, still, true);
+        }
     }
     gamelib::ReleasePicture(still);
     return drawn;

@@ -6,13 +6,15 @@
 #include "adv/StandInBacklog.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
+#include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
+#include "scenes/SceneCoupleDataMenu.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneEndMenu.h"
 #include "scenes/SceneEnding.h"
 #include "scenes/SceneEndingPlus.h"
 #include "scenes/SceneOpening.h"
-#include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
 
 namespace halvenne {
@@ -31,13 +33,21 @@ std::unique_ptr<AbsScene> NameEntryStandIn() {
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
     switch (kind) {
         case kSceneTitle:
+            if (args.backdrop && args.heartGauge)
+                return std::make_unique<Sceneタイトル>(*args.backdrop, *args.heartGauge);
             if (args.backdrop) return std::make_unique<Sceneタイトル>(*args.backdrop);
             return std::make_unique<Sceneタイトル>();
         case kSceneNameEntry:
             return NameEntryStandIn();
         case kSceneCoupleDataLoad:
-            // Stand-in for the couple-data slots: back to the title, its particles carrying on.
-            return MakeScene(kSceneTitle, args);
+        case kSceneCoupleDataSave: {
+            const bool load = kind == kSceneCoupleDataLoad;
+            if (args.backdrop)
+                return std::make_unique<SceneCoupleDataMenu>(*args.backdrop, load,
+                                                             args.coupleSaved);
+            return std::make_unique<SceneCoupleDataMenu>(ParticleBackdrop(), load,
+                                                         args.coupleSaved);
+        }
         case kSceneADV:
             if (args.backlog) return std::make_unique<SceneADV>(std::move(args.backlog));
             return std::make_unique<SceneADV>(args.resume);
@@ -52,12 +62,13 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
         case kSceneEndingPlus:
             return std::make_unique<SceneEndingPlus>();
         case kSceneEndMenu:
-            return std::make_unique<StandInEndMenu>();
+            if (args.backdrop)
+                return std::make_unique<SceneEndMenu>(*args.backdrop, args.coupleSaved,
+                                                      args.awardPoints);
+            return std::make_unique<SceneEndMenu>(args.awardPoints);
         default:
             return nullptr;
     }
 }
-
-void RunQuestionnaire() {}
 
 }  // namespace halvenne

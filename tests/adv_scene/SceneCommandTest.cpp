@@ -13,6 +13,7 @@
 #include "gamelib/System.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneEndMenu.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -108,7 +109,7 @@ TEST(SceneCommands, EndAndCopyrightLeaveThroughTheCopyrightNotice) {
         SCOPED_TRACE(c.command);
         AdvRun run(std::string("#\n[") + c.command + "]\n");
         std::vector<int> kinds;
-        bool toTitle = !c.toTitle;
+        bool toTitle = !c.toTitle, award = false;
         run.Start();
         // The fade, the notice's wipe and its wait.
         run.Run(90 + 70, nullptr, [&](int) {
@@ -116,9 +117,12 @@ TEST(SceneCommands, EndAndCopyrightLeaveThroughTheCopyrightNotice) {
             if (kinds.empty() || kinds.back() != scene->sceneKind)
                 kinds.push_back(scene->sceneKind);
             if (auto* notice = dynamic_cast<SceneCopyright*>(scene)) toTitle = notice->toTitle;
+            if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) award = menu->awardPoints;
         });
         EXPECT_EQ(kinds, (std::vector<int>{kSceneADV, kSceneCopyright, c.after}));
         EXPECT_EQ(toTitle, c.toTitle);
+        // The end menu after a date awards its points.
+        EXPECT_EQ(award, !c.toTitle);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "scenes/SceneEndMenu.h"
 #include "scenes/SceneEnding.h"
 #include "scenes/SceneEndingPlus.h"
 
@@ -28,6 +29,7 @@ struct EndingRun {
     int endMenuAt = 0;
     int64_t leftAt = -1;     // the position read by the update that left
     bool seenAfter = false;  // the settings' record of this film once it has left
+    bool award = false;      // the end menu it left for awards the date's points
 
     void Go(bool seenBefore, int limit, const FilmInput& before,
             const std::function<void(Film&, int)>& watch = nullptr,
@@ -43,7 +45,9 @@ struct EndingRun {
                 if (watch) watch(*film, u);
                 return true;
             }
-            EXPECT_EQ(run.game().scene()->sceneKind, kSceneEndMenu);
+            auto* menu = run.scene<SceneEndMenu>();
+            EXPECT_NE(menu, nullptr) << "not the end menu";
+            award = menu && menu->awardPoints;
             endMenuAt = u;
             seenAfter = Seen();
             return false;
@@ -85,6 +89,7 @@ TEST(Ending, AFirstViewingIsLeftOnlyOnceTheFilmIsOverALaterOneAtAnyTime) {
         EXPECT_GE(ending.leftAt, c.leftFrom);
         EXPECT_LT(ending.leftAt, c.leftBefore);
         EXPECT_TRUE(ending.seenAfter);
+        EXPECT_TRUE(ending.award);
     }
 }
 
@@ -246,6 +251,7 @@ TEST(EndingPlus, AFirstViewingIsLeftFromTheMessageOnALaterOneInTwoPresses) {
         EXPECT_LT(plus.leftAt, c.leftBefore);
         EXPECT_EQ(finalEarly, c.finalPictureFirst);
         EXPECT_TRUE(plus.seenAfter);
+        EXPECT_TRUE(plus.award);
     }
 }
 
