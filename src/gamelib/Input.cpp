@@ -10,8 +10,8 @@
 
 #include "gamelib/EventHooks.h"
 #include "gamelib/InputState.h"
+#include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
-#include "gamelib/WindowBackend.h"
 
 namespace gamelib {
 namespace detail {
@@ -191,9 +191,9 @@ void DeviceAdded(int index, bool controllerEvent) {
     AddPad(std::move(p));
 }
 
-// Mouse events carry SDL window coordinates; full screen stretches the nominal picture.
+// Mouse events carry window coordinates; full screen stretches the nominal picture.
 void MapToNominal(int* x, int* y) {
-    if (detail::WindowStarted()) detail::WindowToNominal(*x, *y, x, y);
+    detail::MapWindowToNominal(*x, *y, x, y);
 }
 
 void OnEvent(const SDL_Event& e) {
@@ -349,7 +349,7 @@ void SetMousePoint(int x, int y) {
     if (!w) w = SDL_GetKeyboardFocus();
     if (!w) return;
     int wx = x, wy = y;
-    if (detail::WindowStarted()) detail::NominalToWindow(x, y, &wx, &wy);
+    detail::MapNominalToWindow(x, y, &wx, &wy);
     SDL_WarpMouseInWindow(w, wx, wy);
 }
 
@@ -443,6 +443,28 @@ bool GetDirectInputPadState(int pad, DirectInputPadState* out) {
     return true;
 }
 
+void RescanPads() {
+    InputState& s = st();
+    if (!s.padSubsystem) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+        s.padSubsystem = true;
+    }
+    // Lets SDL look for devices now, whether or not events are being pumped.
+    SDL_JoystickUpdate();
+    auto& pads = s.pads;
+    for (auto it = pads.begin(); it != pads.end();) {
+        Pad& p = **it;
+        if (p.joy && !SDL_JoystickGetAttached(p.joy)) {
+            ClosePad(p);
+            it = pads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (!PadById(SDL_JoystickGetDeviceInstanceID(i))) DeviceAdded(i, SDL_IsGameController(i));
+}
+
 bool GetPadNames(int pad, std::u16string* instance, std::u16string* product) {
     Pad* p = PadByNumber(pad);
     if (!p) return false;
@@ -489,9 +511,20 @@ void InputStart() {
 }
 
 void InputEnd() {
+    ReleaseSystemPads();
+    st().pads.clear();
+}
+
+void ReleaseSystemPads() {
     InputState& s = st();
-    for (auto& p : s.pads) ClosePad(*p);
-    s.pads.clear();
+    auto& pads = s.pads;
+    pads.erase(std::remove_if(pads.begin(), pads.end(),
+                              [](const std::unique_ptr<Pad>& p) {
+                                  if (!p->joy) return false;
+                                  ClosePad(*p);
+                                  return true;
+                              }),
+               pads.end());
     if (s.padSubsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     s.padSubsystem = false;
 }

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "adv/StandInBacklog.h"
+#include "adv/MenuADVバックログ.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "scenes/ParticleBackdrop.h"

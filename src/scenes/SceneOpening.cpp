@@ -65,7 +65,7 @@ int SceneOpening::Sharpness(int angle) {
     return std::min(static_cast<int>((s + 1.0f) * 255.0f), 255);
 }
 
-SceneOpening::SceneOpening(std::shared_ptr<StandInBacklog> backlog)
+SceneOpening::SceneOpening(std::shared_ptr<MenuADVバックログ> backlog)
     : AbsScene(kSceneOpening), backlogWindow(std::move(backlog)) {
     background = GetCachedImage("data/img/system_bg.png");
     logo = GetCachedImage("data/img/logo.png");
@@ -229,6 +229,7 @@ void SceneOpening::DrawFilm() const {
 
 void SceneOpening::RestoreGraphics() {
     if (!GraphicsResetPending) return;
+    if (backlogWindow) backlogWindow->RestoreGraphics();
     // Each screen is cleared before it is rendered again: drawing the soft edges over what
     // the screen still holds would thicken them.
     backdrop.RestoreGraphics();

@@ -24,7 +24,7 @@ using gamelib::Pixel;
 // One opening from its first update: the scene is the first scene, holding a backlog the test
 // keeps. Stops at the update the opening hands back to the date, or after `limit` updates.
 struct OpeningRun {
-    std::shared_ptr<StandInBacklog> backlog = std::make_shared<StandInBacklog>();
+    std::shared_ptr<MenuADVバックログ> backlog = std::make_shared<MenuADVバックログ>();
     FrontDoorRun run;
     int dateAt = 0;       // the update that returned to the date
     int64_t leftAt = -1;  // the position read by the update that returned
