@@ -5,7 +5,7 @@ set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
 libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev libvorbis-dev libogg-dev
 libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
-fonts-vlgothic fonts-dejavu-core vorbis-tools xvfb clang-format"
+fonts-vlgothic fonts-dejavu-core vorbis-tools xvfb libxtst-dev xdotool clang-format"
 
 missing=""
 for p in $PACKAGES; do
