@@ -38,9 +38,7 @@ struct SceneArgs {
 // The new scene of a kind. Null for a kind the game has no scene for.
 //
 // Kinds whose scene is not built yet get a stand-in:
-// - the name entry starts the date with a fresh default couple;
-// - the endings lead straight on to the end menu;
-// - the opening hands the play straight back to the date.
+// - the name entry starts the date with a fresh default couple.
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args = SceneArgs());
 
 }  // namespace halvenne
