@@ -71,6 +71,16 @@ constexpr size_t kMaxSeparateDamageRects = 512;
 
 std::atomic<uint64_t> g_nextVersion{1};
 
+// More rectangles than `most` become the one box around them all.
+void BoundWhenMoreThan(std::vector<Rect>* rects, size_t most) {
+    if (rects->size() <= most) return;
+    Rect all = rects->front();
+    for (const Rect& d : *rects)
+        all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
+                   std::max(all.y1, d.y1)};
+    rects->assign(1, all);
+}
+
 }  // namespace
 
 void Image::Touch(Rect r) {
@@ -90,13 +100,7 @@ void Image::Touch(Rect r) {
         }
     }
     damage.push_back(r);
-    if (damage.size() > kMaxDamageRects) {
-        Rect all = damage.front();
-        for (const Rect& d : damage)
-            all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
-                       std::max(all.y1, d.y1)};
-        damage.assign(1, all);
-    }
+    BoundWhenMoreThan(&damage, kMaxDamageRects);
 }
 
 void Image::TouchRects(const std::vector<Rect>& rects) {
@@ -107,13 +111,7 @@ void Image::TouchRects(const std::vector<Rect>& rects) {
     }
     if (damage.size() == before) return;
     version = g_nextVersion.fetch_add(1);
-    if (damage.size() > kMaxSeparateDamageRects) {
-        Rect all = damage.front();
-        for (const Rect& d : damage)
-            all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
-                       std::max(all.y1, d.y1)};
-        damage.assign(1, all);
-    }
+    BoundWhenMoreThan(&damage, kMaxSeparateDamageRects);
 }
 
 bool Image::AllOpaque() const {
