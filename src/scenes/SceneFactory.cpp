@@ -4,26 +4,15 @@
 #include <utility>
 
 #include "adv/StandInBacklog.h"
-#include "frame/CoupleData.h"
-#include "frame/Globals.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneTutorial.h"
 #include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
+#include "scenes/Scene名前入力.h"
 
 namespace halvenne {
-namespace {
-
-// Stand-in for the name entry: the couple starts over with its default names and the date
-// begins at once.
-std::unique_ptr<AbsScene> NameEntryStandIn() {
-    DestroyCoupleData();
-    g_coupleData = std::make_unique<CoupleData>();
-    return std::make_unique<SceneADV>(false);
-}
-
-}  // namespace
 
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
     switch (kind) {
@@ -31,7 +20,11 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
             if (args.backdrop) return std::make_unique<Sceneタイトル>(*args.backdrop);
             return std::make_unique<Sceneタイトル>();
         case kSceneNameEntry:
-            return NameEntryStandIn();
+            if (args.backdrop) return std::make_unique<Scene名前入力>(*args.backdrop);
+            return std::make_unique<Scene名前入力>(ParticleBackdrop());
+        case kSceneTutorial:
+            if (args.backdrop) return std::make_unique<SceneTutorial>(*args.backdrop);
+            return std::make_unique<SceneTutorial>(ParticleBackdrop());
         case kSceneCoupleDataLoad:
             // Stand-in for the couple-data slots: back to the title, its particles carrying on.
             return MakeScene(kSceneTitle, args);

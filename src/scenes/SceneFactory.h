@@ -22,16 +22,15 @@ struct SceneArgs {
     bool toTitle = false;
     // The end menu: award the date's heart points.
     bool awardPoints = false;
-    // The title, the name entry and the couple-data slots: the backdrop of the scene that
-    // hands over, whose particles carry on (a new backdrop when null). It need only live
-    // while the new scene is made.
+    // The title, the name entry, the tutorial and the couple-data slots: the backdrop of the scene
+    // that hands over, whose particles carry on (a new backdrop when null). It need only live while
+    // the new scene is made.
     const ParticleBackdrop* backdrop = nullptr;
 };
 
 // The new scene of a kind. Null for a kind the game has no scene for.
 //
 // Kinds whose scene is not built yet get a stand-in:
-// - the name entry starts the date with a fresh default couple;
 // - the couple-data slots in load mode lead back to the title;
 // - the endings, the end menu and a copyright notice's way on to the end menu show the
 //   end-menu stand-in;

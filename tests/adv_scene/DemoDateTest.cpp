@@ -14,6 +14,8 @@
 #include "gamelib/Input.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneTutorial.h"
+#include "scenes/Scene名前入力.h"
 #include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVCommandCode.h"
@@ -43,7 +45,8 @@ struct Outcome {
 };
 
 // Plays dates one after another in one game, from a new date; between two dates the player
-// leaves the ending card and starts the next date from the title.
+// leaves the ending card and starts the next date from the title, through name entry (and the
+// tutorial the first time).
 class DemoPlayer {
   public:
     std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
@@ -77,6 +80,10 @@ class DemoPlayer {
                 if (auto* looks = dynamic_cast<SceneDream*>(scene); looks && dates[date].photoLook)
                     LooksSceneTarget(*looks, &x, &y);
                 if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
+                // Name entry: ＯＫ on both names (the defaults), then はい.
+                if (auto* names = dynamic_cast<Scene名前入力*>(scene))
+                    x = names->questionOpen ? 290 : 400, y = names->questionOpen ? 324 : 356;
+                if (dynamic_cast<SceneTutorial*>(scene)) x = 510, y = 477;  // 次へ, then ＯＫ
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
                     gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, x, y, true);
