@@ -16,6 +16,7 @@
 #include "gamelib/Input.h"
 #include "platform/ScriptedInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
+#include "support/Screenshot.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
@@ -569,6 +570,52 @@ TEST(Tutorial, QuittingThroughTheCloseQuestionLeavesItUnseen) {
     Play(n.run, steps, [] { return false; });
     EXPECT_TRUE(n.run.endedByItself());
     EXPECT_EQ(FileLine(n.run.Path("user/system.dat"), kTutorialSeenLine), "0");
+}
+
+
+std::string Reference(const std::string& name) {
+    return testsupport::SourceDir() + "/tests/scenes/reference/" + name;
+}
+
+TEST(NameEntryPictures, ATwoClauseCompositionWithAnOpenListOf14) {
+    NameEntry n([] { gamelib::SeedRandom(20); });
+    Composition two = WithCandidates(14, 12, u"たろうくん");
+    two.clauses = {{0, 3}, {3, 2}};
+    two.selectedClause = 0;
+    two.cursor = 3;
+    int shownAt = 0;
+    bool compared = false;
+    const std::vector<Step> steps = {
+        {"rest", kNext, [] { gamelib::headless::InjectMouseMove(kRestX, kRestY); }},
+        {"name", Typing(n), [&] { n.ime->Type(u"ゆう"); }},
+        {"compose", kNext, [&] { n.ime->Compose(two); }},
+    };
+    Play(n.run, steps, [&] {
+        if (++shownAt < 3) return false;
+        compared = true;
+        EXPECT_TRUE(testsupport::ScreenMatchesPng(n.run.game().workScreen(),
+                                                  Reference("name_field_candidates.png")));
+        return true;
+    });
+    EXPECT_TRUE(compared);
+}
+
+TEST(NameEntryPictures, TheTutorialsFirstPage) {
+    NameEntry n([] { gamelib::SeedRandom(20); });
+    bool compared = false;
+    int onPage = 0;
+    const std::vector<Step> steps = Join({
+        ConfirmDefaults(n),
+        {{"rest", TutorialReady(n, 1), [] { gamelib::headless::InjectMouseMove(kRestX, kRestY); }}},
+    });
+    Play(n.run, steps, [&] {
+        if (++onPage < 3) return false;
+        compared = true;
+        EXPECT_TRUE(testsupport::ScreenMatchesPng(n.run.game().workScreen(),
+                                                  Reference("tutorial_first_page.png")));
+        return true;
+    });
+    EXPECT_TRUE(compared);
 }
 
 }  // namespace
