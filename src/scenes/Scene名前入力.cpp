@@ -166,6 +166,8 @@ NextScene Scene名前入力::Update() {
                                      girlfriendField.GetName() + u"」で",
                                  u"はじめますか？", u"");
                 questionOpen = true;
+                // A player on the keys finds the cursor on はい.
+                question.Initialize();
                 RearmButtons();
                 PlaceCursorOnField();
                 StopTyping();

@@ -13,53 +13,9 @@
 #include "gamelib/System.h"
 #include "gamelib/WindowBackend.h"
 #include "support/TestSupport.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
-
-// A private Xvfb server with a wide 1280x720 screen, for as long as the object lives.
-class VirtualDisplay {
-  public:
-    VirtualDisplay() {
-        if (!testsupport::FileExists("/usr/bin/Xvfb")) return;
-        number_ = 90 + int(getpid() % 800);
-        std::string name = ":" + std::to_string(number_);
-        pid_ = fork();
-        if (pid_ == 0) {
-            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-        for (int i = 0; i < 500 && !testsupport::FileExists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!testsupport::FileExists(socket)) return;
-        const char* old = std::getenv("DISPLAY");
-        if (old) oldDisplay_ = old;
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (driver) oldDriver_ = driver;
-        setenv("DISPLAY", name.c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        ready_ = true;
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (oldDisplay_.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", oldDisplay_.c_str(), 1);
-        if (!oldDriver_.empty()) setenv("SDL_VIDEODRIVER", oldDriver_.c_str(), 1);
-    }
-    bool ready() const { return ready_; }
-
-  private:
-    int number_ = 0;
-    pid_t pid_ = -1;
-    bool ready_ = false;
-    std::string oldDisplay_, oldDriver_;
-};
 
 // Lets the window settle: a few pumps and presents.
 void Settle() {
@@ -113,8 +69,8 @@ std::string CheckLetterboxMapping() {
 }
 
 TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
-    VirtualDisplay display;
-    if (!display.ready()) GTEST_SKIP() << "Xvfb is not available";
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << "Xvfb could not be started";
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();

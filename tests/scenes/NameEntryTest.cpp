@@ -572,7 +572,6 @@ TEST(Tutorial, QuittingThroughTheCloseQuestionLeavesItUnseen) {
     EXPECT_EQ(FileLine(n.run.Path("user/system.dat"), kTutorialSeenLine), "0");
 }
 
-
 std::string Reference(const std::string& name) {
     return testsupport::SourceDir() + "/tests/scenes/reference/" + name;
 }
