@@ -1,7 +1,9 @@
 // Whole frames, update and draw: the date screen (a background, a text box with three lines, the
 // name box and the click-wait marker), and beside it the title menu (background, 50 particles,
-// strips, logo, four buttons, gauge) and the copyright wipe, each also as a multiple of the date
-// frame measured in the same run.
+// strips, logo, four buttons, gauge) and the copyright notice's wipe, each also as a multiple of
+// the date frame measured in the same run, all composed at once; then what such frames cost as
+// the game shows them in a window: the idle frame (only the marker moves) from update to
+// present, and the present of a frame where every pixel changed.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,8 +11,10 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
@@ -102,46 +106,143 @@ double TimeFrames(int n, Frame frame) {
 }
 
 // Runs one frame of another scene per iteration and reports it as a multiple of the date frame,
-// timed just before in the same process.
-template <typename Frame>
-void RunBesideTheDate(benchmark::State& state, Frame frame) {
+// timed just before in the same process. frame() says whether the scene can run another
+// frame; when it cannot, start() sets it up anew, outside the timing (start() also sets it up
+// first).
+template <typename Frame, typename Start>
+void RunBesideTheDate(benchmark::State& state, Frame frame, Start start) {
     double datePerFrame = 0;
     {
         const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
         if (!date) return state.SkipWithError("no Click");
         datePerFrame = TimeFrames(200, [&date] { DateFrame(date.get()); });
     }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) frame();
-    const double perFrame =
-        Seconds(std::chrono::steady_clock::now() - start) / static_cast<double>(state.iterations());
-    state.counters["x_date_frame"] = perFrame / datePerFrame;
+    start();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const bool more = frame();
+        seconds += Seconds(std::chrono::steady_clock::now() - begin);
+        if (!more) {
+            state.PauseTiming();
+            start();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["x_date_frame"] =
+        seconds / static_cast<double>(state.iterations()) / datePerFrame;
 }
 
 void BM_TitleMenuFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    auto title = std::make_unique<halvenne::Sceneタイトル>();
-    // Through the intro to the menu, the strips closing.
-    for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i) title->Update();
-    RunBesideTheDate(state, [&] {
-        title->Update();
-        gamelib::ClearDrawTarget();
-        title->Draw();
-    });
+    std::unique_ptr<halvenne::Sceneタイトル> title;
+    RunBesideTheDate(
+        state,
+        [&] {
+            title->Update();
+            gamelib::ClearDrawTarget();
+            title->Draw();
+            return true;
+        },
+        [&] {
+            title = std::make_unique<halvenne::Sceneタイトル>();
+            // Through the intro to the menu; the strips close.
+            for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i)
+                title->Update();
+        });
 }
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
+// The copyright notice hands over by itself on its 59th update; its frames before that are the
+// whole wipe and the wait, measured one wipe after another. It leads to the end menu here, so
+// that the title's loading stays out of the frames.
+constexpr int kCopyrightFrames = 58;
+
 void BM_CopyrightWipeFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
-    auto copyright = std::make_unique<halvenne::SceneCopyright>(true);
-    for (int i = 0; i < 20; ++i) copyright->Update();  // the ring well under way
-    RunBesideTheDate(state, [&] {
-        copyright->waitCount = 0.0f;  // never hands over
-        copyright->Update();
-        gamelib::ClearDrawTarget();
-        copyright->Draw();
-    });
+    std::unique_ptr<halvenne::SceneCopyright> copyright;
+    int frames = 0;
+    RunBesideTheDate(
+        state,
+        [&] {
+            copyright->Update();
+            gamelib::ClearDrawTarget();
+            copyright->Draw();
+            return ++frames < kCopyrightFrames;
+        },
+        [&] {
+            copyright = std::make_unique<halvenne::SceneCopyright>(false);
+            copyright->OnEnter();
+            frames = 0;
+        });
 }
 BENCHMARK(BM_CopyrightWipeFrame)->Unit(benchmark::kMicrosecond);
+
+// The benchmarks below show the work screen in a window, which records its frames from then on;
+// those above compose at once, so they are registered, and run, first.
+
+// A window of the mode's width (640, 800 or 1200, 4:3) on SDL's dummy video driver unless another
+// is named: its framebuffer is memory, so this times the library's own present work (what
+// changed, scaling, conversion) and leaves the display server out; bench/measure-idle.sh
+// measures the whole program. Presents do not wait for a step here.
+bool ShowIn(int width) {
+    static bool started = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        gamelib::SetBackend(gamelib::Backend::Window);
+        gamelib::SetPresentInterval(1);
+        if (gamelib::Start() != 0) return false;
+        gamelib::ShowWindow();
+        return true;
+    }();
+    if (!started) return false;
+    gamelib::SetWindowSize(width, width * 3 / 4);
+    gamelib::SetBackBufferSize(width, width * 3 / 4);
+    gamelib::ProcessMessages();
+    return true;
+}
+
+// The date frame at its Click, only the marker moving, as the game shows it each iteration:
+// the update, the drawing (recorded) and the present of what changed.
+void BM_AdvFrameShownIdle(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const std::unique_ptr<halvenne::SceneADV> scene = SceneAtTheClick();
+    if (!scene) return state.SkipWithError("no Click");
+    if (!ShowIn(int(state.range(0)))) return state.SkipWithError("no window");
+    const int work = gamelib::GetDrawTarget();
+    for (auto _ : state) {
+        scene->Update();
+        gamelib::ClearDrawTarget();
+        scene->Draw();
+        gamelib::DrawScreenToBackBuffer(work);
+        gamelib::Present();
+    }
+}
+BENCHMARK(BM_AdvFrameShownIdle)->Arg(640)->Arg(800)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// Every pixel changes from one frame to the next (drawn untimed): the whole screen is
+// stretched and shown.
+void BM_AdvFrameShownFullChange(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    if (!ShowIn(int(state.range(0)))) return state.SkipWithError("no window");
+    const int work = gamelib::GetDrawTarget();
+    std::vector<gamelib::Pixel> px(size_t(800 * 600));
+    int pictures[2];
+    for (int k = 0; k < 2; ++k) {
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = gamelib::Pixel{uint8_t(i * 7 + k), uint8_t(i / 800), uint8_t(k * 90), 255};
+        pictures[k] = gamelib::CreatePictureFromPixels(800, 600, px);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gamelib::DrawPicture(0, 0, pictures[++frame % 2], false);
+        state.ResumeTiming();
+        gamelib::DrawScreenToBackBuffer(work);
+        gamelib::Present();
+    }
+    for (int picture : pictures) gamelib::ReleasePicture(picture);
+}
+BENCHMARK(BM_AdvFrameShownFullChange)->Arg(640)->Arg(800)->Arg(1200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/PartsADV背景カーテンイン.h"
 #include "adv/PartsADV背景フェードイン.h"
 #include "adv/PartsADV背景ブラインドイン.h"
@@ -97,14 +96,8 @@ void ADVBackgroundLayer::Update(ADVEngine& engine) {
 }
 
 void ADVBackgroundLayer::Draw() {
-    if (parts[1 - currentIndex]) {
-        ADVDrawRecorder::Note("background previous");
-        parts[1 - currentIndex]->Draw();
-    }
-    if (parts[currentIndex]) {
-        ADVDrawRecorder::Note("background current");
-        parts[currentIndex]->Draw();
-    }
+    if (parts[1 - currentIndex]) parts[1 - currentIndex]->Draw();
+    if (parts[currentIndex]) parts[currentIndex]->Draw();
 }
 
 }  // namespace halvenne

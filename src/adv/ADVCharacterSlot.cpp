@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/PartsADVCharacterAppearfromSilhouette.h"
 #include "adv/PartsADVCharacterFade.h"
 #include "adv/PartsADVCharacterSilhouette.h"
@@ -16,9 +15,6 @@
 namespace halvenne {
 
 namespace {
-
-const char* const kNotes[5] = {"character 0", "character 1", "character 2", "character 3",
-                               "character 4"};
 
 int ScriptSlot(int32_t slot) {
     return std::clamp<int32_t>(slot, 0, 4);
@@ -140,7 +136,6 @@ std::unique_ptr<PartsADVCharacter> ADVCharacterSlot::MakePart(PartKind kind, flo
 }
 
 void ADVCharacterSlot::Draw() {
-    ADVDrawRecorder::Note(kNotes[slotIndex]);
     if (picture == 0) return;
     DrawTransitions([this] { DrawScaled(picture, x, pictureWidth, pictureHeight); });
 }

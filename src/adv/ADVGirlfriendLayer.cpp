@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/PartsADV彼女立ち絵シルエット.h"
 #include "adv/PartsADV彼女立ち絵シルエットフェード.h"
 #include "adv/PartsADV彼女立ち絵フェード.h"
@@ -90,7 +89,6 @@ std::unique_ptr<PartsADV彼女立ち絵> ADVGirlfriendLayer::MakePart(PartKind k
 }
 
 void ADVGirlfriendLayer::Draw() {
-    ADVDrawRecorder::Note("girlfriend");
     DrawTransitions([this] { PartsADV彼女立ち絵::DrawBodyAndFace(body, expression, face); });
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
@@ -19,6 +18,15 @@ namespace {
 
 constexpr FontId kTextFont = 5;
 constexpr int kWrapWidth = 580;
+constexpr int kLineStep = 21;
+constexpr int kWorkHeight = 600;
+
+// Lines from the first to this count start on the work screen (one more for glyphs that reach
+// above their line); later ones would draw nothing, so a text far longer than the box costs
+// no more to draw than a screenful.
+int LinesInView(int firstLineTop) {
+    return std::max(0, (kWorkHeight + kLineStep - firstLineTop) / kLineStep);
+}
 
 bool IsHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -181,31 +189,27 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
     if (!engine.textBoxVisible) return;
     nameBox.Draw(engine);
     commandBox.Draw();
-    ADVDrawRecorder::Note("text box");
     gamelib::DrawPicture(x, y, engine.heroineStyle ? heroinePicture : normalPicture, true);
     const uint32_t white = gamelib::MakeColor(255, 255, 255);
     if (explanationsActive && hoveredExplanation >= 0 && hoveredExplanation < kExplanationSlots) {
-        ADVDrawRecorder::Note("explanation");
         const auto& slot = explanations[hoveredExplanation];
-        for (size_t k = 0; k < slot.size(); ++k) {
-            DrawStringPieces(x + 45, y + 20 + 21 * static_cast<int>(k), slot[k],
+        const size_t inView = static_cast<size_t>(LinesInView(y + 20));
+        for (size_t k = 0; k < std::min(slot.size(), inView); ++k) {
+            DrawStringPieces(x + 45, y + 20 + kLineStep * static_cast<int>(k), slot[k],
                              gamelib::MakeColor(185, 254, 158), kTextFont, 0, false);
         }
     } else if (!lines.empty()) {
-        ADVDrawRecorder::Note("text");
         const int shown = std::min(currentLine, static_cast<int>(lines.size()) - 1);
-        for (int k = 0; k < shown; ++k) {
-            DrawStringPieces(x + 45, y + 20 + 21 * k, lines[k], white, kTextFont, 0, false);
+        const int inView = LinesInView(y + 20);
+        for (int k = 0; k < std::min(shown, inView); ++k) {
+            DrawStringPieces(x + 45, y + 20 + kLineStep * k, lines[k], white, kTextFont, 0, false);
         }
-        if (shown >= 0) {
-            DrawStringPieces(x + 45, y + 20 + 21 * shown, FirstChars(lines[shown], revealedChars),
-                             white, kTextFont, 0, false);
+        if (shown >= 0 && shown < inView) {
+            DrawStringPieces(x + 45, y + 20 + kLineStep * shown,
+                             FirstChars(lines[shown], revealedChars), white, kTextFont, 0, false);
         }
     }
-    if (engine.CurrentCode() == kAdvClick) {
-        ADVDrawRecorder::Note("marker");
-        marker.Draw(engine.heroineStyle);
-    }
+    if (engine.CurrentCode() == kAdvClick) marker.Draw(engine.heroineStyle);
 }
 
 }  // namespace halvenne

@@ -1,7 +1,6 @@
 // The command strip's pictures, its buttons' updates and its drawing.
 #include "adv/PartsADVTextBoxCommandBox.h"
 
-#include "adv/ADVDrawRecorder.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
@@ -57,7 +56,6 @@ void PartsADVTextBoxCommandBox::RestoreGraphics() {
 }
 
 void PartsADVTextBoxCommandBox::Draw() const {
-    ADVDrawRecorder::Note("command box");
     const ADVEngine* e = g_advEngine.get();
     int picture = normalPicture;
     if (!active || (e && (e->autoMode || e->skipMode))) {

@@ -1,7 +1,6 @@
 // Speaker name, heroine style and the three-piece name plate.
 #include "adv/PartsADVTextBoxNameBox.h"
 
-#include "adv/ADVDrawRecorder.h"
 #include "frame/FontTable.h"
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
@@ -48,7 +47,6 @@ void PartsADVTextBoxNameBox::Update(ADVEngine& engine) {
 
 void PartsADVTextBoxNameBox::Draw(const ADVEngine& engine) const {
     if (nameChunk != static_cast<int>(engine.currentChunk)) return;
-    ADVDrawRecorder::Note("name box");
     const int font = GetFontHandle(kNameFont);
     const int w = gamelib::GetStringWidth(name, font);
     const int picture = engine.heroineStyle ? heroinePicture : normalPicture;

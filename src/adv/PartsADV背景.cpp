@@ -1,14 +1,22 @@
 // The plain background picture and what every transition shares.
 #include "adv/PartsADV背景.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
 
+std::array<int, 4> PartsADV背景::ClampRect(const std::array<int, 4>& rect) {
+    std::array<int, 4> clamped;
+    for (size_t i = 0; i < rect.size(); ++i)
+        clamped[i] = std::clamp(rect[i], -kCoordinateLimit, kCoordinateLimit);
+    return clamped;
+}
+
 PartsADV背景::PartsADV背景(int screen, const std::array<int, 4>& rect)
-    : screen(screen), sourceRect(rect) {}
+    : screen(screen), sourceRect(ClampRect(rect)) {}
 
 void PartsADV背景::Update() {
     Finish();

@@ -10,8 +10,14 @@ namespace halvenne {
 // plain picture. The screen belongs to the background cache, never to the part.
 class PartsADV背景 {
   public:
-    // rect is x1, y1, x2, y2 in picture pixels.
+    // rect is x1, y1, x2, y2 in picture pixels, straight from the script: it is kept as
+    // ClampRect gives it.
     PartsADV背景(int screen, const std::array<int, 4>& rect);
+
+    // Script numbers can be anything. Each coordinate is held within ±kCoordinateLimit, far
+    // beyond any picture, so that every size and position computed from them fits an int.
+    static constexpr int kCoordinateLimit = 1 << 20;
+    static std::array<int, 4> ClampRect(const std::array<int, 4>& rect);
     virtual ~PartsADV背景() = default;
 
     // One update. The plain picture is finished on its first one.

@@ -9,7 +9,7 @@ PartsADV背景カーテンイン::PartsADV背景カーテンイン(int screen, c
                                                    float seconds)
     : PartsADV背景(screen, rect),
       seconds(seconds),
-      ratio(static_cast<float>(rect[2] - rect[0]) / 800.0f) {
+      ratio(static_cast<float>(sourceRect[2] - sourceRect[0]) / 800.0f) {
     ArmGuard(seconds * 30.0f);
 }
 

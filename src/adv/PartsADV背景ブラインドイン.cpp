@@ -11,7 +11,7 @@ PartsADV背景ブラインドイン::PartsADV背景ブラインドイン(int scr
                                                        float seconds)
     : PartsADV背景(screen, rect),
       seconds(seconds),
-      ratio(static_cast<float>(rect[2] - rect[0]) / 800.0f) {
+      ratio(static_cast<float>(sourceRect[2] - sourceRect[0]) / 800.0f) {
     ArmGuard(seconds * 30.0f);
 }
 

@@ -26,10 +26,10 @@ float AspectOf(const std::array<int, 4>& r) {
 
 PartsADV背景下スクロールからホワイトイン::PartsADV背景下スクロールからホワイトイン(
     int screen, const std::array<int, 4>& rect, float seconds)
-    : PartsADV背景(screen, UsableRect(rect)),
+    : PartsADV背景(screen, UsableRect(ClampRect(rect))),
       scrollSeconds(seconds * 0.7f),
       whiteSeconds(seconds * 0.3f),
-      aspect(AspectOf(UsableRect(rect))) {
+      aspect(AspectOf(sourceRect)) {
     int w = 0, h = 0;
     if (gamelib::GetPictureSize(screen, &w, &h)) {
         pictureWidth = w;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/ObjADVTextBox.h"
 #include "frame/Globals.h"
 #include "frame/SoundEffectCache.h"
@@ -101,7 +100,6 @@ void SNSView::Layout() {
 }
 
 void SNSView::Draw(const ADVEngine& engine) const {
-    ADVDrawRecorder::Note("sns");
     if (engine.CurrentCode() == kAdvClick) marker.Draw(engine.heroineStyle);
     if (posts.empty()) return;
     auto draw = [](const SNSPost& p, int top) {

@@ -1,7 +1,6 @@
 // Closing and drawing of the stand-in backlog.
 #include "adv/StandInBacklog.h"
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/StandInSystemMenu.h"
 #include "frame/Globals.h"
 #include "frame/MouseState.h"
@@ -20,7 +19,6 @@ void StandInBacklog::Update() {
 
 void StandInBacklog::Draw() {
     if (!g_advEngine || !g_advEngine->backlogOpen) return;
-    ADVDrawRecorder::Note("backlog");
     DimScreen();
 }
 

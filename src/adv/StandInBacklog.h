@@ -1,5 +1,5 @@
-// A stand-in for the backlog window until it is built: it records nothing, and while open it
-// only dims the screen and waits to be closed.
+// The stand-in backlog window: it records nothing, and while open it only dims the screen and
+// waits to be closed.
 #pragma once
 
 #include "frame/AbsMenu.h"

@@ -1,7 +1,6 @@
 // Closing and drawing of the stand-in system menu, and the overlays' shared cancel input.
 #include "adv/StandInSystemMenu.h"
 
-#include "adv/ADVDrawRecorder.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
 #include "frame/KeyHoldTable.h"
@@ -44,7 +43,6 @@ void StandInSystemMenu::Update() {
 }
 
 void StandInSystemMenu::Draw() {
-    ADVDrawRecorder::Note("system menu");
     DimScreen();
 }
 

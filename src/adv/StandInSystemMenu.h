@@ -1,5 +1,5 @@
-// A stand-in for the system menu until it is built: while open it dims the screen and waits to be
-// closed; it changes no setting and never returns to the title.
+// The stand-in system menu: while open it dims the screen and waits to be closed; it changes no
+// setting and never returns to the title.
 #pragma once
 
 #include "frame/AbsMenu.h"

@@ -89,6 +89,9 @@ void AbsMainLoop::Iterate() {
             accumulated_ = std::max<int64_t>(0, accumulated_ - step_);
             ++updatesThisIteration_;
             if (accumulated_ < step_) break;
+            // A quit signal is answered at the top of the next iteration, not after a batch
+            // of slow updates.
+            if (gamelib::QuitSignalArrived()) break;
         }
         // A backlog beyond the most updates per iteration is dropped, never caught up later.
         if (updatesThisIteration_ >= maxUpdates_) accumulated_ = 0;

@@ -2,7 +2,8 @@
 //
 // Run reads the microsecond clock once per iteration, runs as many fixed updates as the
 // accumulated time allows (at most max(1, fps / 2) per iteration; a larger backlog is
-// dropped, never caught up later) and then draws once. The screen flip paces the loop.
+// dropped, never caught up later) and then draws once. The screen flip paces the loop. A quit
+// signal ends the batch after the update that is running, however slow the updates are.
 #pragma once
 
 #include <cstdint>

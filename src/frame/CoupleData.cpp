@@ -24,6 +24,10 @@ std::optional<gamelib::DateTime> CurrentDate() {
 
 }  // namespace
 
+std::u16string NameAsOneLine(const std::u16string& name) {
+    return ReplaceAll(ReplaceAll(name, u"\r", u" "), u"\n", u" ");
+}
+
 std::string CoupleSlotPath(unsigned slot, const std::string& baseFolder) {
     return baseFolder + "user/slot" + std::to_string(slot) + ".dat";
 }
@@ -36,13 +40,8 @@ std::string CoupleData::SerializeSlot(const std::optional<gamelib::DateTime>& sa
     };
     line(WideToUtf8(kSlotHeader));
     line(savedAt ? WideToUtf8(FormatDateTime(*savedAt)) : std::string("0000/00/00 00:00:00"));
-    // A name never holds a line break (the name field refuses them); a damaged one must not
-    // shift the lines after it either.
-    auto name = [&](const std::u16string& text) {
-        line(WideToUtf8(ReplaceAll(ReplaceAll(text, u"\r", u" "), u"\n", u" ")));
-    };
-    name(heroName);
-    name(girlfriendName);
+    line(WideToUtf8(NameAsOneLine(heroName)));
+    line(WideToUtf8(NameAsOneLine(girlfriendName)));
     for (int value : {hair, body, nose, mouth, frontHair, eye, intimacy, hand, horb}) {
         line(std::to_string(value));
     }

@@ -59,6 +59,11 @@ class CoupleData {
     int horb = 0;
 };
 
+// A name as one line of a saved file, the slots' and the suspend save's alike: CR and LF
+// become blanks. The name field refuses line breaks; a damaged name must still not shift the
+// lines after it, or the file could never be read back.
+std::u16string NameAsOneLine(const std::u16string& name);
+
 // "<baseFolder>user/slot<N>.dat".
 std::string CoupleSlotPath(unsigned slot, const std::string& baseFolder = std::string());
 

@@ -63,7 +63,8 @@ KeyConfig::KeyConfig(std::string baseFolder, const PadQueries& pads)
         rejectedOnLoad_ = true;
         return;
     }
-    Parse(bytes);
+    // A file with lines but not one key the game knows is not the game's: keep it aside.
+    if (Parse(bytes) == 0 && !SplitTextLinesAnyEnd(bytes).empty()) rejectedOnLoad_ = true;
 }
 
 std::string KeyConfig::FilePath() const {
@@ -87,10 +88,11 @@ void KeyConfig::SetDefaultKeyboard() {
     keyboard[KeyAction::System] = 44;
 }
 
-void KeyConfig::Parse(const std::string& bytes) {
+int KeyConfig::Parse(const std::string& bytes) {
+    int read = 0;
     bool inKeySection = false;
     bool inPadSection = false;
-    for (const std::u16string& raw : SplitTextLines(bytes)) {
+    for (const std::u16string& raw : SplitTextLinesAnyEnd(bytes)) {
         const std::u16string line = ReplaceAll(ReplaceAll(raw, u"= ", u"="), u" =", u"=");
         if (StartsWith(line, u"[")) {
             inKeySection = false;
@@ -112,15 +114,18 @@ void KeyConfig::Parse(const std::string& bytes) {
             KeyAssignSet& set = pads.back();
             if (StartsWith(line, kInstanceKey)) {
                 set.instanceName = NameValue(raw);
+                ++read;
                 continue;
             }
             if (StartsWith(line, kProductKey)) {
                 set.productName = NameValue(raw);
+                ++read;
                 continue;
             }
             for (const KeyName& k : kPadSectionKeys) {
                 if (StartsWith(line, k.key)) {
                     set[k.action] = SafeStoi(value);
+                    ++read;
                     break;
                 }
             }
@@ -128,11 +133,13 @@ void KeyConfig::Parse(const std::string& bytes) {
             for (const KeyName& k : kKeySectionKeys) {
                 if (StartsWith(line, k.key)) {
                     keyboard[k.action] = SafeStoi(value);
+                    ++read;
                     break;
                 }
             }
         }
     }
+    return read;
 }
 
 std::string KeyConfig::Serialize() const {

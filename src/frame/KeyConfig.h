@@ -3,8 +3,8 @@
 //
 // One set for the keyboard and one per pad device met, told apart by the device's instance
 // and product names. The file is read at start-up and written back whole at shutdown through
-// a safe replace; a file that exists but cannot be read is kept as "user/keypad.ini.bad"
-// before it is written over.
+// a safe replace; a file that exists but cannot be read, or holds lines but not one key that
+// can be read, is kept as "user/keypad.ini.bad" before it is written over.
 #pragma once
 
 #include <string>
@@ -41,8 +41,9 @@ class KeyConfig {
     // The file as it would be written now.
     std::string Serialize() const;
     // Reads a file's bytes into the sets (keyboard lines over the current keyboard set, pad
-    // sections appended). Never throws.
-    void Parse(const std::string& bytes);
+    // sections appended); CR, LF and CR LF all end lines. The number of keys and device names
+    // read. Never throws.
+    int Parse(const std::string& bytes);
 
     std::string FilePath() const;
     std::string RejectedCopyPath() const;

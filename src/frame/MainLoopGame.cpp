@@ -336,15 +336,12 @@ void MainLoopGame::Draw() {
 
     int w, h;
     ModeSize(drawingMode_, &w, &h);
-    gamelib::SetDrawTarget(gamelib::kBackBuffer);
     int bw = 0, bh = 0;
     gamelib::GetBackBufferSize(&bw, &bh);
     if (bw != w || bh != h) gamelib::SetBackBufferSize(w, h);
-    // At the work screen's own size the stretch is an exact copy; take the copy's road.
-    if (w == kWorkWidth && h == kWorkHeight)
-        gamelib::DrawPicture(0, 0, workScreen_, false);
-    else
-        gamelib::DrawPictureStretch(0, 0, w, h, workScreen_, false);
+    // The work screen stretched onto the back buffer: only what changed since the last frame
+    // is drawn again, and only that reaches the window.
+    gamelib::DrawScreenToBackBuffer(workScreen_);
     gamelib::SetDrawTarget(workScreen_);
     gamelib::Present();
 }

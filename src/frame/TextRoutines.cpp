@@ -1,6 +1,7 @@
 // Shared text routines: UTF-8 conversion, line splitting, guarded numbers, dates and text layout.
 #include "frame/TextRoutines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -179,6 +180,19 @@ std::vector<std::u16string> SplitTextLines(const std::string& bytes) {
     return lines;
 }
 
+std::vector<std::u16string> SplitTextLinesAnyEnd(const std::string& bytes) {
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    if (bytes.compare(0, 3, kUtf8Bom) == 0) start = 3;
+    while (start < bytes.size()) {
+        const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+        lines.push_back(Utf8ToWide(bytes.substr(start, end - start)));
+        start = end + 1;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
+    }
+    return lines;
+}
+
 std::u16string FormatDateTime(const gamelib::DateTime& date) {
     return Ascii(std::to_string(date.year).c_str()) + u"/" + TwoDigits(date.month) + u"/" +
            TwoDigits(date.day) + u" " + TwoDigits(date.hour) + u":" + TwoDigits(date.minute) +
@@ -260,79 +274,80 @@ int SafeStof(const std::u16string& text) {
     return static_cast<int>(value);
 }
 
-int MeasureWithEscapes(const std::u16string& text, const TextWidthFn& width) {
-    int total = 0;
-    size_t start = 0;
-    for (;;) {
-        size_t pair = text.find(u"\\n", start);
-        if (pair == std::u16string::npos) break;
-        total += width(text.substr(start, pair - start) + u"\\");
-        total += width(u"n");
-        start = pair + 2;
-    }
-    if (start < text.size()) total += width(text.substr(start));
-    return total;
-}
-
 std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
                                      const TextWidthFn& width, bool skipEmpty) {
     static const std::u16string kPair = u"\\n";
-    std::vector<std::u16string> lines;
+    // Every search below starts at c, which only moves forward: the next line feed and the
+    // next pair are found again only once c has passed them, so a text is searched once.
     size_t c = 0;
+    size_t feed = text.find(u'\n');
+    size_t pair = text.find(kPair);
+    auto advanceTo = [&](size_t position) {
+        c = position;
+        if (feed != std::u16string::npos && feed < c) feed = text.find(u'\n', c);
+        if (pair != std::u16string::npos && pair < c) pair = text.find(kPair, c);
+    };
+
+    std::vector<std::u16string> lines;
     bool atLineStart = true;
     // Text that would join a line when none exists yet starts the first line instead.
     auto lastLine = [&]() -> std::u16string& {
         if (lines.empty()) lines.emplace_back();
         return lines.back();
     };
-    while (text.find(u'\n', c) != std::u16string::npos) {
+    while (feed != std::u16string::npos) {
         if (atLineStart) {
-            size_t pair = text.find(kPair, c);
-            if (pair != c) {
-                lines.emplace_back();
-                atLineStart = false;
-            } else {
-                c += kPair.size();
-                atLineStart = false;
+            atLineStart = false;
+            if (pair == c) {
+                advanceTo(c + kPair.size());
                 continue;
             }
+            lines.emplace_back();
         }
-        const size_t feed = text.find(u'\n', c);
-        const size_t pair = text.find(kPair, c);
         if (pair < feed) {
-            lastLine() += text.substr(c, pair - c);
-            c = pair + kPair.size();
+            lastLine().append(text, c, pair - c);
+            advanceTo(pair + kPair.size());
         } else {
-            lastLine() += text.substr(c, feed - c);
-            c = feed + 1;
+            lastLine().append(text, c, feed - c);
+            advanceTo(feed + 1);
             atLineStart = true;
         }
     }
-    const std::u16string rest = text.substr(std::min(c, text.size()));
-    if (atLineStart && !(rest.empty() && skipEmpty)) lines.emplace_back();
-    if (!lines.empty()) lines.back() += rest;
+    const size_t restStart = std::min(c, text.size());
+    if (atLineStart && !(restStart == text.size() && skipEmpty)) lines.emplace_back();
+    if (!lines.empty()) lines.back().append(text, restStart, std::u16string::npos);
 
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string line = lines[i];
+    // Each character is measured once and the line's width kept as a running sum: the
+    // library's string width is the sum of its characters' advances, so this finds the same
+    // longest fitting prefix as measuring every prefix would, in time linear in the text.
+    std::vector<std::u16string> fitted;
+    fitted.reserve(lines.size());
+    for (const std::u16string& line : lines) {
         const size_t length = line.size();
-        size_t n = length;
-        for (;; --n) {
+        size_t start = 0;
+        int64_t run = 0;
+        for (size_t i = 0; i < length;) {
             // Never cut between the halves of a surrogate pair.
-            if (n > 0 && n < length && IsHighSurrogate(line[n - 1]) && IsLowSurrogate(line[n])) {
-                continue;
+            const size_t unit =
+                i + 1 < length && IsHighSurrogate(line[i]) && IsLowSurrogate(line[i + 1]) ? 2 : 1;
+            const int64_t w = width(line.substr(i, unit));
+            if (i > start && run + w > maxWidth) {
+                fitted.push_back(line.substr(start, i - start));
+                start = i;
+                run = 0;
             }
-            if (n == 0 || MeasureWithEscapes(line.substr(0, n), width) <= maxWidth) break;
+            run += w;
+            i += unit;
+            if (i == start + unit && run > maxWidth && i < length) {
+                // Not even one character fits: it gets a line of its own all the same.
+                fitted.push_back(line.substr(start, unit));
+                start = i;
+                run = 0;
+            }
         }
-        if (n == length) continue;
-        if (n == 0) {
-            // Not even one character fits: it gets a line of its own all the same.
-            n = (length > 1 && IsHighSurrogate(line[0]) && IsLowSurrogate(line[1])) ? 2 : 1;
-            if (n == length) continue;
-        }
-        lines[i] = line.substr(n);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), line.substr(0, n));
+        fitted.push_back(line.substr(start));
     }
-    return lines;
+    return fitted;
 }
 
 void DrawStringPieces(int x, int y, const std::u16string& text, bool vertical,

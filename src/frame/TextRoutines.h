@@ -25,6 +25,9 @@ std::string WideToUtf8(const std::u16string& text);
 // present; lines end at LF, and one CR right before the LF (or at the very end) is dropped.
 // A final line end does not start another line: "a\r\nb\r\n" has two lines, "a\r\n\r\n" two.
 std::vector<std::u16string> SplitTextLines(const std::string& bytes);
+// The same for files a player may have edited: a lone CR (an old editor's line end) ends a
+// line too, so CR, LF and CR LF read alike. "a\rb\r\nc\n" has three lines.
+std::vector<std::u16string> SplitTextLinesAnyEnd(const std::string& bytes);
 
 // Line end of every file the game writes.
 inline constexpr const char* kLineEnd = "\r\n";
@@ -66,6 +69,8 @@ using DrawTextFn = std::function<void(int x, int y, const std::u16string&)>;
 // backslash-n pair counts as its two visible characters). A line always keeps at least one
 // character (never half a surrogate pair), so a width narrower than one character ends too.
 // skipEmpty drops the empty line a text ending in a line feed would give.
+// width must be additive (a text's width is the sum of its characters' widths, as the
+// library's is): each character is measured once, so the time is linear in the text.
 std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
                                      const TextWidthFn& width, bool skipEmpty);
 
@@ -82,9 +87,5 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth, i
 // horizontally only: a vertical line stacks its pieces downwards by their widths.
 void DrawStringPieces(int x, int y, const std::u16string& text, uint32_t color, int font,
                       uint32_t edgeColor, bool vertical);
-
-// Width of a text with backslash-n pairs measured as a backslash and a lone "n", as the
-// layout helpers do.
-int MeasureWithEscapes(const std::u16string& text, const TextWidthFn& width);
 
 }  // namespace halvenne

@@ -4,11 +4,18 @@
 #include <locale>
 
 #include "frame/TextRoutines.h"
+#include "platform/SafeReplace.h"
 
 namespace halvenne {
 
-u8ifstream::u8ifstream(const std::string& path) : std::ifstream(path, std::ios::binary) {
+u8ifstream::u8ifstream(const std::string& path) {
     imbue(std::locale::classic());
+    // A FIFO or device in a text file's place could hold the open for ever.
+    if (!platform::IsRegularFile(path)) {
+        setstate(std::ios::failbit);
+        return;
+    }
+    open(path, std::ios::binary);
     if (!is_open()) return;
     char head[3] = {0, 0, 0};
     read(head, 3);

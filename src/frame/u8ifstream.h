@@ -8,7 +8,8 @@ namespace halvenne {
 
 // A byte stream over a file, positioned past the UTF-8 byte-order mark when the file starts
 // with one (a file without it is read from its first byte). When the file cannot be opened
-// the stream is failed; readers then keep their defaults. Never throws.
+// or is not a regular file (a FIFO, a device, a folder) the stream is failed; readers then
+// keep their defaults. Never throws.
 class u8ifstream : public std::ifstream {
   public:
     explicit u8ifstream(const std::string& path);

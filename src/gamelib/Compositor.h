@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,21 +16,43 @@
 namespace gamelib {
 namespace detail {
 
+// A half-open pixel rectangle.
+struct Rect {
+    int x0, y0, x1, y1;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
 // A premultiplied RGBA8 image, row-major without padding. Pixel bytes are R, G, B, A in
 // memory, which is SDL_PIXELFORMAT_RGBA32 and pixman's a8b8g8r8 on little-endian machines.
+//
+// Every write is recorded: the image's version moves on and the written rectangle joins its
+// damage, which the window takes when it presents the back buffer, so an unchanged picture
+// costs nothing to show.
 struct Image {
     int w = 0, h = 0;
     bool withAlpha = true;  // false: every pixel keeps alpha 255
     bool target = false;    // off-screens and the back buffer can be drawn into
     std::vector<Pixel> px;
+    uint64_t version = 0;  // a stamp no other image ever had; changes with every write
+    std::vector<Rect> damage;
 
     Pixel* Row(int y) { return px.data() + size_t(y) * size_t(w); }
     const Pixel* Row(int y) const { return px.data() + size_t(y) * size_t(w); }
+
+    // Records that pixels inside r may have changed (r is clipped to the image).
+    void Touch(Rect r);
+    void TouchAll() { Touch(Rect{0, 0, w, h}); }
+    // Hands out the damage recorded since the last call and forgets it.
+    std::vector<Rect> TakeDamage();
 };
 
 // The image behind a picture or off-screen handle, or the back buffer for kBackBuffer.
-// Null for an unknown handle.
+// Null for an unknown handle. Its pixels are as immediate drawing would have left them (a
+// recorded frame it takes part in is drawn first, FrameRecorder.h), so it may be read or changed.
 std::shared_ptr<Image> FindImage(int handle);
+// The same without drawing out a recorded frame: for its size and kind only, or for callers that
+// settle the recording themselves.
+std::shared_ptr<Image> FindImageQuiet(int handle);
 
 // Registers a new picture (target = false) or off-screen (target = true) under a fresh handle.
 int AddImage(std::shared_ptr<Image> image);
@@ -40,6 +63,15 @@ const Pixel* BackBufferPixels(int* w, int* h);
 // Converts the back buffer into 32-bit 0xAARRGGBB words (SDL_PIXELFORMAT_ARGB8888) with the
 // given pitch in bytes, the format window surfaces and streaming textures usually have.
 void ConvertBackBufferToArgb(void* dst, int pitch);
+// One row of n pixels as such words (opaque), to any address.
+void ConvertRowToArgb(const Pixel* in, int n, void* out);
+
+// The screen stretched over the whole destination rectangle dest of a canvas of the given
+// size, exactly as DrawPictureStretch would draw it there at this sampling, for the canvas
+// pixels inside `only`: each produced row span goes to sink(y, x, pixels, n). Spans start
+// where a full draw's would, so any part comes out identical to the same part of a full draw.
+void StretchSpans(const Image& src, const Rect& dest, const Rect& canvas, const Rect& only,
+                  bool bilinear, const std::function<void(int, int, const Pixel*, int)>& sink);
 
 // Blends a row of n premultiplied source pixels onto dst with the current blend mode,
 // level and brightness; trans = false treats every source pixel as opaque.

@@ -7,6 +7,12 @@
 #if defined(__SSE2__) && !defined(HALVENNE_NO_SIMD)
 #include <emmintrin.h>
 #define HALVENNE_SSE2 1
+// Machines that have AVX2 take eight pixels at a time where it pays; the choice is made when
+// the program runs, so the binary still starts on any x86-64.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define HALVENNE_AVX2 1
+#endif
 #endif
 
 namespace gamelib {
@@ -173,6 +179,128 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, boo
     for (; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
 }
 
+#if HALVENNE_AVX2
+#define HALVENNE_TARGET_AVX2 __attribute__((target("avx2")))
+
+HALVENNE_TARGET_AVX2 inline __m256i Div255x16(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+HALVENNE_TARGET_AVX2 inline __m256i BroadcastAlpha16(__m256i px16) {
+    px16 = _mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_shufflehi_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Eight pixels of BlendRowSse2: the same integer steps in every lane. The 256-bit unpack,
+// shuffle and pack instructions work within each 128-bit half, so the pixels come back in
+// their own places.
+HALVENNE_TARGET_AVX2 inline __m256i BlendEightAvx2(__m256i s, __m256i d, __m256i factors,
+                                                   bool scale, bool add) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i slo = _mm256_unpacklo_epi8(s, zero);
+    __m256i shi = _mm256_unpackhi_epi8(s, zero);
+    if (scale) {
+        slo = Div255x16(_mm256_mullo_epi16(slo, factors));
+        shi = Div255x16(_mm256_mullo_epi16(shi, factors));
+    }
+    if (add) return _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
+    const __m256i c255 = _mm256_set1_epi16(255);
+    __m256i dlo = _mm256_unpacklo_epi8(d, zero);
+    __m256i dhi = _mm256_unpackhi_epi8(d, zero);
+    dlo = Div255x16(_mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, BroadcastAlpha16(slo))));
+    dhi = Div255x16(_mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, BroadcastAlpha16(shi))));
+    return _mm256_adds_epu8(_mm256_packus_epi16(slo, shi), _mm256_packus_epi16(dlo, dhi));
+}
+
+// Modes 17 and 18 eight pixels at a time, over h rows; the last one to seven pixels of a row
+// go through masked loads and stores, so no pixel falls back to the narrower kernels.
+HALVENNE_TARGET_AVX2 void BlendRectAvx2(Pixel* dst, size_t dstStride, const Pixel* src,
+                                        size_t srcStride, int n, int h, const BlendParams& p,
+                                        bool trans) {
+    const __m256i alphaBytes = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i factors = _mm256_setr_epi16(
+        short(p.fr), short(p.fg), short(p.fb), short(p.level), short(p.fr), short(p.fg),
+        short(p.fb), short(p.level), short(p.fr), short(p.fg), short(p.fb), short(p.level),
+        short(p.fr), short(p.fg), short(p.fb), short(p.level));
+    const bool scale = p.fr != 255 || p.fg != 255 || p.fb != 255 || p.level != 255;
+    const bool add = p.mode == kBlendAdd;
+    const int whole = n & ~7;
+    // Lane k of the last group takes part while k < the pixels left.
+    const __m256i tail =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride) {
+        for (int i = 0; i < whole; i += 8) {
+            __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            if (!trans) s = _mm256_or_si256(s, alphaBytes);
+            if (_mm256_testz_si256(s, s)) continue;
+            __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(dp, BlendEightAvx2(s, _mm256_loadu_si256(dp), factors, scale, add));
+        }
+        if (whole == n) continue;
+        auto* sp = reinterpret_cast<const int*>(src + whole);
+        auto* dp = reinterpret_cast<int*>(dst + whole);
+        __m256i s = _mm256_maskload_epi32(sp, tail);
+        if (!trans) s = _mm256_or_si256(s, alphaBytes);
+        _mm256_maskstore_epi32(
+            dp, tail, BlendEightAvx2(s, _mm256_maskload_epi32(dp, tail), factors, scale, add));
+    }
+}
+
+#define HALVENNE_TARGET_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+HALVENNE_TARGET_AVX512 inline __m512i Div255x32(__m512i x) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+HALVENNE_TARGET_AVX512 inline __m512i BroadcastAlpha32(__m512i v) {
+    return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)),
+                                  _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Sixteen pixels of BlendRowSse2, each 128-bit quarter on its own as in BlendEightAvx2.
+HALVENNE_TARGET_AVX512 inline __m512i BlendSixteenAvx512(__m512i s, __m512i d, __m512i factors,
+                                                         bool scale, bool add) {
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i slo = _mm512_unpacklo_epi8(s, zero);
+    __m512i shi = _mm512_unpackhi_epi8(s, zero);
+    if (scale) {
+        slo = Div255x32(_mm512_mullo_epi16(slo, factors));
+        shi = Div255x32(_mm512_mullo_epi16(shi, factors));
+    }
+    if (add) return _mm512_adds_epu8(d, _mm512_packus_epi16(slo, shi));
+    const __m512i c255 = _mm512_set1_epi16(255);
+    __m512i dlo = _mm512_unpacklo_epi8(d, zero);
+    __m512i dhi = _mm512_unpackhi_epi8(d, zero);
+    dlo = Div255x32(_mm512_mullo_epi16(dlo, _mm512_sub_epi16(c255, BroadcastAlpha32(slo))));
+    dhi = Div255x32(_mm512_mullo_epi16(dhi, _mm512_sub_epi16(c255, BroadcastAlpha32(shi))));
+    return _mm512_adds_epu8(_mm512_packus_epi16(slo, shi), _mm512_packus_epi16(dlo, dhi));
+}
+
+// BlendRectAvx2 sixteen pixels at a time, the last of each row through a lane mask.
+HALVENNE_TARGET_AVX512 void BlendRectAvx512(Pixel* dst, size_t dstStride, const Pixel* src,
+                                            size_t srcStride, int n, int h, const BlendParams& p,
+                                            bool trans) {
+    const __m512i alphaBytes = _mm512_set1_epi32(int(0xFF000000u));
+    const __m512i factors = _mm512_set1_epi64(
+        int64_t(uint64_t(uint16_t(p.fr)) | uint64_t(uint16_t(p.fg)) << 16 |
+                uint64_t(uint16_t(p.fb)) << 32 | uint64_t(uint16_t(p.level)) << 48));
+    const bool scale = p.fr != 255 || p.fg != 255 || p.fb != 255 || p.level != 255;
+    const bool add = p.mode == kBlendAdd;
+    for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride) {
+        for (int i = 0; i < n; i += 16) {
+            const __mmask16 lanes =
+                n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
+            __m512i s = _mm512_maskz_loadu_epi32(lanes, src + i);
+            if (!trans) s = _mm512_or_si512(s, alphaBytes);
+            if (_mm512_test_epi32_mask(s, s) == 0) continue;
+            const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst + i);
+            _mm512_mask_storeu_epi32(dst + i, lanes, BlendSixteenAvx512(s, d, factors, scale, add));
+        }
+    }
+}
+
+#endif
+
 // One bilinear sample from four texels with weights tx, ty (0..255); the same integer steps
 // as the scalar path in SampleRow.
 inline Pixel Bilinear4(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
@@ -200,29 +328,72 @@ inline Pixel Bilinear4(const uint8_t* p00, const uint8_t* p10, const uint8_t* p0
 }  // namespace
 #endif
 
-void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
-    if (n <= 0 || BlendIsNoOp(p)) return;
+namespace {
+// The widest kernels allowed; the machine's own widest by default.
+KernelWidth g_widestAllowed = KernelWidth::kAvx512;
+}  // namespace
+
+KernelWidth WidestKernel() {
+#if HALVENNE_AVX2
+    static const KernelWidth machine =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+            ? KernelWidth::kAvx512
+        : __builtin_cpu_supports("avx2") ? KernelWidth::kAvx2
+                                         : KernelWidth::kSse2;
+    return std::min(machine, g_widestAllowed);
+#else
+    return KernelWidth::kSse2;
+#endif
+}
+
+void LimitKernelWidth(KernelWidth widest) {
+    g_widestAllowed = widest;
+}
+
+void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride, int n, int h,
+               const BlendParams& p, bool trans) {
+    if (n <= 0 || h <= 0 || BlendIsNoOp(p)) return;
     // The common draw: mode 17 at level 255 and full brightness leaves the source unscaled.
     const bool unscaled =
         p.mode == kBlendAlpha && p.level == 255 && p.fr == 255 && p.fg == 255 && p.fb == 255;
 #if HALVENNE_SSE2
     if (unscaled) {
-        if (trans)
-            BlendUnscaledRowSse2(dst, src, n);
-        else
-            CopyOpaqueRowSse2(dst, src, n);
+        for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride) {
+            if (trans)
+                BlendUnscaledRowSse2(dst, src, n);
+            else
+                CopyOpaqueRowSse2(dst, src, n);
+        }
         return;
     }
     if (p.mode != kBlendAlphaX4) {
-        BlendRowSse2(dst, src, n, p, trans);
-        return;
+        switch (WidestKernel()) {
+#if HALVENNE_AVX2
+            case KernelWidth::kAvx512:
+                BlendRectAvx512(dst, dstStride, src, srcStride, n, h, p, trans);
+                return;
+            case KernelWidth::kAvx2:
+                BlendRectAvx2(dst, dstStride, src, srcStride, n, h, p, trans);
+                return;
+#endif
+            default:
+                for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride)
+                    BlendRowSse2(dst, src, n, p, trans);
+                return;
+        }
     }
 #endif
-    if (unscaled && !trans) {
-        for (int i = 0; i < n; ++i) dst[i] = Pixel{src[i].r, src[i].g, src[i].b, 255};
-        return;
+    for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride) {
+        if (unscaled && !trans) {
+            for (int i = 0; i < n; ++i) dst[i] = Pixel{src[i].r, src[i].g, src[i].b, 255};
+            continue;
+        }
+        for (int i = 0; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
     }
-    for (int i = 0; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
+}
+
+void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
+    BlendRect(dst, 0, src, 0, n, 1, p, trans);
 }
 
 void SampleRow(const Pixel* src, int stride, const SampleClamp& c, bool bilinear, int64_t u,

@@ -1,9 +1,11 @@
 // Per-row pixel kernels of the compositor: the blend modes and picture sampling.
 //
-// Every kernel has one scalar definition of its arithmetic; the SSE2 paths compute exactly
-// the same integers, so results never depend on the machine.
+// Every kernel has one scalar definition of its arithmetic; the SSE2 paths, and the AVX2 and
+// AVX-512 ones chosen when the program runs on a machine that has them, compute exactly the
+// same integers, so results never depend on the machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gamelib/Graphics.h"
@@ -34,8 +36,21 @@ bool BlendIsNoOp(const BlendParams& p);
 // as opaque (its alpha read as 255, its colour as stored).
 void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans);
 
+// BlendRow over h rows of n pixels, the rows stride pixels apart in each image; the blend
+// state is worked out once for all of them.
+void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride, int n, int h,
+               const BlendParams& p, bool trans);
+
 // The same for one pixel; the reference the row kernel must agree with.
 void BlendPixel(Pixel* dst, Pixel src, const BlendParams& p, bool trans);
+
+// The vector instructions the kernels use at most, ordered by width.
+enum class KernelWidth { kSse2 = 128, kAvx2 = 256, kAvx512 = 512 };
+// The widest the machine has, within the limit.
+KernelWidth WidestKernel();
+// Sets the limit (the widest there is by default), so tests can hold each kernel to the
+// scalar reference on a machine that has wider ones.
+void LimitKernelWidth(KernelWidth widest);
 
 // A source rectangle in picture pixels that sampling may read, half-open.
 struct SampleClamp {

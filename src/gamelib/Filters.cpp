@@ -4,6 +4,7 @@
 // never exceeds alpha and fully transparent pixels stay (0, 0, 0, 0). The blur works on the
 // premultiplied values directly, which is what keeps edges free of dark fringes.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -41,8 +42,10 @@ Pixel Premultiply(int r, int g, int b, int a) {
                  uint8_t(Div255(uint32_t(b * a))), uint8_t(a)};
 }
 
-// Images without alpha keep every pixel opaque whatever a filter computed.
-void KeepOpaque(Image& img) {
+// An image a filter wrote: recorded as changed all over, and kept opaque without alpha
+// whatever the filter computed.
+void FinishWrite(Image& img) {
+    img.TouchAll();
     if (img.withAlpha) return;
     for (Pixel& p : img.px) p.a = 255;
 }
@@ -62,7 +65,7 @@ bool MapStraight(int handle, Fn&& fn) {
         fn(&r, &g, &b);
         p = Premultiply(r, g, b, s.a);
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -158,7 +161,7 @@ bool FilterMono(int handle, int cb, int cr) {
         p.g = uint8_t(std::clamp(y + offG[a], 0, a));
         p.b = uint8_t(std::clamp(y + offB[a], 0, a));
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -249,7 +252,7 @@ bool FilterGauss(int handle, int pixelWidth, int strength) {
             out.b = uint8_t(std::min(a, ClampByte(acc[2])));
         }
     }
-    KeepOpaque(*img);
+    FinishWrite(*img);
     return true;
 }
 
@@ -268,7 +271,7 @@ bool FilterHalfReduce(int src, int dst) {
         }
     }
     for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
@@ -285,7 +288,7 @@ bool FilterToStraight(int src, int dst) {
             o[x] = Pixel{uint8_t(s.r), uint8_t(s.g), uint8_t(s.b), uint8_t(s.a)};
         }
     }
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
@@ -308,29 +311,56 @@ bool BlendLighten(int base, int blend, int dst, int ratio) {
                 Premultiply(mix(b.r, l.r), mix(b.g, l.g), mix(b.b, l.b), b.a);
         }
     for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
-    KeepOpaque(*out);
+    FinishWrite(*out);
     return true;
 }
 
-bool BlendSelect(int base, int blend, int dst, int selR, int selG, int selB, int selA) {
+namespace {
+
+// BlendSelect over the part of (x0, y0)-(x1, y1) that all three pictures have. Each output
+// pixel depends only on the two input pixels at its place, so dst may be base or blend.
+bool SelectChannels(int base, int blend, int dst, int x0, int y0, int x1, int y1, int selR,
+                    int selG, int selB, int selA) {
     std::shared_ptr<Image> bi = FindImage(base), li = FindImage(blend), out = FindImage(dst);
     if (!bi || !li || !out) return false;
     for (int s : {selR, selG, selB, selA})
         if (s < 0 || s > 7) return false;
     int w, h;
     CommonSize({bi.get(), li.get(), out.get()}, &w, &h);
-    std::vector<Pixel> result(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Straight b = ToStraightColour(bi->Row(y)[x]);
-            const Straight l = ToStraightColour(li->Row(y)[x]);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w);
+    y1 = std::min(y1, h);
+    for (int y = y0; y < y1; ++y) {
+        const Pixel* brow = bi->Row(y);
+        const Pixel* lrow = li->Row(y);
+        Pixel* orow = out->Row(y);
+        for (int x = x0; x < x1; ++x) {
+            // Opaque pixels are their own straight colour; most pixels are.
+            const Pixel bp = brow[x], lp = lrow[x];
+            const Straight b = bp.a == 255 ? Straight{bp.r, bp.g, bp.b, 255} : ToStraightColour(bp);
+            const Straight l = lp.a == 255 ? Straight{lp.r, lp.g, lp.b, 255} : ToStraightColour(lp);
             const int ch[8] = {b.r, b.g, b.b, b.a, l.r, l.g, l.b, l.a};
-            result[size_t(y) * size_t(w) + size_t(x)] =
-                Premultiply(ch[selR], ch[selG], ch[selB], ch[selA]);
+            const int a = ch[selA];
+            orow[x] = a == 255 ? Pixel{uint8_t(ch[selR]), uint8_t(ch[selG]), uint8_t(ch[selB]), 255}
+                               : Premultiply(ch[selR], ch[selG], ch[selB], a);
+            if (!out->withAlpha) orow[x].a = 255;
         }
-    for (int y = 0; y < h; ++y) std::copy_n(&result[size_t(y) * size_t(w)], size_t(w), out->Row(y));
-    KeepOpaque(*out);
+    }
+    // Only the area was written; the rest of dst keeps its pixels and its version.
+    out->Touch(detail::Rect{x0, y0, x1, y1});
     return true;
+}
+
+}  // namespace
+
+bool BlendSelect(int base, int blend, int dst, int selR, int selG, int selB, int selA) {
+    return SelectChannels(base, blend, dst, 0, 0, INT_MAX, INT_MAX, selR, selG, selB, selA);
+}
+
+bool BlendSelectArea(int base, int blend, int dst, int x1, int y1, int x2, int y2, int selR,
+                     int selG, int selB, int selA) {
+    return SelectChannels(base, blend, dst, x1, y1, x2, y2, selR, selG, selB, selA);
 }
 
 }  // namespace gamelib

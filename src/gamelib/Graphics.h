@@ -83,8 +83,18 @@ int GetSampling();
 // Clip rectangle inside the current target.
 void SetDrawArea(int x1, int y1, int x2, int y2);
 void ResetDrawArea();
+// The draw area as set (corners ordered); false when none is set and the whole target counts.
+bool GetDrawArea(int* x1, int* y1, int* x2, int* y2);
 // Clears the whole draw target: transparent black, or opaque black without alpha.
 void ClearDrawTarget();
+
+// The frame's last draw of an iteration: the screen stretched over the whole back buffer,
+// opaque, at the current sampling, exactly as DrawPictureStretch(0, 0, w, h, screen, false)
+// into the back buffer draws it in the normal blend state. Only what changed in the screen
+// since the previous call is drawn again (all of it when anything else drew into the back
+// buffer meanwhile), so an unchanged screen costs one comparison. Leaves the draw target,
+// area and blend state as they are.
+void DrawScreenToBackBuffer(int screen);
 
 // ---- Picture draws ------------------------------------------------------------------
 
@@ -147,5 +157,8 @@ bool FilterToStraight(int src, int dst);
 bool BlendLighten(int base, int blend, int dst, int ratio);
 // Channel select: each output channel picks 0-3 base R,G,B,A or 4-7 blend R,G,B,A.
 bool BlendSelect(int base, int blend, int dst, int selR, int selG, int selB, int selA);
+// The same for the pixels of (x1, y1)-(x2, y2) only; the others of dst keep their values.
+bool BlendSelectArea(int base, int blend, int dst, int x1, int y1, int x2, int y2, int selR,
+                     int selG, int selB, int selA);
 
 }  // namespace gamelib

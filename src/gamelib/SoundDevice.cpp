@@ -5,7 +5,6 @@
 #include <SDL2/SDL.h>
 
 #include "gamelib/Sound.h"
-#include "gamelib/System.h"
 
 namespace gamelib::detail {
 namespace {
@@ -20,7 +19,6 @@ void SDLCALL Callback(void*, Uint8* stream, int len) {
 
 bool OpenSoundDevice() {
     if (g_device != 0) return true;
-    if (GetBackend() == Backend::Headless) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kSoundOutputRate;

@@ -1,5 +1,5 @@
-// Backend choice, window settings, clock, random numbers, date, quit signals and the headless
-// controls.
+// Backend choice, window settings, clock, random numbers, date, quit signals and synthetic key
+// presses; what differs between the window and headless backends is theirs (SystemBackend.h).
 #include "gamelib/System.h"
 
 #include <SDL2/SDL.h>
@@ -14,14 +14,13 @@
 #include "gamelib/EventHooks.h"
 #include "gamelib/FileAccess.h"
 #include "gamelib/SoundDevice.h"
+#include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
-#include "gamelib/WindowBackend.h"
 
 namespace gamelib {
 namespace {
 
 constexpr int64_t kDefaultInterval = 33333;  // 1 000 000 / 30, truncated like the loop's step
-constexpr int64_t kHeadlessClockStart = 1000000;
 
 struct Settings {
     Backend backend = Backend::Window;
@@ -34,24 +33,7 @@ struct Settings {
     bool closeRequested = false;
     bool cursorVisible = true;
     int64_t presentInterval = kDefaultInterval;
-    bool presentedSinceMessages = true;
     std::deque<int> pendingKeys;
-};
-
-// Everything a test can steer in the headless backend, reset by End().
-struct Headless {
-    int64_t clock = kHeadlessClockStart;
-    bool clockManual = false;
-    bool active = true;
-    bool minimized = false;
-    int apiLevel = 3;
-    std::function<bool()> hook;
-    int desktopW = 1920;
-    int desktopH = 1080;
-    int failNextStart = kErrNone;
-    int64_t presents = 0;
-    int errorBoxes = 0;
-    std::u16string lastErrorBox;
 };
 
 Settings& settings() {
@@ -59,13 +41,9 @@ Settings& settings() {
     return s;
 }
 
-Headless& hl() {
-    static Headless h;
-    return h;
-}
-
-bool IsHeadless() {
-    return settings().backend == Backend::Headless;
+detail::SystemBackend& backend() {
+    return settings().backend == Backend::Headless ? detail::TheHeadlessBackend()
+                                                   : detail::TheWindowBackend();
 }
 
 volatile std::sig_atomic_t g_quitSignal = 0;
@@ -80,6 +58,11 @@ void InstallQuitSignalHandlers() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal ends the game like SIGTERM, so the player's files are written; a
+    // game started with SIGHUP ignored (nohup) was asked to outlive its terminal.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &sa, nullptr);
 }
 
 std::mt19937& rng() {
@@ -145,6 +128,10 @@ void CatchQuitSignals() {
     InstallQuitSignalHandlers();
 }
 
+bool QuitSignalArrived() {
+    return g_quitSignal != 0;
+}
+
 void SetBackend(Backend backend) {
     settings().backend = backend;
 }
@@ -154,21 +141,18 @@ Backend GetBackend() {
 
 void SetWindowTitle(const std::u16string& title) {
     settings().title = title;
-    if (!IsHeadless() && detail::WindowStarted())
-        detail::WindowSetTitle(detail::Utf16ToUtf8(title));
+    backend().ApplyTitle(title);
 }
 
 void SetWindowSize(int w, int h) {
     settings().width = w;
     settings().height = h;
-    if (!IsHeadless() && detail::WindowStarted())
-        detail::WindowApplySize(w, h, settings().windowed);
+    backend().ApplySize(w, h, settings().windowed);
 }
 
 void SetWindowed(bool windowed) {
     settings().windowed = windowed;
-    if (!IsHeadless() && detail::WindowStarted())
-        detail::WindowApplySize(settings().width, settings().height, windowed);
+    backend().ApplySize(settings().width, settings().height, windowed);
 }
 
 bool IsWindowed() {
@@ -180,26 +164,11 @@ int Start() {
     if (s.started) return 0;
     s.lastError = kErrNone;
     s.closeRequested = false;
-    if (IsHeadless()) {
-        if (hl().failNextStart != kErrNone) {
-            s.lastError = hl().failNextStart;
-            hl().failNextStart = kErrNone;
-            return -1;
-        }
-        s.started = true;
-        detail::RunStreamLayerStart();
-        return 0;
-    }
-    int err = detail::WindowStart(detail::Utf16ToUtf8(s.title), s.width, s.height, s.windowed);
+    const int err = backend().Start(s.title, s.width, s.height, s.windowed);
     if (err != kErrNone) {
         s.lastError = err;
         return -1;
     }
-    // A quit signal ends the game through the normal shutdown, so the player's files are
-    // written; SDL's own handlers are switched off in the window backend.
-    CatchQuitSignals();
-    // No sound device is no failure: the game then runs silently.
-    detail::OpenSoundDevice();
     s.started = true;
     detail::RunStreamLayerStart();
     return 0;
@@ -211,38 +180,27 @@ int LastError() {
 
 void End() {
     Settings& s = settings();
+    // The sound device first, although the window backend opened it: its thread may still be
+    // reading streamed music.
     detail::CloseSoundDevice();
-    // After the sound device: its thread may still be reading streamed music.
     if (s.started) detail::RunStreamLayerEnd();
-    if (!IsHeadless()) detail::WindowEnd();
+    backend().End();
+    // Tests steer the headless controls before they choose a backend: every run starts them
+    // afresh, whichever backend it used.
+    detail::TheHeadlessBackend().End();
     s.started = false;
     s.closeRequested = false;
     s.pendingKeys.clear();
-    s.presentedSinceMessages = true;
-    hl() = Headless{};
 }
 
 void ShowWindow() {
-    if (!IsHeadless() && detail::WindowStarted()) detail::WindowShow();
+    backend().Show();
 }
 
 int ProcessMessages() {
-    Settings& s = settings();
-    if (IsHeadless()) {
-        Headless& h = hl();
-        if (!h.clockManual) h.clock += s.presentInterval;
-        if (h.hook && !h.hook()) return -1;
-        DispatchPendingKeys();
-        return g_quitSignal ? -1 : 0;
-    }
-    if (!detail::WindowStarted()) return -1;
-    // An iteration that drew nothing still waits out its step instead of spinning.
-    if (!s.presentedSinceMessages) detail::PaceToNextStep(s.presentInterval);
-    s.presentedSinceMessages = false;
-    bool alive = detail::WindowPump();
+    if (!backend().Pump(settings().presentInterval)) return -1;
     DispatchPendingKeys();
-    if (!alive || g_quitSignal) return -1;
-    return 0;
+    return g_quitSignal ? -1 : 0;
 }
 
 bool CloseRequested() {
@@ -253,64 +211,45 @@ void ClearCloseRequest() {
 }
 
 namespace detail {
-// The window backend raises the close request from its pump.
 void RaiseCloseRequest() {
     settings().closeRequested = true;
 }
 }  // namespace detail
 
 bool IsMinimized() {
-    if (IsHeadless()) return hl().minimized;
-    return detail::WindowStarted() && detail::WindowMinimized();
+    return backend().Minimized();
 }
 
 bool IsActive() {
-    if (IsHeadless()) return hl().active;
-    return !detail::WindowStarted() || detail::WindowActive();
+    return backend().Active();
 }
 
 void GetDesktopSize(int* w, int* h) {
-    if (IsHeadless()) {
-        *w = hl().desktopW;
-        *h = hl().desktopH;
-        return;
-    }
-    detail::WindowDesktopSize(w, h);
+    backend().DesktopSize(w, h);
 }
 
 int GraphicsApiLevel() {
-    return IsHeadless() ? hl().apiLevel : 3;
+    return backend().GraphicsApiLevel();
 }
 
 void Present() {
-    settings().presentedSinceMessages = true;
-    if (IsHeadless()) {
-        ++hl().presents;
-        return;
-    }
-    if (detail::WindowStarted()) detail::WindowPresent(settings().presentInterval);
+    backend().Present(settings().presentInterval);
 }
 
 void SetSystemCursorVisible(bool visible) {
     settings().cursorVisible = visible;
-    if (!IsHeadless() && detail::WindowStarted()) detail::WindowSetCursorVisible(visible);
+    backend().ApplyCursorVisible(visible);
 }
 
 bool IsSystemCursorVisible() {
-    if (!IsHeadless() && detail::WindowStarted()) return detail::WindowCursorVisible();
-    return settings().cursorVisible;
+    return backend().CursorVisible(settings().cursorVisible);
 }
 
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
     std::string c = detail::Utf16ToUtf8(caption), t = detail::Utf16ToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
-    if (IsHeadless()) {
-        ++hl().errorBoxes;
-        hl().lastErrorBox = text;
-        return;
-    }
-    detail::WindowShowMessageBox(c, t);
+    backend().ShowErrorBox(caption, text);
 }
 
 void PostKeyPress(int virtualKey) {
@@ -324,12 +263,7 @@ void SetPresentInterval(int64_t micros) {
 // ---- Clock, random numbers, date ------------------------------------------------------
 
 int64_t NowMicros() {
-    if (IsHeadless()) return hl().clock;
-    using namespace std::chrono;
-    static const steady_clock::time_point origin = steady_clock::now();
-    // Counted from the first reading, offset by a second so that no reading is ever 0 (the
-    // loop takes 0 as "no previous reading").
-    return duration_cast<microseconds>(steady_clock::now() - origin).count() + 1000000;
+    return backend().NowMicros();
 }
 
 int Random(int n) {
@@ -349,51 +283,11 @@ DateTime LocalDate() {
     return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-// ---- Headless controls ------------------------------------------------------------------
-
+// The quit flag is this file's; the other headless controls are the headless backend's.
 namespace headless {
-
-void SetClock(int64_t micros) {
-    hl().clock = micros;
-    hl().clockManual = true;
+void ClearQuitSignal() {
+    g_quitSignal = 0;
 }
-
-void AdvanceClock(int64_t micros) {
-    hl().clock += micros;
-    hl().clockManual = true;
-}
-
-void SetActive(bool active) {
-    hl().active = active;
-}
-void SetMinimized(bool minimized) {
-    hl().minimized = minimized;
-}
-void RequestClose() {
-    settings().closeRequested = true;
-}
-void SetGraphicsApiLevel(int level) {
-    hl().apiLevel = level;
-}
-void SetMessageHook(std::function<bool()> hook) {
-    hl().hook = std::move(hook);
-}
-void SetDesktopSize(int w, int h) {
-    hl().desktopW = w;
-    hl().desktopH = h;
-}
-void FailNextStart(int errorCode) {
-    hl().failNextStart = errorCode;
-}
-int64_t PresentCount() {
-    return hl().presents;
-}
-int ErrorBoxCount() {
-    return hl().errorBoxes;
-}
-std::u16string LastErrorBoxText() {
-    return hl().lastErrorBox;
-}
-
 }  // namespace headless
+
 }  // namespace gamelib

@@ -33,9 +33,13 @@ void SetWindowSize(int w, int h);
 void SetWindowed(bool windowed);
 bool IsWindowed();
 
-// From now on SIGINT and SIGTERM make ProcessMessages() report -1, so the game ends through
-// its normal shutdown. The program calls it first thing; Start() calls it too.
+// From now on SIGINT, SIGTERM and SIGHUP make ProcessMessages() report -1, so the game ends
+// through its normal shutdown. SIGHUP stays ignored when it was ignored at start (nohup). The
+// program calls it first thing; Start() calls it too.
 void CatchQuitSignals();
+// Whether one of those signals has arrived. The frame loop asks between updates, so that an
+// update that takes long never holds up the shutdown by more than itself.
+bool QuitSignalArrived();
 
 // Starts the library (window hidden). 0 on success, -1 on failure with LastError() set.
 int Start();
@@ -46,7 +50,7 @@ void End();
 // ---- Window -----------------------------------------------------------------------------
 void ShowWindow();
 // Handles pending window and input events. -1 when the window is gone or a quit signal
-// (SIGINT, SIGTERM) arrived; 0 otherwise.
+// (see CatchQuitSignals) arrived; 0 otherwise.
 int ProcessMessages();
 // The window's close button raises this flag only; the game decides what to do.
 bool CloseRequested();
@@ -115,6 +119,8 @@ void SetGraphicsApiLevel(int level);
 void SetMessageHook(std::function<bool()> hook);
 // The desktop size GetDesktopSize reports (1920x1080 until set).
 void SetDesktopSize(int w, int h);
+// Forgets a quit signal that arrived, for tests that send one to their own process.
+void ClearQuitSignal();
 // Makes the next Start() fail with this library error code (0 = succeed).
 void FailNextStart(int errorCode);
 // Presents since the last End(); tests tell flipped iterations from others.

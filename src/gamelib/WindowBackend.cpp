@@ -1,5 +1,5 @@
-// The SDL window backend: the hidden-until-shown window, presentation of the back buffer, pacing
-// and the message pump.
+// The SDL window backend: the hidden-until-shown window, presentation of what changed in the
+// back buffer, pacing and the message pump.
 #include "gamelib/WindowBackend.h"
 
 #include <SDL2/SDL.h>
@@ -9,47 +9,75 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "gamelib/Compositor.h"
 #include "gamelib/EventHooks.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
+#include "gamelib/Utf.h"
 
 namespace gamelib::detail {
 namespace {
 
 struct Window {
     SDL_Window* window = nullptr;
+    // A GPU renderer and its streaming texture, or none: then the back buffer goes into the
+    // window's own framebuffer (shared memory under X).
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
+    SDL_Surface* surface = nullptr;  // the framebuffer presented into last, and its size
+    int surfaceW = 0, surfaceH = 0;
     int nominalW = 800, nominalH = 600;
     bool windowed = true;
     bool vsync = false;
     bool shown = false;
     bool minimized = false;
     bool active = true;
-    // The picture in the window may be stale: set by exposure and resizes, cleared by a
-    // present that drew it again.
+    // The whole picture must be shown again (exposure, resizes, a new framebuffer); cleared
+    // by a present that did.
     bool dirty = true;
-    std::vector<Pixel> lastFrame;
+    // Whether the loop presented since the last message round; a round that follows none
+    // still waits out its step instead of spinning.
+    bool presentedSinceMessages = true;
     SDL_Rect dest{0, 0, 800, 600};
     std::chrono::steady_clock::time_point nextStep{};
     std::chrono::steady_clock::time_point lastPresent{};
     int fastPresents = 0;
+    WindowPresentRecord record;
 };
 
 Window g_win;
 
+// Whether a GPU could serve OpenGL at all, told without loading any of it: a driver that is
+// told to rasterise on the CPU, a video driver without a display, or a machine without a
+// render node that this process may open all mean Mesa's CPU rasteriser at best.
+bool GpuMayServe() {
+    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && std::strcmp(forced, "0") != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+        return false;
+    for (int node = 128; node < 136; ++node) {
+        const std::string path = "/dev/dri/renderD" + std::to_string(node);
+        if (access(path.c_str(), R_OK | W_OK) == 0) return true;
+    }
+    return false;
+}
+
 // Whether the OpenGL renderer SDL would choose runs on the CPU (Mesa's llvmpipe, softpipe
-// or swrast), told by a hidden probe window. Measured under Xvfb at 800x600: presenting
-// through SDL's OpenGL renderer on llvmpipe costs about six times the CPU of SDL's software
-// renderer writing straight to the X11 framebuffer (SDL_FRAMEBUFFER_ACCELERATION=0), and
-// neither has a vsync to wait for there. So a CPU rasteriser means the software path; a real
-// GPU keeps the accelerated renderer with vsync.
+// or swrast), told by a hidden probe window; asked only where a GPU may serve. Measured
+// under Xvfb at 800x600: presenting through SDL's OpenGL renderer on llvmpipe costs about six
+// times the CPU of writing straight to the X11 framebuffer, and it brings some 50 MB of
+// libraries and threads. So a CPU rasteriser means the framebuffer; a real GPU keeps the
+// accelerated renderer with vsync.
 bool OpenGlIsSoftware() {
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!probe) return true;
@@ -71,9 +99,18 @@ bool OpenGlIsSoftware() {
     return software;
 }
 
+// The output size in pixels: the renderer's, or the window's framebuffer's.
+void OutputSize(int* w, int* h) {
+    *w = *h = 0;
+    if (g_win.renderer)
+        SDL_GetRendererOutputSize(g_win.renderer, w, h);
+    else if (g_win.window)
+        SDL_GetWindowSizeInPixels(g_win.window, w, h);
+}
+
 void ComputeDest() {
-    int ow = g_win.nominalW, oh = g_win.nominalH;
-    if (g_win.renderer) SDL_GetRendererOutputSize(g_win.renderer, &ow, &oh);
+    int ow = 0, oh = 0;
+    OutputSize(&ow, &oh);
     if (ow <= 0 || oh <= 0) {
         g_win.dest = SDL_Rect{0, 0, g_win.nominalW, g_win.nominalH};
         return;
@@ -113,16 +150,124 @@ void CheckVsyncWaits() {
     if (g_win.fastPresents >= 10) g_win.vsync = false;
 }
 
+// Sleeps to the next multiple of the present interval after the last boundary.
+void PaceToNextStep(int64_t interval) {
+    using namespace std::chrono;
+    auto step = microseconds(std::max<int64_t>(1, interval));
+    auto now = steady_clock::now();
+    if (g_win.nextStep.time_since_epoch().count() == 0 || g_win.nextStep + step < now) {
+        // First call, or far behind (a stall): count from now instead of rushing to catch up.
+        g_win.nextStep = now;
+    }
+    g_win.nextStep += step;
+    if (g_win.nextStep > now) std::this_thread::sleep_until(g_win.nextStep);
+}
+
 bool HasDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver) return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+void Record(std::vector<Rect> rects) {
+    ++g_win.record.uploads;
+    g_win.record.lastRects = std::move(rects);
+}
+
+// The changed rectangles into the texture, then the texture letterboxed onto the screen.
+bool PresentThroughRenderer(const Image& back, std::vector<Rect> damage) {
+    if (!EnsureTexture(back.w, back.h)) return false;
+    if (g_win.dirty) damage.assign(1, Rect{0, 0, back.w, back.h});
+    if (damage.empty()) return false;
+    for (const Rect& r : damage) {
+        const SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_UpdateTexture(g_win.texture, &area, back.Row(r.y0) + r.x0, back.w * int(sizeof(Pixel)));
+    }
+    SDL_SetRenderDrawColor(g_win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_win.renderer);
+    SDL_RenderCopy(g_win.renderer, g_win.texture, nullptr, &g_win.dest);
+    SDL_RenderPresent(g_win.renderer);
+    g_win.dirty = false;
+    if (g_win.vsync) CheckVsyncWaits();
+    Record(std::move(damage));
+    return true;
+}
+
+// Writes n opaque pixels into a framebuffer row in its own format.
+void WriteFramebufferRow(const SDL_Surface& surface, int x, int y, const Pixel* px, int n) {
+    uint8_t* out = static_cast<uint8_t*>(surface.pixels) + size_t(y) * size_t(surface.pitch) +
+                   size_t(x) * surface.format->BytesPerPixel;
+    const Uint32 format = surface.format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)
+        ConvertRowToArgb(px, n, out);
+    else
+        SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_RGBA32, px, n * int(sizeof(Pixel)), format, out,
+                          surface.pitch);
+}
+
+// The changed rectangles straight into the window's framebuffer, letterboxed and scaled by
+// the compositor's own stretch where the window is not the back buffer's size, and only those
+// rectangles handed to the window system.
+bool PresentToFramebuffer(const Image& back, std::vector<Rect> damage) {
+    SDL_Surface* surface = SDL_GetWindowSurface(g_win.window);
+    if (!surface) return false;
+    if (surface != g_win.surface || surface->w != g_win.surfaceW || surface->h != g_win.surfaceH) {
+        // A new framebuffer (the window was resized): its contents are undefined.
+        g_win.surface = surface;
+        g_win.surfaceW = surface->w;
+        g_win.surfaceH = surface->h;
+        ComputeDest();
+        g_win.dirty = true;
+    }
+    const Rect canvas{0, 0, surface->w, surface->h};
+    const Rect dest{g_win.dest.x, g_win.dest.y, g_win.dest.x + g_win.dest.w,
+                    g_win.dest.y + g_win.dest.h};
+    if (back.w <= 0 || back.h <= 0 || dest.Empty()) return false;
+    const bool whole = g_win.dirty;
+    if (whole) damage.assign(1, Rect{0, 0, back.w, back.h});
+    if (damage.empty()) return false;
+
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const double sx = double(dest.x1 - dest.x0) / back.w, sy = double(dest.y1 - dest.y0) / back.h;
+    std::vector<Rect> shown;
+    for (const Rect& r : damage) {
+        // Window pixels sample the back buffer up to a pixel around their centre, as in the
+        // stretch onto the back buffer.
+        const bool exact = dest.x1 - dest.x0 == back.w && dest.y1 - dest.y0 == back.h;
+        const int grow = exact ? 0 : 1;
+        Rect only{dest.x0 + int(std::floor((r.x0 - grow) * sx)),
+                  dest.y0 + int(std::floor((r.y0 - grow) * sy)),
+                  dest.x0 + int(std::ceil((r.x1 + grow) * sx)),
+                  dest.y0 + int(std::ceil((r.y1 + grow) * sy))};
+        only = Rect{std::max(only.x0, dest.x0), std::max(only.y0, dest.y0),
+                    std::min(only.x1, dest.x1), std::min(only.y1, dest.y1)};
+        if (only.Empty()) continue;
+        StretchSpans(back, dest, canvas, only, true, [&](int y, int x, const Pixel* px, int n) {
+            WriteFramebufferRow(*surface, x, y, px, n);
+        });
+        shown.push_back(only);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) shown.assign(1, canvas);
+    std::vector<SDL_Rect> rects;
+    for (const Rect& r : shown) rects.push_back(SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    SDL_UpdateWindowSurfaceRects(g_win.window, rects.data(), int(rects.size()));
+    g_win.dirty = false;
+    Record(std::move(shown));
+    return true;
+}
+
 }  // namespace
 
-int WindowStart(const std::string& title, int w, int h, bool windowed) {
+SystemBackend& TheWindowBackend() {
+    static WindowBackend backend;
+    return backend;
+}
+
+int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windowed) {
     if (g_win.window) return kErrNone;
+    const std::string title = Utf16ToUtf8(title16);
     // Quit signals are ours (the game saves on the way out); the close button only raises a
     // request, and SDL must not turn it into a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -136,16 +281,10 @@ int WindowStart(const std::string& title, int w, int h, bool windowed) {
         return kErrColorDepth24;
     }
 
-    // The player may name a renderer through SDL's own variable; otherwise choose by what the
-    // OpenGL driver runs on.
-    bool software = false;
-    if (!std::getenv("SDL_RENDER_DRIVER")) {
-        software = OpenGlIsSoftware();
-        if (software) {
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
-    }
+    // The player may name a renderer through SDL's own variable; otherwise a renderer is
+    // used only where a GPU runs OpenGL, and OpenGL is not even loaded where none can.
+    const bool wantRenderer =
+        std::getenv("SDL_RENDER_DRIVER") || (GpuMayServe() && !OpenGlIsSoftware());
 
     g_win.nominalW = w;
     g_win.nominalH = h;
@@ -157,26 +296,40 @@ int WindowStart(const std::string& title, int w, int h, bool windowed) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return kErrWindowCreate;
     }
-    Uint32 rflags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_PRESENTVSYNC;
-    g_win.renderer = SDL_CreateRenderer(g_win.window, -1, rflags);
-    if (!g_win.renderer && !software)
-        g_win.renderer = SDL_CreateRenderer(g_win.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!g_win.renderer) {
-        WindowEnd();
-        return kErrGraphicsObject;
+    if (wantRenderer) {
+        // The final letterbox stretch (full screen only) may smooth.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        g_win.renderer = SDL_CreateRenderer(g_win.window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (g_win.renderer) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(g_win.renderer, &info);
+            // SDL's software renderer claims vsync without ever waiting for the screen.
+            g_win.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+                          !(info.flags & SDL_RENDERER_SOFTWARE) &&
+                          std::strcmp(info.name ? info.name : "", "software") != 0;
+            if (!EnsureTexture(w, h)) {
+                End();
+                return kErrGraphicsInit;
+            }
+        }
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(g_win.renderer, &info);
-    // SDL's software renderer claims vsync without ever waiting for the screen.
-    g_win.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
-                  !(info.flags & SDL_RENDERER_SOFTWARE) &&
-                  std::strcmp(info.name ? info.name : "", "software") != 0;
-    // The work screen is already filtered when it is stretched to the back buffer; the final
-    // letterbox stretch (full screen only) may smooth.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (!EnsureTexture(w, h)) {
-        WindowEnd();
-        return kErrGraphicsInit;
+    if (!g_win.renderer) {
+        // The window's own framebuffer, never one emulated through a renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        g_win.surface = SDL_GetWindowSurface(g_win.window);
+        if (!g_win.surface) {
+            // A video driver without framebuffers of its own: any renderer SDL has.
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            g_win.renderer = SDL_CreateRenderer(g_win.window, -1, 0);
+            if (!g_win.renderer) {
+                End();
+                return kErrGraphicsObject;
+            }
+            if (!EnsureTexture(w, h)) {
+                End();
+                return kErrGraphicsInit;
+            }
+        }
     }
     g_win.active = true;
     g_win.minimized = false;
@@ -184,10 +337,16 @@ int WindowStart(const std::string& title, int w, int h, bool windowed) {
     g_win.dirty = true;
     ComputeDest();
     InputStart();
+    // A quit signal ends the game through the normal shutdown, so the player's files are
+    // written; SDL's own handlers are switched off above.
+    CatchQuitSignals();
+    // No sound device is no failure: the game then runs silently.
+    OpenSoundDevice();
     return kErrNone;
 }
 
-void WindowEnd() {
+void WindowBackend::End() {
+    CloseSoundDevice();
     if (g_win.window) InputEnd();
     if (g_win.texture) SDL_DestroyTexture(g_win.texture);
     if (g_win.renderer) SDL_DestroyRenderer(g_win.renderer);
@@ -201,14 +360,18 @@ bool WindowStarted() {
     return g_win.window != nullptr;
 }
 
-void WindowShow() {
+void WindowBackend::Show() {
+    if (!g_win.window) return;
     SDL_ShowWindow(g_win.window);
     SDL_RaiseWindow(g_win.window);
     g_win.shown = true;
     g_win.dirty = true;
 }
 
-bool WindowPump() {
+bool WindowBackend::Pump(int64_t interval) {
+    if (!g_win.window) return false;
+    if (!g_win.presentedSinceMessages) PaceToNextStep(interval);
+    g_win.presentedSinceMessages = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
@@ -256,46 +419,25 @@ bool WindowPump() {
     return true;
 }
 
-void WindowPresent(int64_t interval) {
-    bool visible = g_win.shown && !g_win.minimized;
+void WindowBackend::Present(int64_t interval) {
+    g_win.presentedSinceMessages = true;
+    if (!g_win.window) return;
+    std::shared_ptr<Image> back = FindImage(kBackBuffer);
+    // What changed since the last present; all of it when the window lost its picture.
+    std::vector<Rect> damage = back->TakeDamage();
     bool drew = false;
-    int w = 0, h = 0;
-    const Pixel* pixels = visible ? BackBufferPixels(&w, &h) : nullptr;
-    if (pixels && w > 0 && h > 0 && EnsureTexture(w, h)) {
-        size_t count = size_t(w) * size_t(h);
-        // An unchanged picture in an intact window needs no upload: an idle scene then costs
-        // no presentation work beyond this comparison.
-        bool same = !g_win.dirty && g_win.lastFrame.size() == count &&
-                    std::memcmp(pixels, g_win.lastFrame.data(), count * sizeof(Pixel)) == 0;
-        if (!same) {
-            SDL_UpdateTexture(g_win.texture, nullptr, pixels, w * int(sizeof(Pixel)));
-            SDL_SetRenderDrawColor(g_win.renderer, 0, 0, 0, 255);
-            SDL_RenderClear(g_win.renderer);
-            SDL_RenderCopy(g_win.renderer, g_win.texture, nullptr, &g_win.dest);
-            SDL_RenderPresent(g_win.renderer);
-            g_win.lastFrame.assign(pixels, pixels + count);
-            g_win.dirty = false;
-            drew = true;
-            if (g_win.vsync) CheckVsyncWaits();
-        }
+    if (!g_win.shown || g_win.minimized) {
+        // Nothing to see: the whole picture goes up once the window shows again.
+        g_win.dirty = true;
+    } else {
+        drew = g_win.renderer ? PresentThroughRenderer(*back, std::move(damage))
+                              : PresentToFramebuffer(*back, std::move(damage));
     }
     // Only a present that went through a vsync renderer has waited for the screen.
     if (!(drew && g_win.vsync)) PaceToNextStep(interval);
 }
 
-void PaceToNextStep(int64_t interval) {
-    using namespace std::chrono;
-    auto step = microseconds(std::max<int64_t>(1, interval));
-    auto now = steady_clock::now();
-    if (g_win.nextStep.time_since_epoch().count() == 0 || g_win.nextStep + step < now) {
-        // First call, or far behind (a stall): count from now instead of rushing to catch up.
-        g_win.nextStep = now;
-    }
-    g_win.nextStep += step;
-    if (g_win.nextStep > now) std::this_thread::sleep_until(g_win.nextStep);
-}
-
-void WindowApplySize(int w, int h, bool windowed) {
+void WindowBackend::ApplySize(int w, int h, bool windowed) {
     if (!g_win.window) return;
     g_win.nominalW = w;
     g_win.nominalH = h;
@@ -311,18 +453,18 @@ void WindowApplySize(int w, int h, bool windowed) {
     g_win.dirty = true;
 }
 
-void WindowSetTitle(const std::string& title) {
-    if (g_win.window) SDL_SetWindowTitle(g_win.window, title.c_str());
+void WindowBackend::ApplyTitle(const std::u16string& title) {
+    if (g_win.window) SDL_SetWindowTitle(g_win.window, Utf16ToUtf8(title).c_str());
 }
 
-bool WindowMinimized() {
-    return g_win.minimized;
+bool WindowBackend::Minimized() {
+    return g_win.window && g_win.minimized;
 }
-bool WindowActive() {
-    return g_win.active;
+bool WindowBackend::Active() {
+    return !g_win.window || g_win.active;
 }
 
-void WindowDesktopSize(int* w, int* h) {
+void WindowBackend::DesktopSize(int* w, int* h) {
     SDL_DisplayMode mode{};
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         *w = mode.w;
@@ -333,17 +475,26 @@ void WindowDesktopSize(int* w, int* h) {
     }
 }
 
-void WindowSetCursorVisible(bool visible) {
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+void WindowBackend::ApplyCursorVisible(bool visible) {
+    if (g_win.window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
-bool WindowCursorVisible() {
+bool WindowBackend::CursorVisible(bool requested) {
+    if (!g_win.window) return requested;
     return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
 }
 
-bool WindowShowMessageBox(const std::string& caption, const std::string& text) {
-    if (!HasDisplay()) return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) ==
-           0;
+void WindowBackend::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
+    if (!HasDisplay()) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Utf16ToUtf8(caption).c_str(),
+                             Utf16ToUtf8(text).c_str(), nullptr);
+}
+
+int64_t WindowBackend::NowMicros() {
+    using namespace std::chrono;
+    static const steady_clock::time_point origin = steady_clock::now();
+    // Counted from the first reading, offset by a second so that no reading is ever 0 (the
+    // loop takes 0 as "no previous reading").
+    return duration_cast<microseconds>(steady_clock::now() - origin).count() + 1000000;
 }
 
 void WindowToNominal(int wx, int wy, int* nx, int* ny) {
@@ -351,9 +502,9 @@ void WindowToNominal(int wx, int wy, int* nx, int* ny) {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     // Renderer output may be larger than window coordinates on high-density displays.
     double sx = 1.0, sy = 1.0;
-    if (g_win.window && g_win.renderer) {
+    if (g_win.window) {
         SDL_GetWindowSize(g_win.window, &ww, &wh);
-        SDL_GetRendererOutputSize(g_win.renderer, &ow, &oh);
+        OutputSize(&ow, &oh);
         if (ww > 0 && wh > 0) {
             sx = double(ow) / ww;
             sy = double(oh) / wh;
@@ -373,9 +524,9 @@ void NominalToWindow(int nx, int ny, int* wx, int* wy) {
     const SDL_Rect& d = g_win.dest;
     int ww = 0, wh = 0, ow = 0, oh = 0;
     double sx = 1.0, sy = 1.0;
-    if (g_win.window && g_win.renderer) {
+    if (g_win.window) {
         SDL_GetWindowSize(g_win.window, &ww, &wh);
-        SDL_GetRendererOutputSize(g_win.renderer, &ow, &oh);
+        OutputSize(&ow, &oh);
         if (ww > 0 && wh > 0) {
             sx = double(ow) / ww;
             sy = double(oh) / wh;
@@ -391,6 +542,25 @@ void NominalToWindow(int nx, int ny, int* wx, int* wy) {
     double py = (ny + 0.5) * d.h / g_win.nominalH + d.y;
     *wx = int(std::floor(px / sx));
     *wy = int(std::floor(py / sy));
+}
+
+const WindowPresentRecord& WindowPresents() {
+    return g_win.record;
+}
+
+bool ReadWindowFramebuffer(std::vector<Pixel>* out, int* w, int* h) {
+    if (!g_win.window || g_win.renderer || !g_win.surface) return false;
+    SDL_Surface* s = g_win.surface;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    out->assign(size_t(s->w) * size_t(s->h), Pixel{});
+    SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                      out->data(), s->w * int(sizeof(Pixel)));
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    // The framebuffer has no alpha of its own: it shows every pixel opaque.
+    for (Pixel& p : *out) p.a = 255;
+    *w = s->w;
+    *h = s->h;
+    return true;
 }
 
 }  // namespace gamelib::detail

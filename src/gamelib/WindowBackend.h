@@ -4,32 +4,51 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "gamelib/Compositor.h"
+#include "gamelib/SystemBackend.h"
 
 namespace gamelib::detail {
 
-// Opens SDL video, the hidden window, the renderer and the streaming texture. Returns 0 or
-// one of System.h's error codes.
-int WindowStart(const std::string& titleUtf8, int w, int h, bool windowed);
-void WindowEnd();
-bool WindowStarted();
-void WindowShow();
-// Pumps SDL events; false when a quit signal arrived.
-bool WindowPump();
-void WindowPresent(int64_t interval);
-void WindowApplySize(int w, int h, bool windowed);
-void WindowSetTitle(const std::string& titleUtf8);
-bool WindowMinimized();
-bool WindowActive();
-void WindowDesktopSize(int* w, int* h);
-void WindowSetCursorVisible(bool visible);
-bool WindowCursorVisible();
-bool WindowShowMessageBox(const std::string& captionUtf8, const std::string& textUtf8);
-// Sleeps to the next multiple of the present interval after the last boundary; used when
-// there is no vsync to wait for, and by ProcessMessages when an iteration did not present.
-void PaceToNextStep(int64_t interval);
+// Opens SDL video and the hidden window at Start, and the sound device too (its absence is no
+// failure). Where a GPU runs OpenGL the back buffer is shown through an SDL renderer with vsync;
+// elsewhere it is written into the window's own framebuffer and OpenGL is never loaded. Either
+// way a present shows only what changed in the back buffer since the last one, and nothing when
+// nothing did. SDL_VIDEODRIVER=dummy runs it without a display.
+class WindowBackend final : public SystemBackend {
+  public:
+    int Start(const std::u16string& title, int w, int h, bool windowed) override;
+    void End() override;
+    void Show() override;
+    bool Pump(int64_t interval) override;
+    void Present(int64_t interval) override;
+    void ApplyTitle(const std::u16string& title) override;
+    void ApplySize(int w, int h, bool windowed) override;
+    void ApplyCursorVisible(bool visible) override;
+    bool CursorVisible(bool requested) override;
+    bool Minimized() override;
+    bool Active() override;
+    void DesktopSize(int* w, int* h) override;
+    int GraphicsApiLevel() override { return 3; }
+    void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;
+    int64_t NowMicros() override;
+};
 
-// Raises System.h's close request (the window's close button).
-void RaiseCloseRequest();
+// Whether the window is open (between a successful Start and End).
+bool WindowStarted();
+
+// What the presents since Start handed to the window: how many uploaded anything, and the
+// rectangles the last of them uploaded (framebuffer pixels, or back-buffer pixels through a
+// renderer).
+struct WindowPresentRecord {
+    int64_t uploads = 0;
+    std::vector<Rect> lastRects;
+};
+const WindowPresentRecord& WindowPresents();
+// The window's framebuffer as it is now, read back as opaque pixels; false when the window
+// presents through a renderer instead.
+bool ReadWindowFramebuffer(std::vector<Pixel>* out, int* w, int* h);
 
 // Maps a position in SDL window coordinates (as mouse events carry them) to nominal pixels of
 // the window mode (640x480, 800x600 or 1200x900), undoing the full-screen letterbox stretch.

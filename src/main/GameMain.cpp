@@ -10,6 +10,7 @@
 #include "frame/MainLoopGame.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
+#include "platform/UserFolderLock.h"
 #include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "ui/ProcessWindowUserClose.h"
@@ -39,6 +40,17 @@ int GameMain(int, char**) {
     if (!ChangeToProgramFolder())
         std::fprintf(stderr,
                      "halvenne: cannot change to the program's folder; using the current one\n");
+
+    // The player's files belong to one running copy; it also clears what a killed save left.
+    platform::UserFolderLock userFolder("user");
+    if (userFolder.heldElsewhere()) {
+        std::fprintf(stderr, "halvenne: %s; this copy ends without touching it\n",
+                     userFolder.problem().c_str());
+        gamelib::ShowErrorBox(u"起動エラー", u"ゲームはすでに起動しています。");
+        return 1;
+    }
+    if (!userFolder.problem().empty())
+        std::fprintf(stderr, "halvenne: %s\n", userFolder.problem().c_str());
 
     gamelib::SetBackend(gamelib::Backend::Window);
     InstallScriptEngine();

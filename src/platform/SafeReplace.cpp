@@ -37,12 +37,21 @@ std::string FolderOf(const std::string& path) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
+// A temporary file is named "." + target name + "." + kSuffixLength of kSuffixDigits + ".tmp".
+constexpr char kSuffixDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kSuffixLength = 10;
+constexpr char kTempEnd[] = ".tmp";
+
 std::string UniqueSuffix() {
     static std::mt19937_64 rng{std::random_device{}() ^ static_cast<uint64_t>(::getpid())};
-    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string s;
-    for (int i = 0; i < 10; ++i) s += kDigits[rng() % 36];
+    for (size_t i = 0; i < kSuffixLength; ++i)
+        s += kSuffixDigits[rng() % (sizeof kSuffixDigits - 1)];
     return s;
+}
+
+std::string TemporaryPath(const std::string& folder, const std::string& base) {
+    return folder + "/." + base + "." + UniqueSuffix() + kTempEnd;
 }
 
 bool WriteAll(int fd, const std::string& bytes, std::string* error) {
@@ -96,7 +105,7 @@ bool SafeReplaceFile(const std::string& path, const std::string& bytes, std::str
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/." + base + "." + UniqueSuffix() + ".tmp";
+        temp = TemporaryPath(folder, base);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
@@ -147,7 +156,7 @@ bool EnsureFolder(const std::string& path, std::string* error) {
 
 bool KeepFileCopy(const std::string& source, const std::string& target, std::string* error) {
     struct stat st;
-    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::lstat(source.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
         if (error) *error = source + " is not a file";
         return false;
     }
@@ -155,7 +164,7 @@ bool KeepFileCopy(const std::string& source, const std::string& target, std::str
     const std::string base = fs::path(target).filename().string();
     // A second name for the same bytes keeps them even when they cannot be read.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = folder + "/." + base + "." + UniqueSuffix() + ".tmp";
+        std::string temp = TemporaryPath(folder, base);
         if (::link(source.c_str(), temp.c_str()) == 0) {
             if (::rename(temp.c_str(), target.c_str()) == 0) {
                 SyncFolder(folder);
@@ -175,7 +184,10 @@ bool KeepFileCopy(const std::string& source, const std::string& target, std::str
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO or a device for reading can wait for ever: such a file is never opened,
+    // and one put in place between the two checks is opened without waiting and refused.
+    if (!IsRegularFile(path)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -197,6 +209,46 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
     ::close(fd);
     *bytes = std::move(out);
     return true;
+}
+
+bool IsReplaceTemporaryName(const std::string& name) {
+    const size_t end = sizeof kTempEnd - 1;
+    // ".", a target name of one character at least, ".", the suffix, ".tmp".
+    if (name.size() < 1 + 1 + 1 + kSuffixLength + end || name[0] != '.') return false;
+    if (name.compare(name.size() - end, end, kTempEnd) != 0) return false;
+    const size_t suffix = name.size() - end - kSuffixLength;
+    if (name[suffix - 1] != '.') return false;
+    for (size_t i = suffix; i < suffix + kSuffixLength; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+int RemoveReplaceLeftovers(const std::string& folder, std::string* error) {
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        // Only regular files: a folder or a link under such a name was not made by us.
+        if (!IsReplaceTemporaryName(name) || !it->is_regular_file(typeError) ||
+            it->is_symlink(typeError))
+            continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+        } else if (error) {
+            *error = "remove " + it->path().string() + ": " + std::strerror(errno);
+        }
+    }
+    if (ec && error) *error = "list " + folder + ": " + ec.message();
+    return removed;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FileExists(const std::string& path) {

@@ -16,18 +16,32 @@ namespace halvenne::platform {
 bool SafeReplaceFile(const std::string& path, const std::string& bytes,
                      std::string* error = nullptr);
 
+// Whether a file name is one SafeReplaceFile or KeepFileCopy gives its temporary files:
+// "." + the target's name + "." + ten characters of a-z and 0-9 + ".tmp".
+bool IsReplaceTemporaryName(const std::string& name);
+// Removes the temporary files a save killed half-way left in a folder: the regular files
+// whose names IsReplaceTemporaryName accepts, nothing else. Only while no other process can
+// be saving there (see UserFolderLock). The number removed; a failure leaves its reason in
+// error and the rest are still tried.
+int RemoveReplaceLeftovers(const std::string& folder, std::string* error = nullptr);
+
 // Makes sure the folder exists, creating missing parents. false when it cannot be made or
 // something that is not a folder stands in its way.
 bool EnsureFolder(const std::string& path, std::string* error = nullptr);
 
 // Keeps the current bytes of source under the name target (replacing an older target) without
 // touching source: a hard link where the file system allows it, else a copy through
-// SafeReplaceFile. false when neither works or source does not exist.
+// SafeReplaceFile. false when neither works or source does not exist or is a folder. A FIFO
+// or device in a player file's place is kept by its second name only, never read.
 bool KeepFileCopy(const std::string& source, const std::string& target,
                   std::string* error = nullptr);
 
-// Reads a whole regular file. false when it is missing, not a regular file or unreadable.
+// Reads a whole regular file. false when it is missing, not a regular file or unreadable; a
+// FIFO or device is never opened for reading, since that could wait for ever.
 bool ReadWholeFile(const std::string& path, std::string* bytes);
+
+// Whether path names a regular file (through symbolic links); an error counts as no.
+bool IsRegularFile(const std::string& path);
 
 // Non-throwing existence tests: an error counts as not existing.
 bool FileExists(const std::string& path);

@@ -5,7 +5,6 @@
 #include <functional>
 #include <utility>
 
-#include "adv/ADVDrawRecorder.h"
 #include "adv/ADVMusicCommands.h"
 #include "frame/CoupleData.h"
 #include "frame/GirlfriendPicture.h"
@@ -494,7 +493,6 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
 void SceneADV::Draw() {
     if (!resumeOk) {
         resumeFailDialog.Draw();
-        ADVDrawRecorder::Note("cursor");
         DrawMouseCursor();
         return;
     }
@@ -504,7 +502,6 @@ void SceneADV::Draw() {
     gamelib::GetBlend(&mode, &level);
 
     if (monoScreen != 0) {
-        ADVDrawRecorder::Note("into mono screen");
         gamelib::SetDrawTarget(monoScreen);
         gamelib::ClearDrawTarget();
     }
@@ -513,63 +510,47 @@ void SceneADV::Draw() {
     girlfriendLayer.Draw();
     if (monoScreen != 0) {
         gamelib::SetDrawTarget(target);
-        ADVDrawRecorder::Note("mono screen plain");
         gamelib::DrawPicture(0, 0, monoScreen, true);
     }
 
-    auto finish = [&]() {
-        ADVDrawRecorder::Note("cursor");
-        DrawMouseCursor();
-    };
     if (!engine) {
-        finish();
+        DrawMouseCursor();
         return;
     }
     if (engine->systemMenuOpen) {
         systemMenu.Draw();
-        finish();
+        DrawMouseCursor();
         return;
     }
     if (textBoxHidden) {
         if (engine->backlogOpen && backlogWindow) backlogWindow->Draw();
-        finish();
+        DrawMouseCursor();
         return;
     }
     if (engine->backlogOpen) {
         if (backlogWindow) backlogWindow->Draw();
-        finish();
+        DrawMouseCursor();
         return;
     }
     if (engine->snsMode) {
         snsView.Draw(*engine);
     } else {
-        if (monoScreen != 0) {
-            ADVDrawRecorder::Note("into mono screen");
-            gamelib::SetDrawTarget(monoScreen);
-        }
+        if (monoScreen != 0) gamelib::SetDrawTarget(monoScreen);
         textBox.Draw(*engine);
         if (monoScreen != 0) {
             gamelib::SetDrawTarget(target);
-            ADVDrawRecorder::Note("mono filter");
             gamelib::FilterMono(monoScreen, 0, 0);
-            ADVDrawRecorder::Note("mono screen filtered");
             gamelib::DrawPicture(0, 0, monoScreen, true);
         }
-        ADVDrawRecorder::Note("choices");
         for (auto& b : choiceButtons) b->Draw();
-        if (heartParticles.active) {
-            ADVDrawRecorder::Note("particles");
-            heartParticles.Draw();
-        }
-        ADVDrawRecorder::Note("gauge");
+        if (heartParticles.active) heartParticles.Draw();
         heartGauge.Draw();
     }
 
-    ADVDrawRecorder::Note("fade");
     gamelib::SetBlend(gamelib::kBlendAlpha, fadeAlpha);
     gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
     gamelib::SetBlend(mode, level);
-    finish();
+    DrawMouseCursor();
 }
 
 }  // namespace halvenne

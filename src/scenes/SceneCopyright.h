@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "frame/AbsScene.h"
 
@@ -43,11 +45,25 @@ class SceneCopyright : public AbsScene {
     bool toTitle;
     std::unique_ptr<AbsScene> next;
     float waitCount = 0.0f;
+    // The radius of the last disc drawn into the ring screen, and the inner radius of the last
+    // cut (0 before the first).
+    float drawnOuter = 0.0f;
+    float cutInner = 0.0f;
+
+    // A rectangle of screen pixels, [x0, x1) x [y0, y1).
+    struct Area {
+        int x0, y0, x1, y1;
+    };
+    // Disjoint rectangles, in bands of rows, that hold every screen pixel lying in part between
+    // the inner and outer distance from the centre of one of the rings.
+    static std::vector<Area> AnnulusAreas(const std::vector<std::pair<float, float>>& rings);
 
   private:
     void BuildNext();
-    void RenderWipe();
-    void CutRing();
+    // One step of the wipe at the present radii: the disc drawn into the ring screen and,
+    // when cut, the mask drawn and the ring cut by it. whole works on every pixel; otherwise
+    // only where this step can change one.
+    void StepWipe(bool cut, bool whole);
     bool DecidePressed() const;
 };
 

@@ -2,6 +2,8 @@
 #include "scenes/Sceneタイトル.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "adv/DegreeSine.h"
 #include "frame/BgmPlayer.h"
@@ -17,6 +19,7 @@
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
 #include "ui/MenuEvent.h"
+#include "ui/OffscreenPainter.h"
 
 namespace halvenne {
 
@@ -107,6 +110,7 @@ Sceneタイトル::Sceneタイトル(const ParticleBackdrop* sharedBackdrop, con
     if (LastDecideByKeys) cursor.Place(0, 0);
     gamelib::FilterMono(logoA, 20, 50);
     gamelib::GetPictureSize(logoB, &logoWidth, &logoHeight);
+    MakeScaledLogos();
     gamelib::GetStringSize(kVersion, versionFont, &versionWidth, &versionHeight);
 }
 
@@ -116,6 +120,37 @@ Sceneタイトル::~Sceneタイトル() {
     gamelib::ReleasePicture(character);
     gamelib::ReleasePicture(logoA);
     gamelib::ReleasePicture(logoB);
+    gamelib::ReleasePicture(scaledLogoA);
+    gamelib::ReleasePicture(scaledLogoB);
+}
+
+void Sceneタイトル::ScaledLogoSize(float* w, float* h) const {
+    // The far corner as the stretch to the logo's place computes it, taken back to the origin
+    // (exactly), so that the stretch into the off-screen has the very same scale.
+    *w = (static_cast<float>(logoWidth) / kLogoScale + static_cast<float>(kLogoX)) -
+         static_cast<float>(kLogoX);
+    *h = (static_cast<float>(logoHeight) / kLogoScale + static_cast<float>(kLogoY)) -
+         static_cast<float>(kLogoY);
+}
+
+void Sceneタイトル::MakeScaledLogos() {
+    float w = 0.0f, h = 0.0f;
+    ScaledLogoSize(&w, &h);
+    // The pixels whose centres the stretched logo covers.
+    const int columns = static_cast<int>(std::ceil(w - 0.5f));
+    const int rows = static_cast<int>(std::ceil(h - 0.5f));
+    scaledLogoA = gamelib::CreateScreen(columns, rows, true);
+    scaledLogoB = gamelib::CreateScreen(columns, rows, true);
+    RenderScaledLogos();
+}
+
+void Sceneタイトル::RenderScaledLogos() {
+    float w = 0.0f, h = 0.0f;
+    ScaledLogoSize(&w, &h);
+    for (const auto& [source, scaled] : {std::pair{logoA, scaledLogoA}, {logoB, scaledLogoB}}) {
+        OffscreenPainter painter(scaled);
+        if (painter.ok()) gamelib::DrawPictureStretchF(0.0f, 0.0f, w, h, source, true);
+    }
 }
 
 void Sceneタイトル::BuildCursorGrid() {
@@ -333,13 +368,12 @@ NextScene Sceneタイトル::Update() {
     return NextScene::Stay();
 }
 
-void Sceneタイトル::DrawLogo(int handle, int alpha) const {
+void Sceneタイトル::DrawLogo(int scaledLogo, int alpha) const {
     if (EasedAlpha(alpha) == 0) return;  // a faded-out logo draws nothing
     gamelib::SetBlend(gamelib::kBlendAlpha, EasedAlpha(alpha));
-    gamelib::DrawPictureStretchF(
-        static_cast<float>(kLogoX), static_cast<float>(kLogoY),
-        static_cast<float>(logoWidth) / kLogoScale + static_cast<float>(kLogoX),
-        static_cast<float>(logoHeight) / kLogoScale + static_cast<float>(kLogoY), handle, true);
+    // Each pixel of the scaled logo is the sample the stretch would blend at its place; the
+    // blend at the eased level is the same either way.
+    gamelib::DrawPicture(kLogoX, kLogoY, scaledLogo, true);
 }
 
 void Sceneタイトル::DrawStrips() const {
@@ -361,8 +395,8 @@ void Sceneタイトル::DrawControls() {
 }
 
 void Sceneタイトル::DrawMenu() {
-    DrawLogo(logoA, introAlpha);
-    DrawLogo(logoB, menuAlpha);
+    DrawLogo(scaledLogoA, introAlpha);
+    DrawLogo(scaledLogoB, menuAlpha);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     gamelib::DrawPicture(kCharacterX, kCharacterY, character, true);
     DrawStrips();
@@ -382,7 +416,7 @@ void Sceneタイトル::Draw() {
     backdrop.Draw();
     switch (phase) {
         case kIntro:
-            DrawLogo(logoA, introAlpha);
+            DrawLogo(scaledLogoA, introAlpha);
             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
             DrawStrips();
             break;
@@ -391,7 +425,7 @@ void Sceneタイトル::Draw() {
             DrawMenu();
             break;
         case kFadeOut:
-            DrawLogo(logoB, menuAlpha);
+            DrawLogo(scaledLogoB, menuAlpha);
             gamelib::DrawPicture(kCharacterX, kCharacterY, character, true);
             DrawControls();
             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
@@ -413,6 +447,7 @@ void Sceneタイトル::RestoreGraphics() {
     if (!GraphicsResetPending) return;
     backdrop.RestoreGraphics();
     stripe->RestoreGraphics();
+    RenderScaledLogos();
     menuButtons[0]->RestoreGraphics();
     questionnaireQuestion.RestoreGraphics();
     resumeQuestion.RestoreGraphics();

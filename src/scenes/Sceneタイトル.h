@@ -66,6 +66,9 @@ class Sceneタイトル : public AbsScene {
     int logoA = -1;  // the monotone logo of the intro
     int logoB = -1;
     int logoWidth = 0, logoHeight = 0;
+    // Both logos stretched to their size on the title once, for drawing at whole pixels.
+    int scaledLogoA = -1;
+    int scaledLogoB = -1;
     int phase = kIntro;
     int chosenEvent = 0;
     int introAlpha = 0;
@@ -101,7 +104,10 @@ class Sceneタイトル : public AbsScene {
     NextScene Leave();
     void HideGauge();
     bool SystemMenuOpen() const;
-    void DrawLogo(int handle, int alpha) const;
+    void ScaledLogoSize(float* w, float* h) const;
+    void MakeScaledLogos();
+    void RenderScaledLogos();
+    void DrawLogo(int scaledLogo, int alpha) const;
     void DrawStrips() const;
     // The buttons and icons, at the blend in force.
     void DrawControls();

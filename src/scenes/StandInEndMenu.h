@@ -1,5 +1,5 @@
-// A stand-in for the end menu and the ending films until they are built: it names the ending the
-// date reached, records it and the route as the end menu does (no heart points are awarded),
+// The stand-in end menu, which also stands for the ending films: it names the ending the date
+// reached, records it and the route as the end menu does (no heart points are awarded),
 // and a click or the decide key goes to the title.
 #pragma once
 

@@ -100,6 +100,7 @@ bool ADVEngine::LoadScript(const std::string& baseFolder) {
     chunks.clear();
     labels.clear();
     stepBudget_ = 1;
+    cycleReported_.clear();
     std::string bytes;
     if (!platform::ReadWholeFile(path, &bytes)) return false;
     for (const std::string& warning : LoadScriptBytes(bytes)) std::cerr << warning << '\n';
@@ -114,6 +115,7 @@ std::vector<std::string> ADVEngine::LoadScriptBytes(const std::string& bytes) {
     size_t commands = 0;
     for (const ADVChunk& c : chunks) commands += c.commands.size();
     stepBudget_ = commands + chunks.size() + 1;
+    cycleReported_.assign(chunks.size(), false);
     return std::move(loader.warnings);
 }
 
@@ -203,9 +205,13 @@ void ADVEngine::Advance() {
         const bool again = chunk.commands.empty() || code == kAdvLabel || code == kAdvJump;
         if (!again) return;
         if (steps >= stepBudget_) {
-            // Labels and jumps that lead only to each other would hang the update forever.
-            std::cerr << "data/script.dat: chunk " << currentChunk
-                      << ": labels and jumps go round in a circle; stopped\n";
+            // Labels and jumps that lead only to each other would hang the update forever. The
+            // date stays stuck and asks again every update: the author hears of it once.
+            if (currentChunk < cycleReported_.size() && !cycleReported_[currentChunk]) {
+                cycleReported_[currentChunk] = true;
+                std::cerr << "data/script.dat: chunk " << currentChunk
+                          << ": labels and jumps go round in a circle; stopped\n";
+            }
             return;
         }
     }

@@ -64,7 +64,8 @@ class ADVEngine {
     void EnterChunk();
     // Finishes the current command: moves on, wrapping from past the end to chunk 0, and
     // keeps going while it lands on a Label, a Jump or an empty chunk. A cycle of labels and
-    // jumps stops after as many steps as the script has commands, with a warning.
+    // jumps stops after as many steps as the script has commands, with a warning (once for
+    // each chunk it stops in).
     void Advance();
     // Executes the Jump at the current position: taken when its conditions hold and its label
     // exists (the effects apply whenever the conditions hold), else a plain step.
@@ -168,6 +169,8 @@ class ADVEngine {
 
     // Bound for one Advance: every command and every chunk once, and then some.
     size_t stepBudget_ = 1;
+    // Chunks whose circle of labels and jumps has been reported already.
+    std::vector<bool> cycleReported_;
 };
 
 // Replaces the name placeholders of a script text by the couple's names, each exactly once

@@ -10,8 +10,8 @@
 namespace halvenne {
 namespace {
 
-// Milliseconds in the script, seconds in the records; the float step is kept so that the
-// presentation parts see the same values as the original data was tuned with.
+// Milliseconds in the script, seconds in the records, rounded through float on the way: the
+// transitions work out their update counts from exactly these values.
 float Seconds(const std::u16string& field) {
     return static_cast<float>(static_cast<double>(static_cast<float>(SafeStoi(field))) / 1000.0);
 }

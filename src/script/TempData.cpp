@@ -35,8 +35,8 @@ std::string TempData::Serialize(const CoupleData& couple, const ADVEngine& engin
         out += kLineEnd;
     };
     line(WideToUtf8(kHeader20));
-    line(WideToUtf8(couple.heroName));
-    line(WideToUtf8(couple.girlfriendName));
+    line(WideToUtf8(NameAsOneLine(couple.heroName)));
+    line(WideToUtf8(NameAsOneLine(couple.girlfriendName)));
     for (int v : {couple.hair, couple.body, couple.nose, couple.mouth, couple.frontHair, couple.eye,
                   couple.intimacy, couple.hand, couple.horb})
         line(std::to_string(v));

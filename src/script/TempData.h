@@ -1,8 +1,9 @@
 // The suspend save "user/temp.dat": the current couple and the script engine's state line.
 //
 // The file is UTF-8 with a byte-order mark and exactly 13 CR LF lines: the header
-// "TempData Version 20", the two names, the six look indices, intimacy, hand, horb and the
-// engine-state line. Version 10 files (an older state line) are still read.
+// "TempData Version 20", the two names (each on one line, see NameAsOneLine), the six look indices,
+// intimacy, hand, horb and the engine-state line. Version 10 files (an older state line) are still
+// read.
 #pragma once
 
 #include <string>

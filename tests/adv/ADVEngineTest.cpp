@@ -1,4 +1,5 @@
 // Stepping through the script: labels, jumps, choices, clicks, chunk entry and wrap-around.
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,13 @@ namespace {
 void FinishText(ADVEngine& engine) {
     engine.ConsumeRecord(kCursorText);
     engine.Advance();
+}
+
+// Takes the record at the cursor the way a presentation part does.
+template <class Args>
+bool Take(ADVEngine& engine, bool (ADVEngine::*take)(Args&)) {
+    Args args;
+    return (engine.*take)(args);
 }
 
 }  // namespace
@@ -95,17 +103,30 @@ TEST_F(EngineTest, NewPlayStartsAtTheFirstChunkWithCommands) {
     EXPECT_EQ(engine.CurrentCode(), -1);
 }
 
-TEST_F(EngineTest, CyclesOfLabelsAndJumpsDoNotHang) {
-    const char* scripts[] = {
-        "#\n[Text]a\n[Label]L\n[Jump]L\n",
-        "#\n[Text]a\n[Jump]B\n#\n[Label]A\n[Jump]B\n#\n[Label]B\n[Jump]A\n",
-        "#\n#\n#\n",
+// A circle of labels and jumps stops each Advance (returning at all is the point); the date is
+// stuck there and advances again every update, but the warning comes once for each chunk.
+TEST_F(EngineTest, CyclesOfLabelsAndJumpsDoNotHangAndAreReportedOnce) {
+    struct Case {
+        const char* script;
+        size_t reports;  // at least, and at most one for each chunk
     };
-    for (const char* script : scripts) {
-        Load(script);
-        engine.Advance();
-        engine.Advance();
-        SUCCEED() << script;  // returning at all is the point
+    const Case cases[] = {
+        {"#\n[Text]a\n[Label]L\n[Jump]L\n", 1},
+        {"#\n[Text]a\n[Jump]B\n#\n[Label]A\n[Jump]B\n#\n[Label]B\n[Jump]A\n", 1},
+        {"#\n#\n#\n", 0},  // nothing to run at all: no circle to report
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Load(c.script);
+        ::testing::internal::CaptureStderr();
+        for (int update = 0; update < 300; ++update) engine.Advance();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        size_t reports = 0;
+        for (size_t at = said.find("go round"); at != std::string::npos;
+             at = said.find("go round", at + 1))
+            ++reports;
+        EXPECT_GE(reports, c.reports);
+        EXPECT_LE(reports, std::max(c.reports, engine.chunks.size()));
     }
 }
 
@@ -194,6 +215,7 @@ TEST_F(EngineTest, ResetForNewPlayKeepsOnlyTheHeartGauge) {
     engine.showHeartGauge = true;
     engine.autoMode = engine.skipMode = engine.psMode = engine.snsMode = true;
     engine.dreamDone = engine.jumpTaken = engine.resumed = engine.heroineStyle = true;
+    engine.waitRunning = engine.systemMenuOpen = engine.backlogOpen = engine.showWholeText = true;
     engine.clickAccepted = engine.textBoxVisible = false;
     engine.counters[kCounterPEACE] = 5;
     engine.actionScore = 3;
@@ -205,6 +227,8 @@ TEST_F(EngineTest, ResetForNewPlayKeepsOnlyTheHeartGauge) {
     EXPECT_EQ(engine.currentCommand, 0u);
     EXPECT_FALSE(engine.autoMode || engine.skipMode || engine.psMode || engine.snsMode ||
                  engine.dreamDone || engine.jumpTaken || engine.resumed || engine.heroineStyle);
+    EXPECT_FALSE(engine.waitRunning || engine.systemMenuOpen || engine.backlogOpen ||
+                 engine.showWholeText);
     EXPECT_TRUE(engine.clickAccepted && engine.textBoxVisible);
     EXPECT_EQ(engine.counters[kCounterPEACE], 0);
     EXPECT_EQ(engine.actionScore, 0);
@@ -233,6 +257,66 @@ TEST_F(EngineTest, ChunkStartSnapshotDoesNotFollowLaterChanges) {
     ASSERT_TRUE(engine.TakeGirlfriendShow(girl));
     EXPECT_EQ(engine.currentDisplay.girlfriendFace, 4);
     EXPECT_EQ(engine.GetChunkStartDisplayState(), atEntry);
+}
+
+// A resume rebuilds the screen from this record alone: every command that changes the
+// screen keeps it.
+TEST_F(EngineTest, TakingARecordKeepsTheScreenRecord) {
+    struct Case {
+        const char* script;
+        std::function<void(ADVDisplayState&)> screen;  // from an empty screen
+    };
+    const Case cases[] = {
+        {"[MusicPlay]255,0,m.ogg\n[MusicStop]0,0",
+         [](ADVDisplayState& d) { d.musicName = u"m.ogg"; }},
+        {"[GirlfriendShow]4,1\n[GirlfriendFace]7",
+         [](ADVDisplayState& d) {
+             d.girlfriendShown = 1;
+             d.girlfriendFace = 7;
+             d.girlfriendSilhouette = 1;
+         }},
+        {"[GirlfriendShow]4,3\n[GirlfriendDel]1", [](ADVDisplayState& d) { d.girlfriendFace = 4; }},
+        {"[CharaShow]1,0,0,a.png\n[CharaShow]2,3,1,c.png\n[CharaDel]2",
+         [](ADVDisplayState& d) {
+             d.slotPicture[1] = u"a.png";
+             d.slotShown[1] = 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Load(std::string("#\n") + c.script + "\n");
+        for (int32_t code : engine.CurrentChunk()->commands) {
+            switch (code) {
+                case kAdvMusicPlay:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeMusicPlay));
+                    break;
+                case kAdvMusicStop:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeMusicStop));
+                    break;
+                case kAdvGirlfriendShow:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeGirlfriendShow));
+                    break;
+                case kAdvGirlfriendFace:
+                    engine.TakeGirlfriendFace();
+                    break;
+                case kAdvGirlfriendDel:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeGirlfriendDel));
+                    break;
+                case kAdvCharaShow:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeCharaShow));
+                    break;
+                case kAdvCharaDel:
+                    EXPECT_TRUE(Take(engine, &ADVEngine::TakeCharaDel));
+                    break;
+                default:
+                    ADD_FAILURE() << "no record taken for command " << code;
+            }
+            engine.ConsumeRecord(CursorKindOfCode(code));
+        }
+        ADVDisplayState expected;
+        c.screen(expected);
+        EXPECT_EQ(engine.currentDisplay, expected);
+    }
 }
 
 TEST_F(EngineTest, AccessorsWithoutARecordChangeNothing) {

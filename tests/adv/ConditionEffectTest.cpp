@@ -1,6 +1,7 @@
 // Condition texts, effect texts, counters, endings and the route record.
 #include <climits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,19 @@ struct World {
     int hand = 0, horb = 0;
     int looks[6] = {-1, -1, -1, -1, -1, -1};  // hair, body, nose, mouth, front hair, eye
 };
+
+enum LookPart { kHair, kBody, kNose, kMouth, kFrontHair, kEye };
+
+World WithLook(World world, LookPart part, int value) {
+    world.looks[part] = value;
+    return world;
+}
+
+World WithRoutes(int bits) {
+    World world;
+    world.routeBits = bits;
+    return world;
+}
 
 }  // namespace
 
@@ -62,9 +76,10 @@ TEST_F(EngineTest, ConditionTerms) {
 
     struct Case {
         const char16_t* condition;
-        const World& world;
+        World world;
         bool holds;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {u"", plain, true},
         {u"|", plain, true},
         {u"XYZ=1", plain, true},  // unknown keys hold
@@ -78,6 +93,11 @@ TEST_F(EngineTest, ConditionTerms) {
         {u"RC1=1 ", route1, false},  // a trailing blank makes the number 0
         {u"RC1=1 ", plain, true},
         {u"RC2=0|RC3=0|RC4=0", route1, true},
+        {u"RC2=1", WithRoutes(2), true},
+        {u"RC3=1", WithRoutes(4), true},
+        {u"RC3=1", WithRoutes(8), false},
+        {u"RC4=1", WithRoutes(8), true},
+        {u"RC4=1", WithRoutes(4), false},
         {u"SRC=1", special, true},
         {u"SRC=1", route1, false},
         {u"LV>=4", lv4, true},
@@ -100,9 +120,31 @@ TEST_F(EngineTest, ConditionTerms) {
         {u"ZNO23>-10", noZero, false},  // needs some part at 0
         {u"ZNO23>-1", body5, true},     // body 5 costs five: 3 + 1 + 1 - 5 = 0
         {u"ZNO23>0", body5, false},
+        // Eyes 4 to 6 cost one (3 + 1 + 1 - 1 = 4), other eyes nothing but the plain eye's one.
+        {u"ZNO23>3", WithLook(allZero, kEye, 4), true},
+        {u"ZNO23>4", WithLook(allZero, kEye, 4), false},
+        {u"ZNO23>4", WithLook(allZero, kEye, 5), false},
+        {u"ZNO23>4", WithLook(allZero, kEye, 6), false},
+        {u"ZNO23>4", WithLook(allZero, kEye, 3), true},
+        {u"ZNO23>4", WithLook(allZero, kEye, 7), true},
+        // Front hair 4 and 5 cost one (6 - 1 = 5); the others nothing.
+        {u"ZNO23>4", WithLook(allZero, kFrontHair, 4), true},
+        {u"ZNO23>5", WithLook(allZero, kFrontHair, 4), false},
+        {u"ZNO23>5", WithLook(allZero, kFrontHair, 5), false},
+        {u"ZNO23>5", WithLook(allZero, kFrontHair, 3), true},
+        {u"ZNO23>5", WithLook(allZero, kFrontHair, 6), true},
         {u"FIG=5", body5, true},
         {u"FIG=0", body5, false},
     };
+    // ZERON2 allows noses 0, 1, 6 and 7, and every mouth but 2, 3 and 5.
+    for (int nose = 0; nose <= 8; ++nose) {
+        const bool allowed = nose == 0 || nose == 1 || nose == 6 || nose == 7;
+        cases.push_back({u"ZERON2=1", WithLook(allZero, kNose, nose), allowed});
+    }
+    for (int mouth = 0; mouth <= 7; ++mouth) {
+        const bool allowed = mouth != 2 && mouth != 3 && mouth != 5;
+        cases.push_back({u"ZERON2=1", WithLook(allZero, kMouth, mouth), allowed});
+    }
     for (const Case& c : cases) {
         system->heartPoints = c.world.heartPoints;
         system->routeClearBits = c.world.routeBits;
@@ -118,7 +160,9 @@ TEST_F(EngineTest, ConditionTerms) {
         for (int i = 0; i < 6; ++i) *looks[i] = c.world.looks[i];
         const std::u16string condition = c.condition;
         EXPECT_EQ(engine.EvaluateCondition(condition), c.holds)
-            << std::string(condition.begin(), condition.end());
+            << std::string(condition.begin(), condition.end()) << " with looks "
+            << ::testing::PrintToString(std::vector<int>(c.world.looks, c.world.looks + 6))
+            << " and routes " << c.world.routeBits;
     }
 }
 

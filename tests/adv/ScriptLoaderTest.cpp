@@ -26,6 +26,27 @@ bool HasWarning(const std::vector<std::string>& warnings, const std::string& par
     return false;
 }
 
+// The numbers of a show or delete record, and its time.
+struct PictureRecord {
+    std::vector<int> numbers;  // delete type; slot and delete type; face and show type
+    float seconds = -1.0f;
+};
+
+PictureRecord ReadPictureRecord(const ADVChunk& chunk) {
+    PictureRecord r;
+    if (chunk.girlfriendDelQueue.size() == 1) {
+        r.numbers = {chunk.girlfriendDelQueue[0].delType};
+        r.seconds = chunk.girlfriendDelQueue[0].seconds;
+    } else if (chunk.charaDelQueue.size() == 1) {
+        r.numbers = {chunk.charaDelQueue[0].slot, chunk.charaDelQueue[0].delType};
+        r.seconds = chunk.charaDelQueue[0].seconds;
+    } else if (chunk.girlfriendShowQueue.size() == 1) {
+        r.numbers = {chunk.girlfriendShowQueue[0].face, chunk.girlfriendShowQueue[0].showType};
+        r.seconds = chunk.girlfriendShowQueue[0].seconds;
+    }
+    return r;
+}
+
 }  // namespace
 
 TEST(ScriptLoader, TextKeepsItsFirstCommaFieldAndQueuesInScriptOrder) {
@@ -93,21 +114,24 @@ TEST(ScriptLoader, BackgroundFieldsByCount) {
     }
 }
 
-TEST(ScriptLoader, GirlfriendDeleteTakesItsTimeOnlyFromExactlyTwoFields) {
+// GirlfriendDel takes its time only from exactly two fields; CharaDel and GirlfriendShow fill
+// their fields from the left.
+TEST(ScriptLoader, ShowAndDeleteFieldsByCount) {
     struct Case {
         const char* line;
-        int type;
+        std::vector<int> numbers;
         float seconds;
     } cases[] = {
-        {"[GirlfriendDel]2", 2, 1.0f},
-        {"[GirlfriendDel]2,500", 2, 0.5f},
-        {"[GirlfriendDel]2,500,9", 2, 1.0f},
+        {"[GirlfriendDel]2", {2}, 1.0f},           {"[GirlfriendDel]2,500", {2}, 0.5f},
+        {"[GirlfriendDel]2,500,9", {2}, 1.0f},     {"[CharaDel]2", {2, 0}, 0.0f},
+        {"[CharaDel]2,3", {2, 3}, 0.0f},           {"[CharaDel]2,3,500", {2, 3}, 0.5f},
+        {"[GirlfriendShow]4", {4, 0}, 0.0f},       {"[GirlfriendShow]4,2", {4, 2}, 0.0f},
+        {"[GirlfriendShow]4,2,500", {4, 2}, 0.5f},
     };
     for (const Case& c : cases) {
-        const ADVChunk chunk = OneLine(c.line);
-        ASSERT_EQ(chunk.girlfriendDelQueue.size(), 1u) << c.line;
-        EXPECT_EQ(chunk.girlfriendDelQueue[0].delType, c.type) << c.line;
-        EXPECT_FLOAT_EQ(chunk.girlfriendDelQueue[0].seconds, c.seconds) << c.line;
+        const PictureRecord r = ReadPictureRecord(OneLine(c.line));
+        EXPECT_EQ(r.numbers, c.numbers) << c.line;
+        EXPECT_FLOAT_EQ(r.seconds, c.seconds) << c.line;
     }
 }
 

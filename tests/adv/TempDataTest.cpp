@@ -52,6 +52,15 @@ TEST_F(TempDataTest, BytesOfAFreshPlay) {
               Lines({"TempData Version 20", "きりと", "ひよこ", "-1", "-1", "-1", "-1", "-1", "-1",
                      "2", "0", "0", kResetLine}));
     EXPECT_TRUE(TempData::Exists(base));
+
+    // The counters stand in a fixed order, set here by their script names.
+    engine.ApplyEffect(
+        u"FIR=1|CO=2|DA=3|CI=4|SH=5|FIS=6|TO=7|DO1=8|DO2=9|DO3=10|DO4=11|CA=12|BL=13|AT=14|EN=15|"
+        u"PEACE=16");
+    const std::string counted = kResetLine.substr(0, 8) +
+                                "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16," +
+                                kResetLine.substr(8 + 2 * kCounterCount);
+    EXPECT_EQ(engine.SerializeState(), std::u16string(counted.begin(), counted.end()));
 }
 
 TEST_F(TempDataTest, MidDateRoundTripIsExact) {

@@ -8,6 +8,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "support/FrameTestSupport.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne::advtest {
@@ -71,8 +72,7 @@ AdvRun::AdvRun(const std::string& script) {
     gamelib::detail::ResetInput();
     testsupport::WriteFile(dir_.file("user/.keep"), "");
     testsupport::WriteFile(dir_.file("data/script.dat"), script);
-    NoCatchUpCounter = 0;
-    GraphicsResetPending = false;
+    testsupport::ResetFrameGlobals();
 }
 
 AdvRun::~AdvRun() {
@@ -85,10 +85,7 @@ AdvRun::~AdvRun() {
 }
 
 void AdvRun::LinkDemoData() {
-    for (const char* sub : {"data/img", "data/se", "data/bgm"}) {
-        const std::string target = testsupport::RuntimeDir() + "/" + sub;
-        ASSERT_EQ(0, symlink(target.c_str(), dir_.file(sub).c_str())) << sub;
-    }
+    testsupport::LinkDemoData(dir_.path(), {"data/img", "data/se", "data/bgm"});
 }
 
 void AdvRun::File(const std::string& relativePath, const std::string& bytes) {
@@ -97,7 +94,7 @@ void AdvRun::File(const std::string& relativePath, const std::string& bytes) {
 
 void AdvRun::Start(bool resume, const std::function<void()>& setup) {
     ASSERT_EQ(0, chdir(dir_.path().c_str()));
-    gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf");
+    gamelib::AddPrivateFont(testsupport::DemoDataPath("data/Koruri-Regular.ttf"));
     InstallScriptEngine();
     game_ = std::make_unique<MainLoopGame>();
     ASSERT_TRUE(game_->Init());

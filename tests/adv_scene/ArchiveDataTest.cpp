@@ -29,17 +29,20 @@ struct DemoArchives {
 
 const DemoArchives& Archives() {
     static const DemoArchives a = [] {
-        const std::string data = testsupport::RuntimeDir() + "/data/";
         testsupport::ArchiveOptions pictures;
         pictures.huffmanKb = 8;
         testsupport::ArchiveOptions unkeyed;
         unkeyed.keyed = false;
         unkeyed.rawHead = true;
         return DemoArchives{
-            testsupport::BuildArchiveFromFolder(data + "img", ArchiveCoding::kLzHuffman, pictures),
-            testsupport::BuildArchiveFromFolder(data + "se", ArchiveCoding::kLz),
-            testsupport::BuildArchiveFromFolder(data + "bgm", ArchiveCoding::kNone, unkeyed),
-            testsupport::BuildArchiveFromFolder(data + "bgm", ArchiveCoding::kHuffman)};
+            testsupport::BuildArchiveFromFolder(testsupport::DemoDataPath("data/img"),
+                                                ArchiveCoding::kLzHuffman, pictures),
+            testsupport::BuildArchiveFromFolder(testsupport::DemoDataPath("data/se"),
+                                                ArchiveCoding::kLz),
+            testsupport::BuildArchiveFromFolder(testsupport::DemoDataPath("data/bgm"),
+                                                ArchiveCoding::kNone, unkeyed),
+            testsupport::BuildArchiveFromFolder(testsupport::DemoDataPath("data/bgm"),
+                                                ArchiveCoding::kHuffman)};
     }();
     return a;
 }
@@ -57,8 +60,7 @@ constexpr int kEvery = 40;
 Playback PlayDemo(bool fromArchives, bool codedMusic) {
     Playback p;
     testsupport::ResetFrameGlobals();  // the mouse cursor starts alike in every run
-    const std::string script =
-        testsupport::ReadFile(testsupport::RuntimeDir() + "/data/script.dat");
+    const std::string script = testsupport::ReadFile(testsupport::DemoDataPath("data/script.dat"));
     AdvRun run(script);
     if (fromArchives) {
         run.File("data/img.dat", Archives().img);

@@ -51,10 +51,7 @@ class DemoPlayer {
   public:
     std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
         std::vector<Outcome> out(dates.size());
-        const std::string script =
-            testsupport::ReadFile(testsupport::RuntimeDir() + "/data/script.dat");
-        if (script.empty()) return {};
-        AdvRun run(script);
+        AdvRun run(testsupport::ReadFile(testsupport::DemoDataPath("data/script.dat")));
         run.LinkDemoData();
         run.Start(false, [&] {
             g_systemData->textSpeed = 2;
@@ -178,7 +175,6 @@ TEST_P(DemoEnding, IsReachedByAPlayersChoices) {
     // The looks scene offers the photo's look once every route is cleared (END 9's row).
     const std::vector<Outcome> out =
         DemoPlayer().Play({c.date}, [&] { g_systemData->routeClearBits = c.routesCleared; });
-    if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
     const Outcome& o = out[0];
     ASSERT_EQ(o.sceneKind, c.leavesFor) << "stopped in chunk " << o.chunkReached;
     EXPECT_TRUE(o.kind == c.kind);
@@ -203,7 +199,6 @@ TEST(DemoDate, TheRoutesOpenOverSuccessiveDates) {
     // is cleared; the last date goes home, which ends at the title without an ending card.
     const std::vector<Outcome> out =
         DemoPlayer().Play({{{0, 0, 0}}, {{2, 1, 2}}, {{0, 2, 0}}, {{0, 3, 3}}}, nullptr);
-    if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
     ASSERT_EQ(out.size(), 4u);
     const char16_t* titles[] = {u"第一印象", u"見出した絆", u"彼女の本音"};
     for (int i = 0; i < 3; ++i) {
@@ -218,7 +213,6 @@ TEST(DemoDate, TheRoutesOpenOverSuccessiveDates) {
 
 TEST(DemoDate, AnImpossibleLookTakesTheCheatBranchWithoutClearingTheRoute) {
     const std::vector<Outcome> out = DemoPlayer().Play({{{0}}}, [] { g_coupleData->eye = 12; });
-    if (out.empty()) GTEST_SKIP() << "the demo data has not been generated";
     ASSERT_EQ(out[0].sceneKind, kSceneTitle) << "stopped in chunk " << out[0].chunkReached;
     EXPECT_EQ(out[0].routeClearBits, 0u);
 }

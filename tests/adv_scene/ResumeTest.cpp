@@ -22,7 +22,8 @@ constexpr const char* kScript =
 
 // Writes a suspend save standing at the start of chunk 1, whose screen shows the background
 // and plays the music.
-void WriteSaveAtChunk1() {
+void WriteSaveAtChunk1(const std::u16string& heroName = u"ゆうと",
+                       const std::u16string& girlfriendName = u"ひよこ") {
     ADVEngine& e = AdvRun::engine();
     e.currentChunk = 1;
     e.currentCommand = 0;
@@ -31,7 +32,8 @@ void WriteSaveAtChunk1() {
     e.chunkStartDisplay.musicName = u"data/bgm/saved.ogg";
     e.chunkStartDisplay.musicPlaying = 1;
     e.currentDisplay = e.chunkStartDisplay;
-    g_coupleData->heroName = u"ゆうと";
+    g_coupleData->heroName = heroName;
+    g_coupleData->girlfriendName = girlfriendName;
     ASSERT_TRUE(TempData::WriteCurrent());
     e.ResetForNewPlay();
 }
@@ -84,6 +86,30 @@ TEST(Resume, RestoresTheScreenInADoublePassWithoutTransitions) {
     EXPECT_FALSE(resumedLeft);
     EXPECT_EQ(herSizes, (std::vector<std::pair<int, int>>{{480, 610}, {480, 311}, {480, 311}}));
     EXPECT_TRUE(layerHasHer);
+}
+
+// A line break in a name once made a save of too many lines that no resume could read, while
+// the title kept offering it.
+TEST(Resume, NamesWithLineBreaksStillGiveASaveThatResumes) {
+    AdvRun run(kScript);
+    bool resumeOk = false;
+    uint32_t chunk = 99;
+    std::u16string hero, girlfriend;
+    run.Start(true, [&] {
+        WriteSolidPng(run.Path("data/img/saved.png"), 800, 600, {0, 80, 0, 255});
+        WriteSaveAtChunk1(u"ゆう\r\nと", u"ひ\nよ\rこ");
+    });
+    run.Run(1, nullptr, [&](int) {
+        resumeOk = run.scene()->resumeOk;
+        chunk = AdvRun::engine().currentChunk;
+        hero = g_coupleData->heroName;
+        girlfriend = g_coupleData->girlfriendName;
+    });
+    EXPECT_TRUE(resumeOk);
+    EXPECT_EQ(chunk, 1u);
+    EXPECT_TRUE(hero == u"ゆう  と");
+    EXPECT_TRUE(girlfriend == u"ひ よ こ");
+    EXPECT_FALSE(testsupport::FileExists(run.Path("user/temp.dat")));  // used up
 }
 
 TEST(Resume, ADamagedSaveShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "AdvSceneHarness.h"
-#include "adv/ADVDrawRecorder.h"
 #include "adv/SNSPost.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
@@ -374,43 +373,43 @@ TEST(SNSView, LeavingSnsModeHandsTheScreenBackToTheTextBox) {
     const std::string script = "#\n[TextDel]\n[Text]before\n[Click]\n[SNSModeStart]\n" +
                                Post("A", {"post"}) +
                                "[SNSModeEnd]\n#\n[TextDel]\n[Text]after\n[Click]\n";
+    const Pixel kTextBoxColour{20, 30, 160, 255};
     AdvRun run(script);
-    std::vector<std::string> log;
     std::vector<std::vector<std::u16string>> boxLines;
     std::vector<size_t> postCounts;
+    // In each looked-at frame: the text box at a point clear of its text, and the rows of the
+    // post's picture column that show the poster's picture.
+    std::vector<Pixel> textBoxPoint;
+    std::vector<int> pictureRows;
     run.Start(false, [&] {
         WriteSnsPictures(run);
+        WriteSolidPng(run.Path("data/img/textbox.png"), 669, 124, kTextBoxColour);
         g_systemData->textSpeed = 1;
     });
     run.Run(
         14,
         [&](int u) {
             if (u == 4 || u == 8) InjectMouseClick(gamelib::kMouseLeft, 400, 300);
-            if (u == 7 || u == 13) ADVDrawRecorder::Attach(&log);
         },
         [&](int u) {
-            ADVDrawRecorder::Detach();
-            if (u == 7 || u == 13) {
-                boxLines.push_back(run.scene()->textBox.lines);
-                postCounts.push_back(run.scene()->snsView.posts.size());
-                log.push_back("--");
-            }
+            if (u != 7 && u != 13) return;
+            boxLines.push_back(run.scene()->textBox.lines);
+            postCounts.push_back(run.scene()->snsView.posts.size());
+            textBoxPoint.push_back(ScreenPixel(run, 600, 480));
+            int rows = 0;
+            for (int y = 0; y < 600; ++y) rows += ScreenPixel(run, kOtherPictureX, y) == kRed;
+            pictureRows.push_back(rows);
         });
     ASSERT_EQ(boxLines.size(), 2u);
     // In SNS mode the post's text never reached the text box, which is not drawn.
     EXPECT_EQ(boxLines[0], (std::vector<std::u16string>{u"before"}));
     EXPECT_EQ(boxLines[1], (std::vector<std::u16string>{u"after"}));
     EXPECT_EQ(postCounts, (std::vector<size_t>{1, 1}));  // the timeline is kept
-    const auto split = std::find(log.begin(), log.end(), "--");
-    const std::vector<std::string> inSns(log.begin(), split);
-    const std::vector<std::string> after(split + 1, log.end());
-    auto has = [](const std::vector<std::string>& l, const char* what) {
-        return std::find(l.begin(), l.end(), what) != l.end();
-    };
-    EXPECT_TRUE(has(inSns, "sns"));
-    EXPECT_FALSE(has(inSns, "text box"));
-    EXPECT_FALSE(has(after, "sns"));
-    EXPECT_TRUE(has(after, "text box"));
+    EXPECT_FALSE(textBoxPoint[0] == kTextBoxColour) << RgbaText(textBoxPoint[0]);
+    EXPECT_EQ(pictureRows[0], 100);
+    // Back in the text box, the kept timeline is not drawn.
+    EXPECT_EQ(RgbaText(textBoxPoint[1]), RgbaText(kTextBoxColour));
+    EXPECT_EQ(pictureRows[1], 0);
 }
 
 }  // namespace

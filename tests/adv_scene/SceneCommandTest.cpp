@@ -1,6 +1,9 @@
 // Scene-level commands in the running date: fades and scene switches, the route record of End,
-// the forced "チート" branch, batches, choices and chunks that open with a jump.
+// the forced "チート" branch, batches, choices, chunks that open with a jump, and the extreme
+// numbers a script may hold in any command.
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "AdvSceneHarness.h"
 #include "frame/CoupleData.h"
@@ -224,6 +227,68 @@ TEST(SceneCommands, AChunkOpeningWithAJumpDoesNotStall) {
     run.Start(false, [] { g_systemData->textSpeed = 1; });
     run.Run(3, nullptr, [&](int) { lines = run.scene()->textBox.lines; });
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"here"}));
+}
+
+// Any number a script holds must leave the date running without undefined behaviour: the
+// sanitizer build runs this table and stops at the first overflow or bad index. Each numeric
+// field of each command gets the extreme values in turn, after a set-up that gives the
+// command something to act on.
+TEST(ScriptNumbers, ExtremeValuesInEveryNumericFieldRunCleanly) {
+    struct Command {
+        std::string setUp;  // lines before the command
+        const char* keyword;
+        std::vector<std::string> fields;
+        std::vector<size_t> numeric;  // the fields to sweep
+    };
+    const std::string bg = "data/img/bg_room.png";
+    const std::string chara = "data/img/chara_friend.png";
+    const std::string music = "data/bgm/demo_town.ogg";
+    const std::vector<Command> commands = {
+        {"", "BG", {"0", "0", "800", "600", "1", "500", bg}, {0, 1, 2, 3, 4, 5}},
+        {"", "BG", {"0", "0", "800", "600", "5", "500", bg}, {0, 1, 2, 3, 5}},
+        {"", "CharaShow", {"0", "0", "1", "500", chara}, {0, 1, 2, 3}},
+        {"[CharaShow]0,0,0,0," + chara + "\n", "CharaFace", {"0", "1"}, {0, 1}},
+        {"[CharaShow]0,0,0,0," + chara + "\n", "CharaDel", {"0", "1", "500"}, {0, 1, 2}},
+        {"", "GirlfriendShow", {"0", "1", "500"}, {0, 1, 2}},
+        {"[GirlfriendShow]0,0,0\n", "GirlfriendFace", {"1"}, {0}},
+        {"[GirlfriendShow]0,0,0\n", "GirlfriendDel", {"1", "500"}, {0, 1}},
+        {"", "MusicPlay", {"255", "500", music}, {0, 1}},
+        {"", "MusicPlayMiddle", {"255", "500", music, "1000"}, {0, 1, 3}},
+        {"[MusicPlay]255,0," + music + "\n", "MusicStop", {"1", "500", "0", "0"}, {0, 1, 2, 3}},
+        {"", "Wait", {"100"}, {0}},
+        {"", "Tempo", {"100"}, {0}},
+    };
+    const std::vector<std::string> extremes = {std::to_string(INT_MIN), "-1", "0",
+                                               std::to_string(INT_MAX)};
+    std::vector<std::string> lines;
+    for (const Command& c : commands) {
+        for (size_t field : c.numeric) {
+            for (const std::string& value : extremes) {
+                std::string line = c.setUp + "[" + c.keyword + "]";
+                for (size_t i = 0; i < c.fields.size(); ++i)
+                    line += (i ? "," : "") + (i == field ? value : c.fields[i]);
+                lines.push_back(line);
+            }
+        }
+    }
+    // The whole rectangle at the ends of the range, with every transition.
+    for (int type = 0; type <= 6; ++type)
+        lines.push_back("[BG]-2147483648,-2147483648,2147483647,2147483647," +
+                        std::to_string(type) + ",1000," + bg);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        AdvRun run("#\n[TextBoxShow]\n" + line + "\n[Text]a\n[Click]\n[Text]b\n[Click]\n");
+        run.LinkDemoData();
+        run.Start();
+        int updates = 0;
+        run.Run(
+            12,
+            [&](int u) {
+                if (u % 4 == 0) gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 400, 300);
+            },
+            [&](int u) { updates = u; });
+        EXPECT_EQ(updates, 12);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,21 @@
 // The text box in the running date: reveal timing per speed, wrapping, continuation and
 // clearing, speaker names and styles, and clicks and decide keys on the text.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "AdvSceneHarness.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
+#include "gamelib/System.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -105,6 +114,64 @@ TEST(TextReveal, ClickShowsTheWholeTextThenTheNextClickAdvances) {
     EXPECT_EQ(codes[3], kAdvClick);
     EXPECT_EQ(codes[4], kAdvClick);
     EXPECT_EQ(codes[5], kAdvText);
+}
+
+// A text far longer than the box: the box takes all of it, and the date goes on answering a
+// quit signal the moment it arrives.
+TEST(TextReveal, HugeTextIsKeptWholeAndTheDateStillAnswersQuitSignals) {
+    std::string kana;
+    for (int i = 0; i < 34000; ++i) kana += "あ";
+    std::string escapes;
+    for (int i = 0; i < 1000000; ++i) escapes += "\\n";
+    struct Case {
+        const char* name;
+        const std::string& text;
+        std::u16string whole;  // the box's lines put together
+        size_t lineCount;      // 0: as many as the width gives
+    };
+    const Case cases[] = {
+        {"34 000 characters", kana, std::u16string(34000, u'あ'), 0},
+        {"a million escaped line breaks", escapes, u"", 1000001},
+    };
+    using Clock = std::chrono::steady_clock;
+    gamelib::CatchQuitSignals();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdvRun run("#\n[Text]" + c.text + "\n[Click]\n");
+        std::vector<std::u16string> lines;
+        run.Start();
+        // The signal comes from another thread while the date runs, whatever it is doing.
+        Clock::time_point signalled;
+        std::atomic<bool> ended{false};
+        std::thread signaller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            signalled = Clock::now();
+            kill(getpid(), SIGTERM);
+            // A date that never answers would hold the test to its time limit: end it here.
+            for (int i = 0; i < 1000 && !ended; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!ended) {
+                std::fprintf(stderr, "%s: still running 10 s after SIGTERM\n", c.name);
+                std::_Exit(1);
+            }
+        });
+        run.Run(1 << 30, nullptr, [&](int) {
+            if (lines.empty()) lines = run.scene()->textBox.lines;
+        });
+        const Clock::time_point endedAt = Clock::now();
+        ended = true;
+        signaller.join();
+        gamelib::headless::ClearQuitSignal();
+        const double answeredIn = std::chrono::duration<double>(endedAt - signalled).count();
+        EXPECT_GE(answeredIn, 0.0) << "the date ended before the signal";
+        EXPECT_LT(answeredIn, 2.0);
+        std::u16string whole;
+        for (const std::u16string& line : lines) whole += line;
+        EXPECT_TRUE(whole == c.whole) << "the box holds " << whole.size() << " characters";
+        if (c.lineCount != 0) {
+            EXPECT_EQ(lines.size(), c.lineCount);
+        }
+    }
 }
 
 TEST(TextReveal, ClickOnTheCommandStripLeavesTheText) {

@@ -116,8 +116,8 @@ std::string WaitFor(int fd, const std::string& prefix, int seconds, std::string*
 TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     ASSERT_TRUE(testsupport::FileExists("/usr/bin/xdotool"))
         << "xdotool is missing (tools/install-deps.sh installs it)";
-    testsupport::VirtualDisplay display("1024x768x24");
-    ASSERT_TRUE(display.ready()) << "Xvfb could not be started";
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.file("user/.keep"), "");
     std::filesystem::create_directories(dir.file("data"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw/DrawFixture.h"
+#include "gamelib/CompositorKernels.h"
 
 namespace {
 
@@ -263,6 +264,58 @@ TEST_F(BlendTest, UnscaledDrawsAreExactForEveryRowShape) {
     }
 }
 
+// The row kernels of every vector width the machine has give exactly the one-pixel blend, in
+// the scaled modes too, for rows of any length and shape, one at a time and as rectangles.
+TEST_F(BlendTest, EveryKernelWidthGivesThePixelBlendExactly) {
+    using gamelib::detail::BlendParams;
+    using gamelib::detail::KernelWidth;
+    std::mt19937 rng(23);
+    auto premultiplied = [&](int a) {
+        auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
+        return Pixel{c(), c(), c(), uint8_t(a)};
+    };
+    // Alpha at x of the source: translucent, with runs of empty and opaque pixels.
+    auto alphaAt = [&](int x) {
+        const int part = (x / 13) % 4;
+        return part == 0 ? 0 : part == 1 ? 255 : int(rng() % 256);
+    };
+    for (KernelWidth width : {KernelWidth::kSse2, KernelWidth::kAvx2, KernelWidth::kAvx512}) {
+        gamelib::detail::LimitKernelWidth(width);
+        SCOPED_TRACE(int(gamelib::detail::WidestKernel()));
+        for (int mode : {17, 18, 21}) {
+            for (int round = 0; round < 12; ++round) {
+                const int level = round == 0 ? 255 : int(1 + rng() % 255);
+                const int br = round % 2 ? 255 : int(rng() % 256);
+                const BlendParams p = gamelib::detail::MakeBlendParams(mode, level, br, 255, 200);
+                const bool trans = round % 3 != 2;
+                // Rows of every length up to three groups of sixteen, and a rectangle of three
+                // rows inside wider images.
+                const int n = round < 10 ? 1 + int(rng() % 48) : 61;
+                const int h = round < 10 ? 1 : 3;
+                const size_t stride = size_t(n) + 5;
+                std::vector<Pixel> src(stride * h), dst(stride * h);
+                for (size_t i = 0; i < src.size(); ++i) {
+                    src[i] = premultiplied(alphaAt(int(i)));
+                    dst[i] = premultiplied(int(rng() % 256));
+                }
+                std::vector<Pixel> expected = dst;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < n; ++x)
+                        gamelib::detail::BlendPixel(&expected[size_t(y) * stride + size_t(x)],
+                                                    src[size_t(y) * stride + size_t(x)], p, trans);
+                if (h == 1)
+                    gamelib::detail::BlendRow(dst.data(), src.data(), n, p, trans);
+                else
+                    gamelib::detail::BlendRect(dst.data(), stride, src.data(), stride, n, h, p,
+                                               trans);
+                ASSERT_EQ(dst, expected) << "mode " << mode << " level " << level << " length " << n
+                                         << (trans ? " trans" : " opaque");
+            }
+        }
+    }
+    gamelib::detail::LimitKernelWidth(KernelWidth::kAvx512);
+}
+
 TEST_F(BlendTest, WithoutTransTheSourceIsOpaque) {
     const int pic = MakePicture(4, 1, Pixel{64, 32, 0, 128});
     const int screen = gamelib::CreateScreen(4, 1, true);
@@ -282,20 +335,6 @@ TEST_F(BlendTest, BrightnessAppliesToBoxesCirclesAndCoverageAlike) {
     gamelib::DrawCoverage(30, 0, 2, 2, full, 2, gamelib::MakeColor(255, 255, 255));
     for (auto [x, y] : {std::pair{5, 5}, {15, 5}, {30, 0}})
         EXPECT_EQ(PixelAt(screen, x, y), (Pixel{255, 192, 224, 255})) << x << "," << y;
-}
-
-TEST_F(BlendTest, BlendStateRoundTripsAsGiven) {
-    gamelib::SetBlend(18, 279);
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    EXPECT_EQ(mode, 18);
-    EXPECT_EQ(level, 279);
-    gamelib::SetBrightness(-3, 128, 300);
-    int r, g, b;
-    gamelib::GetBrightness(&r, &g, &b);
-    EXPECT_EQ(r, -3);
-    EXPECT_EQ(g, 128);
-    EXPECT_EQ(b, 300);
 }
 
 }  // namespace

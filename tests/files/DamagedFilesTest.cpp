@@ -1,14 +1,19 @@
 // Every reader survives truncations and byte flips of valid files, and what it reads writes back
-// stably.
+// stably; none waits on a FIFO put in a file's place.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "script/ADVEngine.h"
+#include "files/FilesTestSupport.h"
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
+#include "script/TempData.h"
+#include "frame/u8ifstream.h"
 #include "support/TestSupport.h"
 
 namespace halvenne {
@@ -88,6 +93,56 @@ TEST(DamagedFiles, KeyAssignmentReaderIsStable) {
         second.pads.clear();
         second.Parse(written);
         ASSERT_EQ(second.Serialize(), written);
+    }
+}
+
+// A FIFO where a file belongs would hold a reader in its open until something writes to it:
+// start-up hung there before the first frame. Every reader takes it as unreadable instead.
+TEST(DamagedFiles, NoReaderOpensAFifoInAFilesPlace) {
+    struct Case {
+        const char* file;
+        std::function<bool(const std::string& base)> read;  // true when something was read
+    };
+    const Case cases[] = {
+        {"user/f",
+         [](const std::string& base) {
+             std::string bytes;
+             return platform::ReadWholeFile(base + "user/f", &bytes);
+         }},
+        {"license/license.txt",
+         [](const std::string& base) {
+             u8ifstream in(base + "license/license.txt");
+             std::u16string line;
+             return in.ReadLine(&line) || !in.fail();
+         }},
+        {"user/system.dat", [](const std::string& base) { return !SystemData(base).clean; }},
+        {"user/keypad.ini",
+         [](const std::string& base) {
+             KeyConfig keys(base);
+             return keys.keyboard.Get(KeyAction::Enter) != 28;
+         }},
+        {"user/temp.dat",
+         [](const std::string& base) {
+             CoupleData couple;
+             ADVEngine engine;
+             return TempData::Read(couple, engine, base);
+         }},
+        {"user/slot0.dat",
+         [](const std::string& base) {
+             CoupleSlotRecord record;
+             return ReadCoupleSlot(0, record, base);
+         }},
+        {"data/script.dat", [](const std::string& base) { return ADVEngine().LoadScript(base); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::TempDir dir;
+        const std::string base = dir.path() + "/";
+        std::filesystem::create_directories(std::filesystem::path(base + c.file).parent_path());
+        testfiles::WatchedFifo fifo(base + c.file);
+        ASSERT_TRUE(fifo.made());
+        EXPECT_FALSE(c.read(base));
+        EXPECT_FALSE(fifo.opened()) << "opened for reading";
     }
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -315,7 +314,8 @@ TEST_F(KeypadFile, AFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(KeypadFile, AnUnreadableFileIsKeptAsBadCopy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
     const std::string old = "\xEF\xBB\xBF[KeySet]\r\nEnter = 5\r\n";
     WriteFile(path(), old);
     ASSERT_EQ(::chmod(path().c_str(), 0), 0);
@@ -327,6 +327,44 @@ TEST_F(KeypadFile, AnUnreadableFileIsKeptAsBadCopy) {
     ::chmod(dir.file("user/keypad.ini.bad").c_str(), 0600);
     EXPECT_EQ(ReadFile(dir.file("user/keypad.ini.bad")), old);
     EXPECT_EQ(ReadFile(path()), kDefaultFile);
+}
+
+// Files from elsewhere: every kind of line end reads alike, and a file with lines but not one
+// key the game knows is kept byte for byte as "user/keypad.ini.bad" before the defaults
+// replace it.
+TEST(KeypadOtherFiles, AreReadWhateverTheirLineEndsOrKeptAside) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int enter;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"CR line ends", "[KeySet]\rEnter = 5\rAuto = 6\r", 5, false},
+        {"mixed line ends", "\xEF\xBB\xBF[KeySet]\r\nEnter = 5\rAuto = 6\n", 5, false},
+        {"CR line ends, a pad", "[PadSet1]\rInstanceNameBuffer = x\rEnter = 16\r", 28, false},
+        {"no key the game knows", "[Settings]\r\nvolume=3\r\n", 28, true},
+        {"keys outside any section", "Enter = 5\r\n", 28, true},
+        {"a section without keys", "[KeySet]", 28, true},
+        {"binary", std::string("\x00\xFF\x13[KeySet\x00", 8), 28, true},
+        {"empty", "", 28, false},
+        {"only a mark", "\xEF\xBB\xBF", 28, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string base = dir.path() + "/";
+        WriteFile(base + "user/keypad.ini", c.bytes);
+        KeyConfig config(base);
+        EXPECT_EQ(config.keyboard.Get(KeyAction::Enter), c.enter);
+        ASSERT_TRUE(config.Save()) << config.lastSaveError();
+        EXPECT_EQ(ReadFile(base + "user/keypad.ini"), config.Serialize());
+        if (c.keptAside) {
+            EXPECT_EQ(ReadFile(base + "user/keypad.ini.bad"), c.bytes);
+        } else {
+            EXPECT_FALSE(testsupport::FileExists(base + "user/keypad.ini.bad"));
+        }
+    }
 }
 
 TEST(PadQueriesNames, FitTheLibrarysBuffers) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include <algorithm>
 
 #include "files/FilesTestSupport.h"
 #include "frame/u8ofstream.h"
 #include "platform/SafeReplace.h"
+#include "platform/UserFolderLock.h"
 #include "support/TestSupport.h"
 
 namespace halvenne {
@@ -74,7 +76,8 @@ TEST(SafeReplace, FailsWithoutDamageWhenTheTargetCannotBeReplaced) {
 }
 
 TEST(SafeReplace, FailsInAReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
     TempDir dir;
     WriteFile(dir.file("user/slot1.dat"), "old");
     ASSERT_EQ(::chmod(dir.file("user").c_str(), 0555), 0);
@@ -121,6 +124,77 @@ TEST(KeepFileCopy, KeepsTheBytesWhateverHappensToTheSourceLater) {
               (std::vector<std::string>{"system.dat", "system.dat.bad"}));
     EXPECT_FALSE(platform::KeepFileCopy(dir.file("user/missing"), kept));
     EXPECT_EQ(ReadFile(kept), "first damaged file");
+}
+
+// A save killed half-way leaves its temporary file; start-up removes exactly those.
+TEST(ReplaceLeftovers, OnlyTheNamesASaveMakesAreRemoved) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".system.dat.abcde12345.tmp", true},
+        {".keypad.ini.0123456789.tmp", true},
+        {".system.dat.bad.zzzzzzzzzz.tmp", true},  // a kept copy's
+        {".a.0000000000.tmp", true},
+        {".system.dat.ABCDE12345.tmp", false},  // capitals
+        {".system.dat.abcde1234.tmp", false},   // nine characters
+        {".system.dat.abcde-2345.tmp", false},
+        {".system.dat_abcde12345.tmp", false},
+        {"system.dat.abcde12345.tmp", false},  // not hidden
+        {".system.dat.abcde12345.tmp.old", false},
+        {".abcde12345.tmp", false},  // no target name
+        {"system.dat", false},
+        {"notes.txt", false},
+    };
+    TempDir dir;
+    const std::string user = dir.file("user");
+    std::vector<std::string> kept;
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::IsReplaceTemporaryName(c.name), c.removed) << c.name;
+        WriteFile(user + "/" + c.name, "x");
+        if (!c.removed) kept.push_back(c.name);
+    }
+    // Only regular files: a folder or a link under such a name is not ours.
+    WriteFile(user + "/.folder.abcdefghij.tmp/inside", "x");
+    ASSERT_EQ(::symlink("system.dat", (user + "/.link.abcdefghij.tmp").c_str()), 0);
+    kept.push_back(".folder.abcdefghij.tmp");
+    kept.push_back(".link.abcdefghij.tmp");
+    std::sort(kept.begin(), kept.end());
+    std::string error;
+    EXPECT_EQ(platform::RemoveReplaceLeftovers(user, &error), 4);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ListFolder(user), kept);
+}
+
+TEST(UserFolderLock, OneHolderAtATimeAndOnlyItClearsLeftovers) {
+    TempDir dir;
+    const std::string user = dir.file("user");
+    const std::string leftover = user + "/.system.dat.abcde12345.tmp";
+    {
+        platform::UserFolderLock first(user);  // the folder is made
+        ASSERT_TRUE(first.held()) << first.problem();
+        EXPECT_FALSE(first.heldElsewhere());
+        WriteFile(leftover, "a save in progress, as far as a second copy can know");
+        platform::UserFolderLock second(user);
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.heldElsewhere());
+        EXPECT_FALSE(second.problem().empty());
+        EXPECT_EQ(second.leftoversRemoved(), 0);
+        EXPECT_TRUE(testsupport::FileExists(leftover));
+    }
+    platform::UserFolderLock third(user);
+    ASSERT_TRUE(third.held());
+    EXPECT_EQ(third.leftoversRemoved(), 1);
+    EXPECT_EQ(ListFolder(user), std::vector<std::string>{});
+
+    // A file in the folder's way: no lock, nothing touched, and no claim of another copy.
+    WriteFile(dir.file("user-file"), "x");
+    platform::UserFolderLock blocked(dir.file("user-file"));
+    EXPECT_FALSE(blocked.held());
+    EXPECT_FALSE(blocked.heldElsewhere());
+    EXPECT_FALSE(blocked.problem().empty());
+    EXPECT_EQ(ReadFile(dir.file("user-file")), "x");
 }
 
 TEST(ReadWholeFile, ReadsFilesOnly) {

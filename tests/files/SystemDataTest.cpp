@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -345,7 +344,8 @@ TEST_F(SystemDataFile, EmptyFilesKeepDefaultsWithoutABadCopy) {
 }
 
 TEST_F(SystemDataFile, AnUnreadableFileIsKeptAsBadCopy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
     const std::string original = FileOf(Version40Lines());
     WriteFile(path(), original);
     ASSERT_EQ(::chmod(path().c_str(), 0), 0);

@@ -65,32 +65,42 @@ TEST(WideToUtf8, EncodesAndReplacesLoneSurrogates) {
     EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
 }
 
+// The game's own files end lines with LF or CR LF; a file a player may have edited is also
+// read with lone CRs as line ends.
 TEST(SplitTextLines, HandlesLineEndsAndByteOrderMark) {
     struct Case {
         const char* name;
         std::string bytes;
         Lines lines;
+        Lines anyEnd;  // SplitTextLinesAnyEnd
     };
     const Case cases[] = {
-        {"empty", "", {}},
-        {"only a mark", "\xEF\xBB\xBF", {}},
+        {"empty", "", {}, {}},
+        {"only a mark", "\xEF\xBB\xBF", {}, {}},
         {"CR LF",
          "\xEF\xBB\xBF"
          "a\r\nb\r\n",
+         {u"a", u"b"},
          {u"a", u"b"}},
-        {"LF", "a\nb\n", {u"a", u"b"}},
-        {"no final line end", "a\r\nb", {u"a", u"b"}},
-        {"final CR alone", "a\r\nb\r", {u"a", u"b"}},
-        {"an empty last line counts", "a\r\n\r\n", {u"a", u""}},
-        {"only one CR is removed", "a\r\r\n", {u"a\r"}},
-        {"CR inside a line stays", "a\rb\n", {u"a\rb"}},
-        {"no mark: first bytes kept", "abc\r\n", {u"abc"}},
+        {"LF", "a\nb\n", {u"a", u"b"}, {u"a", u"b"}},
+        {"no final line end", "a\r\nb", {u"a", u"b"}, {u"a", u"b"}},
+        {"final CR alone", "a\r\nb\r", {u"a", u"b"}, {u"a", u"b"}},
+        {"an empty last line counts", "a\r\n\r\n", {u"a", u""}, {u"a", u""}},
+        {"only one CR is removed", "a\r\r\n", {u"a\r"}, {u"a", u""}},
+        {"CR inside a line", "a\rb\n", {u"a\rb"}, {u"a", u"b"}},
+        {"CR line ends", "a\rb\r", {u"a\rb"}, {u"a", u"b"}},
+        {"LF CR is two line ends", "a\n\rb", {u"a", u"\rb"}, {u"a", u"", u"b"}},
+        {"no mark: first bytes kept", "abc\r\n", {u"abc"}, {u"abc"}},
         {"mark elsewhere is text",
          "a\n\xEF\xBB\xBF"
          "b",
+         {u"a", u"\uFEFFb"},
          {u"a", u"\uFEFFb"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitTextLines(c.bytes), c.lines) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitTextLines(c.bytes), c.lines) << c.name;
+        EXPECT_EQ(SplitTextLinesAnyEnd(c.bytes), c.anyEnd) << c.name;
+    }
 }
 
 TEST(U8ifstream, SkipsTheMarkOnlyWhenPresent) {
@@ -245,6 +255,28 @@ TEST(WrapText, FitsEachLineToTheWidth) {
     EXPECT_EQ(WrapText(u"abc", 5, FixedWidth, false), (Lines{u"a", u"b", u"c"}));
     EXPECT_EQ(WrapText(u"\U0001F600\U0001F600", 0, FixedWidth, false),
               (Lines{u"\U0001F600", u"\U0001F600"}));
+}
+
+// A long text must not be measured prefix by prefix: that froze the date on a text of a few
+// thousand characters.
+TEST(WrapText, MeasuresEachCharacterOnce) {
+    std::u16string text;
+    for (int i = 0; i < 2000; ++i) text += i % 7 == 6 ? u"\n" : u"x\\n\U0001F600";
+    size_t measured = 0;
+    const Lines lines = WrapText(
+        text, 95,
+        [&](const std::u16string& piece) {
+            measured += piece.size();
+            return FixedWidth(piece);
+        },
+        false);
+    std::u16string visible;
+    for (const std::u16string& line : lines) {
+        EXPECT_LE(FixedWidth(line), 95);
+        visible += line;
+    }
+    // Each measured unit is one visible character: every character once, none twice.
+    EXPECT_EQ(measured, visible.size());
 }
 
 TEST(DrawStringPieces, DrawsOneLineWithFeedsSkippedAndEscapesShown) {

@@ -22,8 +22,7 @@ struct Box {
 class FontDrawTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(
-            gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf"));
+        ASSERT_TRUE(gamelib::AddPrivateFont(testsupport::DemoDataPath("data/Koruri-Regular.ttf")));
         Reset();
     }
     void TearDown() override { Reset(); }

@@ -9,7 +9,7 @@ namespace {
 using namespace gamelib;
 
 std::string StandInFont() {
-    return testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf";
+    return testsupport::DemoDataPath("data/Koruri-Regular.ttf");
 }
 
 int MainFont(int size, int thickness = 4, int type = kFontTypeAntialiased) {

@@ -15,7 +15,7 @@ namespace {
 using namespace halvenne;
 
 void RegisterMainFace() {
-    ASSERT_TRUE(gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf"));
+    ASSERT_TRUE(gamelib::AddPrivateFont(testsupport::DemoDataPath("data/Koruri-Regular.ttf")));
 }
 
 TEST(FontTable, NumbersOutsideTheTableGiveNoFontButStillMakeTheTable) {

@@ -1,19 +1,20 @@
-// The window backend on a virtual X display: full-screen letterbox and the mapping of mouse
+// The window backend without a display and on a virtual X display: what the window shows in
+// every window size, what a present uploads, the full-screen letterbox and the mapping of mouse
 // positions to nominal pixels.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 #include "gamelib/WindowBackend.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
+#include "support/WindowCheck.h"
 
 namespace {
 
@@ -68,28 +69,133 @@ std::string CheckLetterboxMapping() {
     return problems;
 }
 
+// A work screen with detail everywhere, so that a misplaced or stale pixel shows.
+std::vector<gamelib::Pixel> Pattern(int seed) {
+    std::vector<gamelib::Pixel> px(size_t(800 * 600));
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            px[size_t(y * 800 + x)] =
+                gamelib::Pixel{uint8_t(x * 3 + seed), uint8_t(y * 5), uint8_t((x ^ y) + seed), 255};
+    return px;
+}
+
+// Plays a few frames in each window size the way the frame loop draws them, and checks after
+// each that the window shows exactly the work screen, that an unchanged frame uploads nothing
+// and that a one-pixel change uploads a small rectangle around that pixel.
+std::string CheckPresents() {
+    std::string problems;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) problems += what + "\n";
+    };
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    gamelib::SetBackend(gamelib::Backend::Window);
+    gamelib::SetWindowSize(800, 600);
+    gamelib::SetWindowed(true);
+    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
+    gamelib::ShowWindow();
+    gamelib::SetSampling(gamelib::kSampleBilinear);
+    const int work = gamelib::CreateScreen(800, 600, false);
+    const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(7));
+    struct Size {
+        int w, h;
+        bool windowed;
+    };
+    for (Size size : {Size{640, 480, true}, Size{800, 600, true}, Size{1200, 900, true},
+                      Size{800, 600, false}}) {
+        const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) +
+                                  (size.windowed ? " window" : " full screen");
+        gamelib::SetWindowed(size.windowed);
+        gamelib::SetWindowSize(size.w, size.h);
+        gamelib::SetBackBufferSize(size.w, size.h);
+        gamelib::SetDrawTarget(work);
+        gamelib::DrawPicture(0, 0, picture, false);
+        for (int i = 0; i < 10; ++i) {  // the window settles at its size
+            gamelib::ProcessMessages();
+            gamelib::DrawScreenToBackBuffer(work);
+            gamelib::Present();
+        }
+        struct Frame {
+            const char* what;
+            std::function<void()> change;
+        };
+        const Frame frames[] = {
+            {"unchanged", [] {}},
+            {"one pixel",
+             [] { gamelib::DrawBox(500, 400, 501, 401, gamelib::MakeColor(255, 0, 0), true); }},
+            {"two boxes",
+             [] {
+                 gamelib::DrawBox(0, 0, 40, 30, gamelib::MakeColor(0, 0, 255), true);
+                 gamelib::DrawBox(700, 550, 800, 600, gamelib::MakeColor(0, 255, 0), true);
+             }},
+            {"everything", [&] { gamelib::DrawPicture(1, 0, picture, false); }},
+        };
+        // Whole frames, cleared and drawn again as the game draws them, then changes drawn
+        // onto the frame before.
+        for (bool whole : {true, false})
+            for (const Frame& frame : frames) {
+                const std::string at =
+                    where + (whole ? ", whole frame, " : ", drawn in place, ") + frame.what;
+                const int64_t uploadsBefore = gamelib::detail::WindowPresents().uploads;
+                if (whole) {
+                    gamelib::SetDrawTarget(work);
+                    gamelib::ClearDrawTarget();
+                    gamelib::DrawPicture(0, 0, picture, false);
+                }
+                frame.change();
+                gamelib::ProcessMessages();
+                gamelib::DrawScreenToBackBuffer(work);
+                gamelib::Present();
+                const auto& record = gamelib::detail::WindowPresents();
+                if (std::string(frame.what) == "unchanged") {
+                    expect(record.uploads == uploadsBefore, at + ": uploaded something");
+                } else {
+                    expect(record.uploads == uploadsBefore + 1, at + ": uploaded nothing");
+                }
+                std::vector<gamelib::Pixel> shown;
+                int fbW = 0, fbH = 0;
+                if (!gamelib::detail::ReadWindowFramebuffer(&shown, &fbW, &fbH)) {
+                    problems += at + ": no framebuffer to read\n";
+                    continue;
+                }
+                expect(shown == testsupport::ExpectedWindowPixels(work, size.w, size.h, fbW, fbH),
+                       at + ": the window differs from the work screen (" + std::to_string(fbW) +
+                           "x" + std::to_string(fbH) + ")");
+                if (std::string(frame.what) == "one pixel" && record.lastRects.size() == 1) {
+                    // The pixel's centre in framebuffer pixels.
+                    const double scale = std::min(double(fbW) / 800, double(fbH) / 600);
+                    const int cx = (fbW - int(800 * scale + 0.5)) / 2 + int(500.5 * scale);
+                    const int cy = (fbH - int(600 * scale + 0.5)) / 2 + int(400.5 * scale);
+                    const auto& r = record.lastRects[0];
+                    expect(r.x0 <= cx && cx < r.x1 && r.y0 <= cy && cy < r.y1,
+                           at + ": the upload misses the pixel");
+                    expect((r.x1 - r.x0) * (r.y1 - r.y0) <= 100, at + ": the upload is too large");
+                } else if (std::string(frame.what) == "one pixel") {
+                    problems += at + ": " + std::to_string(record.lastRects.size()) + " uploads\n";
+                }
+            }
+    }
+    gamelib::End();
+    return problems;
+}
+
 TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
     testsupport::VirtualDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb could not be started";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        std::string problems = CheckLetterboxMapping();
-        ssize_t written = write(fds[1], problems.data(), problems.size());
-        _exit(written == ssize_t(problems.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string problems;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof(buf))) > 0;) problems.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(problems, "");
+    ASSERT_TRUE(display.ready()) << display.problem();
+    EXPECT_EQ(testsupport::RunInChild(CheckLetterboxMapping), "");
+}
+
+TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedWithoutADisplay) {
+    EXPECT_EQ(testsupport::RunInChild([] {
+                  setenv("SDL_VIDEODRIVER", "dummy", 1);
+                  return CheckPresents();
+              }),
+              "");
+}
+
+TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedOnAnXDisplay) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    EXPECT_EQ(testsupport::RunInChild(CheckPresents), "");
 }
 
 }  // namespace

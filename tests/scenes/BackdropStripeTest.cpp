@@ -221,5 +221,44 @@ TEST(FrontDoorPictures, TitleMenuWithTheSystemIconHovered) {
     EXPECT_TRUE(compared);
 }
 
+// The title draws each logo once stretched to its size and then at whole pixels; at every step
+// of its fade that is exactly the stretch to the logo's place.
+TEST(FrontDoorPictures, ScaledLogosDrawAsTheStretchedLogoAtEveryLevel) {
+    FrontDoorRun run;
+    run.Start([] { return std::make_unique<Sceneタイトル>(); });
+    const Sceneタイトル& title = *run.scene<Sceneタイトル>();
+    const int direct = gamelib::CreateScreen(800, 600, false);
+    const int scaled = gamelib::CreateScreen(800, 600, false);
+    const float right = float(title.logoWidth) / 1.2f + float(Sceneタイトル::kLogoX);
+    const float bottom = float(title.logoHeight) / 1.2f + float(Sceneタイトル::kLogoY);
+    for (const auto& [logo, scaledLogo] :
+         {std::pair{title.logoA, title.scaledLogoA}, {title.logoB, title.scaledLogoB}}) {
+        for (int step = 5; step <= 90; step += 5) {
+            SCOPED_TRACE(step);
+            for (int screen : {direct, scaled}) {
+                gamelib::SetDrawTarget(screen);
+                gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+                gamelib::DrawPicture(0, 0, title.background, true);
+                gamelib::SetBlend(gamelib::kBlendAlpha, Sceneタイトル::EasedAlpha(step));
+                if (screen == direct)
+                    gamelib::DrawPictureStretchF(float(Sceneタイトル::kLogoX),
+                                                 float(Sceneタイトル::kLogoY), right, bottom, logo,
+                                                 true);
+                else
+                    gamelib::DrawPicture(Sceneタイトル::kLogoX, Sceneタイトル::kLogoY, scaledLogo,
+                                         true);
+            }
+            std::vector<Pixel> a, b;
+            ASSERT_TRUE(gamelib::ReadPixels(direct, &a, nullptr, nullptr));
+            ASSERT_TRUE(gamelib::ReadPixels(scaled, &b, nullptr, nullptr));
+            ASSERT_TRUE(a == b);
+        }
+    }
+    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    gamelib::ReleasePicture(direct);
+    gamelib::ReleasePicture(scaled);
+}
+
 }  // namespace
 }  // namespace halvenne::fronttest

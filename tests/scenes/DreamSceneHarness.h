@@ -7,10 +7,9 @@
 #include <string>
 
 #include "adv/StandInBacklog.h"
-#include "frame/MainLoopGame.h"
+#include "SceneRun.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneDream.h"
-#include "support/TestSupport.h"
 
 namespace halvenne::scenetest {
 
@@ -24,11 +23,10 @@ constexpr int MenuButtonY(int menuId) {
 }
 constexpr int kYesX = 290, kNoX = 510, kYesY = 324;  // the question's はい and いいえ
 
-class DreamRun {
+class DreamRun : public SceneRun {
   public:
     // A fresh folder linking the demo data, whose script goes on after the looks scene.
     DreamRun();
-    ~DreamRun();
 
     // Starts the game (settings, couple, engine) and makes the looks scene the first scene.
     // setup runs in between: after the globals exist, before the scene is made. Right after
@@ -37,18 +35,12 @@ class DreamRun {
     // Runs the loop: after(u) is called after update u and its drawing, while the globals
     // still live; returning false ends the run after that update. At most n updates run.
     // The loop, the scene and the globals end with it (the settings file is written then).
-    void Run(int n, const std::function<bool(int)>& after);
+    void Run(int n, const std::function<bool(int)>& after) { SceneRun::Run(n, nullptr, after); }
 
-    SceneDream* dream();
-    SceneADV* adv();
-    std::string Path(const std::string& relativePath) const { return dir_.file(relativePath); }
+    SceneDream* dream() { return scene<SceneDream>(); }
+    SceneADV* adv() { return scene<SceneADV>(); }
 
     std::shared_ptr<StandInBacklog> backlog = std::make_shared<StandInBacklog>();
-
-  private:
-    testsupport::TempDir dir_;
-    std::string oldCwd_;
-    std::unique_ptr<MainLoopGame> game_;
 };
 
 // A left click before the next update.

@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/MainLoopGame.h"
-#include "support/TestSupport.h"
+#include "SceneRun.h"
 
 namespace halvenne::fronttest {
 
@@ -20,36 +19,17 @@ constexpr int kSystemIconX = 739, kLicenseIconX = 776, kQuestionnaireIconX = 702
 // The question dialogs' はい and いいえ.
 constexpr int kYesX = 290, kNoX = 510, kAnswerY = 324;
 
-class FrontDoorRun {
+class FrontDoorRun : public scenetest::SceneRun {
   public:
     // A fresh folder linking the demo pictures, sounds, music, licence and script.
     FrontDoorRun();
-    ~FrontDoorRun();
 
     // Starts the game (settings, couple, engine, script), makes the first scene and installs
-    // the close handler. setup runs after the globals exist, before the scene is made.
+    // the close handler. setup runs after the globals exist, before the scene is made; game,
+    // when given, is the loop to start instead of a plain MainLoopGame.
     void Start(const std::function<std::unique_ptr<AbsScene>()>& firstScene,
-               const std::function<void()>& setup = nullptr);
-    // Runs updates 1..n: before(u) just before update u (inject input there), after(u) after
-    // update u and its drawing, while the globals live; after returning false ends the run.
-    // The game may also end by itself. Returns the last update that ran.
-    int Run(int n, const std::function<void(int)>& before, const std::function<bool(int)>& after);
-    // Whether the game ended by itself (a scene or the close question), not by the run.
-    bool endedByItself() const { return endedByItself_; }
-
-    MainLoopGame& game() { return *game_; }
-    template <typename Scene>
-    Scene* scene() {
-        return game_ ? dynamic_cast<Scene*>(game_->scene()) : nullptr;
-    }
-    std::string Path(const std::string& relativePath) const { return dir_.file(relativePath); }
-    void File(const std::string& relativePath, const std::string& bytes);
-
-  private:
-    testsupport::TempDir dir_;
-    std::string oldCwd_;
-    std::unique_ptr<MainLoopGame> game_;
-    bool endedByItself_ = false;
+               const std::function<void()>& setup = nullptr,
+               std::unique_ptr<MainLoopGame> game = nullptr);
 };
 
 // Input for the next update.

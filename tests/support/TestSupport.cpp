@@ -49,4 +49,28 @@ bool FileExists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
+std::string DemoDataPath(const std::string& relativePath) {
+    const std::string path = RuntimeDir() + "/" + relativePath;
+    std::error_code ec;
+    const bool present = fs::is_directory(path, ec)
+                             ? !fs::is_empty(path, ec)
+                             : fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+    if (!present) {
+        ADD_FAILURE() << "the demo data lacks " << path
+                      << "; the build makes it (cmake --build on the build folder)";
+    }
+    return path;
+}
+
+void LinkDemoData(const std::string& root, std::initializer_list<const char*> relativePaths) {
+    for (const char* relative : relativePaths) {
+        const std::string target = DemoDataPath(relative);
+        const fs::path link = fs::path(root) / relative;
+        std::error_code ec;
+        fs::create_directories(link.parent_path(), ec);
+        fs::create_symlink(target, link, ec);
+        EXPECT_FALSE(ec) << "cannot link " << link << ": " << ec.message();
+    }
+}
+
 }  // namespace testsupport

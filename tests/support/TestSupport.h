@@ -1,6 +1,7 @@
 // Shared helpers for the tests: temporary folders and fixture paths.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace testsupport {
@@ -33,5 +34,12 @@ inline std::string RuntimeDir() {
 inline std::string SourceDir() {
     return HALVENNE_SOURCE_DIR;
 }
+
+// The full path of a file or folder of the demo data the build makes beside the program
+// (relative to RuntimeDir(), e.g. "data/img"). The build makes the data before the tests, so a
+// missing file, or an empty file or folder, fails the test with a note on how to make it.
+std::string DemoDataPath(const std::string& relativePath);
+// Links each demo data path (as for DemoDataPath) under the same relative name into root.
+void LinkDemoData(const std::string& root, std::initializer_list<const char*> relativePaths);
 
 }  // namespace testsupport

@@ -1,30 +1,72 @@
-// A private Xvfb server for the tests that need a real X display.
+// A private Xvfb server for the tests that need a real X display: the window backend's and the
+// real program's in a window.
 #pragma once
 
-#include <sys/types.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
+
+#include "support/TestSupport.h"
 
 namespace testsupport {
 
-// Starts Xvfb on a display of its own with one screen of the given size and points DISPLAY at
-// it (SDL_VIDEODRIVER unset) for as long as the object lives; both are restored afterwards.
+// A private Xvfb server with a wide 1280x720 screen, for as long as the object lives.
 class VirtualDisplay {
   public:
-    explicit VirtualDisplay(const std::string& screen = "1280x720x24");
-    ~VirtualDisplay();
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
+    VirtualDisplay() {
+        if (!FileExists("/usr/bin/Xvfb")) {
+            problem_ = "/usr/bin/Xvfb is missing (Debian package xvfb; make deps installs it)";
+            return;
+        }
+        number_ = 90 + int(getpid() % 800);
+        std::string name = ":" + std::to_string(number_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
+        for (int i = 0; i < 500 && !FileExists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!FileExists(socket)) {
+            problem_ = "Xvfb did not open " + socket + " within 5 seconds";
+            return;
+        }
+        const char* old = std::getenv("DISPLAY");
+        if (old) oldDisplay_ = old;
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (driver) oldDriver_ = driver;
+        setenv("DISPLAY", name.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        ready_ = true;
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (oldDisplay_.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", oldDisplay_.c_str(), 1);
+        if (!oldDriver_.empty()) setenv("SDL_VIDEODRIVER", oldDriver_.c_str(), 1);
+    }
     bool ready() const { return ready_; }
-    // ":N"
-    const std::string& name() const { return name_; }
+    // Why the display is not ready.
+    const std::string& problem() const { return problem_; }
 
   private:
-    std::string name_;
+    int number_ = 0;
     pid_t pid_ = -1;
     bool ready_ = false;
     std::string oldDisplay_, oldDriver_;
+    std::string problem_;
 };
 
 }  // namespace testsupport

@@ -37,28 +37,16 @@ class HeartGaugeTest : public UiFixture {
         quiet.bigFlare = 0;
         quiet.alpha = 255;
         quiet.Draw();
-        std::vector<Pixel> px, sheet;
-        int w, h, sw, sh;
+        std::vector<Pixel> px;
+        int w, h;
         gamelib::ReadPixels(screen, &px, &w, &h);
-        gamelib::ReadPixels(GetCachedImage("data/img/heart.png"), &sheet, &sw, &sh);
+        const int sheet = GetCachedImage("data/img/heart.png");
         const int row = gauge.hudForm && !g_advEngine->heroineStyle ? 0 : 35;
         std::string out;
-        for (int k = 0; k < 5; ++k) {
-            // Checked from the fewest opaque pixels to the most, so the last match wins.
-            char found = '?';
-            for (auto [cellX, name] : {std::pair{0, 'E'}, std::pair{31, 'H'}, std::pair{62, 'F'}}) {
-                bool same = true;
-                for (int y = 0; y < 35 && same; ++y)
-                    for (int x = 0; x < 31 && same; ++x) {
-                        // Only the cell's opaque pixels: the card form has its own backing.
-                        const Pixel want = sheet[size_t((row + y) * sw + cellX + x)];
-                        same = want.a != 255 ||
-                               px[size_t((gauge.y + y) * w + gauge.x + 31 * k + x)] == want;
-                    }
-                if (same) found = name;
-            }
-            out += found;
-        }
+        // Only the cells' opaque pixels count: the card form has its own backing.
+        for (int k = 0; k < 5; ++k)
+            out += SheetCellAt(px, w, gauge.x + 31 * k, gauge.y, sheet, row, 31, 35,
+                               {{0, 'E'}, {31, 'H'}, {62, 'F'}}, '?');
         gamelib::SetDrawTarget(gamelib::kBackBuffer);
         gamelib::ReleasePicture(screen);
         return out;

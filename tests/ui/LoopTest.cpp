@@ -166,7 +166,7 @@ TEST(UiLoop, AGameRunForgetsWhatTheRunBeforeItCached) {
     const int pic = gamelib::CreatePictureFromPixels(2, 2, std::vector<Pixel>(4, {1, 2, 3, 255}));
     ASSERT_TRUE(gamelib::SavePng(pic, folder + "/data/late.png"));
     gamelib::ReleasePicture(pic);
-    std::filesystem::copy_file(testsupport::RuntimeDir() + "/data/se/ok.wav",
+    std::filesystem::copy_file(testsupport::DemoDataPath("data/se/ok.wav"),
                                folder + "/data/late.wav",
                                std::filesystem::copy_options::overwrite_existing);
     runOnce();

@@ -31,11 +31,8 @@ std::string EnterDataFolder(const std::string& script) {
     static std::unique_ptr<testsupport::TempDir> dir;
     if (!dir) {
         dir = std::make_unique<testsupport::TempDir>();
-        const std::string data = testsupport::RuntimeDir() + "/data";
-        fs::create_directories(dir->file("data"));
         fs::create_directories(dir->file("user"));
-        for (const char* name : {"img", "se", "Koruri-Regular.ttf"})
-            fs::create_symlink(data + "/" + name, dir->file(std::string("data/") + name));
+        testsupport::LinkDemoData(dir->path(), {"data/img", "data/se", "data/Koruri-Regular.ttf"});
         EXPECT_EQ(0, chdir(dir->path().c_str()));
         EXPECT_TRUE(gamelib::AddPrivateFont("data/Koruri-Regular.ttf"));
     }
@@ -88,6 +85,25 @@ bool UiFixture::Playing(const std::string& file) {
 
 void UiFixture::StopAllEffects() {
     for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
+}
+
+char SheetCellAt(const std::vector<gamelib::Pixel>& drawing, int w, int x, int y, int sheet,
+                 int cellY, int cellW, int cellH, std::initializer_list<std::pair<int, char>> cells,
+                 char none) {
+    std::vector<gamelib::Pixel> px;
+    int sw = 0, sh = 0;
+    if (!gamelib::ReadPixels(sheet, &px, &sw, &sh)) return none;
+    char found = none;
+    for (auto [cellX, name] : cells) {
+        bool same = true;
+        for (int cy = 0; cy < cellH && same; ++cy)
+            for (int cx = 0; cx < cellW && same; ++cx) {
+                const gamelib::Pixel want = px[size_t((cellY + cy) * sw + cellX + cx)];
+                same = want.a != 255 || drawing[size_t((y + cy) * w + x + cx)] == want;
+            }
+        if (same) found = name;
+    }
+    return found;
 }
 
 std::vector<int> ButtonLayerFixture::TakeEvents() {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/AbsControlWindow.h"
@@ -53,6 +55,14 @@ class UiFixture : public ::testing::Test {
     static bool Playing(const std::string& file);
     static void StopAllEffects();
 };
+
+// Which cell of a picture sheet stands at (x, y) of a drawing w pixels wide: the sheet's cells
+// are cellW x cellH at (cellX, cellY), each named; a cell stands there when every opaque pixel
+// of it does. The last cell that matches wins, so list them from the fewest opaque pixels to
+// the most. none when no cell matches.
+char SheetCellAt(const std::vector<gamelib::Pixel>& drawing, int w, int x, int y, int sheet,
+                 int cellY, int cellW, int cellH, std::initializer_list<std::pair<int, char>> cells,
+                 char none);
 
 // Buttons owned by a bare control layer, stepped the way every layer steps them.
 class ButtonLayerFixture : public UiFixture {

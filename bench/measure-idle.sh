@@ -1,0 +1,100 @@
+#!/bin/bash
+# Measures what the real game costs while it waits for the player: idle CPU (share of one core)
+# and resident memory under Xvfb at 800x600 with dummy audio, at the first screen and at a text
+# box after one click, and the time to its first window. Beside it, as a peer, Debian's
+# onscripter showing a one-line script at a text box, when it is installed.
+#
+#   bench/measure-idle.sh [path/to/halvenne] [seconds measured per point, default 10]
+#
+# Needs Xvfb and xdotool (the Debian packages xvfb and xdotool); onscripter is optional. Prints
+# one line per point.
+set -euo pipefail
+
+GAME=${1:-build/bin/halvenne}
+SECONDS_MEASURED=${2:-10}
+DISPLAY_NUMBER=$((200 + $$ % 500))
+TICKS=$(getconf CLK_TCK)
+WORK=$(mktemp -d)
+PIDS=()
+
+cleanup() {
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "measure-idle: $tool is missing" >&2; exit 1; }
+done
+[ -x "$GAME" ] || { echo "measure-idle: no game at $GAME (build it first)" >&2; exit 1; }
+
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 500); do [ -S "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.01; done
+export DISPLAY=":$DISPLAY_NUMBER" SDL_AUDIODRIVER=dummy
+
+now() { date +%s.%N; }
+
+# Seconds from $1 (a start time) until process $2 has a visible window.
+wait_window() {
+    local start=$1 pid=$2
+    for _ in $(seq 1000); do
+        if xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+            echo "$(now) - $start" | bc
+            return
+        fi
+        sleep 0.005
+    done
+    echo "none"
+}
+
+# CPU time of a process and all its threads, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# "cpu% rss-MB" of process $1 over the measured seconds.
+measure() {
+    local pid=$1 before after
+    before=$(cpu_ticks "$pid")
+    sleep "$SECONDS_MEASURED"
+    after=$(cpu_ticks "$pid")
+    local rss
+    rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+    echo "$(echo "scale=1; ($after - $before) * 100 / $TICKS / $SECONDS_MEASURED" | bc)" \
+        "$(echo "scale=1; $rss / 1024" | bc)"
+}
+
+report() { printf '%-44s idle CPU %5s %%   resident %6s MB   first window %s s\n' "$1" $2 "$3"; }
+
+# ---- the game -------------------------------------------------------------------------
+HOME="$WORK/home" && mkdir -p "$HOME" && export HOME
+start=$(now)
+"$GAME" >"$WORK/game.log" 2>&1 &
+GAME_PID=$!
+PIDS+=($GAME_PID)
+first=$(wait_window "$start" "$GAME_PID")
+sleep 3
+report "the game at its first screen" "$(measure "$GAME_PID")" "$first"
+window=$(xdotool search --onlyvisible --pid "$GAME_PID" | head -1)
+xdotool mousemove --window "$window" 400 300 click --window "$window" 1
+sleep 5  # the text reveals itself, then waits for the player
+report "the game at a text box (after one click)" "$(measure "$GAME_PID")" "$first"
+kill "$GAME_PID"
+
+# ---- the peer -------------------------------------------------------------------------
+ONSCRIPTER=$(command -v onscripter || echo /usr/games/onscripter)
+FONT=$(fc-match -f '%{file}' sans 2>/dev/null || true)
+if [ -x "$ONSCRIPTER" ] && [ -n "$FONT" ]; then
+    mkdir -p "$WORK/ons"
+    ln -s "$FONT" "$WORK/ons/default.ttf"
+    printf ';mode800\r\n*define\r\ngame\r\n*start\r\n`A text box waiting for a click.@\r\nend\r\n' >"$WORK/ons/0.txt"
+    start=$(now)
+    "$ONSCRIPTER" --root "$WORK/ons" --window >"$WORK/ons.log" 2>&1 &
+    ONS_PID=$!
+    PIDS+=($ONS_PID)
+    first=$(wait_window "$start" "$ONS_PID")
+    sleep 3
+    report "onscripter with a one-line script, text box" "$(measure "$ONS_PID")" "$first"
+else
+    echo "onscripter is not installed: no peer measured (apt-get install onscripter)"
+fi

@@ -1,0 +1,62 @@
+// Guards for the draw state: each saves the part of the state it guards when it is made, may
+// change it, and puts back what it saved when it ends, on every road out of a scope.
+//
+// Drawing into an off-screen is the usual case: the target, blend and brightness the caller
+// had must hold again afterwards, whatever the drawing in between set.
+#pragma once
+
+#include "gamelib/Graphics.h"
+
+namespace gamelib {
+
+// Blend mode and level.
+class BlendGuard {
+  public:
+    BlendGuard() { GetBlend(&mode_, &level_); }
+    BlendGuard(int mode, int level) : BlendGuard() { SetBlend(mode, level); }
+    ~BlendGuard() { SetBlend(mode_, level_); }
+    BlendGuard(const BlendGuard&) = delete;
+    BlendGuard& operator=(const BlendGuard&) = delete;
+
+  private:
+    int mode_ = kBlendAlpha, level_ = 255;
+};
+
+// Brightness of the three colour channels.
+class BrightnessGuard {
+  public:
+    BrightnessGuard() { GetBrightness(&r_, &g_, &b_); }
+    BrightnessGuard(int r, int g, int b) : BrightnessGuard() { SetBrightness(r, g, b); }
+    ~BrightnessGuard() { SetBrightness(r_, g_, b_); }
+    BrightnessGuard(const BrightnessGuard&) = delete;
+    BrightnessGuard& operator=(const BrightnessGuard&) = delete;
+
+  private:
+    int r_ = 255, g_ = 255, b_ = 255;
+};
+
+// The draw target with its draw area (setting a target resets the area, so both are saved).
+// A target that was released while the guard lived cannot come back: drawing then goes to
+// the back buffer, as after releasing the current target.
+class DrawTargetGuard {
+  public:
+    DrawTargetGuard() : target_(GetDrawTarget()) { areaSet_ = GetDrawArea(&x1_, &y1_, &x2_, &y2_); }
+    // Like SetDrawTarget: an invalid handle leaves the target as it was.
+    explicit DrawTargetGuard(int target) : DrawTargetGuard() { SetDrawTarget(target); }
+    ~DrawTargetGuard() {
+        if (!SetDrawTarget(target_)) {
+            SetDrawTarget(kBackBuffer);
+            return;
+        }
+        if (areaSet_) SetDrawArea(x1_, y1_, x2_, y2_);
+    }
+    DrawTargetGuard(const DrawTargetGuard&) = delete;
+    DrawTargetGuard& operator=(const DrawTargetGuard&) = delete;
+
+  private:
+    int target_;
+    bool areaSet_ = false;
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+};
+
+}  // namespace gamelib

@@ -1,0 +1,52 @@
+// Internal to the library layer: what System.h asks of a backend (a window, or headless).
+//
+// System.h keeps what both share (the settings made before Start, quit signals, synthetic key
+// presses, random numbers); everything that differs between a real window and the headless
+// test backend goes through this interface, so System.cpp never asks which one it has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gamelib::detail {
+
+class SystemBackend {
+  public:
+    virtual ~SystemBackend() = default;
+
+    // Opens what the backend needs (window hidden). 0 or one of System.h's error codes.
+    virtual int Start(const std::u16string& title, int w, int h, bool windowed) = 0;
+    // Closes it again; safe when it never started. Puts the backend's controls back.
+    virtual void End() = 0;
+    virtual void Show() = 0;
+    // One round of message processing: waits out or advances the step as the backend
+    // paces, then takes pending events. false when the run is to end.
+    virtual bool Pump(int64_t interval) = 0;
+    // Shows the back buffer and paces the loop.
+    virtual void Present(int64_t interval) = 0;
+
+    // Settings changed after Start; a backend that has nothing to change ignores them.
+    virtual void ApplyTitle(const std::u16string& title) = 0;
+    virtual void ApplySize(int w, int h, bool windowed) = 0;
+    virtual void ApplyCursorVisible(bool visible) = 0;
+    // The cursor as the backend shows it; `requested` when it cannot tell.
+    virtual bool CursorVisible(bool requested) = 0;
+
+    virtual bool Minimized() = 0;
+    virtual bool Active() = 0;
+    virtual void DesktopSize(int* w, int* h) = 0;
+    virtual int GraphicsApiLevel() = 0;
+    // The message box itself; System.h has already written the text to stderr.
+    virtual void ShowErrorBox(const std::u16string& caption, const std::u16string& text) = 0;
+    // Monotonic microseconds, never 0.
+    virtual int64_t NowMicros() = 0;
+};
+
+// The two backends, living as long as the program.
+SystemBackend& TheWindowBackend();
+SystemBackend& TheHeadlessBackend();
+
+// Raises System.h's close request (the window's close button, or a test).
+void RaiseCloseRequest();
+
+}  // namespace gamelib::detail

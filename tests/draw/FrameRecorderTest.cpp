@@ -1,0 +1,213 @@
+// The recorded frame of the screen shown every frame: whatever a frame draws, and whatever
+// reads or changes pictures in the middle of it, the screen and the back buffer come out as
+// immediate drawing makes them, frame after frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "draw/DrawFixture.h"
+#include "gamelib/Graphics.h"
+
+namespace {
+
+using gamelib::Pixel;
+
+constexpr int kW = 160, kH = 120;
+
+class FrameRecorder : public DrawFixture {
+  protected:
+    void TearDown() override {
+        gamelib::SetBackBufferSize(800, 600);
+        DrawFixture::TearDown();
+    }
+
+    static std::vector<Pixel> Pixels(int handle) {
+        std::vector<Pixel> px;
+        gamelib::ReadPixels(handle, &px, nullptr, nullptr);
+        return px;
+    }
+
+    // A picture with detail and translucency, so that a misplaced or missing draw shows.
+    static int Picture(int w, int h, int seed) {
+        std::vector<Pixel> px(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int a = (x * 13 + y * 7 + seed) % 256;
+                px[size_t(y) * size_t(w) + size_t(x)] =
+                    Pixel{uint8_t(a * ((x + seed) % 5) / 4), uint8_t(a * (y % 3) / 2),
+                          uint8_t(a / 2), uint8_t(a)};
+            }
+        return gamelib::CreatePictureFromPixels(w, h, px);
+    }
+
+    // The back buffer a full stretch of the screen gives.
+    static std::vector<Pixel> Stretched(int screen, int w, int h) {
+        const int canvas = gamelib::CreateScreen(w, h, false);
+        gamelib::SetDrawTarget(canvas);
+        gamelib::DrawPictureStretch(0, 0, w, h, screen, false);
+        std::vector<Pixel> px = Pixels(canvas);
+        gamelib::ReleasePicture(canvas);
+        return px;
+    }
+};
+
+TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
+    const int big = Picture(kW, kH, 3), sprite = Picture(24, 16, 90);
+    const int canvas = gamelib::CreateScreen(30, 20, true);  // a picture the frames draw into
+    std::vector<uint8_t> mask(12 * 9);
+    for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i * 37 % 256);
+    std::map<int, std::vector<Pixel>> seen;  // what a frame read of its own screen
+
+    // What every frame has: a backdrop, a translucent sprite, a glyph mask and some shapes.
+    auto base = [&](int target) {
+        gamelib::SetDrawTarget(target);
+        gamelib::ClearDrawTarget();
+        gamelib::DrawPictureStretch(0, 0, kW, kH, big, false);
+        gamelib::DrawPicture(10, 10, sprite, true);
+        gamelib::DrawCoverage(20, 80, 12, 9, mask.data(), 12, gamelib::MakeColor(250, 240, 10));
+        gamelib::DrawBox(5, 60, 70, 75, gamelib::MakeColor(0, 90, 200), false);
+        gamelib::DrawCircle(120, 30, 12, gamelib::MakeColor(200, 0, 0), true);
+    };
+    struct Scenario {
+        const char* name;
+        std::function<void(int target, int step)> frame;
+    };
+    const Scenario scenarios[] = {
+        {"a marker that moves now and then",
+         [&](int target, int step) {
+             base(target);
+             gamelib::DrawPicture(100 + (step / 2) * 5, 90, sprite, true);
+         }},
+        {"blend level, mode and brightness that change",
+         [&](int target, int step) {
+             base(target);
+             gamelib::SetBlend(step % 3 == 2 ? gamelib::kBlendAdd : gamelib::kBlendAlpha,
+                               100 + 50 * (step % 2));
+             gamelib::SetBrightness(255, 128 + step, 255);
+             gamelib::DrawPicture(40, 40, sprite, true);
+             gamelib::SetBrightness(255, 255, 255);
+             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+         }},
+        {"draws that come and go",
+         [&](int target, int step) {
+             base(target);
+             for (int i = 0; i < step % 3; ++i)
+                 gamelib::DrawBox(90 + i * 20, 50, 105 + i * 20, 70,
+                                  gamelib::MakeColor(30 * i, 200, 0), true);
+         }},
+        {"a picture drawn into before the frame",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(canvas);
+             gamelib::ClearDrawTarget();
+             gamelib::DrawBox(0, 0, 30, 20, gamelib::MakeColor(0, 0, 60 * (step / 2)), true);
+             base(target);
+             gamelib::DrawPicture(60, 20, canvas, true);
+         }},
+        {"a picture changed in the middle of the frame after it was drawn",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(canvas);
+             gamelib::ClearDrawTarget();
+             gamelib::DrawCircle(15, 10, 8, gamelib::MakeColor(0, 255, 90), true);
+             base(target);
+             gamelib::DrawPicture(60, 20, canvas, true);
+             gamelib::SetDrawTarget(canvas);
+             gamelib::DrawBox(0, 0, 10 + step, 10, gamelib::MakeColor(255, 0, 0), true);
+             gamelib::SetDrawTarget(target);
+             gamelib::DrawPicture(100, 20, canvas, true);
+         }},
+        {"the screen read in the middle of the frame",
+         [&](int target, int step) {
+             base(target);
+             gamelib::ReadPixels(target, &seen[target], nullptr, nullptr);
+             gamelib::DrawPicture(step * 7, 100, sprite, true);
+         }},
+        {"a draw area that moves",
+         [&](int target, int step) {
+             base(target);
+             gamelib::SetDrawArea(20 + step * 3, 20, 90, 70);
+             gamelib::DrawPictureStretch(0, 0, kW, kH, sprite, true);
+             gamelib::ResetDrawArea();
+         }},
+        {"a picture changed only by a channel select in an area before the frame",
+         [&](int target, int step) {
+             // The sprite's colour with its green as alpha, in a strip that moves: the same
+             // pixels however often it is done, so only the strip's move changes the canvas.
+             gamelib::BlendSelectArea(canvas, sprite, canvas, step * 3, 2, step * 3 + 8, 14, 4, 5,
+                                      6, 5);
+             base(target);
+             gamelib::DrawPicture(60, 20, canvas, true);
+         }},
+        {"a channel select in an area in the middle of the frame",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(canvas);
+             gamelib::DrawBox(0, 0, 30, 20, gamelib::MakeColor(10, 200, 90), true);
+             base(target);
+             gamelib::DrawPicture(60, 20, canvas, true);
+             gamelib::BlendSelectArea(canvas, sprite, canvas, 4, step, 20, step + 5, 4, 5, 6, 7);
+             // The screen itself, read and written in place.
+             gamelib::BlendSelectArea(target, big, target, 10 + step, 30, 50, 60, 2, 1, 0, 3);
+             gamelib::SetDrawTarget(target);
+             gamelib::DrawPicture(100, 20, canvas, true);
+         }},
+        {"whole-pixel pictures across the screen's edges and a draw area",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(canvas);
+             gamelib::DrawPicture(step * 2 - 6, 3, sprite, false);
+             base(target);
+             gamelib::DrawPicture(60, 20, canvas, true);
+             gamelib::DrawPicture(-7 + step, kH - 9, sprite, true);
+             gamelib::DrawPicturePart(kW - 10 - step, -3, 2, 1, 20, 12, sprite, false, false);
+             gamelib::SetDrawArea(30, 25 + step, 70, 65);
+             gamelib::SetBlend(gamelib::kBlendAdd, 90 + 30 * (step % 3));
+             gamelib::SetBrightness(255, 200, 120);
+             gamelib::DrawPicture(step * 4 + 20, 30, sprite, step % 2 == 0);
+             gamelib::SetBrightness(255, 255, 255);
+             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+             gamelib::ResetDrawArea();
+         }},
+        {"translucent rings and circles with wide empty runs",
+         [&](int target, int step) {
+             base(target);
+             gamelib::SetBlend(step % 2 ? gamelib::kBlendAdd : gamelib::kBlendAlphaX4, 140);
+             gamelib::DrawCircle(80, 60, 20 + step * 6, gamelib::MakeColor(90, 30, 200), false, 48);
+             gamelib::DrawEllipse(80, 60, 50, 10 + step, gamelib::MakeColor(20, 200, 30), true);
+             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+         }},
+        {"turned and bent pictures",
+         [&](int target, int step) {
+             base(target);
+             gamelib::DrawPictureRotated(80, 60, 1.5, 0.3 * (step / 2), sprite, true);
+             gamelib::DrawPictureQuad(10, 10, 50, 15, 45, 50, 5, 40, sprite, true);
+             gamelib::DrawLine(0, 119, 159, step * 10, gamelib::MakeColor(255, 255, 255));
+         }},
+    };
+    for (int sampling : {gamelib::kSampleBilinear, gamelib::kSampleNearest}) {
+        for (auto [bw, bh] : {std::pair{kW, kH}, std::pair{200, 150}}) {
+            gamelib::SetBackBufferSize(bw, bh);
+            for (const Scenario& scenario : scenarios) {
+                gamelib::SetSampling(sampling);
+                const int shown = gamelib::CreateScreen(kW, kH, false);
+                const int reference = gamelib::CreateScreen(kW, kH, false);
+                for (int step = 0; step < 6; ++step) {
+                    SCOPED_TRACE(std::string(scenario.name) + ", frame " + std::to_string(step) +
+                                 ", back buffer " + std::to_string(bw) +
+                                 (sampling ? " bilinear" : " nearest"));
+                    scenario.frame(shown, step);
+                    gamelib::DrawScreenToBackBuffer(shown);
+                    scenario.frame(reference, step);
+                    ASSERT_TRUE(Pixels(shown) == Pixels(reference));
+                    ASSERT_TRUE(seen[shown] == seen[reference]);
+                    ASSERT_TRUE(Pixels(gamelib::kBackBuffer) == Stretched(reference, bw, bh));
+                }
+                gamelib::ReleasePicture(shown);
+                gamelib::ReleasePicture(reference);
+            }
+        }
+    }
+    for (int handle : {big, sprite, canvas}) gamelib::ReleasePicture(handle);
+}
+
+}  // namespace

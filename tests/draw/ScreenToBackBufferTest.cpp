@@ -1,0 +1,129 @@
+// The frame's stretch of the work screen onto the back buffer: redrawing only what changed
+// must give, frame after frame, exactly the back buffer a full stretch gives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "draw/DrawFixture.h"
+#include "gamelib/Compositor.h"
+#include "gamelib/Graphics.h"
+
+namespace {
+
+using gamelib::Pixel;
+
+class ScreenToBackBuffer : public DrawFixture {
+  protected:
+    void TearDown() override {
+        gamelib::SetBackBufferSize(800, 600);
+        DrawFixture::TearDown();
+    }
+
+    // A screen with detail everywhere, so that any misplaced sample shows.
+    static std::vector<Pixel> Pattern(int w, int h, int seed) {
+        std::vector<Pixel> px(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px[size_t(y) * size_t(w) + size_t(x)] = Pixel{
+                    uint8_t(x * 7 + seed), uint8_t(y * 5 + seed * 3), uint8_t((x ^ y) + seed), 255};
+        return px;
+    }
+
+    // The back buffer a full stretch of the screen gives, drawn into a screen of its size.
+    static std::vector<Pixel> FullStretch(int screen, int w, int h) {
+        const int canvas = gamelib::CreateScreen(w, h, false);
+        gamelib::SetDrawTarget(canvas);
+        gamelib::DrawPictureStretch(0, 0, w, h, screen, false);
+        std::vector<Pixel> px;
+        gamelib::ReadPixels(canvas, &px, nullptr, nullptr);
+        gamelib::SetDrawTarget(screen);
+        gamelib::ReleasePicture(canvas);
+        return px;
+    }
+
+    static std::vector<Pixel> BackBuffer() {
+        std::vector<Pixel> px;
+        gamelib::ReadPixels(gamelib::kBackBuffer, &px, nullptr, nullptr);
+        return px;
+    }
+
+    static std::vector<gamelib::detail::Rect> BackDamage() {
+        return gamelib::detail::FindImage(gamelib::kBackBuffer)->TakeDamage();
+    }
+};
+
+TEST_F(ScreenToBackBuffer, PartialRedrawsEqualAFullStretchInEverySizeAndSampling) {
+    constexpr int kW = 80, kH = 60;  // a small work screen keeps the sizes' ratios
+    const int picture = gamelib::CreatePictureFromPixels(kW, kH, Pattern(kW, kH, 9));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}},
+        {"nothing changed", [] {}},
+        {"one pixel",
+         [] { gamelib::DrawBox(40, 30, 41, 31, gamelib::MakeColor(255, 0, 0), true); }},
+        {"a pixel at a corner",
+         [] { gamelib::DrawBox(79, 59, 80, 60, gamelib::MakeColor(0, 255, 0), true); }},
+        {"two boxes far apart",
+         [] {
+             gamelib::DrawBox(2, 2, 9, 5, gamelib::MakeColor(0, 0, 255), true);
+             gamelib::DrawBox(60, 50, 75, 58, gamelib::MakeColor(9, 9, 9), true);
+         }},
+        {"the whole screen", [&] { gamelib::DrawPicture(0, 0, picture, false); }},
+        {"someone drew into the back buffer",
+         [] {
+             gamelib::SetDrawTarget(gamelib::kBackBuffer);
+             gamelib::DrawBox(0, 0, 30, 30, gamelib::MakeColor(1, 2, 3), true);
+         }},
+    };
+    for (int sampling : {gamelib::kSampleBilinear, gamelib::kSampleNearest}) {
+        for (auto [w, h] :
+             {std::pair{64, 48}, std::pair{80, 60}, std::pair{120, 90}, std::pair{97, 61}}) {
+            const int screen = gamelib::CreateScreen(kW, kH, false);
+            ASSERT_TRUE(gamelib::WritePixels(screen, Pattern(kW, kH, w)));
+            gamelib::SetBackBufferSize(w, h);
+            gamelib::SetSampling(sampling);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(std::string(step.what) + " at " + std::to_string(w) + "x" +
+                             std::to_string(h) + (sampling ? " bilinear" : " nearest"));
+                gamelib::SetDrawTarget(screen);
+                step.change();
+                gamelib::SetDrawTarget(screen);
+                gamelib::DrawScreenToBackBuffer(screen);
+                EXPECT_EQ(gamelib::GetDrawTarget(), screen);
+                ASSERT_TRUE(BackBuffer() == FullStretch(screen, w, h));
+            }
+            gamelib::ReleasePicture(screen);
+        }
+    }
+    gamelib::ReleasePicture(picture);
+}
+
+TEST_F(ScreenToBackBuffer, OnlyChangedPartsAreRecordedAsDamage) {
+    gamelib::SetBackBufferSize(1200, 900);
+    gamelib::SetSampling(gamelib::kSampleBilinear);
+    const int screen = gamelib::CreateScreen(800, 600, false);
+    gamelib::SetDrawTarget(screen);
+    gamelib::DrawScreenToBackBuffer(screen);
+    BackDamage();
+
+    // An unchanged screen: nothing drawn, nothing to show.
+    gamelib::DrawScreenToBackBuffer(screen);
+    EXPECT_TRUE(BackDamage().empty());
+
+    // One pixel at (500, 400): a few back-buffer pixels around (750, 600).
+    gamelib::DrawBox(500, 400, 501, 401, gamelib::MakeColor(255, 255, 255), true);
+    gamelib::DrawScreenToBackBuffer(screen);
+    const auto damage = BackDamage();
+    ASSERT_EQ(damage.size(), 1u);
+    const gamelib::detail::Rect r = damage[0];
+    EXPECT_TRUE(r.x0 <= 750 && r.x1 >= 752 && r.y0 <= 600 && r.y1 >= 602);
+    EXPECT_LE((r.x1 - r.x0) * (r.y1 - r.y0), 64);
+    gamelib::ReleasePicture(screen);
+}
+
+}  // namespace
