@@ -113,6 +113,9 @@ NextScene Scene名前入力::Update() {
     if (state == kLeave) {
         // Making the next scene is long work: its time is not caught up.
         NoCatchUpCounter = 1;
+        // A button pressed again during the fade-out would keep the button lock into the next
+        // scene, whose buttons would never answer.
+        RearmButtons();
         return Leave();
     }
     if (!questionOpen) {
