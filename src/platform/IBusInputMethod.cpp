@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "gamelib/Input.h"
+#include "gamelib/System.h"
 
 namespace halvenne::platform {
 namespace {
@@ -279,6 +280,14 @@ bool IBusInputMethod::ProcessKey(uint32_t keysym, uint32_t keycode, uint32_t mod
 
 void IBusInputMethod::Update() {
     if (context_) Pump();
+    // The library keeps an input context of its own that takes the focus whenever the window
+    // gets it; while the field types, the focus comes back to the game's context.
+    const bool windowActive = gamelib::IsActive();
+    if (active_ && context_ && windowActive && !windowActive_) {
+        ibus_input_context_focus_in(Context(context_));
+        Pump();
+    }
+    windowActive_ = windowActive;
     if (!active_) return;
     gamelib::TextKeyEvent key;
     while (gamelib::TakeTextKeyEvent(&key)) {

@@ -56,6 +56,7 @@ class IBusInputMethod : public InputMethodSource {
     void* bus_ = nullptr;      // IBusBus*
     void* context_ = nullptr;  // IBusInputContext*
     bool active_ = false;
+    bool windowActive_ = false;
     Composition composition_;
     std::u16string committed_;
     std::vector<EditKeyPress> editKeys_;
