@@ -300,15 +300,11 @@ void IBusInputMethod::Update() {
 }
 
 std::u16string IBusInputMethod::TakeCommitted() {
-    std::u16string text;
-    text.swap(committed_);
-    return text;
+    return TakeAll(committed_);
 }
 
 std::vector<EditKeyPress> IBusInputMethod::TakeEditKeys() {
-    std::vector<EditKeyPress> keys;
-    keys.swap(editKeys_);
-    return keys;
+    return TakeAll(editKeys_);
 }
 
 void IBusInputMethod::Navigate(NavigateKey key, int count) {

@@ -67,11 +67,7 @@ class LibraryInputMethod : public InputMethodSource {
     }
     const Composition& GetComposition() const override { return composition_; }
     std::u16string TakeCommitted() override { return gamelib::TakeCommittedText(); }
-    std::vector<EditKeyPress> TakeEditKeys() override {
-        std::vector<EditKeyPress> keys;
-        keys.swap(editKeys_);
-        return keys;
-    }
+    std::vector<EditKeyPress> TakeEditKeys() override { return TakeAll(editKeys_); }
     // The library's input method shows its own list; there is nothing to move from here.
     void Navigate(NavigateKey, int) override {}
     void SetCaretRect(int x, int y, int w, int h) override {

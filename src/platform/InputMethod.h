@@ -71,6 +71,14 @@ class InputMethodSource {
     virtual void SetCaretRect(int x, int y, int w, int h) = 0;
 };
 
+// What a source has gathered, handed over and forgotten.
+template <typename Held>
+Held TakeAll(Held& held) {
+    Held taken;
+    taken.swap(held);
+    return taken;
+}
+
 // The desktop's input method for the game's window: IBus when its service answers, else the
 // library's own. The windowless (headless) library gets the library's own, so tests never
 // reach a desktop service.

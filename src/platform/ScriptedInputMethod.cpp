@@ -13,15 +13,11 @@ void ScriptedInputMethod::SetActive(bool active) {
 }
 
 std::u16string ScriptedInputMethod::TakeCommitted() {
-    std::u16string text;
-    text.swap(committed_);
-    return text;
+    return TakeAll(committed_);
 }
 
 std::vector<EditKeyPress> ScriptedInputMethod::TakeEditKeys() {
-    std::vector<EditKeyPress> keys;
-    keys.swap(editKeys_);
-    return keys;
+    return TakeAll(editKeys_);
 }
 
 void ScriptedInputMethod::Navigate(NavigateKey key, int count) {

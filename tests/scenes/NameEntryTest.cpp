@@ -14,6 +14,7 @@
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/Utf.h"
 #include "platform/ScriptedInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "support/Screenshot.h"
@@ -97,33 +98,9 @@ bool Play(FrontDoorRun& run, const std::vector<Step>& steps, const std::function
 
 using platform::Composition;
 
-// For messages: a name as UTF-8 (pairs are kept together, lone halves shown as "?").
+// For messages: a name as UTF-8.
 std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = '?';
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return gamelib::detail::Utf16ToUtf8(text);
 }
 using platform::EditKey;
 using platform::NavigateKey;
