@@ -22,8 +22,6 @@ namespace {
 constexpr FontId kTextFont = 2;
 constexpr FontId kCaptionFont = 3;
 constexpr FontId kListFont = 4;
-constexpr int kX = Obj名前入力ボタン::kX;
-constexpr int kY = Obj名前入力ボタン::kY;
 constexpr int kBlinkStep = 4;
 constexpr int kBlinkEnd = 90;
 // More presses than this never reach the target (a row past the last candidate).

@@ -29,9 +29,7 @@ namespace {
 
 using platform::ScriptedInputMethod;
 
-constexpr int kOkX = 400, kOkY = 356;      // ＯＫ
-constexpr int kBackX = 400, kBackY = 409;  // 戻る
-constexpr int kFieldX = 300, kFieldY = 260;
+constexpr int kOkX = 400, kOkY = 356;  // ＯＫ
 constexpr int kPageForwardX = 510, kPageBackX = 290, kPageButtonY = 477;
 // Where the mouse rests on no control: a field starts typing only while no other control is
 // under the mouse.
