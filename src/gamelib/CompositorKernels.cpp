@@ -392,6 +392,21 @@ void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride,
     }
 }
 
+void FillRow(Pixel* dst, size_t n, Pixel value) {
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    if (word == 0) {  // transparent black: all zero bytes
+        std::memset(static_cast<void*>(dst), 0, n * sizeof(Pixel));
+        return;
+    }
+    size_t i = 0;
+#if HALVENNE_SSE2
+    const __m128i four = _mm_set1_epi32(int(word));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four);
+#endif
+    for (; i < n; ++i) dst[i] = value;
+}
+
 void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
     BlendRect(dst, 0, src, 0, n, 1, p, trans);
 }

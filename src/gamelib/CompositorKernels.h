@@ -41,6 +41,9 @@ void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool tr
 void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride, int n, int h,
                const BlendParams& p, bool trans);
 
+// Sets n pixels to one value, a vector at a time: every frame starts with a clear.
+void FillRow(Pixel* dst, size_t n, Pixel value);
+
 // The same for one pixel; the reference the row kernel must agree with.
 void BlendPixel(Pixel* dst, Pixel src, const BlendParams& p, bool trans);
 

@@ -46,7 +46,7 @@ void ExecuteClear(Image& dst, const Rect& only) {
                  std::min(only.y1, dst.h)};
     if (c.Empty()) return;
     const Pixel clear{0, 0, 0, uint8_t(dst.withAlpha ? 0 : 255)};
-    for (int y = c.y0; y < c.y1; ++y) std::fill(dst.Row(y) + c.x0, dst.Row(y) + c.x1, clear);
+    for (int y = c.y0; y < c.y1; ++y) FillRow(dst.Row(y) + c.x0, size_t(c.x1 - c.x0), clear);
     dst.Touch(c);
 }
 

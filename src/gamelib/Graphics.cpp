@@ -355,24 +355,8 @@ void ClearDrawTarget() {
     // The screen shown every frame starts recording its frame here instead.
     if (RecordClear(*img)) return;
     SettleBefore(img.get());
-    // Every frame starts with a clear, so it is done a word or a vector at a time: transparent
-    // black is all zero bytes, opaque black one word repeated.
     img->TouchAll();
-    Pixel* px = img->px.data();
-    const size_t n = img->px.size();
-    if (img->withAlpha) {
-        std::memset(static_cast<void*>(px), 0, n * sizeof(Pixel));
-        return;
-    }
-    const Pixel black{0, 0, 0, 255};
-    size_t i = 0;
-#if defined(__SSE2__)
-    int word;
-    std::memcpy(&word, &black, sizeof word);
-    const __m128i four = _mm_set1_epi32(word);
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), four);
-#endif
-    for (; i < n; ++i) px[i] = black;
+    FillRow(img->px.data(), img->px.size(), Pixel{0, 0, 0, uint8_t(img->withAlpha ? 0 : 255)});
 }
 
 }  // namespace gamelib

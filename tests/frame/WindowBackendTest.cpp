@@ -185,11 +185,7 @@ TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
 }
 
 TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedWithoutADisplay) {
-    EXPECT_EQ(testsupport::RunInChild([] {
-                  setenv("SDL_VIDEODRIVER", "dummy", 1);
-                  return CheckPresents();
-              }),
-              "");
+    EXPECT_EQ(testsupport::RunInChildWithoutADisplay(CheckPresents), "");
 }
 
 TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedOnAnXDisplay) {

@@ -172,11 +172,7 @@ TEST(RecordedFrontDoor, EveryFrameEqualsTheWholeFrameDrawnAtOnce) {
 }
 
 TEST(RecordedFrontDoor, TheWindowShowsEveryFrameWithoutADisplay) {
-    EXPECT_EQ(testsupport::RunInChild([] {
-                  setenv("SDL_VIDEODRIVER", "dummy", 1);
-                  return CheckPlaysInAWindow();
-              }),
-              "");
+    EXPECT_EQ(testsupport::RunInChildWithoutADisplay(CheckPlaysInAWindow), "");
 }
 
 TEST(RecordedFrontDoor, TheWindowShowsEveryFrameOnAnXDisplay) {

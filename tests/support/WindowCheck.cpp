@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -29,6 +30,13 @@ std::string RunInChild(const std::function<std::string()>& check) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         problems += "child ended with status " + std::to_string(status) + "\n";
     return problems;
+}
+
+std::string RunInChildWithoutADisplay(const std::function<std::string()>& check) {
+    return RunInChild([&check] {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        return check();
+    });
 }
 
 std::vector<gamelib::Pixel> ExpectedWindowPixels(int work, int modeW, int modeH, int fbW, int fbH) {

@@ -14,6 +14,8 @@ namespace testsupport {
 // X11 driver keeps until the process ends) stays out of the test program. Returns what check
 // reported (empty when all held), or why the child failed.
 std::string RunInChild(const std::function<std::string()>& check);
+// The same with SDL's dummy video driver: a window whose framebuffer is memory, no display.
+std::string RunInChildWithoutADisplay(const std::function<std::string()>& check);
 
 // The work screen as the window must show it: stretched to the mode's size by the compositor,
 // then letterboxed into a framebuffer of fbW x fbH (bilinear) where that has another size.
