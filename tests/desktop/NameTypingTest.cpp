@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,10 +21,14 @@
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
+#include "gamelib/Utf.h"
+#include "frame/TextInputState.h"
+#include "platform/IBusInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
+#include "support/PrivateIBus.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
 #include "ui/ProcessWindowUserClose.h"
@@ -34,15 +39,13 @@ namespace {
 constexpr int kGiveUpSeconds = 60;
 
 std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) out += c < 0x80 ? char(c) : '?';
-    return out;
+    return gamelib::detail::Utf16ToUtf8(text);
 }
 
 // Runs the game from name entry in a window, the tutorial already seen; writes to the pipe
 // what the name field holds whenever it changes, then the hero's name the date starts with
 // after "date:". Returns the exit status.
-int RunGame(const std::string& folder, int out) {
+int RunGame(const std::string& folder, int out, const std::function<bool()>& setup = nullptr) {
     if (chdir(folder.c_str()) != 0) return 2;
     gamelib::SetBackend(gamelib::Backend::Window);
     if (!gamelib::AddPrivateFont(testsupport::RuntimeDir() + "/data/Koruri-Regular.ttf")) return 3;
@@ -50,10 +53,12 @@ int RunGame(const std::string& folder, int out) {
     MainLoopGame game;
     if (!game.Init()) return 4;
     g_systemData->tutorialSeen = true;
+    if (setup && !setup()) return 8;
     game.SetScene(std::make_unique<Scene名前入力>(ParticleBackdrop()));
     game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
-    std::u16string shown;
+    std::u16string shown, shownComposition;
     int shownState = -1;
+    int shownCandidate = -1;
     const auto started = std::chrono::steady_clock::now();
     gamelib::AddUpdateStepHook([&] {
         auto say = [&](const std::string& line) {
@@ -63,6 +68,14 @@ int RunGame(const std::string& folder, int out) {
         if (auto* names = dynamic_cast<Scene名前入力*>(game.scene())) {
             const std::u16string now = names->heroField.editor.Text();
             if (now != shown) say("field:" + Utf8(shown = now));
+            const std::u16string composing = names->heroField.ime.text;
+            if (composing != shownComposition)
+                say("composing:" + Utf8(shownComposition = composing));
+            const int selected = names->heroField.ime.selectedCandidate;
+            if (selected != shownCandidate && selected >= 0 &&
+                selected < int(names->heroField.ime.candidates.size()))
+                say("candidate:" +
+                    Utf8(names->heroField.ime.candidates[size_t(shownCandidate = selected)]));
             if (names->state != shownState)
                 say("state:" + std::to_string(shownState = names->state));
         }
@@ -113,41 +126,66 @@ std::string WaitFor(int fd, const std::string& prefix, int seconds, std::string*
     return std::string();
 }
 
+// The demo data in a folder of its own and the game running there in a child process, which
+// ends with the object.
+struct GameInWindow {
+    ~GameInWindow() {
+        if (fds[0] >= 0) close(fds[0]);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // false (with a failure) when the folder or the process could not be made.
+    bool Start(const std::function<bool()>& setup = nullptr) {
+        testsupport::WriteFile(dir.file("user/.keep"), "");
+        std::filesystem::create_directories(dir.file("data"));
+        for (const char* sub : {"data/img", "data/se", "data/bgm", "data/script.dat", "license"}) {
+            const std::string target = testsupport::RuntimeDir() + "/" + sub;
+            if (!testsupport::FileExists(target)) {
+                ADD_FAILURE() << "the demo data lacks " << sub;
+                return false;
+            }
+            if (symlink(target.c_str(), dir.file(sub).c_str()) != 0) return false;
+        }
+        if (pipe(fds) != 0) return false;
+        pid = fork();
+        if (pid < 0) return false;
+        if (pid == 0) {
+            close(fds[0]);
+            _exit(RunGame(dir.path(), fds[1], setup));
+        }
+        close(fds[1]);
+        return true;
+    }
+    testsupport::TempDir dir;
+    int fds[2] = {-1, -1};
+    pid_t pid = -1;
+    std::string pending;
+};
+
+// The game's window: its id, with the pointer resting where no control is and the keyboard
+// focus given by the test (there is no window manager).
+std::string FocusWindow() {
+    std::string window;
+    if (!Xdotool("search --sync --onlyvisible --name Halvenne", &window)) return std::string();
+    window = window.substr(0, window.find('\n'));
+    EXPECT_TRUE(Xdotool("mousemove --window " + window + " 700 580"));
+    EXPECT_TRUE(Xdotool("windowfocus --sync " + window));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return window;
+}
+
 TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     ASSERT_TRUE(testsupport::FileExists("/usr/bin/xdotool"))
         << "xdotool is missing (tools/install-deps.sh installs it)";
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
-    testsupport::TempDir dir;
-    testsupport::WriteFile(dir.file("user/.keep"), "");
-    std::filesystem::create_directories(dir.file("data"));
-    for (const char* sub : {"data/img", "data/se", "data/bgm", "data/script.dat", "license"}) {
-        const std::string target = testsupport::RuntimeDir() + "/" + sub;
-        ASSERT_TRUE(testsupport::FileExists(target)) << "the demo data lacks " << sub;
-        ASSERT_EQ(0, symlink(target.c_str(), dir.file(sub).c_str())) << sub;
-    }
-
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t game = fork();
-    ASSERT_GE(game, 0);
-    if (game == 0) {
-        close(fds[0]);
-        _exit(RunGame(dir.path(), fds[1]));
-    }
-    close(fds[1]);
-    std::string pending;
-
-    // The field types as soon as the screen has faded in: it shows the default name.
-    EXPECT_EQ(WaitFor(fds[0], "field:", 30, &pending), "???");
-    std::string window;
-    ASSERT_TRUE(Xdotool("search --sync --onlyvisible --name Halvenne", &window));
-    window = window.substr(0, window.find('\n'));
-    // The pointer rests where no control is; with no window manager, the window gets the
-    // keyboard focus from the test.
-    EXPECT_TRUE(Xdotool("mousemove --window " + window + " 700 580"));
-    EXPECT_TRUE(Xdotool("windowfocus --sync " + window));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    GameInWindow game;
+    ASSERT_TRUE(game.Start());
+    int* fds = game.fds;
+    std::string& pending = game.pending;
+    ASSERT_FALSE(FocusWindow().empty());
     // Select everything and type over it.
     EXPECT_TRUE(Xdotool("key --delay 60 ctrl+a"));
     EXPECT_TRUE(Xdotool("type --delay 60 Taro"));
@@ -162,11 +200,54 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_TRUE(Xdotool("key --delay 100 Return"));
     EXPECT_EQ(WaitFor(fds[0], "date:", 20, &pending), "Taro") << transcript;
+}
 
-    close(fds[0]);
-    kill(game, SIGKILL);
-    int status = 0;
-    waitpid(game, &status, 0);
+}  // namespace
+}  // namespace halvenne
+
+namespace halvenne {
+namespace {
+
+TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
+    ASSERT_TRUE(testsupport::FileExists("/usr/bin/xdotool"))
+        << "xdotool is missing (tools/install-deps.sh installs it)";
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    // After the display: the daemon's address is filed under the display's number.
+    testsupport::PrivateIBus ibus;
+    ASSERT_TRUE(ibus.started()) << ibus.problem();
+    GameInWindow game;
+    ASSERT_TRUE(game.Start([] {
+        // The desktop's settings would pick Anthy in its hiragana mode; the test does.
+        std::unique_ptr<platform::IBusInputMethod> source = testsupport::ConnectIBus();
+        if (!source) return false;
+        source->SetActive(true);
+        if (!source->SetEngine("anthy")) return false;
+        source->ActivateProperty("InputMode.Hiragana");
+        source->SetActive(false);
+        g_textInputState->source = std::move(source);
+        return true;
+    }));
+    EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
+    ASSERT_FALSE(FocusWindow().empty());
+    EXPECT_TRUE(Xdotool("key --delay 60 ctrl+a"));
+    EXPECT_TRUE(Xdotool("type --delay 80 tarou"));
+    std::string composing;
+    for (int i = 0; i < 8 && composing != "たろう"; ++i)
+        composing = WaitFor(game.fds[0], "composing:", 10, &game.pending);
+    EXPECT_EQ(composing, "たろう") << transcript;
+    // Space converts, a second Space opens the list; Down moves its selection one row and
+    // Return commits the selected candidate into the field, replacing the selected name.
+    EXPECT_TRUE(Xdotool("key --delay 150 space space Down"));
+    // The last candidate selected, once the game has gone quiet.
+    std::string candidate, seen;
+    while (!(seen = WaitFor(game.fds[0], "candidate:", 2, &game.pending)).empty()) candidate = seen;
+    ASSERT_FALSE(candidate.empty()) << transcript;
+    EXPECT_TRUE(Xdotool("key Return"));
+    std::string field;
+    for (int i = 0; i < 4 && field != candidate; ++i)
+        field = WaitFor(game.fds[0], "field:", 5, &game.pending);
+    EXPECT_EQ(field, candidate) << transcript;
 }
 
 }  // namespace
