@@ -323,8 +323,12 @@ void Obj名前入力ボタン::HandleMouse() {
             thumbY += mouse.y - lastMouseY;
             lastMouseY = mouse.y;
         } else if (!imeOpen && dragAnchor >= 0) {
+            // The selection follows the drag even where the caret already stood (a drag from
+            // the start to a caret at the end selects everything).
             const int at = BoundaryAt(mouse.x);
-            if (at != editor.Cursor()) {
+            int a = 0, b = 0;
+            editor.GetSelection(&a, &b);
+            if (at != editor.Cursor() || a != dragAnchor || b != at) {
                 editor.SetCursor(at);
                 editor.SetSelection(dragAnchor, at);
             }

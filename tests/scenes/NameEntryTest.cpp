@@ -464,6 +464,44 @@ TEST(NameEntry, WaysBackKeepTheNames) {
     }
 }
 
+TEST(NameEntry, TheMouseSelectsTextAndAHeldButtonKeepsTyping) {
+    NameEntry n;
+    const int y = Obj名前入力ボタン::kY + 70;
+    int selStart = 0, selEnd = 0, caret = -1;
+    bool typingWhileHeld = false, typingAfterRelease = true;
+    const std::vector<Step> steps = {
+        {"press before the name", Typing(n),
+         [=] { gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 190, y, true); }},
+        {"drag past its end", kNext, [=] { gamelib::headless::InjectMouseMove(600, y); }},
+        {"read the selection", kNext, nullptr},
+        {"held over ＯＫ", kNext,
+         [&] {
+             Obj名前入力ボタン& field = n.scene()->heroField;
+             selStart = field.selectionStart;
+             selEnd = field.selectionEnd;
+             caret = field.caret;
+             gamelib::headless::InjectMouseMove(kOkX, kOkY);
+         }},
+        {"still held", kNext, nullptr},
+        {"release", kNext,
+         [&] {
+             typingWhileHeld = g_textInputState->typingActive == 1;
+             gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, kOkX, kOkY, false);
+         }},
+        {"after", kNext, nullptr},
+    };
+    EXPECT_TRUE(Play(n.run, steps, [&] {
+        typingAfterRelease = g_textInputState->typingActive == 1;
+        return true;
+    }));
+    EXPECT_EQ(selStart, 0);
+    EXPECT_EQ(selEnd, 3);
+    EXPECT_EQ(caret, 3);
+    EXPECT_TRUE(typingWhileHeld);
+    // Released over ＯＫ, which the mouse now holds: typing ends, the text as it was.
+    EXPECT_FALSE(typingAfterRelease);
+}
+
 // Name entry confirmed with the default names; the tutorial (or the date) follows.
 std::vector<Step> ConfirmDefaults(NameEntry& n) {
     return {
