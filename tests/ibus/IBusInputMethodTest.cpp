@@ -68,7 +68,8 @@ TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEd
     source->Update();
     Key(' ', 57);
     ASSERT_TRUE(UpdateUntil(*source, [&] {
-        return source->GetComposition().candidates.size() > 1;
+        const Composition& now = source->GetComposition();
+        return now.candidates.size() > 1 && now.selectedClause >= 0;
     })) << "no candidates after converting";
     const Composition& c = source->GetComposition();
     ASSERT_FALSE(c.clauses.empty());
@@ -94,12 +95,12 @@ TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEd
         UpdateUntil(*source, [&] { return source->GetComposition().selectedCandidate == target; }));
     source->Navigate(NavigateKey::Enter, 1);
     std::u16string committed;
+    // The commit and the end of the composition are two signals, which may come apart.
     ASSERT_TRUE(UpdateUntil(*source, [&] {
         committed += source->TakeCommitted();
-        return !committed.empty();
+        return !committed.empty() && !source->IsComposing();
     }));
     EXPECT_EQ(committed, u"太郎");
-    EXPECT_FALSE(source->IsComposing());
     LineEditor editor(10);
     editor.Insert(committed);
     EXPECT_EQ(editor.Text(), u"太郎");
