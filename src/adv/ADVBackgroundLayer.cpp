@@ -95,7 +95,7 @@ void ADVBackgroundLayer::Update(ADVEngine& engine) {
     if (parts[currentIndex]) parts[currentIndex]->Update();
 }
 
-void ADVBackgroundLayer::Draw() {
+void ADVBackgroundLayer::Draw() const {
     if (parts[1 - currentIndex]) parts[1 - currentIndex]->Draw();
     if (parts[currentIndex]) parts[currentIndex]->Draw();
 }

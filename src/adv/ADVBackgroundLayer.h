@@ -17,7 +17,7 @@ class ADVBackgroundLayer {
     // Once per pass of the scene, in its order of presentation parts.
     void Update(ADVEngine& engine);
     // The previous background, then the newest over it.
-    void Draw();
+    void Draw() const;
 
     // Seconds a transition type lasts when the script gives none.
     static float DefaultSeconds(int type);

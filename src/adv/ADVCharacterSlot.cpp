@@ -135,7 +135,7 @@ std::unique_ptr<PartsADVCharacter> ADVCharacterSlot::MakePart(PartKind kind, flo
     return nullptr;
 }
 
-void ADVCharacterSlot::Draw() {
+void ADVCharacterSlot::Draw() const {
     if (picture == 0) return;
     DrawTransitions([this] { DrawScaled(picture, x, pictureWidth, pictureHeight); });
 }

@@ -25,7 +25,7 @@ class ADVCharacterSlot : public ADVStandingTransitions<PartsADVCharacter> {
     void Update(ADVEngine& engine);
     // Nothing while empty; the picture (or static silhouette) when shown; the running
     // transition over it.
-    void Draw();
+    void Draw() const;
     // The shared scale goes back to 1 when it is this slot's picture that set it.
     void ResetScale();
     // One scale for every character and the girlfriend: the smallest that fits each shown

@@ -88,7 +88,7 @@ std::unique_ptr<PartsADV彼女立ち絵> ADVGirlfriendLayer::MakePart(PartKind k
     return nullptr;
 }
 
-void ADVGirlfriendLayer::Draw() {
+void ADVGirlfriendLayer::Draw() const {
     DrawTransitions([this] { PartsADV彼女立ち絵::DrawBodyAndFace(body, expression, face); });
 }
 

@@ -21,7 +21,7 @@ class ADVGirlfriendLayer : public ADVStandingTransitions<PartsADV彼女立ち絵
     // Once per pass of the scene, after the character slots.
     void Update(ADVEngine& engine);
     // The picture or static silhouette when shown, then the running transition over it.
-    void Draw();
+    void Draw() const;
     // RestoreGraphics renders the screens of the running parts again: call it after a graphics
     // reset once her pictures are drawn again.
 

@@ -107,7 +107,7 @@ class ADVStandingTransitions {
 
     // When shown, the static silhouette or else drawPlain; then the running transition over it.
     template <class DrawPlain>
-    void DrawTransitions(DrawPlain drawPlain) {
+    void DrawTransitions(DrawPlain drawPlain) const {
         if (shown) {
             if (silhouettePart) {
                 silhouettePart->Draw();

@@ -3,6 +3,7 @@
 
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/System.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne {
@@ -10,8 +11,8 @@ namespace halvenne {
 namespace {
 
 float CurrentFps() {
-    const float fps = g_systemData ? g_systemData->fps : 30.0f;
-    return fps > 0.0f ? fps : 30.0f;
+    const float fps = g_systemData ? g_systemData->fps : gamelib::kUpdatesPerSecond;
+    return fps > 0.0f ? fps : gamelib::kUpdatesPerSecond;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The timer of the script's Wait and Tempo commands.
 #pragma once
 
+#include "gamelib/System.h"
+
 namespace halvenne {
 
 class ADVEngine;
@@ -14,7 +16,7 @@ class ADVWaitTimer {
 
     float targetFrames = 0.0f;
     float elapsedFrames = 0.0f;
-    float fpsAtStart = 30.0f;
+    float fpsAtStart = gamelib::kUpdatesPerSecond;
 };
 
 }  // namespace halvenne

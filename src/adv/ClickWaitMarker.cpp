@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "adv/DegreeSine.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
@@ -38,8 +39,7 @@ void ClickWaitMarker::Update() {
 void ClickWaitMarker::Draw(bool heroineStyle) const {
     const uint32_t color =
         heroineStyle ? gamelib::MakeColor(255, 194, 224) : gamelib::MakeColor(192, 220, 255);
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BlendGuard blend;
     auto ring = [&](int i) {
         gamelib::SetBlend(gamelib::kBlendAlpha,
                           static_cast<int>(DegreeSine(std::clamp(ringAngle[i], 80, 180)) * 255.0f));
@@ -48,7 +48,6 @@ void ClickWaitMarker::Draw(bool heroineStyle) const {
     };
     if (twoRings) ring(1 - currentRing);
     ring(currentRing);
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

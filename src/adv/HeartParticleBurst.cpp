@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 
@@ -61,13 +62,11 @@ void HeartParticleBurst::Move() {
 
 void HeartParticleBurst::Draw() const {
     if (!active) return;
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BlendGuard blend;
     for (const Particle& p : particles) {
         gamelib::SetBlend(gamelib::kBlendAdd, int(p.alpha));
         gamelib::DrawPictureRotated(p.x, p.y, 1.0, p.spin, picture, true);
     }
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

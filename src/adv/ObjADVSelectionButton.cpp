@@ -14,6 +14,7 @@
 #include "gamelib/Graphics.h"
 #include "script/ADVEngine.h"
 #include "ui/ButtonFace.h"
+#include "ui/MenuEvent.h"
 #include "ui/OffscreenPainter.h"
 
 namespace halvenne {
@@ -39,7 +40,7 @@ bool RouteBit(int n) {
 
 ObjADVSelectionButton::ObjADVSelectionButton(int id, int x, int y, AbsControlWindow* owner,
                                              HeartParticleBurst* burst)
-    : AbsObjButton(id, x, y, x + kWidth, y + kHeight, 0, owner), burst(burst) {
+    : AbsObjButton(id, x, y, x + kWidth, y + kHeight, kEventDecided, owner), burst(burst) {
     moveSound = GetCachedSound("data/se/move.wav");
     okSound = GetCachedSound("data/se/ok.wav");
     costBoxImage = GetCachedImage("data/img/costbox.png");

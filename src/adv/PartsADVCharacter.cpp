@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "adv/ADVCharacterSlot.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -15,7 +17,7 @@ void PartsADVCharacter::Update() {
     finished = true;
 }
 
-void PartsADVCharacter::Draw() {
+void PartsADVCharacter::Draw() const {
     ADVCharacterSlot::DrawScaled(picture, x, pictureWidth, pictureHeight);
 }
 
@@ -39,7 +41,7 @@ float TransitionSeconds(float seconds) {
 }
 
 bool StepFadeLevel(float& alpha, float seconds, bool fadingIn, float top) {
-    const float step = top / (seconds * 30.0f);
+    const float step = top / (seconds * gamelib::kUpdatesPerSecond);
     if (fadingIn) {
         alpha += step;
         return alpha >= top;
@@ -53,27 +55,20 @@ int FadeLevel(float alpha, int top) {
 }
 
 void DrawAtBlendLevel(int level, const std::function<void()>& draw) {
-    int mode = 0, oldLevel = 0;
-    gamelib::GetBlend(&mode, &oldLevel);
-    gamelib::SetBlend(gamelib::kBlendAlpha, level);
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, level);
     draw();
-    gamelib::SetBlend(mode, oldLevel);
 }
 
 void RenderIntoScreen(int screen, bool black, const std::function<void()>& draw) {
     if (screen == -1) return;
-    const int target = gamelib::GetDrawTarget();
+    gamelib::DrawTargetGuard target;
     if (!gamelib::SetDrawTarget(screen)) return;
-    int r = 0, g = 0, b = 0, mode = 0, level = 0;
-    gamelib::GetBrightness(&r, &g, &b);
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BrightnessGuard brightness;
+    gamelib::BlendGuard blend;
     gamelib::ClearDrawTarget();
     if (black) gamelib::SetBrightness(0, 0, 0);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     draw();
-    gamelib::SetBlend(mode, level);
-    gamelib::SetBrightness(r, g, b);
-    gamelib::SetDrawTarget(target);
 }
 
 }  // namespace halvenne

@@ -19,7 +19,7 @@ class PartsADVCharacter {
 
     // One update. The plain picture is finished on its first one.
     virtual void Update();
-    virtual void Draw();
+    virtual void Draw() const;
     void SetFinished(bool value) { finished = value; }
     // Draws again whatever screen the part keeps (after a graphics reset).
     virtual void RestoreGraphics() {}

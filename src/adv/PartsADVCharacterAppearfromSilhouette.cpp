@@ -24,7 +24,7 @@ void PartsADVCharacterAppearfromSilhouette::Update() {
     if (StepFadeLevel(alpha, seconds, true, 255.0f)) finished = true;
 }
 
-void PartsADVCharacterAppearfromSilhouette::Draw() {
+void PartsADVCharacterAppearfromSilhouette::Draw() const {
     if (finished) {
         PartsADVCharacter::Draw();
         return;

@@ -13,7 +13,7 @@ class PartsADVCharacterAppearfromSilhouette : public PartsADVCharacter {
                                           float seconds);
     ~PartsADVCharacterAppearfromSilhouette() override;
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
     void RestoreGraphics() override;
 
     int silhouetteScreen;

@@ -14,7 +14,7 @@ void PartsADVCharacterFade::Update() {
     if (StepFadeLevel(alpha, seconds, fadingIn, 255.0f)) finished = true;
 }
 
-void PartsADVCharacterFade::Draw() {
+void PartsADVCharacterFade::Draw() const {
     if (finished) {
         PartsADVCharacter::Draw();
         return;

@@ -12,7 +12,7 @@ class PartsADVCharacterFade : public PartsADVCharacter {
     PartsADVCharacterFade(int picture, int pictureWidth, int pictureHeight, int x, float seconds,
                           bool fadingIn);
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
 
     float alpha;
     float seconds;

@@ -14,7 +14,7 @@ PartsADVCharacterSilhouette::~PartsADVCharacterSilhouette() {
     if (silhouetteScreen != -1) gamelib::ReleasePicture(silhouetteScreen);
 }
 
-void PartsADVCharacterSilhouette::Draw() {
+void PartsADVCharacterSilhouette::Draw() const {
     DrawAtLevel(silhouetteScreen, 180);
 }
 

@@ -11,7 +11,7 @@ class PartsADVCharacterSilhouette : public PartsADVCharacter {
   public:
     PartsADVCharacterSilhouette(int picture, int pictureWidth, int pictureHeight, int x);
     ~PartsADVCharacterSilhouette() override;
-    void Draw() override;
+    void Draw() const override;
     void RestoreGraphics() override;
 
     int silhouetteScreen;

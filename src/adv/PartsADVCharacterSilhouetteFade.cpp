@@ -23,7 +23,7 @@ void PartsADVCharacterSilhouetteFade::Update() {
     RenderSilhouette(silhouetteScreen);
 }
 
-void PartsADVCharacterSilhouetteFade::Draw() {
+void PartsADVCharacterSilhouetteFade::Draw() const {
     DrawAtLevel(silhouetteScreen, finished ? 180 : FadeLevel(alpha, 180));
 }
 

@@ -13,7 +13,7 @@ class PartsADVCharacterSilhouetteFade : public PartsADVCharacter {
                                     float seconds, bool fadingIn);
     ~PartsADVCharacterSilhouetteFade() override;
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
     void RestoreGraphics() override;
 
     int silhouetteScreen;

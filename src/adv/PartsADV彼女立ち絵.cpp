@@ -15,7 +15,7 @@ void PartsADV彼女立ち絵::Update() {
     finished = true;
 }
 
-void PartsADV彼女立ち絵::Draw() {
+void PartsADV彼女立ち絵::Draw() const {
     DrawBodyAndFace(body, expression, face);
 }
 

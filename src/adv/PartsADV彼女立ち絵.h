@@ -19,7 +19,7 @@ class PartsADV彼女立ち絵 {
     // One update. The plain picture is finished on its first one.
     virtual void Update();
     // Body and face cell.
-    virtual void Draw();
+    virtual void Draw() const;
     void SetFinished(bool value) { finished = value; }
     // Draws again whatever screen the part keeps (after a graphics reset).
     virtual void RestoreGraphics() {}

@@ -13,7 +13,7 @@ PartsADV彼女立ち絵シルエット::~PartsADV彼女立ち絵シルエット(
     if (silhouetteScreen != -1) gamelib::ReleasePicture(silhouetteScreen);
 }
 
-void PartsADV彼女立ち絵シルエット::Draw() {
+void PartsADV彼女立ち絵シルエット::Draw() const {
     DrawOverBodyAtLevel(silhouetteScreen, 180);
 }
 

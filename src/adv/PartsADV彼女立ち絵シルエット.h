@@ -11,7 +11,7 @@ class PartsADV彼女立ち絵シルエット : public PartsADV彼女立ち絵 {
   public:
     PartsADV彼女立ち絵シルエット(int body, int expression, const int& face);
     ~PartsADV彼女立ち絵シルエット() override;
-    void Draw() override;
+    void Draw() const override;
     void RestoreGraphics() override;
 
     int silhouetteScreen;

@@ -25,7 +25,7 @@ void PartsADV彼女立ち絵シルエットフェード::Update() {
     RenderComposed(silhouetteScreen, true);
 }
 
-void PartsADV彼女立ち絵シルエットフェード::Draw() {
+void PartsADV彼女立ち絵シルエットフェード::Draw() const {
     DrawOverBodyAtLevel(silhouetteScreen, finished ? 180 : FadeLevel(alpha, 180));
 }
 

@@ -13,7 +13,7 @@ class PartsADV彼女立ち絵シルエットフェード : public PartsADV彼女
                                          bool fadingIn);
     ~PartsADV彼女立ち絵シルエットフェード() override;
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
     void RestoreGraphics() override;
 
     int silhouetteScreen;

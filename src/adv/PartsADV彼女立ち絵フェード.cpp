@@ -23,7 +23,7 @@ void PartsADV彼女立ち絵フェード::Update() {
     RenderComposed(composedScreen, false);
 }
 
-void PartsADV彼女立ち絵フェード::Draw() {
+void PartsADV彼女立ち絵フェード::Draw() const {
     if (finished) {
         PartsADV彼女立ち絵::Draw();
         return;

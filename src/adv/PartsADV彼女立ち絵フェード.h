@@ -14,7 +14,7 @@ class PartsADV彼女立ち絵フェード : public PartsADV彼女立ち絵 {
                                bool fadingIn);
     ~PartsADV彼女立ち絵フェード() override;
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
     void RestoreGraphics() override;
 
     int composedScreen;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
@@ -22,7 +23,7 @@ void PartsADV背景::Update() {
     Finish();
 }
 
-void PartsADV背景::Draw() {
+void PartsADV背景::Draw() const {
     DrawPlain();
 }
 
@@ -33,11 +34,8 @@ void PartsADV背景::DrawPlain() const {
 }
 
 void PartsADV背景::DrawWhiteBox(int level) {
-    int mode = 0, oldLevel = 0;
-    gamelib::GetBlend(&mode, &oldLevel);
-    gamelib::SetBlend(gamelib::kBlendAlpha, level);
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, level);
     gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(255, 255, 255), true);
-    gamelib::SetBlend(mode, oldLevel);
 }
 
 void PartsADV背景::ArmGuard(float nominalFrames) {

@@ -22,7 +22,7 @@ class PartsADV背景 {
 
     // One update. The plain picture is finished on its first one.
     virtual void Update();
-    virtual void Draw();
+    virtual void Draw() const;
     // Cuts the transition short; from now on the plain picture is drawn.
     void Finish() { finished = true; }
 

@@ -2,6 +2,7 @@
 #include "adv/PartsADV背景カーテンイン.h"
 
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -10,18 +11,18 @@ PartsADV背景カーテンイン::PartsADV背景カーテンイン(int screen, c
     : PartsADV背景(screen, rect),
       seconds(seconds),
       ratio(static_cast<float>(sourceRect[2] - sourceRect[0]) / 800.0f) {
-    ArmGuard(seconds * 30.0f);
+    ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }
 
 void PartsADV背景カーテンイン::Update() {
     if (seconds == 0.0f) finished = true;
     if (finished) return;
-    width += 800.0f / (seconds * 30.0f);
+    width += 800.0f / (seconds * gamelib::kUpdatesPerSecond);
     if (width >= 800.0f) finished = true;
     CountGuard();
 }
 
-void PartsADV背景カーテンイン::Draw() {
+void PartsADV背景カーテンイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

@@ -9,7 +9,7 @@ class PartsADV背景カーテンイン : public PartsADV背景 {
   public:
     PartsADV背景カーテンイン(int screen, const std::array<int, 4>& rect, float seconds);
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
 
     float width = 0.0f;
     float seconds;

@@ -3,20 +3,22 @@
 
 #include <algorithm>
 
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
 PartsADV背景フェードイン::PartsADV背景フェードイン(int screen, const std::array<int, 4>& rect,
                                                    float seconds)
     : PartsADV背景(screen, rect), seconds(seconds) {
-    ArmGuard(seconds * 30.0f);
+    ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }
 
 void PartsADV背景フェードイン::Update() {
     if (finished) return;
     if (seconds > 0.0f) {
-        alpha += 255.0f / (seconds * 30.0f);
+        alpha += 255.0f / (seconds * gamelib::kUpdatesPerSecond);
     } else {
         alpha = 255.0f;
     }
@@ -24,16 +26,13 @@ void PartsADV背景フェードイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景フェードイン::Draw() {
+void PartsADV背景フェードイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;
     }
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, std::clamp(static_cast<int>(alpha), 0, 255));
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, std::clamp(static_cast<int>(alpha), 0, 255));
     DrawPlain();
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

@@ -9,7 +9,7 @@ class PartsADV背景フェードイン : public PartsADV背景 {
   public:
     PartsADV背景フェードイン(int screen, const std::array<int, 4>& rect, float seconds);
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
 
     float alpha = 0.0f;
     float seconds;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -12,13 +13,13 @@ PartsADV背景ブラインドイン::PartsADV背景ブラインドイン(int scr
     : PartsADV背景(screen, rect),
       seconds(seconds),
       ratio(static_cast<float>(sourceRect[2] - sourceRect[0]) / 800.0f) {
-    ArmGuard(seconds * 30.0f);
+    ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }
 
 void PartsADV背景ブラインドイン::Update() {
     if (finished) return;
     if (frontier < 800.0f) {
-        frontier += 780.0f / ((seconds * 2.0f / 3.0f) * 30.0f);
+        frontier += 780.0f / ((seconds * 2.0f / 3.0f) * gamelib::kUpdatesPerSecond);
         // The blind count stays bounded by the screen width whatever the step.
         const size_t wanted = static_cast<size_t>(std::min(static_cast<int>(frontier), 820) / 20);
         while (wanted >= blindWidths.size()) blindWidths.push_back(0.0f);
@@ -26,7 +27,7 @@ void PartsADV背景ブラインドイン::Update() {
     for (size_t i = 0; i < blindWidths.size(); ++i) {
         float& w = blindWidths[i];
         if (static_cast<int>(w) < 20) {
-            w = std::min(20.0f, w + 20.0f / ((seconds / 3.0f) * 30.0f));
+            w = std::min(20.0f, w + 20.0f / ((seconds / 3.0f) * gamelib::kUpdatesPerSecond));
         }
         if (frontier >= 800.0f && i + 1 == blindWidths.size() && static_cast<int>(w) >= 20) {
             finished = true;
@@ -35,7 +36,7 @@ void PartsADV背景ブラインドイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景ブラインドイン::Draw() {
+void PartsADV背景ブラインドイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

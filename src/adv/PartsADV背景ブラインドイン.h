@@ -11,7 +11,7 @@ class PartsADV背景ブラインドイン : public PartsADV背景 {
   public:
     PartsADV背景ブラインドイン(int screen, const std::array<int, 4>& rect, float seconds);
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
 
     std::vector<float> blindWidths;
     float frontier = 0.0f;

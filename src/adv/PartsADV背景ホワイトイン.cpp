@@ -4,20 +4,21 @@
 #include <algorithm>
 
 #include "adv/DegreeSine.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
 PartsADV背景ホワイトイン::PartsADV背景ホワイトイン(int screen, const std::array<int, 4>& rect,
                                                    float seconds)
     : PartsADV背景(screen, rect), seconds(seconds) {
-    ArmGuard(seconds * 30.0f);
+    ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }
 
 void PartsADV背景ホワイトイン::Update() {
     if (finished) return;
     if (seconds > 0.0f) {
         // A long flash whose step truncates to 0 degrees would never end.
-        angle += std::max(1, static_cast<int>(180.0f / (seconds * 30.0f)));
+        angle += std::max(1, static_cast<int>(180.0f / (seconds * gamelib::kUpdatesPerSecond)));
         if (angle >= 180) finished = true;
     } else {
         angle = 180;
@@ -26,7 +27,7 @@ void PartsADV背景ホワイトイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景ホワイトイン::Draw() {
+void PartsADV背景ホワイトイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

@@ -10,7 +10,7 @@ class PartsADV背景ホワイトイン : public PartsADV背景 {
   public:
     PartsADV背景ホワイトイン(int screen, const std::array<int, 4>& rect, float seconds);
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
 
     int angle = 0;  // degrees, 0..180 over the duration
     float seconds;

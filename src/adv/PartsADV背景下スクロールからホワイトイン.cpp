@@ -6,6 +6,7 @@
 
 #include "adv/DegreeSine.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -37,7 +38,7 @@ PartsADV背景下スクロールからホワイトイン::PartsADV背景下ス�
     }
     viewHeight = static_cast<int>(pictureHeight / 300.0 * 150);
     viewWidth = static_cast<int>(viewHeight * aspect);
-    ArmGuard(seconds * 30.0f);
+    ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }
 
 void PartsADV背景下スクロールからホワイトイン::Update() {
@@ -45,11 +46,13 @@ void PartsADV背景下スクロールからホワイトイン::Update() {
     const int d = pictureHeight - viewHeight;
     if (phase == 0) {
         if (scrollSeconds > 0.0f) {
-            int step = static_cast<int>(d / (scrollSeconds * 30.0f));
+            int step = static_cast<int>(d / (scrollSeconds * gamelib::kUpdatesPerSecond));
             if (step < 1 && d > 0) step = 1;  // a slow pan must still reach the bottom
             offset += step;
             if (offset + 50.0 >= d) {
-                const double left = std::max(0.001, scrollSeconds * 30.0 - scrollFrames);
+                const double left = std::max(
+                    0.001,
+                    static_cast<double>(scrollSeconds) * gamelib::kUpdatesPerSecond - scrollFrames);
                 angle += std::max(1, static_cast<int>(90.0 / left));
             } else {
                 scrollFrames += 1;
@@ -63,7 +66,7 @@ void PartsADV背景下スクロールからホワイトイン::Update() {
             offset = d;
         }
     } else {
-        const float frames = whiteSeconds * 30.0f;
+        const float frames = whiteSeconds * gamelib::kUpdatesPerSecond;
         const int step = frames > 0.0f ? static_cast<int>(180.0f / frames) : 180;
         angle += std::max(1, step);
         if (angle >= 180) finished = true;
@@ -71,7 +74,7 @@ void PartsADV背景下スクロールからホワイトイン::Update() {
     CountGuard();
 }
 
-void PartsADV背景下スクロールからホワイトイン::Draw() {
+void PartsADV背景下スクロールからホワイトイン::Draw() const {
     if (finished) {
         DrawPlain();
         return;

@@ -10,7 +10,7 @@ class PartsADV背景下スクロールからホワイトイン : public PartsADV
     PartsADV背景下スクロールからホワイトイン(int screen, const std::array<int, 4>& rect,
                                              float seconds);
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
 
     float scrollSeconds;
     int scrollFrames = 0;

@@ -4,13 +4,15 @@
 #include <algorithm>
 
 #include "adv/DegreeSine.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
 PartsADV背景横揺れ::PartsADV背景横揺れ(int screen, const std::array<int, 4>& rect, float seconds)
     : PartsADV背景(screen, rect), seconds(seconds) {
-    ArmGuard(seconds * 30.0f);
+    ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }
 
 void PartsADV背景横揺れ::Update() {
@@ -19,7 +21,7 @@ void PartsADV背景横揺れ::Update() {
     const int n = swings;
     const int a = std::clamp(phaseDegrees, 0, 359);
     shift = static_cast<float>(50 - (std::max(n - 1, 0) * 4 + n * 16)) * DegreeSine(a);
-    phaseAccumulator += 720.0f / (seconds * 30.0f);
+    phaseAccumulator += 720.0f / (seconds * gamelib::kUpdatesPerSecond);
     phaseDegrees = static_cast<int>(phaseAccumulator) % 360;
     if (upperHalf && phaseDegrees < 180) {
         upperHalf = false;
@@ -32,17 +34,14 @@ void PartsADV背景横揺れ::Update() {
     CountGuard();
 }
 
-void PartsADV背景横揺れ::Draw() {
+void PartsADV背景横揺れ::Draw() const {
     DrawPlain();
     if (finished) return;
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 200);
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, 200);
     gamelib::DrawPicturePartStretchF(
         shift, 0.0f, shift + 800.0f, 600.0f, static_cast<float>(sourceRect[0]),
         static_cast<float>(sourceRect[1]), static_cast<float>(sourceRect[2] - sourceRect[0]),
         static_cast<float>(sourceRect[3] - sourceRect[1]), screen, true);
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

@@ -9,7 +9,7 @@ class PartsADV背景横揺れ : public PartsADV背景 {
   public:
     PartsADV背景横揺れ(int screen, const std::array<int, 4>& rect, float seconds);
     void Update() override;
-    void Draw() override;
+    void Draw() const override;
 
     float seconds;
     float shift = 0.0f;

@@ -7,6 +7,7 @@
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "script/ADVEngine.h"
@@ -174,10 +175,8 @@ void PartsHeartGauge::Update() {
 
 void PartsHeartGauge::Draw() const {
     if (alpha == 0) return;
-    int mode, level, br, bg, bb;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::GetBrightness(&br, &bg, &bb);
-    gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, alpha);
+    gamelib::BrightnessGuard brightness;
 
     int row = 0;
     if (!hudForm) {
@@ -242,8 +241,6 @@ void PartsHeartGauge::Draw() const {
         gamelib::DrawString(x + 155 + (43 - numberWidth) / 2, y + (35 - numberHeight) / 2,
                             numberText, gamelib::MakeColor(255, 255, 255), numberFont);
     }
-    gamelib::SetBlend(mode, level);
-    gamelib::SetBrightness(br, bg, bb);
 }
 
 }  // namespace halvenne

@@ -5,6 +5,7 @@
 
 #include "frame/FontTable.h"
 #include "frame/ImageCache.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 
@@ -131,13 +132,9 @@ void SNSPost::DrawBalloon(int s, int t, bool mirrored) const {
 
     const int picLeft = mirrored ? 685 - s : s + 15;
     const bool blacked = !mirrored && accountFlagged && accountDeleted;
-    int r = 255, g = 255, b = 255;
-    if (blacked) {
-        gamelib::GetBrightness(&r, &g, &b);
-        gamelib::SetBrightness(0, 0, 0);
-    }
+    gamelib::BrightnessGuard brightness;
+    if (blacked) gamelib::SetBrightness(0, 0, 0);
     gamelib::DrawPictureStretch(picLeft, t + 15, picLeft + 100, t + 115, profilePicture, true);
-    if (blacked) gamelib::SetBrightness(r, g, b);
 }
 
 void SNSPost::DrawOther(int s, int t) const {

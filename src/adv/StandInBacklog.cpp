@@ -5,13 +5,14 @@
 #include "frame/Globals.h"
 #include "frame/MouseState.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne {
 
 void StandInBacklog::Update() {
     if (!g_advEngine || !g_advEngine->backlogOpen) return;
-    if (CancelPressed() || (g_mouseState && g_mouseState->Held(1) == 1)) {
+    if (CancelPressed() || (g_mouseState && g_mouseState->Held(gamelib::kMouseLeft) == 1)) {
         g_advEngine->backlogOpen = false;
         ClearEvents();
     }

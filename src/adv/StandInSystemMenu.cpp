@@ -7,7 +7,9 @@
 #include "frame/MouseState.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne {
@@ -23,15 +25,12 @@ bool CancelPressed() {
         const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(KeyAction::Cansel);
         if (mask != 0 && g_padState->Held(static_cast<uint32_t>(mask)) == 1) return true;
     }
-    return g_mouseState && g_mouseState->Held(2) == 1;
+    return g_mouseState && g_mouseState->Held(gamelib::kMouseRight) == 1;
 }
 
 void DimScreen() {
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 76);
+    gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
     gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(mode, level);
 }
 
 void StandInSystemMenu::Update() {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "gamelib/System.h"
+
 namespace halvenne {
 
 // Results of Update and UpdateInactive.
@@ -60,7 +62,7 @@ class AbsMainLoop {
     int64_t previousReading_ = 0;
     int64_t currentReading_ = 0;
     int64_t accumulated_ = 0;
-    float fps_ = 30.0f;
+    float fps_ = gamelib::kUpdatesPerSecond;
     int64_t step_ = 33333;
     int updatesThisIteration_ = 0;
     int maxUpdates_ = 15;

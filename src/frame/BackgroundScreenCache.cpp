@@ -1,6 +1,7 @@
 // The background cache: least recently used eviction and rendering into off-screens.
 #include "frame/BackgroundScreenCache.h"
 
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 
@@ -10,26 +11,12 @@ namespace {
 constexpr size_t kCapacity = 2;
 constexpr int kScreenW = 800, kScreenH = 600;
 
-// Keeps the caller's draw target, blend mode and brightness across a render.
-class DrawStateKeeper {
-  public:
-    DrawStateKeeper() {
-        target_ = gamelib::GetDrawTarget();
-        gamelib::GetBlend(&mode_, &level_);
-        gamelib::GetBrightness(&r_, &g_, &b_);
-        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-        gamelib::SetBrightness(255, 255, 255);
-    }
-    ~DrawStateKeeper() {
-        gamelib::SetDrawTarget(target_);
-        gamelib::SetBlend(mode_, level_);
-        gamelib::SetBrightness(r_, g_, b_);
-    }
-    DrawStateKeeper(const DrawStateKeeper&) = delete;
-    DrawStateKeeper& operator=(const DrawStateKeeper&) = delete;
-
-  private:
-    int target_, mode_, level_, r_, g_, b_;
+// Keeps the caller's draw target, blend mode and brightness across a render, which draws
+// plainly.
+struct DrawStateKeeper {
+    gamelib::DrawTargetGuard target;
+    gamelib::BlendGuard blend{gamelib::kBlendAlpha, 255};
+    gamelib::BrightnessGuard brightness{255, 255, 255};
 };
 
 bool IsColourName(const std::string& name, uint32_t* colour) {

@@ -16,8 +16,9 @@ namespace halvenne {
 BgmPlayer::BgmPlayer(int bgmVolume) : cachedVolume_(bgmVolume) {}
 
 float BgmPlayer::FadeStep() {
-    // The frame rate as the main loop reads it: at least 1, and 30 before the settings exist.
-    const float fps = g_systemData ? std::max(1.0f, g_systemData->fps) : 30.0f;
+    // The frame rate as the main loop reads it: at least 1, and the usual rate before the settings
+    // exist.
+    const float fps = g_systemData ? std::max(1.0f, g_systemData->fps) : gamelib::kUpdatesPerSecond;
     return 255.0f / (fps * 0.1f);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
@@ -34,10 +35,9 @@ void DrawPart(const PartSheet& sheet, int index) {
 
 // Draws the parts into the screen in order, restoring the draw target afterwards.
 void DrawLayer(int screen, std::initializer_list<std::pair<const PartSheet*, int>> parts) {
-    const int previous = gamelib::GetDrawTarget();
+    gamelib::DrawTargetGuard keep;
     if (!gamelib::SetDrawTarget(screen)) return;
     for (const auto& [sheet, index] : parts) DrawPart(*sheet, index);
-    gamelib::SetDrawTarget(previous);
 }
 
 }  // namespace

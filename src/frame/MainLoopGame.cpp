@@ -138,7 +138,7 @@ void MainLoopGame::ShowStartupError() {
 }
 
 float MainLoopGame::GetFps() {
-    if (!g_systemData) return 30.0f;
+    if (!g_systemData) return gamelib::kUpdatesPerSecond;
     return std::max(1.0f, g_systemData->fps);
 }
 

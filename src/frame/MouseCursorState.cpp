@@ -7,8 +7,10 @@
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -60,7 +62,7 @@ ScreenRect GetScreenArea(bool logical) {
 
 int IsMouseInputInside(int inputKinds) {
     if (int held = gamelib::CheckInputDown(inputKinds)) return held;
-    if (!(inputKinds & 4)) return 0;
+    if (!(inputKinds & gamelib::kInputMouse)) return 0;
     int x = 0, y = 0;
     gamelib::GetMousePoint(&x, &y);
     return OnWorkScreen(ToLogicalPoint({x, y})) ? gamelib::GetMouseButtons() : 0;
@@ -75,14 +77,14 @@ void InitializeMouseCursor() {
 
 void UpdateMouseIdle() {
     MouseCursorState& m = g_mouseCursor;
-    const int fps = g_systemData ? int(g_systemData->fps) : 30;
+    const int fps = g_systemData ? int(g_systemData->fps) : gamelib::kUpdatesPerSecond;
     const int hideAfter = fps * 3;
     const int oldX = m.x, oldY = m.y;
     gamelib::GetMousePoint(&m.x, &m.y);
 
     // The still test is made on the work screen, so the cursor hides over the whole picture
     // in every window size.
-    const bool idle = m.x == oldX && m.y == oldY && IsMouseInputInside(4) == 0 &&
+    const bool idle = m.x == oldX && m.y == oldY && IsMouseInputInside(gamelib::kInputMouse) == 0 &&
                       OnWorkScreen(ToLogicalPoint({m.x, m.y})) && !MouseOverButton &&
                       g_systemData && g_systemData->hideIdleCursor;
     if (idle) {
@@ -116,16 +118,12 @@ void UpdateMouseIdle() {
 void DrawMouseCursor() {
     const MouseCursorState& m = g_mouseCursor;
     if (!OnWorkScreen(ToLogicalPoint({m.x, m.y}))) return;
-    int mode = 0, level = 0, r = 0, g = 0, b = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::GetBrightness(&r, &g, &b);
-    gamelib::SetBlend(gamelib::kBlendAlpha, int(m.alpha * 255.0f));
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, int(m.alpha * 255.0f));
+    gamelib::BrightnessGuard brightness;
     // Tinted while a button is held, so the player sees the press.
-    if (IsMouseInputInside(4) != 0) gamelib::SetBrightness(0, 194, 224);
+    if (IsMouseInputInside(gamelib::kInputMouse) != 0) gamelib::SetBrightness(0, 194, 224);
     const ScreenPoint at = ToLogicalPoint({m.visibleX, m.visibleY});
     gamelib::DrawPicture(at.x, at.y, m.pictureHandle, true);
-    gamelib::SetBlend(mode, level);
-    gamelib::SetBrightness(r, g, b);
 }
 
 }  // namespace halvenne

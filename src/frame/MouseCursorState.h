@@ -32,9 +32,9 @@ ScreenPoint ToLogicalPoint(ScreenPoint point);
 // (0, 0, 800, 600) when logical, else the window's client rectangle.
 ScreenRect GetScreenArea(bool logical);
 
-// Non-zero while input of the given kinds is held (1 keyboard, 2 pads, 4 mouse buttons; any
-// sum). Without any, and with the mouse among the kinds, the mouse-button bits when the mouse
-// lies over the work screen; else 0.
+// Non-zero while input of the given kinds (gamelib::kInputKeyboard, kInputPad, kInputMouse,
+// combined with |) is held. Without any, and with the mouse among the kinds, the mouse-button
+// bits when the mouse lies over the work screen; else 0.
 int IsMouseInputInside(int inputKinds);
 
 // The first layer's set-up: takes the mouse position and loads the cursor picture once.

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "frame/TextRoutines.h"
+#include "gamelib/System.h"
 #include "platform/SafeReplace.h"
 
 namespace halvenne {
@@ -81,8 +82,8 @@ bool SystemData::Parse(const std::string& bytes) {
     auto number = [&](size_t line) { return SafeStoi(lines[line - 1]); };
     auto flag = [&](size_t line) { return number(line) != 0; };
 
-    fps = 30.0f;
-    requestedFps = 30.0f;
+    fps = gamelib::kUpdatesPerSecond;
+    requestedFps = gamelib::kUpdatesPerSecond;
     bgmVolume = number(3);
     seVolume = number(4);
     spareVolume = number(5);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/PadQueries.h"
+#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -56,8 +57,8 @@ class SystemData {
     // Reason of the last failed save; empty after a success.
     const std::string& lastSaveError() const { return lastSaveError_; }
 
-    float fps = 30.0f;
-    float requestedFps = 30.0f;
+    float fps = gamelib::kUpdatesPerSecond;
+    float requestedFps = gamelib::kUpdatesPerSecond;
     int bgmVolume = 200;
     int seVolume = 200;
     int spareVolume = 200;

@@ -18,7 +18,7 @@
 namespace gamelib {
 namespace detail {
 
-BlendParams MakeBlendParams(int mode, int level, int br, int bg, int bb) {
+BlendParams MakeBlendParams(BlendMode mode, int level, int br, int bg, int bb) {
     BlendParams p;
     p.mode = (mode == kBlendAdd || mode == kBlendAlphaX4) ? mode : kBlendAlpha;
     p.level = std::clamp(level, 0, 255);
@@ -38,7 +38,7 @@ void BlendPixel(Pixel* dst, Pixel s, const BlendParams& p, bool trans) {
     if (!trans) s.a = 255;
     Pixel& d = *dst;
     if (p.mode == kBlendAdd) {
-        // 18: d.rgb = min(1, d.rgb + s.rgb·B·L); d.a = min(1, d.a + s.a·L)
+        // kBlendAdd: d.rgb = min(1, d.rgb + s.rgb·B·L); d.a = min(1, d.a + s.a·L)
         d.r = uint8_t(std::min<uint32_t>(255, d.r + Div255(s.r * uint32_t(p.fr))));
         d.g = uint8_t(std::min<uint32_t>(255, d.g + Div255(s.g * uint32_t(p.fg))));
         d.b = uint8_t(std::min<uint32_t>(255, d.b + Div255(s.b * uint32_t(p.fb))));
@@ -47,12 +47,12 @@ void BlendPixel(Pixel* dst, Pixel s, const BlendParams& p, bool trans) {
     }
     uint32_t sr, sg, sb;
     if (p.mode == kBlendAlphaX4) {
-        // 21: s.rgb' = min(1, s.rgb·B·4L), s.a' = s.a·L, then OVER as in 17.
+        // kBlendAlphaX4: s.rgb' = min(1, s.rgb·B·4L), s.a' = s.a·L, then OVER as in kBlendAlpha.
         sr = std::min<uint32_t>(255, (s.r * uint32_t(p.fr) * 4 + 127) / 255);
         sg = std::min<uint32_t>(255, (s.g * uint32_t(p.fg) * 4 + 127) / 255);
         sb = std::min<uint32_t>(255, (s.b * uint32_t(p.fb) * 4 + 127) / 255);
     } else {
-        // 17: s.rgb' = s.rgb·B·L
+        // kBlendAlpha: s.rgb' = s.rgb·B·L
         sr = Div255(s.r * uint32_t(p.fr));
         sg = Div255(s.g * uint32_t(p.fg));
         sb = Div255(s.b * uint32_t(p.fb));
@@ -80,7 +80,7 @@ inline __m128i BroadcastAlpha(__m128i px16) {
     return _mm_shufflehi_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
 }
 
-// Level 255 at full brightness in mode 17 with every source pixel opaque: each pixel simply
+// Level 255 at full brightness in kBlendAlpha with every source pixel opaque: each pixel simply
 // replaces the destination, its alpha forced to 255 (the same result as BlendPixel).
 void CopyOpaqueRowSse2(Pixel* dst, const Pixel* src, int n) {
     const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
@@ -92,7 +92,7 @@ void CopyOpaqueRowSse2(Pixel* dst, const Pixel* src, int n) {
     for (; i < n; ++i) dst[i] = Pixel{src[i].r, src[i].g, src[i].b, 255};
 }
 
-// Level 255 at full brightness in mode 17 with the source's own alpha. Pictures are mostly
+// Level 255 at full brightness in kBlendAlpha with the source's own alpha. Pictures are mostly
 // whole runs of opaque or empty pixels: sixteen at a time are checked and stored or skipped
 // outright, and only mixed groups go through the blend.
 void BlendUnscaledRowSse2(Pixel* dst, const Pixel* src, int n) {
@@ -144,7 +144,7 @@ void BlendUnscaledRowSse2(Pixel* dst, const Pixel* src, int n) {
     for (; i < n; ++i) BlendPixel(dst + i, src[i], plain, true);
 }
 
-// Four pixels at a time for modes 17 and 18; the same integer steps as BlendPixel.
+// Four pixels at a time for kBlendAlpha and kBlendAdd; the same integer steps as BlendPixel.
 void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i c255 = _mm_set1_epi16(255);
@@ -353,7 +353,7 @@ void LimitKernelWidth(KernelWidth widest) {
 void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride, int n, int h,
                const BlendParams& p, bool trans) {
     if (n <= 0 || h <= 0 || BlendIsNoOp(p)) return;
-    // The common draw: mode 17 at level 255 and full brightness leaves the source unscaled.
+    // The common draw: kBlendAlpha at level 255 and full brightness leaves the source unscaled.
     const bool unscaled =
         p.mode == kBlendAlpha && p.level == 255 && p.fr == 255 && p.fg == 255 && p.fb == 255;
 #if HALVENNE_SSE2

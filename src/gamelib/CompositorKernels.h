@@ -22,12 +22,12 @@ inline uint32_t Div255(uint32_t x) {
 // The blend state resolved for one draw: level clamped, brightness folded into the colour
 // factors (fr, fg, fb = B * L / 255, all 0..255).
 struct BlendParams {
-    int mode = kBlendAlpha;
+    BlendMode mode = kBlendAlpha;
     int level = 255;
     int fr = 255, fg = 255, fb = 255;
 };
 
-BlendParams MakeBlendParams(int mode, int level, int br, int bg, int bb);
+BlendParams MakeBlendParams(BlendMode mode, int level, int br, int bg, int bb);
 
 // True when a draw with these parameters cannot change any destination pixel.
 bool BlendIsNoOp(const BlendParams& p);

@@ -13,13 +13,14 @@ namespace gamelib {
 class BlendGuard {
   public:
     BlendGuard() { GetBlend(&mode_, &level_); }
-    BlendGuard(int mode, int level) : BlendGuard() { SetBlend(mode, level); }
+    BlendGuard(BlendMode mode, int level) : BlendGuard() { SetBlend(mode, level); }
     ~BlendGuard() { SetBlend(mode_, level_); }
     BlendGuard(const BlendGuard&) = delete;
     BlendGuard& operator=(const BlendGuard&) = delete;
 
   private:
-    int mode_ = kBlendAlpha, level_ = 255;
+    BlendMode mode_ = kBlendAlpha;
+    int level_ = 255;
 };
 
 // Brightness of the three colour channels.

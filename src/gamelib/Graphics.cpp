@@ -35,7 +35,8 @@ struct State {
     std::shared_ptr<Image> back;
 
     int target = kBackBuffer;
-    int blendMode = kBlendAlpha, blendLevel = 255;
+    BlendMode blendMode = kBlendAlpha;
+    int blendLevel = 255;
     int brightR = 255, brightG = 255, brightB = 255;
     int sampling = kSampleNearest;
     bool areaSet = false;
@@ -300,12 +301,12 @@ int GetDrawTarget() {
     return state().target;
 }
 
-void SetBlend(int mode, int level) {
+void SetBlend(BlendMode mode, int level) {
     state().blendMode = mode;
     state().blendLevel = level;
 }
 
-void GetBlend(int* mode, int* level) {
+void GetBlend(BlendMode* mode, int* level) {
     if (mode) *mode = state().blendMode;
     if (level) *level = state().blendLevel;
 }

@@ -22,10 +22,13 @@ namespace gamelib {
 constexpr int kBackBuffer = -2;  // the window's back buffer as a draw target
 constexpr int kNoHandle = -1;    // failure
 
-// Blend modes on premultiplied source pixels.
-constexpr int kBlendAlpha = 17;    // OVER with level
-constexpr int kBlendAdd = 18;      // additive, saturating
-constexpr int kBlendAlphaX4 = 21;  // OVER with up to fourfold source colour
+// Blend modes on premultiplied source pixels. The values are the mode numbers the game's
+// drawing has always used; any other value draws as kBlendAlpha.
+enum BlendMode : int {
+    kBlendAlpha = 17,    // OVER with level
+    kBlendAdd = 18,      // additive, saturating
+    kBlendAlphaX4 = 21,  // OVER with up to fourfold source colour
+};
 
 constexpr int kSampleNearest = 0;
 constexpr int kSampleBilinear = 1;
@@ -73,8 +76,8 @@ void GetBackBufferSize(int* w, int* h);
 bool SetDrawTarget(int handle);
 int GetDrawTarget();
 // Blend mode and level round-trip exactly (the level is stored as given, clamped on use).
-void SetBlend(int mode, int level);
-void GetBlend(int* mode, int* level);
+void SetBlend(BlendMode mode, int level);
+void GetBlend(BlendMode* mode, int* level);
 // Brightness per colour channel, 255 = unchanged; applies to colour only, never to alpha.
 void SetBrightness(int r, int g, int b);
 void GetBrightness(int* r, int* g, int* b);

@@ -461,13 +461,13 @@ int TakeMouseWheel() {
 
 int CheckInputDown(int kinds) {
     InputState& s = st();
-    if (kinds & 1)
+    if (kinds & kInputKeyboard)
         for (bool d : s.keyDown)
             if (d) return 1;
-    if (kinds & 2)
+    if (kinds & kInputPad)
         for (auto& p : s.pads)
             if (p->bits) return 1;
-    if ((kinds & 4) && s.mouseInWindow && s.mouseButtons) return 1;
+    if ((kinds & kInputMouse) && s.mouseInWindow && s.mouseButtons) return 1;
     return 0;
 }
 

@@ -68,8 +68,13 @@ bool TakeMouseLogRecord(MouseLogRecord* out);
 // Wheel notches (positive away from the user) since the previous call.
 int TakeMouseWheel();
 
-// Input of the given kinds held right now (1 keyboard, 2 pads, 4 mouse buttons inside the
-// window; any sum): non-zero when any is down.
+// Kinds of input, combined with |.
+constexpr int kInputKeyboard = 1;
+constexpr int kInputPad = 2;
+constexpr int kInputMouse = 4;  // mouse buttons inside the window
+constexpr int kInputAll = kInputKeyboard | kInputPad | kInputMouse;
+
+// Input of the given kinds held right now: non-zero when any is down.
 int CheckInputDown(int kinds);
 
 // ---- Pads ------------------------------------------------------------------------------

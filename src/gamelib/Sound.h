@@ -7,11 +7,14 @@
 //
 // With no audio device (the headless backend, a machine without sound, CI) everything runs
 // silently, and every update step (RunUpdateStepHooks) advances each playing sound by
-// exactly its rate / 30 frames, so positions, loops and ends stay observable and exact.
+// exactly its rate / kUpdatesPerSecond frames, so positions, loops and ends stay observable and
+// exact.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "gamelib/System.h"
 
 namespace gamelib {
 
@@ -26,7 +29,7 @@ constexpr int kPlayLoop = 3;
 // The device's output: 44 100 Hz stereo.
 constexpr int kSoundOutputRate = 44100;
 // Update steps per second the headless mixer advances by.
-constexpr int kSoundStepsPerSecond = 30;
+constexpr int kSoundStepsPerSecond = kUpdatesPerSecond;
 
 // The type used by the next LoadSound (kSoundTypeMemory at start). Unknown types are ignored.
 void SetSoundCreateType(int type);

@@ -20,7 +20,7 @@
 namespace gamelib {
 namespace {
 
-constexpr int64_t kDefaultInterval = 33333;  // 1 000 000 / 30, truncated like the loop's step
+constexpr int64_t kDefaultInterval = 1000000 / kUpdatesPerSecond;  // truncated like the loop's step
 
 struct Settings {
     Backend backend = Backend::Window;

@@ -77,6 +77,10 @@ void PostKeyPress(int virtualKey);
 void SetPresentInterval(int64_t micros);
 
 // ---- Clock, random numbers, date ------------------------------------------------------
+// Updates a second the game runs at unless its settings ask for another rate; animations and
+// effects count their durations in these updates.
+constexpr int kUpdatesPerSecond = 30;
+
 // Monotonic microseconds; the first reading is never 0.
 int64_t NowMicros();
 // Mersenne Twister: an integer from 0 to n inclusive.

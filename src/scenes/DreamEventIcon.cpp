@@ -3,6 +3,7 @@
 
 #include "frame/FontTable.h"
 #include "frame/ImageCache.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 
@@ -25,13 +26,10 @@ DreamEventIcon::DreamEventIcon(int x, int y)
       y(y) {}
 
 void DreamEventIcon::Draw() const {
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
     gamelib::DrawPicturePart(x, y, 0, kCellH, kCellW, kCellH, picture, true);
     gamelib::DrawString(x + kTextLeft + (kTextAreaW - textWidth) / 2, y + kTextTop, text,
                         gamelib::MakeColor(255, 255, 164), font);
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 #include "ui/OffscreenPainter.h"
@@ -131,8 +132,9 @@ void ParticleBackdrop::Update() {
 }
 
 void ParticleBackdrop::Draw() const {
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
+    int level = 255;
+    gamelib::GetBlend(nullptr, &level);
+    const gamelib::BlendGuard blend;
     for (const Particle* p : list_) {
         const int drawLevel = std::min(level, static_cast<int>(p->alpha));
         if (drawLevel <= 0) continue;  // nothing to see
@@ -149,7 +151,6 @@ void ParticleBackdrop::Draw() const {
         gamelib::DrawPicturePart(static_cast<int>(p->drift) + p->x + left - m, p->y + top - m, left,
                                  top, right - left, bottom - top, p->screen, true);
     }
-    gamelib::SetBlend(mode, level);
 }
 
 void ParticleBackdrop::RestoreGraphics() {

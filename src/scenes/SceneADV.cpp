@@ -16,12 +16,15 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
 #include "ui/HeroinePictures.h"
+#include "ui/MenuEvent.h"
 
 namespace halvenne {
 
@@ -129,7 +132,7 @@ void SceneADV::OnEnter() {
 
 void SceneADV::RestoreGraphics() {
     if (!GraphicsResetPending) return;
-    const int target = gamelib::GetDrawTarget();
+    gamelib::DrawTargetGuard target;
     MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124);
     MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER", "data/img/namebox.png", 215, 64);
     textBox.commandBox.RestoreGraphics();
@@ -152,7 +155,6 @@ void SceneADV::RestoreGraphics() {
     }
     // Her transitions draw from her pictures, so they come after them.
     girlfriendLayer.RestoreGraphics();
-    gamelib::SetDrawTarget(target);
 }
 
 void SceneADV::ComposeGirlfriendPictures() {
@@ -181,7 +183,7 @@ bool SceneADV::DecidePressed() const {
 NextScene SceneADV::Update() {
     if (!resumeOk) {
         resumeFailDialog.Update();
-        if (resumeFailDialog.GetResult() != 13) return NextScene::Stay();
+        if (resumeFailDialog.GetResult() != kEventOk) return NextScene::Stay();
         return NextScene::SwitchTo(MakeScene(kSceneTitle));
     }
     ADVEngine* enginePtr = g_advEngine.get();
@@ -214,7 +216,7 @@ NextScene SceneADV::Update() {
 
         // The first update of any press (keys and pads included, so a player without a mouse
         // can show the box again and stop the modes) does only that.
-        if (IsMouseInputInside(7) != 0) {
+        if (IsMouseInputInside(gamelib::kInputAll) != 0) {
             const bool first = pressFrames == 0;
             pressFrames += 1;
             if (first) {
@@ -233,8 +235,9 @@ NextScene SceneADV::Update() {
             pressFrames = 0;
         }
 
-        if (g_mouseState && g_mouseState->Held(1) == 1 && !textBoxHidden && !engine.skipMode) {
-            for (const ScreenPoint& p : g_mouseState->GetClicks(1)) {
+        if (g_mouseState && g_mouseState->Held(gamelib::kMouseLeft) == 1 && !textBoxHidden &&
+            !engine.skipMode) {
+            for (const ScreenPoint& p : g_mouseState->GetClicks(gamelib::kMouseLeft)) {
                 if (engine.CurrentCode() == kAdvClick) clickUsed = true;
                 if (engine.textBoxVisible && !textBox.commandBox.OnButtonStrip(p.x, p.y)) {
                     engine.HandleClick();
@@ -265,26 +268,26 @@ NextScene SceneADV::Update() {
             if (TakeEvent(&code)) {
                 const bool standby = engine.CurrentCode() == kAdvSelectionStandby;
                 switch (code) {
-                    case 5:
+                    case kEventSystemMenu:
                         engine.systemMenuOpen = true;
                         break;
-                    case 9:
+                    case kEventAuto:
                         if (standby) return NextScene::Stay();
                         engine.autoMode = true;
                         engine.skipMode = false;
                         RefreshCommandLabels();
                         autoCounter = 0;
                         return NextScene::Stay();
-                    case 10:
+                    case kEventSkip:
                         if (standby) return NextScene::Stay();
                         engine.autoMode = false;
                         engine.skipMode = true;
                         RefreshCommandLabels();
                         return NextScene::Stay();
-                    case 11:
+                    case kEventBacklog:
                         engine.backlogOpen = true;
                         break;
-                    case 12:
+                    case kEventHideBox:
                         textBoxHidden = true;
                         return NextScene::Stay();
                     default:
@@ -400,7 +403,8 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
             break;
         case kAdvSelectionStandby:
             if (clickUsed) {
-                if (!g_mouseState || g_mouseState->Held(1) == 0) clickUsed = false;
+                if (!g_mouseState || g_mouseState->Held(gamelib::kMouseLeft) == 0)
+                    clickUsed = false;
                 break;
             }
             textBox.hoveredExplanation = -1;
@@ -498,8 +502,7 @@ void SceneADV::Draw() {
     }
     ADVEngine* engine = g_advEngine.get();
     const int target = gamelib::GetDrawTarget();
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BlendGuard blend;
 
     if (monoScreen != 0) {
         gamelib::SetDrawTarget(monoScreen);
@@ -547,9 +550,10 @@ void SceneADV::Draw() {
         heartGauge.Draw();
     }
 
-    gamelib::SetBlend(gamelib::kBlendAlpha, fadeAlpha);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(mode, level);
+    {
+        gamelib::BlendGuard fade(gamelib::kBlendAlpha, fadeAlpha);
+        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    }
     DrawMouseCursor();
 }
 

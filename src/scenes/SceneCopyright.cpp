@@ -17,6 +17,7 @@
 #include "frame/MouseState.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "scenes/SceneFactory.h"
@@ -213,7 +214,8 @@ NextScene SceneCopyright::Update() {
         return NextScene::Stay();
     }
     waitCount += 1.0f;
-    const float fps = g_systemData ? g_systemData->fps : 30.0f;
+    const float fps =
+        g_systemData ? g_systemData->fps : static_cast<float>(gamelib::kUpdatesPerSecond);
     if (DecidePressed() || waitCount >= static_cast<float>(static_cast<int>(fps)))
         return NextScene::SwitchTo(std::move(next));
     return NextScene::Stay();
@@ -221,25 +223,26 @@ NextScene SceneCopyright::Update() {
 
 void SceneCopyright::Draw() {
     const bool page = OuterRadius() > kPageRadius;
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    // An opaque white page hides the background and the light disc.
-    if (!page || blendLevel < 255) {
-        gamelib::DrawPicture(0, 0, background, true);
+    {
+        const gamelib::BlendGuard blend;
+        // An opaque white page hides the background and the light disc.
+        if (!page || blendLevel < 255) {
+            gamelib::DrawPicture(0, 0, background, true);
+            gamelib::SetBlend(gamelib::kBlendAlpha, blendLevel);
+            gamelib::DrawCircle(kCentreX, kCentreY, InnerRadius(), kLightColour, true,
+                                kCircleVertices);
+        }
         gamelib::SetBlend(gamelib::kBlendAlpha, blendLevel);
-        gamelib::DrawCircle(kCentreX, kCentreY, InnerRadius(), kLightColour, true, kCircleVertices);
+        if (page) {
+            gamelib::DrawBox(0, 0, kWidth, kHeight, kWhite, true);
+            gamelib::DrawPicture(kNoticeX, kNoticeY, notice, true);
+        }
+        // The ring screen is empty but for the ring between the last hole and the last disc.
+        for (const Area& a :
+             AnnulusAreas({{cutInner * kInscribed - kEdgeMargin, drawnOuter + kEdgeMargin}}))
+            gamelib::DrawPicturePart(a.x0, a.y0, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0, ringScreen,
+                                     true);
     }
-    gamelib::SetBlend(gamelib::kBlendAlpha, blendLevel);
-    if (page) {
-        gamelib::DrawBox(0, 0, kWidth, kHeight, kWhite, true);
-        gamelib::DrawPicture(kNoticeX, kNoticeY, notice, true);
-    }
-    // The ring screen is empty but for the ring between the last hole and the last disc.
-    for (const Area& a :
-         AnnulusAreas({{cutInner * kInscribed - kEdgeMargin, drawnOuter + kEdgeMargin}}))
-        gamelib::DrawPicturePart(a.x0, a.y0, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0, ringScreen,
-                                 true);
-    gamelib::SetBlend(mode, level);
     DrawMouseCursor();
 }
 

@@ -14,6 +14,7 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
@@ -43,13 +44,18 @@ struct LooksPart {
 // In the order of the settings' seen-part masks: hair, body, nose, mouth, front hair, eye.
 // The first look draws them in this order too.
 const LooksPart kParts[6] = {
-    {&CoupleData::hair, 7, 6, SceneDream::kHairId, 48, u"髪型が違うっ！！", 319, 308, 0x01},
-    {&CoupleData::body, 8, 3, SceneDream::kBodyId, 47, u"体型が違うっ！！", 387, 376, 0x02},
-    {&CoupleData::nose, 7, 6, SceneDream::kNoseId, 51, u"鼻が違うっ！！", 115, 104, 0x04},
-    {&CoupleData::mouth, 6, 5, SceneDream::kMouthId, 52, u"口が違うっ！！", 183, 172, 0x08},
-    {&CoupleData::frontHair, 5, 4, SceneDream::kFrontHairId, 49, u"前髪が違うっ！！", 251, 240,
-     0x10},
-    {&CoupleData::eye, 9, 8, SceneDream::kEyeId, 50, u"目が違うっ！！", 47, 36, 0x20},
+    {&CoupleData::hair, 7, 6, SceneDream::kHairId, kEventLooksPartFirst + 1, u"髪型が違うっ！！",
+     319, 308, 0x01},
+    {&CoupleData::body, 8, 3, SceneDream::kBodyId, kEventLooksPartFirst, u"体型が違うっ！！", 387,
+     376, 0x02},
+    {&CoupleData::nose, 7, 6, SceneDream::kNoseId, kEventLooksPartFirst + 4, u"鼻が違うっ！！", 115,
+     104, 0x04},
+    {&CoupleData::mouth, 6, 5, SceneDream::kMouthId, kEventLooksPartFirst + 5, u"口が違うっ！！",
+     183, 172, 0x08},
+    {&CoupleData::frontHair, 5, 4, SceneDream::kFrontHairId, kEventLooksPartFirst + 2,
+     u"前髪が違うっ！！", 251, 240, 0x10},
+    {&CoupleData::eye, 9, 8, SceneDream::kEyeId, kEventLooksPartFirst + 3, u"目が違うっ！！", 47,
+     36, 0x20},
 };
 
 const LooksPart* PartOfMenuId(int menuId) {
@@ -288,7 +294,7 @@ void SceneDream::RestoreGraphics() {
 
 void SceneDream::TakeSceneEvent() {
     int code = 0;
-    if (TakeEvent(&code) && code != 0) pendingEvent = code;
+    if (TakeEvent(&code) && code != kEventDecided) pendingEvent = code;
 }
 
 bool SceneDream::BodyRevealed() const {
@@ -526,10 +532,7 @@ void SceneDream::Draw() {
         gamelib::DrawPictureStretchF(-x, -100 - x, 800 + x, 700 + x, flarePicture, true);
         gamelib::SetBlend(gamelib::kBlendAlpha, full ? 255 : std::max(flareAlpha, 0));
     }
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
     DrawGirlfriend();
-    gamelib::SetBlend(mode, level);
 
     switch (state) {
         case kFirstButton:
@@ -553,20 +556,18 @@ void SceneDream::Draw() {
                     OffscreenPainter painter(photoButtonScreen);
                     if (painter.ok()) photoButton.Draw();
                 }
-                gamelib::SetBlend(gamelib::kBlendAlpha, photoFade);
+                gamelib::BlendGuard fade(gamelib::kBlendAlpha, photoFade);
                 gamelib::DrawPicture(0, 0, photoButtonScreen, true);
-                gamelib::SetBlend(mode, level);
             }
             finalAcceptButton.Draw();
             if (const CoupleData* c = g_coupleData.get()) {
                 for (const LooksPart& p : kParts)
                     if (c->*p.field == 0) eventIcons[p.menuId].Draw();
                 if (c->body > 4) {
-                    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+                    gamelib::BlendGuard plain(gamelib::kBlendAlpha, 255);
                     gamelib::DrawPicturePart(kPlateX, kPlateY, 0, 0, 119, 45, platePicture, true);
                     gamelib::DrawString(kPlateX + 40 + (69 - plateWidth) / 2, kPlateY + 5,
                                         plateText, gamelib::MakeColor(255, 255, 164), plateFont);
-                    gamelib::SetBlend(mode, level);
                 }
             }
             break;
@@ -579,8 +580,9 @@ void SceneDream::Draw() {
 }
 
 void SceneDream::DrawGirlfriend() {
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BlendGuard blend;
+    int level = 255;
+    gamelib::GetBlend(nullptr, &level);
     std::vector<std::pair<int, int>> layers;  // dream screen, level; only the visible ones
     const auto add = [&](int screen, int alpha) {
         if (alpha > 0 && screen != -1) layers.emplace_back(screen, alpha);
@@ -616,7 +618,6 @@ void SceneDream::DrawGirlfriend() {
     } else {
         for (const auto& [screen, alpha] : layers) draw(screen, alpha);
     }
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

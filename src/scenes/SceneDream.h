@@ -38,9 +38,10 @@ class SceneDream : public AbsScene {
 
     // Her dream pictures where the view puts them, each at its share of the cross-fade.
     void DrawGirlfriend();
-    // A part event (47..52): a new look for that part, different from the one she has, booked
-    // in the records, with the sound of what it turned out to be. The photo event (53): the
-    // photo's look for every part. Her pictures are rendered again either way.
+    // A part event (kEventLooksPartFirst..Last): a new look for that part, different from the
+    // one she has, booked in the records, with the sound of what it turned out to be. The photo
+    // event (kEventLooksPhoto): the photo's look for every part. Her pictures are rendered again
+    // either way.
     void ApplyDifference(int event);
 
     // Scene states.

@@ -13,6 +13,7 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "scenes/SceneFactory.h"
@@ -410,36 +411,36 @@ void Sceneタイトル::DrawMenu() {
 }
 
 void Sceneタイトル::Draw() {
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::DrawPicture(0, 0, background, true);
-    backdrop.Draw();
-    switch (phase) {
-        case kIntro:
-            DrawLogo(scaledLogoA, introAlpha);
-            gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-            DrawStrips();
-            break;
-        case kMenuFadeIn:
-        case kMenu:
-            DrawMenu();
-            break;
-        case kFadeOut:
-            DrawLogo(scaledLogoB, menuAlpha);
-            gamelib::DrawPicture(kCharacterX, kCharacterY, character, true);
-            DrawControls();
-            gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-            break;
-        default:
-            break;
+    {
+        const gamelib::BlendGuard blend;
+        gamelib::DrawPicture(0, 0, background, true);
+        backdrop.Draw();
+        switch (phase) {
+            case kIntro:
+                DrawLogo(scaledLogoA, introAlpha);
+                gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+                DrawStrips();
+                break;
+            case kMenuFadeIn:
+            case kMenu:
+                DrawMenu();
+                break;
+            case kFadeOut:
+                DrawLogo(scaledLogoB, menuAlpha);
+                gamelib::DrawPicture(kCharacterX, kCharacterY, character, true);
+                DrawControls();
+                gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+                break;
+            default:
+                break;
+        }
+        heartGauge.Draw();
+        if (SystemMenuOpen()) systemMenu.Draw();
+        if (licenseOpen) license.Draw();
+        if (questionnaireOpen) questionnaireQuestion.Draw();
+        if (resumeOpen) resumeQuestion.Draw();
+        if (unlockOpen) unlockNotice.Draw();
     }
-    heartGauge.Draw();
-    if (SystemMenuOpen()) systemMenu.Draw();
-    if (licenseOpen) license.Draw();
-    if (questionnaireOpen) questionnaireQuestion.Draw();
-    if (resumeOpen) resumeQuestion.Draw();
-    if (unlockOpen) unlockNotice.Draw();
-    gamelib::SetBlend(mode, level);
     DrawMouseCursor();
 }
 

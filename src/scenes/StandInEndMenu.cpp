@@ -14,6 +14,7 @@
 #include "frame/MouseCursorState.h"
 #include "frame/MouseState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "scenes/SceneFactory.h"
@@ -115,11 +116,10 @@ NextScene StandInEndMenu::Update() {
 
 void StandInEndMenu::Draw() {
     gamelib::DrawPicture(0, 0, picture_, true);
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 200);
-    gamelib::DrawBox(150, 200, 650, 400, gamelib::MakeColor(255, 255, 255), true);
-    gamelib::SetBlend(mode, level);
+    {
+        gamelib::BlendGuard blend(gamelib::kBlendAlpha, 200);
+        gamelib::DrawBox(150, 200, 650, 400, gamelib::MakeColor(255, 255, 255), true);
+    }
     const uint32_t pink = gamelib::MakeColor(212, 91, 152);
     DrawCentred(230, kind_, pink, kKindFont);
     DrawCentred(275, title_, gamelib::MakeColor(0, 0, 0), kTitleFont);

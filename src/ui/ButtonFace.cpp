@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "ui/OffscreenPainter.h"
 
@@ -78,13 +79,10 @@ bool RenderGlowPictures(int twoRowPicture, int w, int h, int glowPicture, int gr
 
 void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int alphaAngle,
                    int glowW, int glowH, int glowPicture) {
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, int(SinDegrees(alphaAngle) * 50));
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, int(SinDegrees(alphaAngle) * 50));
     const float s = SinDegrees(sizeAngle) * 300;
     gamelib::DrawPicturePartStretchF(left - 20 - s, top - 20 - s / 30, right + 20 + s,
                                      bottom + 20 + s / 30, 0, 0, glowW, glowH, glowPicture, true);
-    gamelib::SetBlend(mode, level);
 }
 
 bool UpdateAndStartPress(AbsObjButton& button, int hoverSound, int decideSound) {

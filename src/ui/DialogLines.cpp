@@ -6,6 +6,7 @@
 #include "frame/FontTable.h"
 #include "frame/ImageCache.h"
 #include "frame/TextRoutines.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 
@@ -19,11 +20,10 @@ void DialogLines::Set(const std::u16string& line1, const std::u16string& line2,
 }
 
 void DialogLines::DrawDimAndBand(int bandTop, int bandBottom) {
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 76);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(mode, level);
+    {
+        gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
+        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    }
     gamelib::DrawBox(0, bandTop, 800, bandBottom, gamelib::MakeColor(255, 192, 224), true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "ui/OffscreenPainter.h"
 
@@ -11,16 +12,11 @@ namespace halvenne {
 int MakeHeroinePicture(const std::u16string& key, const char* file, int w, int h) {
     const int screen = FindOrCreateNamedScreen(key, w, h);
     if (screen == -1) return -1;
-    const int target = gamelib::GetDrawTarget();
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetDrawTarget(screen);
+    gamelib::DrawTargetGuard target(screen);
     gamelib::ClearDrawTarget();
-    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
     gamelib::DrawPicture(0, 0, GetCachedImage(file), true);
     gamelib::FilterHSB(screen, 1, 330, 0, 0);
-    gamelib::SetBlend(mode, level);
-    gamelib::SetDrawTarget(target);
     return screen;
 }
 

@@ -5,6 +5,7 @@
 #include "frame/MouseCursorState.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/u8ifstream.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "platform/SafeReplace.h"
@@ -99,14 +100,13 @@ bool MenuLicense::CheckClose() {
 }
 
 void MenuLicense::Draw() {
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, kDimLevel);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-    gamelib::DrawBox(kPanel.left, kPanel.top, kPanel.right, kPanel.bottom,
-                     gamelib::MakeColor(0, 0, 0), true);
-    gamelib::SetBlend(mode, level);
+    {
+        const gamelib::BlendGuard blend(gamelib::kBlendAlpha, kDimLevel);
+        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+        gamelib::DrawBox(kPanel.left, kPanel.top, kPanel.right, kPanel.bottom,
+                         gamelib::MakeColor(0, 0, 0), true);
+    }
 
     scrollBar.Draw();
     gamelib::SetDrawArea(kTextArea.left, kTextArea.top, kTextArea.right, kTextArea.bottom);

@@ -6,6 +6,7 @@
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "ui/ButtonFace.h"
@@ -81,8 +82,7 @@ void ObjDreamButton::Update() {
 }
 
 void ObjDreamButton::Draw() {
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
+    gamelib::BlendGuard blend;
     // Disabled, the faded level stays for the hearts and the label too.
     if (state == kButtonDisabled) gamelib::SetBlend(gamelib::kBlendAlpha, kDisabledLevel);
     const uint32_t color =
@@ -103,7 +103,6 @@ void ObjDreamButton::Draw() {
     if (animating)
         DrawGlowPress(left, top, right, bottom, sizeAngle, alphaAngle, kGlowW, kGlowH,
                       pushEffectPicture);
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

@@ -3,6 +3,7 @@
 
 #include "frame/ImageCache.h"
 #include "frame/SoundEffectCache.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "ui/MenuEvent.h"
 #include "ui/OffscreenPainter.h"
@@ -47,11 +48,10 @@ void Obj設定アイコンボタン::Update() {
 }
 
 void Obj設定アイコンボタン::Draw() {
-    int mode, level;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 200);
-    gamelib::DrawBox(left, top, right, bottom, gamelib::MakeColor(255, 255, 255), true);
-    gamelib::SetBlend(mode, level);
+    {
+        gamelib::BlendGuard blend(gamelib::kBlendAlpha, 200);
+        gamelib::DrawBox(left, top, right, bottom, gamelib::MakeColor(255, 255, 255), true);
+    }
     const int column = ColumnOf(kind);
     if (column < 0) return;
     switch (state) {
@@ -61,15 +61,15 @@ void Obj設定アイコンボタン::Draw() {
         case kButtonSelected:
             gamelib::DrawPicturePart(left, top, column, kSize, kSize, kSize, picture, true);
             break;
-        case kButtonPushed:
+        case kButtonPushed: {
             gamelib::DrawPicturePart(left, top, column, kSize, kSize, kSize, picture, true);
-            gamelib::SetBlend(gamelib::kBlendAdd, 50);
+            gamelib::BlendGuard glow(gamelib::kBlendAdd, 50);
             gamelib::DrawPicturePart(left, top, column, kSize, kSize, kSize, picture, true);
             break;
+        }
         default:
             break;
     }
-    gamelib::SetBlend(mode, level);
 }
 
 }  // namespace halvenne

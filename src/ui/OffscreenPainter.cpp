@@ -7,9 +7,6 @@
 namespace halvenne {
 
 OffscreenPainter::OffscreenPainter(int screen, bool clear) {
-    oldTarget_ = gamelib::GetDrawTarget();
-    gamelib::GetBlend(&oldMode_, &oldLevel_);
-    gamelib::GetBrightness(&oldR_, &oldG_, &oldB_);
     ok_ = gamelib::IsPicture(screen) && gamelib::SetDrawTarget(screen);
     if (!ok_) return;
     if (clear) gamelib::ClearDrawTarget();
@@ -17,11 +14,7 @@ OffscreenPainter::OffscreenPainter(int screen, bool clear) {
     gamelib::SetBrightness(255, 255, 255);
 }
 
-OffscreenPainter::~OffscreenPainter() {
-    if (ok_) gamelib::SetDrawTarget(oldTarget_);
-    gamelib::SetBlend(oldMode_, oldLevel_);
-    gamelib::SetBrightness(oldR_, oldG_, oldB_);
-}
+OffscreenPainter::~OffscreenPainter() = default;
 
 void OffscreenPainter::RenderGreyed(int target, int source, int w, int h) {
     {

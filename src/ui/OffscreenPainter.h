@@ -1,11 +1,13 @@
 // Renders into an off-screen and puts the caller's draw target, blend mode and brightness back.
 #pragma once
 
+#include "gamelib/DrawGuards.h"
+
 namespace halvenne {
 
 // While it lives, drawing goes to the given off-screen (cleared first unless told otherwise)
-// at blend 17 / 255 and full brightness. The destructor restores the caller's draw target,
-// blend mode, level and brightness (the caller's draw area is reset to its whole target).
+// at kBlendAlpha / 255 and full brightness. The destructor restores the caller's draw target
+// with its draw area, blend mode, level and brightness.
 // An invalid screen handle leaves the target as it was and ok() false: nothing is drawn
 // into anything by the owner's checks.
 class OffscreenPainter {
@@ -23,10 +25,10 @@ class OffscreenPainter {
     static void RenderGreyed(int target, int source, int w, int h);
 
   private:
+    gamelib::DrawTargetGuard target_;
+    gamelib::BlendGuard blend_;
+    gamelib::BrightnessGuard brightness_;
     bool ok_ = false;
-    int oldTarget_;
-    int oldMode_, oldLevel_;
-    int oldR_, oldG_, oldB_;
 };
 
 // Plays a cached sound once from its start in the background; nothing for a failed load.

@@ -13,8 +13,10 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "script/ADVEngine.h"
 #include "ui/HeroinePictures.h"
 #include "ui/KeyNames.h"
@@ -151,7 +153,7 @@ bool PartsADVTextBoxCommandButton::Update(bool takeInput) {
     if (engine && (engine->skipMode || engine->autoMode)) return false;
 
     if (g_mouseState) {
-        for (const ScreenPoint& p : g_mouseState->GetClicks(1)) {
+        for (const ScreenPoint& p : g_mouseState->GetClicks(gamelib::kMouseLeft)) {
             if (p.x >= x && p.x < x + kWidth && p.y >= y && p.y < y + kHeight) {
                 LastDecideByKeys = false;
                 ownerWindow->PostEvent(EventCode(kind));
@@ -216,15 +218,15 @@ void PartsADVTextBoxCommandButton::Draw() const {
     const uint32_t ink = heroine ? gamelib::MakeColor(74, 14, 44) : gamelib::MakeColor(14, 49, 74);
     gamelib::DrawString(labelX, labelY, label, ink, labelFont);
     // The hint sits on a soft oval below the button, drawn even when no key is bound.
-    int mode = 0, level = 0;
-    gamelib::GetBlend(&mode, &level);
-    gamelib::SetBlend(gamelib::kBlendAlpha, 130);
-    gamelib::DrawEllipse(
-        static_cast<float>(x + 48), static_cast<float>(y + 31),
-        static_cast<float>(keyHintWidth / 2 + 2),
-        static_cast<float>(gamelib::GetFontSize(keyHintFont) / 2 + 1),
-        heroine ? gamelib::MakeColor(246, 208, 239) : gamelib::MakeColor(197, 222, 255), true, 16);
-    gamelib::SetBlend(mode, level);
+    {
+        gamelib::BlendGuard blend(gamelib::kBlendAlpha, 130);
+        gamelib::DrawEllipse(
+            static_cast<float>(x + 48), static_cast<float>(y + 31),
+            static_cast<float>(keyHintWidth / 2 + 2),
+            static_cast<float>(gamelib::GetFontSize(keyHintFont) / 2 + 1),
+            heroine ? gamelib::MakeColor(246, 208, 239) : gamelib::MakeColor(197, 222, 255), true,
+            16);
+    }
     gamelib::DrawString(x + (kWidth - keyHintWidth) / 2, y + 24 + (14 - keyHintHeight) / 2, keyHint,
                         ink, keyHintFont);
 }

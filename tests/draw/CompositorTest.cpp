@@ -15,7 +15,7 @@ namespace {
 using gamelib::Pixel;
 
 // The blend formulas in floating point, channels 0..1, as the game's drawing defines them.
-Pixel Reference(int mode, int level, int br, int bg, int bb, Pixel s, Pixel d) {
+Pixel Reference(gamelib::BlendMode mode, int level, int br, int bg, int bb, Pixel s, Pixel d) {
     const double L = std::clamp(level, 0, 255) / 255.0;
     const double B[3] = {std::clamp(br, 0, 255) / 255.0, std::clamp(bg, 0, 255) / 255.0,
                          std::clamp(bb, 0, 255) / 255.0};
@@ -46,12 +46,13 @@ class BlendTest : public DrawFixture {};
 TEST_F(BlendTest, PixelCasesFromTheFormulas) {
     struct Case {
         const char* what;
-        int mode, level, br, bg, bb;
+        gamelib::BlendMode mode;
+        int level, br, bg, bb;
         Pixel src, dst, expected;
     };
     const Case cases[] = {
         {"opaque red at level 128 over black",
-         17,
+         gamelib::kBlendAlpha,
          128,
          255,
          255,
@@ -60,7 +61,7 @@ TEST_F(BlendTest, PixelCasesFromTheFormulas) {
          {0, 0, 0, 255},
          {128, 0, 0, 255}},
         {"half-transparent premultiplied red over white",
-         17,
+         gamelib::kBlendAlpha,
          255,
          255,
          255,
@@ -69,7 +70,7 @@ TEST_F(BlendTest, PixelCasesFromTheFormulas) {
          {255, 255, 255, 255},
          {191, 127, 127, 255}},
         {"level above 255 acts as 255",
-         17,
+         gamelib::kBlendAlpha,
          279,
          255,
          255,
@@ -78,7 +79,7 @@ TEST_F(BlendTest, PixelCasesFromTheFormulas) {
          {0, 0, 255, 255},
          {255, 0, 0, 255}},
         {"negative level acts as 0",
-         17,
+         gamelib::kBlendAlpha,
          -5,
          255,
          255,
@@ -87,7 +88,7 @@ TEST_F(BlendTest, PixelCasesFromTheFormulas) {
          {0, 0, 255, 255},
          {0, 0, 255, 255}},
         {"black brightness makes a silhouette keeping alpha",
-         17,
+         gamelib::kBlendAlpha,
          255,
          0,
          0,
@@ -96,7 +97,7 @@ TEST_F(BlendTest, PixelCasesFromTheFormulas) {
          {0, 0, 0, 0},
          {0, 0, 0, 200}},
         {"additive saturates",
-         18,
+         gamelib::kBlendAdd,
          255,
          255,
          255,
@@ -105,7 +106,7 @@ TEST_F(BlendTest, PixelCasesFromTheFormulas) {
          {100, 60, 10, 255},
          {255, 255, 20, 255}},
         {"additive at half level",
-         18,
+         gamelib::kBlendAdd,
          128,
          255,
          255,
@@ -114,7 +115,7 @@ TEST_F(BlendTest, PixelCasesFromTheFormulas) {
          {0, 0, 0, 0},
          {100, 0, 0, 100}},
         {"fourfold colour",
-         21,
+         gamelib::kBlendAlphaX4,
          64,
          255,
          255,
@@ -123,7 +124,7 @@ TEST_F(BlendTest, PixelCasesFromTheFormulas) {
          {0, 0, 0, 255},
          {100, 40, 0, 255}},
         {"fourfold colour clamps",
-         21,
+         gamelib::kBlendAlphaX4,
          255,
          255,
          255,
@@ -158,7 +159,8 @@ TEST_F(BlendTest, RandomPixelsAgreeWithTheFormulaInEveryMode) {
         return Pixel{c(), c(), c(), uint8_t(a)};
     };
     const int w = 37;
-    for (int mode : {17, 18, 21}) {
+    for (gamelib::BlendMode mode :
+         {gamelib::kBlendAlpha, gamelib::kBlendAdd, gamelib::kBlendAlphaX4}) {
         for (int round = 0; round < 20; ++round) {
             std::vector<Pixel> src(w), dst(w);
             for (auto& p : src) p = premultiplied();
@@ -191,7 +193,7 @@ TEST_F(BlendTest, RandomPixelsAgreeWithTheFormulaInEveryMode) {
     }
 }
 
-// The everyday draw (mode 17, level 255, full brightness, no scaling) must give exactly the
+// The everyday draw (kBlendAlpha, level 255, full brightness, no scaling) must give exactly the
 // integer result of the formula, whatever mix of opaque, empty and translucent pixels a row
 // holds and wherever it starts: d = s + round(d * (255 - s.a) / 255), s.a read as 255
 // without trans.
@@ -282,7 +284,8 @@ TEST_F(BlendTest, EveryKernelWidthGivesThePixelBlendExactly) {
     for (KernelWidth width : {KernelWidth::kSse2, KernelWidth::kAvx2, KernelWidth::kAvx512}) {
         gamelib::detail::LimitKernelWidth(width);
         SCOPED_TRACE(int(gamelib::detail::WidestKernel()));
-        for (int mode : {17, 18, 21}) {
+        for (gamelib::BlendMode mode :
+             {gamelib::kBlendAlpha, gamelib::kBlendAdd, gamelib::kBlendAlphaX4}) {
             for (int round = 0; round < 12; ++round) {
                 const int level = round == 0 ? 255 : int(1 + rng() % 255);
                 const int br = round % 2 ? 255 : int(rng() % 256);

@@ -84,7 +84,8 @@ TEST_F(DrawGuards, DrawingAfterAGuardEndsMatchesDrawingWithoutIt) {
                  gamelib::BrightnessGuard light(0, 255, 0);
                  DrawSomething(picture);
              }
-             int mode = 0, level = 0;
+             gamelib::BlendMode mode = gamelib::kBlendAlpha;
+             int level = 0;
              gamelib::GetBlend(&mode, &level);
              EXPECT_EQ(mode, gamelib::kBlendAdd);
              EXPECT_EQ(level, 255);

@@ -196,7 +196,8 @@ TEST_F(CacheTest, ColourBackgroundsAreWholeOpaqueScreens) {
         for (auto [x, y] : {std::pair{0, 0}, {799, 599}, {400, 300}})
             EXPECT_EQ(PixelAt(screen, x, y), c.colour) << c.name << " at " << x << "," << y;
     }
-    int mode = 0, level = 0, r = 0, g = 0, b = 0;
+    gamelib::BlendMode mode = gamelib::kBlendAlpha;
+    int level = 0, r = 0, g = 0, b = 0;
     gamelib::GetBlend(&mode, &level);
     gamelib::GetBrightness(&r, &g, &b);
     EXPECT_EQ(gamelib::GetDrawTarget(), callerTarget);

@@ -108,8 +108,8 @@ TEST_F(PictureEffects, ParticlesAreNeverDrawnStrongerThanTheBlendLevel) {
         gamelib::ClearDrawTarget();
         gamelib::SetBlend(gamelib::kBlendAlpha, levels[i]);
         backdrop.Draw();
-        int mode = 0, level = 0;
-        gamelib::GetBlend(&mode, &level);
+        int level = 0;
+        gamelib::GetBlend(nullptr, &level);
         EXPECT_EQ(level, levels[i]);  // the caller's blend is kept
         for (const Pixel& px : Read(screen)) strongest[i] = std::max<int>(strongest[i], px.a);
     }
