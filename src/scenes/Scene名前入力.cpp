@@ -10,6 +10,7 @@
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "scenes/SceneFactory.h"
 #include "ui/CancelInput.h"
@@ -220,25 +221,26 @@ NextScene Scene名前入力::Update() {
 void Scene名前入力::Draw() {
     gamelib::DrawPicture(0, 0, background, true);
     backdrop.Draw();
-    gamelib::SetBlend(gamelib::kBlendAlpha, FadeLevel(fade));
-    okButton.Draw();
-    backButton.Draw();
-    switch (state) {
-        case kHeroFadeIn:
-        case kHeroName:
-        case kHeroFadeOut:
-            heroField.Draw();
-            break;
-        case kGirlfriendFadeIn:
-        case kGirlfriendName:
-        case kGirlfriendFadeOut:
-            girlfriendField.Draw();
-            break;
-        default:
-            break;
+    {
+        gamelib::BlendGuard fading(gamelib::kBlendAlpha, FadeLevel(fade));
+        okButton.Draw();
+        backButton.Draw();
+        switch (state) {
+            case kHeroFadeIn:
+            case kHeroName:
+            case kHeroFadeOut:
+                heroField.Draw();
+                break;
+            case kGirlfriendFadeIn:
+            case kGirlfriendName:
+            case kGirlfriendFadeOut:
+                girlfriendField.Draw();
+                break;
+            default:
+                break;
+        }
+        if (questionOpen) question.Draw();
     }
-    if (questionOpen) question.Draw();
-    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     DrawMouseCursor();
 }
 

@@ -13,8 +13,10 @@
 #include "frame/MouseState.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 
 namespace halvenne {
 namespace {
@@ -49,24 +51,6 @@ constexpr ListButton kListButtons[] = {
     {168, 24, u"⇨", kPendingRight},
 };
 constexpr int kButtonTop = 297, kButtonBottom = 317;
-
-// Restores the blend mode and level, and the brightness, in force when it was made.
-class DrawStateGuard {
-  public:
-    DrawStateGuard() {
-        gamelib::GetBlend(&mode_, &level_);
-        gamelib::GetBrightness(&r_, &g_, &b_);
-    }
-    ~DrawStateGuard() {
-        gamelib::SetBlend(mode_, level_);
-        gamelib::SetBrightness(r_, g_, b_);
-    }
-    DrawStateGuard(const DrawStateGuard&) = delete;
-    DrawStateGuard& operator=(const DrawStateGuard&) = delete;
-
-  private:
-    int mode_ = 0, level_ = 0, r_ = 0, g_ = 0, b_ = 0;
-};
 
 int Width(const std::u16string& text) {
     return text.empty() ? 0 : gamelib::GetStringWidth(text, GetFontHandle(kTextFont));
@@ -147,7 +131,7 @@ void Obj名前入力ボタン::Update() {
         const bool elsewhere = (owner && owner->cursor.column != -1 && owner->cursor.row != -1 &&
                                 owner->cursor.CellId(&cell) && cell != -1) ||
                                HoveredButtonId != -1;
-        const bool buttonUp = !g_mouseState || g_mouseState->Held(1) == 0;
+        const bool buttonUp = !g_mouseState || g_mouseState->Held(gamelib::kMouseLeft) == 0;
         if (elsewhere && !ImeComposing() && buttonUp) g_textInputState->StopTyping();
     }
 
@@ -283,8 +267,8 @@ int Obj名前入力ボタン::BoundaryAt(int x) const {
 
 void Obj名前入力ボタン::HandleMouse() {
     if (!g_mouseState) return;
-    const int held = g_mouseState->Held(1);
-    const std::vector<ScreenPoint> clicks = g_mouseState->GetClicks(1);
+    const int held = g_mouseState->Held(gamelib::kMouseLeft);
+    const std::vector<ScreenPoint> clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
     const int n = int(ime.candidates.size());
     const int c = ime.selectedCandidate;
     if (held == 1 && !clicks.empty()) {
@@ -374,14 +358,12 @@ std::u16string Obj名前入力ボタン::GetName() {
 }
 
 void Obj名前入力ボタン::Draw() {
-    DrawStateGuard guard;
     gamelib::DrawPicture(kX - 110, kY - 75, shadow, true);
     gamelib::DrawPicture(kX, kY, box, true);
     if (state == kButtonSelected || state == kButtonPushed || editor.IsActive()) {
-        DrawStateGuard highlight;
         // Up to fourfold brightness: (194,255,224) at alpha 51 over the typing area.
-        gamelib::SetBrightness(194, 255, 224);
-        gamelib::SetBlend(gamelib::kBlendAlphaX4, 51);
+        gamelib::BrightnessGuard brightness(194, 255, 224);
+        gamelib::BlendGuard blend(gamelib::kBlendAlphaX4, 51);
         gamelib::DrawPicturePart(kX, kY + 23, 0, 23, 438, 115, box, true);
     }
     DrawTextAndIme();
@@ -413,11 +395,10 @@ void Obj名前入力ボタン::DrawTextAndIme() {
         gamelib::DrawString(kX + caretX + 13, kY + 50, ime.text, kBlack, GetFontHandle(kTextFont));
     }
 
-    DrawStateGuard blinking;
     // The caret fades with sin(90 - blink) degrees: full at 0, nearly gone at 88.
     constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
-    gamelib::SetBlend(gamelib::kBlendAlpha,
-                      int(std::sin(float(kBlinkEnd - blink) * kRadiansPerDegree) * 255.0f));
+    gamelib::BlendGuard blinking(
+        gamelib::kBlendAlpha, int(std::sin(float(kBlinkEnd - blink) * kRadiansPerDegree) * 255.0f));
     const int x = caretX + (imeOpen ? compositionCursorX : 0);
     gamelib::DrawBox(kX + x + 13, kY + 50, kX + x + 15, kY + 95, kBlack, true);
 }

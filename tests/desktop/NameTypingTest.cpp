@@ -59,6 +59,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     std::u16string shown, shownComposition;
     int shownState = -1;
     int shownCandidate = -1;
+    int shownRow = -2;
     const auto started = std::chrono::steady_clock::now();
     gamelib::AddUpdateStepHook([&] {
         auto say = [&](const std::string& line) {
@@ -76,6 +77,8 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
                 selected < int(names->heroField.ime.candidates.size()))
                 say("candidate:" +
                     Utf8(names->heroField.ime.candidates[size_t(shownCandidate = selected)]));
+            if (names->cursor.row != shownRow)
+                say("row:" + std::to_string(shownRow = names->cursor.row));
             if (names->state != shownState)
                 say("state:" + std::to_string(shownState = names->state));
         }
@@ -192,13 +195,28 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     std::string field;
     for (int i = 0; i < 8 && field != "Taro"; ++i) field = WaitFor(fds[0], "field:", 10, &pending);
     EXPECT_EQ(field, "Taro");
-    // ＯＫ on both screens (the keyboard: down to ＯＫ, Enter), then はい.
-    for (int screen = 0; screen < 2; ++screen) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        EXPECT_TRUE(Xdotool("key --delay 100 Down Return"));
+    // ＯＫ on both screens (the keyboard: down to ＯＫ, Enter), each once its screen takes
+    // input, then はい once the question is open.
+    auto reach = [&](const char* prefix, const std::string& value) {
+        std::string now;
+        for (int i = 0; i < 10 && now != value; ++i) {
+            now = WaitFor(fds[0], prefix, 3, &pending);
+            if (now.empty()) break;
+        }
+        return now == value;
+    };
+    for (const char* screen : {"4", "5"}) {
+        // A cursor the mouse took away comes back on the field with the first Down.
+        bool onOk = false;
+        for (int i = 0; i < 3 && !onOk; ++i) {
+            EXPECT_TRUE(Xdotool("key Down"));
+            onOk = reach("row:", "1");
+        }
+        ASSERT_TRUE(onOk) << transcript;
+        EXPECT_TRUE(Xdotool("key Return"));
+        ASSERT_TRUE(reach("state:", screen)) << transcript;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_TRUE(Xdotool("key --delay 100 Return"));
+    EXPECT_TRUE(Xdotool("key Return"));
     EXPECT_EQ(WaitFor(fds[0], "date:", 20, &pending), "Taro") << transcript;
 }
 
