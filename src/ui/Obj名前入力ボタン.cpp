@@ -11,7 +11,6 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "frame/MouseState.h"
-#include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
@@ -336,10 +335,9 @@ void Obj名前入力ボタン::TellCaretPlace() {
     if (x == caretRectX_ && y == caretRectY_) return;
     caretRectX_ = x;
     caretRectY_ = y;
-    const int mode = g_systemData ? g_systemData->windowMode : 1;
-    const float scale = mode == 0 ? 0.8f : mode == 3 ? 1.5f : 1.0f;
-    g_textInputState->source->SetCaretRect(int(float(x) * scale), int(float(y) * scale),
-                                           int(2.0f * scale), int(45.0f * scale));
+    const ScreenPoint top = ToWindowPoint({x, y});
+    const ScreenPoint bottom = ToWindowPoint({x + 2, y + 45});
+    g_textInputState->source->SetCaretRect(top.x, top.y, bottom.x - top.x, bottom.y - top.y);
 }
 
 std::u16string Obj名前入力ボタン::GetName() {
