@@ -22,6 +22,10 @@ class HeadlessBackend final : public SystemBackend {
     bool CursorVisible(bool requested) override { return requested; }
     bool Minimized() override { return c_.minimized; }
     bool Active() override { return c_.active; }
+    void Minimize() override { c_.minimized = true; }
+    void Restore() override { c_.minimized = false; }
+    // A present that runs no message hook: no update step passes.
+    void KeepAlive(int64_t) override { ++c_.presents; }
     void DesktopSize(int* w, int* h) override;
     int GraphicsApiLevel() override { return c_.apiLevel; }
     void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;

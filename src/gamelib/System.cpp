@@ -236,6 +236,18 @@ void Present() {
     backend().Present(settings().presentInterval);
 }
 
+void MinimizeWindow() {
+    backend().Minimize();
+}
+
+void RestoreWindow() {
+    backend().Restore();
+}
+
+void KeepWindowAlive() {
+    backend().KeepAlive(settings().presentInterval);
+}
+
 void SetSystemCursorVisible(bool visible) {
     settings().cursorVisible = visible;
     backend().ApplyCursorVisible(visible);

@@ -76,6 +76,17 @@ void PostKeyPress(int virtualKey);
 // there is no vsync to wait for. 33 333 us until set.
 void SetPresentInterval(int64_t micros);
 
+// ---- While the game waits for something outside it ---------------------------------------
+// Minimises and restores the window (a request: the desktop may refuse it, and the game does
+// not wait for it). Headless: sets and clears what IsMinimized reports.
+void MinimizeWindow();
+void RestoreWindow();
+// For a wait on the game's own thread (a helper program): handles the window's pending events,
+// so the desktop never sees a frozen window, and shows the back buffer again, paced like
+// Present. Input and a close request that arrive meanwhile are kept for the game's next update.
+// Headless: counts as a present, and runs no message hook (no update step passes).
+void KeepWindowAlive();
+
 // ---- Clock, random numbers, date ------------------------------------------------------
 // Updates a second the game runs at unless its settings ask for another rate; animations and
 // effects count their durations in these updates.

@@ -34,6 +34,13 @@ class SystemBackend {
 
     virtual bool Minimized() = 0;
     virtual bool Active() = 0;
+    // Asks the desktop to minimise or restore the window; one that refuses changes nothing.
+    virtual void Minimize() = 0;
+    virtual void Restore() = 0;
+    // While the game's thread waits for something outside it: takes the pending events (what
+    // they raise stays for the game's next update) and shows the back buffer again, paced like
+    // Present.
+    virtual void KeepAlive(int64_t interval) = 0;
     virtual void DesktopSize(int* w, int* h) = 0;
     virtual int GraphicsApiLevel() = 0;
     // The message box itself; System.h has already written the text to stderr.

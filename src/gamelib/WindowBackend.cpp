@@ -464,6 +464,22 @@ bool WindowBackend::Active() {
     return !g_win.window || g_win.active;
 }
 
+void WindowBackend::Minimize() {
+    if (g_win.window) SDL_MinimizeWindow(g_win.window);
+}
+
+void WindowBackend::Restore() {
+    if (!g_win.window) return;
+    SDL_RestoreWindow(g_win.window);
+    g_win.dirty = true;
+}
+
+void WindowBackend::KeepAlive(int64_t interval) {
+    // A quit signal stays noted for the loop's next round of messages.
+    Pump(interval);
+    Present(interval);
+}
+
 void WindowBackend::DesktopSize(int* w, int* h) {
     SDL_DisplayMode mode{};
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {

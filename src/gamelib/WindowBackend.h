@@ -29,6 +29,9 @@ class WindowBackend final : public SystemBackend {
     bool CursorVisible(bool requested) override;
     bool Minimized() override;
     bool Active() override;
+    void Minimize() override;
+    void Restore() override;
+    void KeepAlive(int64_t interval) override;
     void DesktopSize(int* w, int* h) override;
     int GraphicsApiLevel() override { return 3; }
     void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;

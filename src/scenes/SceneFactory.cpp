@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "adv/StandInBacklog.h"
+#include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
+#include "scenes/SceneCoupleDataMenu.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneEndMenu.h"
 #include "scenes/SceneTutorial.h"
-#include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 
@@ -17,6 +19,8 @@ namespace halvenne {
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
     switch (kind) {
         case kSceneTitle:
+            if (args.backdrop && args.heartGauge)
+                return std::make_unique<Sceneタイトル>(*args.backdrop, *args.heartGauge);
             if (args.backdrop) return std::make_unique<Sceneタイトル>(*args.backdrop);
             return std::make_unique<Sceneタイトル>();
         case kSceneNameEntry:
@@ -26,8 +30,14 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
             if (args.backdrop) return std::make_unique<SceneTutorial>(*args.backdrop);
             return std::make_unique<SceneTutorial>(ParticleBackdrop());
         case kSceneCoupleDataLoad:
-            // Stand-in for the couple-data slots: back to the title, its particles carrying on.
-            return MakeScene(kSceneTitle, args);
+        case kSceneCoupleDataSave: {
+            const bool load = kind == kSceneCoupleDataLoad;
+            if (args.backdrop)
+                return std::make_unique<SceneCoupleDataMenu>(*args.backdrop, load,
+                                                             args.coupleSaved);
+            return std::make_unique<SceneCoupleDataMenu>(ParticleBackdrop(), load,
+                                                         args.coupleSaved);
+        }
         case kSceneADV:
             if (args.backlog) return std::make_unique<SceneADV>(std::move(args.backlog));
             return std::make_unique<SceneADV>(args.resume);
@@ -39,13 +49,15 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
             return std::make_unique<SceneCopyright>(args.toTitle);
         case kSceneEnding:
         case kSceneEndingPlus:
+            return std::make_unique<SceneEndMenu>(true);
         case kSceneEndMenu:
-            return std::make_unique<StandInEndMenu>();
+            if (args.backdrop)
+                return std::make_unique<SceneEndMenu>(*args.backdrop, args.coupleSaved,
+                                                      args.awardPoints);
+            return std::make_unique<SceneEndMenu>(args.awardPoints);
         default:
             return nullptr;
     }
 }
-
-void RunQuestionnaire() {}
 
 }  // namespace halvenne

@@ -9,6 +9,7 @@
 namespace halvenne {
 
 class ParticleBackdrop;
+class PartsHeartGauge;
 class StandInBacklog;
 
 // What a new scene may be handed; each kind reads only its own fields.
@@ -22,23 +23,23 @@ struct SceneArgs {
     bool toTitle = false;
     // The end menu: award the date's heart points.
     bool awardPoints = false;
-    // The title, the name entry, the tutorial and the couple-data slots: the backdrop of the scene
-    // that hands over, whose particles carry on (a new backdrop when null). It need only live while
-    // the new scene is made.
+    // The end menu and the couple-data slots in save mode: whether the couple has been saved
+    // in a slot since the date ended.
+    bool coupleSaved = false;
+    // The title, the name entry, the tutorial, the couple-data slots and the end menu: the
+    // backdrop of the scene that hands over, whose particles carry on (a new backdrop when
+    // null). It need only live while the new scene is made.
     const ParticleBackdrop* backdrop = nullptr;
+    // The title after the end menu: the end menu's heart gauge, which carries on where it
+    // stood (with a backdrop only).
+    const PartsHeartGauge* heartGauge = nullptr;
 };
 
 // The new scene of a kind. Null for a kind the game has no scene for.
 //
 // Kinds whose scene is not built yet get a stand-in:
-// - the couple-data slots in load mode lead back to the title;
-// - the endings, the end menu and a copyright notice's way on to the end menu show the
-//   end-menu stand-in;
+// - the endings lead straight on to the end menu;
 // - the opening hands the play straight back to the date.
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args = SceneArgs());
-
-// The questionnaire the title offers after the special route, which the external helper
-// program carries out. Until that program is connected nothing runs.
-void RunQuestionnaire();
 
 }  // namespace halvenne

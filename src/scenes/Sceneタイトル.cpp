@@ -16,6 +16,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "scenes/HelperProgram.h"
 #include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
@@ -210,11 +211,11 @@ bool Sceneタイトル::UpdateDialogs() {
         questionnaireQuestion.Update();
         const int result = questionnaireQuestion.GetResult();
         if (result == 0) return true;
-        if (result == kEventYes) {
+        // The questionnaire counts as answered only when its program could be started.
+        if (result == kEventYes && RunQuestionnaire()) {
             g_systemData->clean = false;
             g_systemData->questionnaireAnswered = true;
             BuildCursorGrid();
-            RunQuestionnaire();
         }
         questionnaireQuestion.Initialize();
         questionnaireOpen = false;

@@ -14,9 +14,9 @@
 #include "gamelib/Input.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneEndMenu.h"
 #include "scenes/SceneTutorial.h"
 #include "scenes/Scene名前入力.h"
-#include "scenes/StandInEndMenu.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVCommandCode.h"
 
@@ -45,8 +45,9 @@ struct Outcome {
 };
 
 // Plays dates one after another in one game, from a new date; between two dates the player
-// leaves the ending card and starts the next date from the title, through name entry (and the
-// tutorial the first time).
+// goes through the end menu's tutorials and notices, leaves it for the title without saving
+// the couple, and starts the next date from there, through name entry (and the tutorial the
+// first time).
 class DemoPlayer {
   public:
     std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
@@ -62,20 +63,22 @@ class DemoPlayer {
         size_t choice = 0;
         bool atChoice = false;
         bool leaving = false;
+        bool recorded = false;  // the outcome of the date just left
         int clickPhase = 0;
         run.Run(
             20000 * static_cast<int>(dates.size()),
             [&](int) {
                 AbsScene* scene = run.game().scene();
                 // A click every few updates. In the date it lands on the choice to take,
-                // which also reveals and advances the text anywhere on the screen; elsewhere
-                // on the middle of the screen, where the looks scene's accept button and the
-                // ending card take it, and on the title's はじめから.
+                // which also reveals and advances the text anywhere on the screen; in the
+                // looks scene on its accept button; in the end menu on the way out, and on
+                // the title's はじめから.
                 int x = 400, y = 300;
                 if (dynamic_cast<SceneADV*>(scene) && choice < dates[date].picks.size())
                     y = 96 + 65 * dates[date].picks[choice] + 21;
                 if (auto* looks = dynamic_cast<SceneDream*>(scene); looks && dates[date].photoLook)
                     LooksSceneTarget(*looks, &x, &y);
+                if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) EndMenuTarget(*menu, &x, &y);
                 if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
                 // Name entry: ＯＫ on both names (the defaults), then はい.
                 if (auto* names = dynamic_cast<Scene名前入力*>(scene))
@@ -95,6 +98,7 @@ class DemoPlayer {
                 if (dynamic_cast<SceneADV*>(scene)) {
                     if (leaving) {  // the next date has begun
                         leaving = false;
+                        recorded = false;
                         choice = 0;
                     }
                     o.chunkReached = std::max(o.chunkReached, g_advEngine->currentChunk);
@@ -107,22 +111,38 @@ class DemoPlayer {
                     leaving = true;
                     atChoice = false;
                     o.sceneKind = scene ? scene->sceneKind : -1;
-                    if (auto* card = dynamic_cast<StandInEndMenu*>(scene)) {
-                        o.kind = card->kindText();
-                        o.title = card->titleText();
-                    }
-                    o.routeClearBits = g_systemData->routeClearBits;
-                    o.endingsSeenBits = g_systemData->endingsSeenBits;
-                    o.counterRecordBits = g_systemData->counterRecordBits;
-                    o.peaceRecord = g_systemData->peaceRecord;
-                    o.photoLooksUnlocked = g_systemData->photoLooksUnlocked;
-                    if (++date == dates.size()) run.Stop();
                 }
+                if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) {
+                    o.kind = menu->kindText;
+                    o.title = menu->titleText;
+                    return;  // the points and the route are recorded by the time it is left
+                }
+                if (recorded) return;
+                recorded = true;
+                o.routeClearBits = g_systemData->routeClearBits;
+                o.endingsSeenBits = g_systemData->endingsSeenBits;
+                o.counterRecordBits = g_systemData->counterRecordBits;
+                o.peaceRecord = g_systemData->peaceRecord;
+                o.photoLooksUnlocked = g_systemData->photoLooksUnlocked;
+                if (++date == dates.size()) run.Stop();
             });
         return out;
     }
 
   private:
+    // Through the tutorials (次へ, ＯＫ) and the notice, then タイトルに戻る and はい.
+    static void EndMenuTarget(const SceneEndMenu& menu, int* x, int* y) {
+        if (menu.tutorialPending || menu.heartTutorialOpen) {
+            *x = 510, *y = 477;
+        } else if (menu.unlockOpen) {
+            *x = 400, *y = 324;
+        } else if (menu.unsavedOpen) {
+            *x = 290, *y = 324;
+        } else {
+            *x = 400, *y = menu.buttons[SceneEndMenu::kTitleId]->top + 14;
+        }
+    }
+
     // The way to the photo's look: "違うっ！！" after the reveal, then the photo button once it
     // has faded in, then はい to the question.
     static void LooksSceneTarget(const SceneDream& looks, int* x, int* y) {
@@ -179,7 +199,7 @@ TEST_P(DemoEnding, IsReachedByAPlayersChoices) {
     ASSERT_EQ(o.sceneKind, c.leavesFor) << "stopped in chunk " << o.chunkReached;
     EXPECT_TRUE(o.kind == c.kind);
     EXPECT_TRUE(o.title == c.title);
-    // The card records the route of the date (DA: the destination, 4 for the special one).
+    // The end menu records the route of the date (DA: the destination, 4 for the special one).
     const int route = c.date.photoLook ? 4 : c.date.picks.size() > 1 ? c.date.picks[1] : 0;
     EXPECT_EQ(o.routeClearBits, c.routesCleared | (1u << route));
     EXPECT_EQ(o.endingsSeenBits, c.endingBits);
@@ -196,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(DemoDate, DemoEnding, ::testing::ValuesIn(kEndings),
 
 TEST(DemoDate, TheRoutesOpenOverSuccessiveDates) {
     // From a fresh start: the cinema, then the café, the aquarium and the park as each route
-    // is cleared; the last date goes home, which ends at the title without an ending card.
+    // is cleared; the last date goes home, which ends at the title without an end menu.
     const std::vector<Outcome> out =
         DemoPlayer().Play({{{0, 0, 0}}, {{2, 1, 2}}, {{0, 2, 0}}, {{0, 3, 3}}}, nullptr);
     ASSERT_EQ(out.size(), 4u);

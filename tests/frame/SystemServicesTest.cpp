@@ -102,4 +102,26 @@ TEST(HeadlessControls, MessageHookCloseRequestAndRendererLevel) {
     EXPECT_EQ(gamelib::ProcessMessages(), 0);  // the hook went with End
 }
 
+TEST(HeadlessControls, WaitingForAHelperProgramRunsNoUpdateStep) {
+    gamelib::SetBackend(gamelib::Backend::Headless);
+    gamelib::End();
+    ASSERT_EQ(gamelib::Start(), 0);
+    int hookRuns = 0;
+    gamelib::headless::SetMessageHook([&] {
+        ++hookRuns;
+        return true;
+    });
+    gamelib::headless::SetClock(5000000);
+    gamelib::MinimizeWindow();
+    EXPECT_TRUE(gamelib::IsMinimized());
+    const int64_t presents = gamelib::headless::PresentCount();
+    for (int i = 0; i < 3; ++i) gamelib::KeepWindowAlive();
+    EXPECT_EQ(gamelib::headless::PresentCount(), presents + 3);
+    EXPECT_EQ(hookRuns, 0);
+    EXPECT_EQ(gamelib::NowMicros(), 5000000);
+    gamelib::RestoreWindow();
+    EXPECT_FALSE(gamelib::IsMinimized());
+    gamelib::End();
+}
+
 }  // namespace

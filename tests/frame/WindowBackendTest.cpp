@@ -79,6 +79,19 @@ std::vector<gamelib::Pixel> Pattern(int seed) {
     return px;
 }
 
+// Starts the library with a shown 800x600 window and no sound device: empty, or why it could
+// not.
+std::string StartShownWindow() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    gamelib::SetBackend(gamelib::Backend::Window);
+    gamelib::SetWindowSize(800, 600);
+    gamelib::SetWindowed(true);
+    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
+    gamelib::ShowWindow();
+    gamelib::SetSampling(gamelib::kSampleBilinear);
+    return "";
+}
+
 // Plays a few frames in each window size the way the frame loop draws them, and checks after
 // each that the window shows exactly the work screen, that an unchanged frame uploads nothing
 // and that a one-pixel change uploads a small rectangle around that pixel.
@@ -87,13 +100,7 @@ std::string CheckPresents() {
     auto expect = [&](bool ok, const std::string& what) {
         if (!ok) problems += what + "\n";
     };
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    gamelib::SetBackend(gamelib::Backend::Window);
-    gamelib::SetWindowSize(800, 600);
-    gamelib::SetWindowed(true);
-    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
-    gamelib::ShowWindow();
-    gamelib::SetSampling(gamelib::kSampleBilinear);
+    if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
     const int work = gamelib::CreateScreen(800, 600, false);
     const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(7));
     struct Size {
@@ -176,6 +183,48 @@ std::string CheckPresents() {
     }
     gamelib::End();
     return problems;
+}
+
+// While the game waits for its helper program: minimising and restoring are asked of the
+// desktop (one without a window manager refuses, and the game carries on), and every
+// keep-alive round shows the back buffer as it is.
+std::string CheckWaiting() {
+    std::string problems;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) problems += what + "\n";
+    };
+    if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
+    const int work = gamelib::CreateScreen(800, 600, false);
+    const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(3));
+    gamelib::SetDrawTarget(work);
+    gamelib::DrawPicture(0, 0, picture, false);
+    gamelib::DrawScreenToBackBuffer(work);
+    Settle();
+    gamelib::MinimizeWindow();
+    for (int i = 0; i < 5; ++i) gamelib::KeepWindowAlive();
+    gamelib::RestoreWindow();
+    for (int i = 0; i < 5; ++i) gamelib::KeepWindowAlive();
+    expect(!gamelib::IsMinimized(), "still minimised after the restore");
+    // A frame that changed before the wait reaches the window during it.
+    gamelib::SetDrawTarget(work);
+    gamelib::DrawBox(100, 100, 140, 130, gamelib::MakeColor(255, 0, 0), true);
+    gamelib::DrawScreenToBackBuffer(work);
+    const int64_t uploads = gamelib::detail::WindowPresents().uploads;
+    gamelib::KeepWindowAlive();
+    expect(gamelib::detail::WindowPresents().uploads == uploads + 1, "the change was not shown");
+    std::vector<gamelib::Pixel> shown;
+    int w = 0, h = 0;
+    if (gamelib::detail::ReadWindowFramebuffer(&shown, &w, &h))
+        expect(shown == testsupport::ExpectedWindowPixels(work, 800, 600, w, h),
+               "the window does not show the frame");
+    gamelib::End();
+    return problems;
+}
+
+TEST(WindowBackend, WaitingForAHelperProgramKeepsShowingTheFrameOnAnXDisplay) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    EXPECT_EQ(testsupport::RunInChild(CheckWaiting), "");
 }
 
 TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {

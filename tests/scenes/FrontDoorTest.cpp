@@ -17,7 +17,8 @@
 #include "gamelib/Sound.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
-#include "scenes/StandInEndMenu.h"
+#include "scenes/SceneCoupleDataMenu.h"
+#include "scenes/SceneEndMenu.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
@@ -91,13 +92,13 @@ TEST(Copyright, HandsOverToTheTitleOnInputFromTheThirtiethUpdateOrByItself) {
     }
 }
 
-TEST(Copyright, AfterADateHandsOverToTheEndMenuStandIn) {
+TEST(Copyright, AfterADateHandsOverToTheEndMenu) {
     FrontDoorRun run;
     run.Start([] { return std::make_unique<SceneCopyright>(false); });
     int endMenuAt = 0;
     run.Run(80, nullptr, [&](int u) {
         if (run.scene<SceneCopyright>()) return true;
-        EXPECT_NE(run.scene<StandInEndMenu>(), nullptr);
+        EXPECT_NE(run.scene<SceneEndMenu>(), nullptr);
         endMenuAt = u;
         return false;
     });
@@ -231,7 +232,7 @@ TEST(Title, ResumeButtonAsksFirstAndResumesOnYes) {
     EXPECT_TRUE(resumed);
 }
 
-TEST(Title, NewGameLeadsToNameEntryAndCoupleLoadThroughItsStandIn) {
+TEST(Title, NewGameLeadsToNameEntryAndCoupleLoadToTheSlots) {
     struct Case {
         const char* name;
         int button;
@@ -245,11 +246,11 @@ TEST(Title, NewGameLeadsToNameEntryAndCoupleLoadThroughItsStandIn) {
              EXPECT_EQ(ParticleBackdrop::LiveCount(), 1);
              EXPECT_TRUE(g_coupleData->heroName == CoupleData().heroName);
          }},
-        // The couple-data slots' stand-in: a new title.
+        // The couple-data slots in load mode.
         {"カップルデータをロード", 2,
-         [](AbsScene* next, AbsScene* title) {
-             EXPECT_NE(dynamic_cast<Sceneタイトル*>(next), nullptr);
-             EXPECT_NE(next, title);
+         [](AbsScene* next, AbsScene*) {
+             ASSERT_NE(dynamic_cast<SceneCoupleDataMenu*>(next), nullptr);
+             EXPECT_EQ(next->sceneKind, kSceneCoupleDataLoad);
          }},
     };
     for (const Case& c : cases) {

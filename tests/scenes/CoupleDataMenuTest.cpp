@@ -1,0 +1,295 @@
+// The couple-data slots in the real frame loop: saving from the end menu (at once into an empty
+// slot, after a question over a used one, an honest failure), loading a couple from the title
+// into a new date, slots that cannot be read, and the slots scene as the player sees it.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "AftermathSupport.h"
+#include "adv/StandInBacklog.h"
+#include "frame/AbsObjButton.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "frame/TextRoutines.h"
+#include "gamelib/Input.h"
+#include "gamelib/System.h"
+#include "platform/SafeReplace.h"
+#include "scenes/SceneADV.h"
+#include "scenes/SceneCoupleDataMenu.h"
+#include "scenes/SceneDream.h"
+#include "scenes/SceneEndMenu.h"
+#include "scenes/Sceneタイトル.h"
+#include "script/ADVEngine.h"
+#include "support/Screenshot.h"
+
+namespace halvenne::aftertest {
+namespace {
+
+// A slot file as the game writes it.
+std::string SlotFile(const std::string& date, const std::string& hero, const std::string& girl,
+                     std::vector<int> numbers) {
+    std::string out =
+        "\xEF\xBB\xBFPlayData Version 10\r\n" + date + "\r\n" + hero + "\r\n" + girl + "\r\n";
+    for (int n : numbers) out += std::to_string(n) + "\r\n";
+    return out;
+}
+
+void SetCouple() {
+    CoupleData& c = *g_coupleData;
+    c.heroName = u"ゆうき";
+    c.girlfriendName = u"さくら";
+    c.hair = 3, c.body = 8, c.nose = 1, c.mouth = 6, c.frontHair = 2, c.eye = 9;
+    c.intimacy = 5, c.hand = 1, c.horb = 2;
+}
+
+std::function<bool()> SlotsChoosing(FrontDoorRun& run) {
+    return [&run] {
+        auto* s = run.scene<SceneCoupleDataMenu>();
+        return s && s->phase == SceneCoupleDataMenu::kChoosing;
+    };
+}
+
+std::function<bool()> EndMenuReady(FrontDoorRun& run) {
+    return [&run] {
+        auto* m = run.scene<SceneEndMenu>();
+        return m && m->phase == SceneEndMenu::kMenu;
+    };
+}
+
+std::unique_ptr<AbsScene> EndMenuAfterADate() {
+    return std::make_unique<SceneEndMenu>(true);
+}
+
+void StartAfterADate(FrontDoorRun& run) {
+    run.Start(EndMenuAfterADate, [] {
+        gamelib::SeedRandom(3);
+        g_systemData->routeClearBits = 0x1;
+        g_systemData->heartPoints = 100;
+        SetCouple();
+    });
+}
+
+int SaveButtonY(FrontDoorRun& run) {
+    return MenuButtonY(run.scene<SceneEndMenu>()->buttons[SceneEndMenu::kSaveId]->top);
+}
+
+TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
+    FrontDoorRun run;
+    StartAfterADate(run);
+    auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
+    const int titleY = MenuButtonY(run.scene<SceneEndMenu>()->buttons[SceneEndMenu::kTitleId]->top);
+    std::string saved;
+    int heartPoints = 0;
+    bool asked = false;
+    const std::string stuck = PlayMoves(
+        run,
+        {Wait("end menu", EndMenuReady(run)),
+         Check("awarded once", [&] { heartPoints = g_systemData->heartPoints; }),
+         ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
+         Check("save mode",
+               [&] {
+                   EXPECT_EQ(slots()->sceneKind, kSceneCoupleDataSave);
+                   EXPECT_FALSE(slots()->coupleSaved);
+               }),
+         ClickUntil("empty slot 0", kSlotX, SlotY(0),
+                    [&] { return testsupport::FileExists(run.Path("user/slot0.dat")); }),
+         Check("saved at once",
+               [&] {
+                   EXPECT_FALSE(slots()->overwriteOpen);
+                   EXPECT_TRUE(slots()->coupleSaved);
+                   saved = testsupport::ReadFile(run.Path("user/slot0.dat"));
+                   ASSERT_EQ(saved.substr(0, 3), "\xEF\xBB\xBF");
+                   const std::vector<std::u16string> lines = SplitTextLines(saved);
+                   ASSERT_EQ(lines.size(), 13u);
+                   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 13);
+                   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\r'), 13);
+                   EXPECT_EQ(lines[0], u"PlayData Version 10");
+                   EXPECT_TRUE(std::regex_match(WideToUtf8(lines[1]),
+                                                std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")));
+                   const std::vector<std::u16string> rest(lines.begin() + 2, lines.end());
+                   EXPECT_EQ(rest,
+                             (std::vector<std::u16string>{u"ゆうき", u"さくら", u"3", u"8", u"1",
+                                                          u"6", u"2", u"9", u"5", u"1", u"2"}));
+                   // The card shows the new couple at once.
+                   const ObjCoupleDataButton& card = *slots()->slotButtons[0];
+                   EXPECT_EQ(card.record.savedAt, lines[1]);
+                   EXPECT_EQ(card.NamesLine(), u"ゆうき♥さくら");
+                   EXPECT_TRUE(card.HasData());
+                   EXPECT_NE(slots()->bodyPictures[0], -1);
+               }),
+         ClickUntil("slot 0 again", kSlotX, SlotY(0), [&] { return slots()->overwriteOpen; }),
+         Check("the overwrite question",
+               [&] {
+                   EXPECT_EQ(slots()->overwriteQuestion.lines.text[0],
+                             u"このスロットには既にデータが存在します");
+                   EXPECT_EQ(slots()->overwriteQuestion.lines.text[1], u"上書きしますか？");
+               }),
+         ClickUntil("いいえ", kNoX, kAnswerY, [&] { return !slots()->overwriteOpen; }),
+         Check("the slot untouched",
+               [&] { EXPECT_EQ(testsupport::ReadFile(run.Path("user/slot0.dat")), saved); }),
+         ClickUntil("戻る", kSlotsBackX, kSlotsBackY, EndMenuReady(run)),
+         Check("back without an award",
+               [&] {
+                   const SceneEndMenu& m = *run.scene<SceneEndMenu>();
+                   EXPECT_TRUE(m.coupleSaved);
+                   EXPECT_FALSE(m.awardPoints);
+                   for (const EndMenuNotice& n : m.notices) EXPECT_TRUE(n.done());
+                   EXPECT_EQ(g_systemData->heartPoints, heartPoints);
+               }),
+         ClickUntil("タイトルに戻る", kMenuButtonX, titleY, [&] {
+             if (auto* m = run.scene<SceneEndMenu>()) asked |= m->unsavedOpen;
+             return run.scene<Sceneタイトル>() != nullptr;
+         })});
+    EXPECT_EQ(stuck, "");
+    EXPECT_FALSE(asked) << "a saved couple leaves without the question";
+}
+
+TEST(CoupleDataSlots, AFailedSaveIsReportedAndKeepsTheOldSlot) {
+    FrontDoorRun run;
+    const std::string old =
+        SlotFile("2024/05/01 10:00:00", "たろう", "はなこ", {0, 0, 0, 0, 0, 0, 2, 0, 0});
+    run.File("user/slot1.dat", old);
+    StartAfterADate(run);
+    auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
+    const int titleY = MenuButtonY(run.scene<SceneEndMenu>()->buttons[SceneEndMenu::kTitleId]->top);
+    const std::string stuck = PlayMoves(
+        run,
+        {Wait("end menu", EndMenuReady(run)),
+         ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
+         ClickUntil("used slot 1", kSlotX, SlotY(1), [&] { return slots()->overwriteOpen; }),
+         Check("the disk fills up",
+               [] { platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 1); }),
+         ClickUntil("はい", kYesX, kAnswerY, [&] { return slots()->failureOpen; }),
+         Check("the failure notice",
+               [&] {
+                   platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+                   const auto& text = slots()->failureNotice.lines.text;
+                   EXPECT_EQ(text[0], u"セーブに失敗しました。");
+                   EXPECT_EQ(text[1], u"userフォルダにアクセス権限がないか、");
+                   EXPECT_EQ(text[2], u"他のアプリケーションが使用中または不明のエラーです。");
+                   EXPECT_FALSE(slots()->coupleSaved);
+                   EXPECT_EQ(testsupport::ReadFile(run.Path("user/slot1.dat")), old);
+                   EXPECT_EQ(slots()->slotButtons[1]->NamesLine(), u"たろう♥はなこ");
+               }),
+         ClickUntil("ＯＫ", kOkX, kOkY, [&] { return !slots()->failureOpen; }),
+         ClickUntil("戻る", kSlotsBackX, kSlotsBackY, EndMenuReady(run)),
+         ClickUntil("タイトルに戻る still asks", kMenuButtonX, titleY,
+                    [&] { return run.scene<SceneEndMenu>()->unsavedOpen; })});
+    platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+    EXPECT_EQ(stuck, "");
+}
+
+TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
+    FrontDoorRun run;
+    run.File("user/slot2.dat",
+             SlotFile("2024/05/01 10:00:00", "たろう", "はなこ", {7, 4, 99, 2, 5, -3, 6, 1, 3}));
+    run.File("user/slot4.dat",
+             SlotFile("2024/05/02 11:00:00", "じろう", "ゆき", {0, 0, 0, 0, 0, 0, 2, 0, 0}) +
+                 "\r\n");  // a 14th line: not a slot file
+    run.File("user/slot0.dat", "PlayData Version 10 \r\n");
+    run.Start([] {
+        ParticleBackdrop backdrop;
+        return std::make_unique<SceneCoupleDataMenu>(backdrop, true, false);
+    });
+    auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
+    const std::string stuck = PlayMoves(
+        run, {Wait("slots", SlotsChoosing(run)),
+              Check("only slot 2 can be loaded",
+                    [&] {
+                        EXPECT_EQ(slots()->sceneKind, kSceneCoupleDataLoad);
+                        for (int s = 0; s < 6; ++s) {
+                            const ObjCoupleDataButton& b = *slots()->slotButtons[s];
+                            EXPECT_EQ(b.state == kButtonDisabled, s != 2) << s;
+                        }
+                        const auto& cells = slots()->cursorGrid.cells;
+                        EXPECT_EQ(std::vector<int>(cells.begin(), cells.end()),
+                                  (std::vector<int>{2, SceneCoupleDataMenu::kBackId}));
+                        // Out-of-range parts are kept, and drawn clamped.
+                        EXPECT_NE(slots()->bodyPictures[2], -1);
+                        EXPECT_EQ(slots()->records[2].nose, 99);
+                    }),
+              ClickUntil("slot 2", kSlotX, SlotY(2), [&] { return run.scene<SceneADV>(); }),
+              Check("the loaded couple", [&] {
+                  const CoupleData& c = *g_coupleData;
+                  EXPECT_EQ(c.heroName, u"たろう");
+                  EXPECT_EQ(c.girlfriendName, u"はなこ");
+                  const std::vector<int> fields = {c.hair, c.body,     c.nose, c.mouth, c.frontHair,
+                                                   c.eye,  c.intimacy, c.hand, c.horb};
+                  EXPECT_EQ(fields, (std::vector<int>{7, 4, 99, 2, 5, -3, 6, 1, 3}));
+                  // The looks scene keeps chosen parts, the impossible ones included.
+                  SceneDream looks(std::make_shared<StandInBacklog>());
+                  const std::vector<int> after = {c.hair,  c.body,      c.nose,
+                                                  c.mouth, c.frontHair, c.eye};
+                  EXPECT_EQ(after, (std::vector<int>{7, 4, 99, 2, 5, -3}));
+              })});
+    EXPECT_EQ(stuck, "");
+}
+
+TEST(CoupleDataSlots, AnUnreadableSlotOnlyCountsOnTheTitleAndEscapeGoesBack) {
+    FrontDoorRun run;
+    run.File(
+        "user/slot4.dat",
+        SlotFile("2024/05/02 11:00:00", "じろう", "ゆき", {0, 0, 0, 0, 0, 0, 2, 0, 0}) + "\r\n");
+    run.Start([] { return std::make_unique<Sceneタイトル>(); });
+    auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
+    const std::string stuck = PlayMoves(
+        run, {Wait("title menu",
+                   [&] {
+                       auto* t = run.scene<Sceneタイトル>();
+                       return t && t->phase == Sceneタイトル::kMenu;
+                   }),
+              Check("the load button counts the file",
+                    [&] { EXPECT_TRUE(run.scene<Sceneタイトル>()->menuButtons[2]->enabled); }),
+              ClickUntil("カップルデータをロード", fronttest::kMenuX, fronttest::MenuY(2),
+                         SlotsChoosing(run)),
+              Check("but it cannot be read",
+                    [&] {
+                        const ObjCoupleDataButton& b = *slots()->slotButtons[4];
+                        EXPECT_EQ(b.state, kButtonDisabled);
+                        EXPECT_FALSE(b.HasData());
+                        const auto& cells = slots()->cursorGrid.cells;
+                        EXPECT_EQ(std::vector<int>(cells.begin(), cells.end()),
+                                  (std::vector<int>{SceneCoupleDataMenu::kBackId}));
+                    }),
+              KeyUntil("Esc", gamelib::kKeyEscape,
+                       [&] { return run.scene<Sceneタイトル>() != nullptr; })});
+    EXPECT_EQ(stuck, "");
+}
+
+// Save mode with two stored couples, the mouse on the second: her preview (parts out of
+// range drawn clamped) and her card.
+TEST(CoupleDataSlotsPictures, SaveModeWithTwoFilledCards) {
+    FrontDoorRun run;
+    run.File("user/slot0.dat",
+             SlotFile("2024/05/01 10:00:00", "たろう", "はなこ", {1, 2, 3, 4, 1, 5, 4, 0, 0}));
+    run.File("user/slot3.dat",
+             SlotFile("2024/06/15 21:30:05", "ゆうき", "さくら", {99, 6, 0, 1, 3, -5, 8, 0, 0}));
+    run.Start(
+        [] {
+            ParticleBackdrop backdrop;
+            return std::make_unique<SceneCoupleDataMenu>(backdrop, false, false);
+        },
+        [] { gamelib::SeedRandom(11); });
+    bool compared = false;
+    const std::string stuck = PlayMoves(
+        run, {Wait("slots", SlotsChoosing(run)),
+              {"hover slot 3",
+               [](int k) {
+                   if (k == 0) gamelib::headless::InjectMouseMove(770, SlotY(3));  // off the text
+               },
+               [&] { return run.scene<SceneCoupleDataMenu>()->PreviewedSlot() == 3; }},
+              Check("picture", [&] {
+                  EXPECT_TRUE(testsupport::ScreenMatchesPng(
+                      run.game().workScreen(),
+                      testsupport::SourceDir() + "/tests/scenes/reference/slots_save_mode.png"));
+                  compared = true;
+              })});
+    EXPECT_EQ(stuck, "");
+    EXPECT_TRUE(compared);
+}
+
+}  // namespace
+}  // namespace halvenne::aftertest
