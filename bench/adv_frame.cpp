@@ -1,9 +1,10 @@
 // Whole frames, update and draw: the date screen (a background, a text box with three lines, the
 // name box and the click-wait marker), and beside it the title menu (background, 50 particles,
-// strips, logo, four buttons, gauge) and the copyright notice's wipe, each also as a multiple of
-// the date frame measured in the same run, all composed at once; then what such frames cost as
-// the game shows them in a window: the idle frame (only the marker moves) from update to
-// present, and the present of a frame where every pixel changed.
+// strips, logo, four buttons, gauge), the copyright notice's wipe, the system menu's key panel
+// over the date and the date's backlog holding 500 entries, each also as a multiple of the date
+// frame measured in the same run, all composed at once; then what such frames cost as the game
+// shows them in a window: the idle frame (only the marker moves) from update to present, and the
+// present of a frame where every pixel changed.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "scenes/SceneCopyright.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
+#include "ui/MenuEvent.h"
 
 namespace {
 
@@ -177,6 +179,58 @@ void BM_CopyrightWipeFrame(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_CopyrightWipeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SystemMenuOverDateFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
+    if (!date) return state.SkipWithError("no Click");
+    RunBesideTheDate(
+        state,
+        [&] {
+            DateFrame(date.get());
+            return true;
+        },
+        [&] {
+            halvenne::g_advEngine->systemMenuOpen = true;
+            date->Update();  // arms the menu
+            date->systemMenu.PostEvent(halvenne::kEventTabKeys);
+            date->Update();
+        });
+    halvenne::g_advEngine->systemMenuOpen = false;
+}
+BENCHMARK(BM_SystemMenuOverDateFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Backlog500Frame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
+    if (!date) return state.SkipWithError("no Click");
+    halvenne::ADVEngine& engine = *halvenne::g_advEngine;
+    RunBesideTheDate(
+        state,
+        [&] {
+            DateFrame(date.get());
+            return true;
+        },
+        [&] {
+            // The record takes a chunk each time the chunk on screen changes: two alternating
+            // copies of the script's chunk fill it.
+            engine.chunks.push_back(engine.chunks[0]);
+            halvenne::MenuADVバックログ& backlog = *date->backlogWindow;
+            for (uint32_t k = 0; k < 600; ++k) {
+                engine.currentChunk = k % 2;
+                backlog.Update();
+            }
+            engine.chunks.pop_back();
+            engine.currentChunk = 0;
+            engine.backlogOpen = true;
+            date->Update();  // opens it, scrolled to the bottom
+            if (backlog.entries.size() != halvenne::MenuADVバックログ::kMaxEntries ||
+                !backlog.opened)
+                state.SkipWithError("the backlog was not filled and opened");
+        });
+    engine.backlogOpen = false;
+}
+BENCHMARK(BM_Backlog500Frame)->Unit(benchmark::kMicrosecond);
 
 // The benchmarks below show the work screen in a window, which records its frames from then on;
 // those above compose at once, so they are registered, and run, first.

@@ -46,6 +46,9 @@ void ADVCharacterSlot::ApplyScale() {
 }
 
 void ADVCharacterSlot::SetPicture(const std::u16string& fileName) {
+    // The picture it replaces may be what shrank everyone: the shown pictures set the scale
+    // again from their own heights.
+    ResetScale();
     picture = GetCachedImageAlt(WideToUtf8(fileName));
     pictureWidth = 0;
     pictureHeight = 0;
@@ -76,10 +79,11 @@ void ADVCharacterSlot::Update(ADVEngine& engine) {
 
     if (engine.CurrentCode() == kAdvCharaShow) TakeShow(engine);
     ApplyScale();
-    // A transition just begun holds the slot's next command too: a CharaDel taken now would
-    // be lost under the appearing picture, which ends shown.
-    if (appearing) return;
+    // A face change shows nothing of its own, so it passes at once, also right after a show.
     if (engine.CurrentCode() == kAdvCharaFace && slotIndex == 0) engine.Advance();
+    // A transition just begun holds a delete: taken now it would be lost under the appearing
+    // picture, which ends shown.
+    if (appearing) return;
     if (engine.CurrentCode() == kAdvCharaDel) TakeDelete(engine);
 }
 

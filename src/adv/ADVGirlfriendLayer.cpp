@@ -37,15 +37,16 @@ void ADVGirlfriendLayer::Update(ADVEngine& engine) {
     if (appearing || disappearing) return;
 
     if (engine.CurrentCode() == kAdvGirlfriendShow) TakeShow(engine);
-    // A transition just begun holds her next command too: a GirlfriendDel taken now would be
-    // lost under the appearing picture, which ends shown.
-    if (appearing) return;
+    // Her face is taken at once, also right after a show: it changes no transition.
     if (engine.CurrentCode() == kAdvGirlfriendFace) {
         engine.TakeGirlfriendFace();
         face = 0;  // her face picture holds a single face
         engine.ConsumeRecord(kCursorGirlfriendFace);
         engine.Advance();
     }
+    // A transition just begun holds a delete: taken now it would be lost under the appearing
+    // picture, which ends shown.
+    if (appearing) return;
     if (engine.CurrentCode() == kAdvGirlfriendDel) TakeDelete(engine);
 }
 

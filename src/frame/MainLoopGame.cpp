@@ -19,6 +19,7 @@
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "frame/TextInputState.h"
+#include "frame/WindowModes.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
@@ -31,23 +32,13 @@ namespace {
 constexpr int kWorkWidth = 800;
 constexpr int kWorkHeight = 600;
 
-// The window size of each window-size mode: 0 small, 1 normal, 2 full screen (drawn at the
-// normal size and stretched by the window), 3 large.
-void ModeSize(int mode, int* w, int* h) {
-    switch (mode) {
-        case 0:
-            *w = 640;
-            *h = 480;
-            break;
-        case 3:
-            *w = 1200;
-            *h = 900;
-            break;
-        default:
-            *w = 800;
-            *h = 600;
-            break;
-    }
+// The window opens at a mode's size, where it stays until the system menu changes it; false
+// when the mode does not fit the desktop or the window cannot take it.
+bool OpenInWindowMode(int mode) {
+    if (!WindowModeFits(mode)) return false;
+    int w = 0, h = 0;
+    WindowModeSize(mode, &w, &h);
+    return gamelib::ChangeWindow(w, h, mode != 2);
 }
 
 }  // namespace
@@ -145,23 +136,16 @@ float MainLoopGame::GetFps() {
 void MainLoopGame::Start() {
     if (windowWidth_ != 0 && windowHeight_ != 0) {
         drawingMode_ = g_systemData ? g_systemData->windowMode : 1;
-        int dw = 0, dh = 0;
-        gamelib::GetDesktopSize(&dw, &dh);
-        if (drawingMode_ == 3 && (dw < 1200 || dh < 900)) {
-            // The large window does not fit this desktop: open at the normal size and
-            // remember that choice.
+        if (drawingMode_ >= 0 && drawingMode_ <= 3 && !OpenInWindowMode(drawingMode_)) {
+            // The large window does not fit this desktop, or the window cannot take the
+            // stored size: open at the normal size and remember that choice.
             if (g_systemData) {
                 g_systemData->windowMode = 1;
                 g_systemData->savedWindowMode = 1;
                 g_systemData->clean = false;
             }
             drawingMode_ = 1;
-        }
-        if (drawingMode_ >= 0 && drawingMode_ <= 3) {
-            int w, h;
-            ModeSize(drawingMode_, &w, &h);
-            gamelib::SetWindowSize(w, h);
-            gamelib::SetWindowed(drawingMode_ != 2);
+            OpenInWindowMode(drawingMode_);
         }
     }
 
@@ -335,7 +319,7 @@ void MainLoopGame::Draw() {
     if (closeHandler_) closeHandler_->Draw();
 
     int w, h;
-    ModeSize(drawingMode_, &w, &h);
+    WindowModeSize(drawingMode_, &w, &h);
     int bw = 0, bh = 0;
     gamelib::GetBackBufferSize(&bw, &bh);
     if (bw != w || bh != h) gamelib::SetBackBufferSize(w, h);

@@ -6,6 +6,7 @@
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
+#include "frame/MouseState.h"
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
@@ -23,6 +24,15 @@ constexpr int kWorkHeight = 600;
 
 int WindowMode() {
     return g_systemData ? g_systemData->windowMode : 1;
+}
+
+// A button down now, or pressed and released since the last poll (a tap).
+bool MouseButtonActive() {
+    if (IsMouseInputInside(gamelib::kInputMouse) != 0) return true;
+    if (!g_mouseState) return false;
+    for (int button : {gamelib::kMouseLeft, gamelib::kMouseRight, gamelib::kMouseMiddle})
+        if (g_mouseState->Held(button) > 0) return true;
+    return false;
 }
 
 bool OnWorkScreen(ScreenPoint p) {
@@ -86,6 +96,8 @@ int IsMouseInputInside(int inputKinds) {
 void InitializeMouseCursor() {
     if (g_mouseCursor.initialised) return;
     gamelib::GetMousePoint(&g_mouseCursor.x, &g_mouseCursor.y);
+    g_mouseCursor.systemX = g_mouseCursor.x;
+    g_mouseCursor.systemY = g_mouseCursor.y;
     g_mouseCursor.pictureHandle = GetCachedImage("data/img/mousecursor.png");
     g_mouseCursor.initialised = true;
 }
@@ -94,35 +106,33 @@ void UpdateMouseIdle() {
     MouseCursorState& m = g_mouseCursor;
     const int fps = g_systemData ? int(g_systemData->fps) : gamelib::kUpdatesPerSecond;
     const int hideAfter = fps * 3;
-    const int oldX = m.x, oldY = m.y;
-    gamelib::GetMousePoint(&m.x, &m.y);
+    const int oldX = m.systemX, oldY = m.systemY;
+    gamelib::GetMousePoint(&m.systemX, &m.systemY);
 
     // The still test is made on the work screen, so the cursor hides over the whole picture
     // in every window size.
-    const bool idle = m.x == oldX && m.y == oldY && IsMouseInputInside(gamelib::kInputMouse) == 0 &&
-                      OnWorkScreen(ToLogicalPoint({m.x, m.y})) && !MouseOverButton &&
+    const bool idle = m.systemX == oldX && m.systemY == oldY && !MouseButtonActive() &&
+                      OnWorkScreen(ToLogicalPoint({m.systemX, m.systemY})) && !MouseOverButton &&
                       g_systemData && g_systemData->hideIdleCursor;
     if (idle) {
         ++m.idleCounter;
         if (m.idleCounter > hideAfter) {
             m.idleCounter = hideAfter + 1;
         } else if (m.idleCounter == hideAfter) {
-            // Park the system mouse in the corner so it shows nowhere over the game.
-            gamelib::SetMousePoint(0, 0);
+            // Parked in the game's own state only: moving the system pointer away and back
+            // would throw back a pointer that a touch screen or tablet placed meanwhile.
             m.x = 0;
             m.y = 0;
         }
-    } else if (m.idleCounter >= hideAfter) {
-        // Back from the corner: the system mouse returns to where the cursor was.
-        m.idleCounter = 0;
-        gamelib::SetMousePoint(m.visibleX, m.visibleY);
-        m.x = m.visibleX;
-        m.y = m.visibleY;
+        if (m.idleCounter < hideAfter) {
+            m.x = m.systemX;
+            m.y = m.systemY;
+        }
     } else {
-        // Not parked yet: the mouse is where the player put it, and stays there.
+        // Input: the cursor is where the player's pointer is.
         m.idleCounter = 0;
-        m.visibleX = m.x;
-        m.visibleY = m.y;
+        m.x = m.visibleX = m.systemX;
+        m.y = m.visibleY = m.systemY;
     }
 
     m.alpha += m.idleCounter < hideAfter ? 0.2f : -0.06f;

@@ -17,8 +17,9 @@ struct ScreenRect {
 struct MouseCursorState {
     bool initialised = false;        // set by the first screen layer's Initialize
     int pictureHandle = -1;          // "data/img/mousecursor.png"
-    int x = 0, y = 0;                // current mouse position
+    int x = 0, y = 0;                // current mouse position ((0, 0) while parked)
     int visibleX = 0, visibleY = 0;  // where the cursor was last shown
+    int systemX = 0, systemY = 0;    // where the system pointer is (never moved by the game)
     int idleCounter = 0;             // updates without mouse activity
     float alpha = 0.0f;              // 0..1
 };
@@ -43,9 +44,10 @@ int IsMouseInputInside(int inputKinds);
 
 // The first layer's set-up: takes the mouse position and loads the cursor picture once.
 void InitializeMouseCursor();
-// Called by every layer at the start of its update: counts idle updates, parks the system
-// mouse in a corner after three seconds without input and fades the cursor. Clears
-// MouseOverButton.
+// Called by every layer at the start of its update: counts idle updates and, after three
+// seconds without input, parks the cursor: it fades out and the current position reads (0, 0),
+// so nothing stays hovered. The system pointer is never moved; the first movement or press
+// unparks the cursor where the pointer really is. Clears MouseOverButton.
 void UpdateMouseIdle();
 // Draws the cursor at the end of every scene's draw (and of menus that ask for it).
 void DrawMouseCursor();

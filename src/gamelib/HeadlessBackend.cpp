@@ -2,6 +2,10 @@
 // holds it, injected window states and counted presents and error boxes.
 #include "gamelib/HeadlessBackend.h"
 
+#include <cmath>
+
+#include "gamelib/Input.h"
+#include "gamelib/Letterbox.h"
 #include "gamelib/System.h"
 
 namespace gamelib {
@@ -16,14 +20,47 @@ SystemBackend& TheHeadlessBackend() {
     return TheHeadless();
 }
 
-int HeadlessBackend::Start(const std::u16string&, int, int, bool) {
+int HeadlessBackend::Start(const std::u16string&, int w, int h, bool windowed) {
     const int err = c_.failNextStart;
     c_.failNextStart = kErrNone;
-    return err;
+    if (err != kErrNone) return err;
+    c_.nominalW = w;
+    c_.nominalH = h;
+    c_.windowed = windowed;
+    Place();
+    c_.started = true;
+    return kErrNone;
+}
+
+bool HeadlessBackend::ApplySize(int w, int h, bool windowed) {
+    if (c_.started && c_.refuseSizes) return false;
+    // A window that keeps its size stays where it is, as the window backend's does.
+    const bool moved = !windowed || !c_.windowed || w != c_.nominalW || h != c_.nominalH;
+    c_.nominalW = w;
+    c_.nominalH = h;
+    c_.windowed = windowed;
+    if (moved) Place();
+    return true;
+}
+
+void HeadlessBackend::Place() {
+    if (c_.windowed) {
+        c_.windowX = (c_.desktopW - c_.nominalW) / 2;
+        c_.windowY = (c_.desktopH - c_.nominalH) / 2;
+    } else {
+        c_.windowX = c_.windowY = 0;
+    }
+}
+
+void HeadlessBackend::OutputSize(int* w, int* h) const {
+    *w = c_.windowed ? c_.nominalW : c_.desktopW;
+    *h = c_.windowed ? c_.nominalH : c_.desktopH;
 }
 
 void HeadlessBackend::End() {
     c_ = Controls{};
+    // A pad re-scan without a window opened SDL's pads; they end with the run.
+    ReleaseSystemPads();
 }
 
 bool HeadlessBackend::Pump(int64_t interval) {
@@ -38,6 +75,47 @@ void HeadlessBackend::Present(int64_t) {
 void HeadlessBackend::DesktopSize(int* w, int* h) {
     *w = c_.desktopW;
     *h = c_.desktopH;
+}
+
+void HeadlessBackend::UsableArea(int* x, int* y, int* w, int* h) {
+    if (c_.usableW <= 0 || c_.usableH <= 0) {
+        *x = *y = 0;
+        *w = c_.desktopW;
+        *h = c_.desktopH;
+        return;
+    }
+    *x = c_.usableX;
+    *y = c_.usableY;
+    *w = c_.usableW;
+    *h = c_.usableH;
+}
+
+void HeadlessBackend::WindowPosition(int* x, int* y) {
+    *x = c_.windowX;
+    *y = c_.windowY;
+}
+
+void HeadlessBackend::MoveWindow(int x, int y) {
+    if (!c_.windowed) return;
+    c_.windowX = x;
+    c_.windowY = y;
+}
+
+void HeadlessBackend::WindowToNominal(int wx, int wy, int* nx, int* ny) {
+    int ow = 0, oh = 0;
+    OutputSize(&ow, &oh);
+    OutputToNominal(FitLetterbox(ow, oh, c_.nominalW, c_.nominalH), c_.nominalW, c_.nominalH, wx,
+                    wy, nx, ny);
+}
+
+void HeadlessBackend::NominalToWindow(int nx, int ny, int* wx, int* wy) {
+    int ow = 0, oh = 0;
+    OutputSize(&ow, &oh);
+    double ox = 0, oy = 0;
+    NominalToOutput(FitLetterbox(ow, oh, c_.nominalW, c_.nominalH), c_.nominalW, c_.nominalH, nx,
+                    ny, &ox, &oy);
+    *wx = int(std::floor(ox));
+    *wy = int(std::floor(oy));
 }
 
 void HeadlessBackend::ShowErrorBox(const std::u16string&, const std::u16string& text) {
@@ -80,6 +158,15 @@ void SetMessageHook(std::function<bool()> hook) {
 void SetDesktopSize(int w, int h) {
     controls().desktopW = w;
     controls().desktopH = h;
+}
+void SetDesktopUsableArea(int x, int y, int w, int h) {
+    controls().usableX = x;
+    controls().usableY = y;
+    controls().usableW = w;
+    controls().usableH = h;
+}
+void RefuseWindowChanges(bool refuse) {
+    controls().refuseSizes = refuse;
 }
 void FailNextStart(int errorCode) {
     controls().failNextStart = errorCode;

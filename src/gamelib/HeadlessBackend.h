@@ -17,7 +17,7 @@ class HeadlessBackend final : public SystemBackend {
     bool Pump(int64_t interval) override;
     void Present(int64_t interval) override;
     void ApplyTitle(const std::u16string&) override {}
-    void ApplySize(int, int, bool) override {}
+    bool ApplySize(int w, int h, bool windowed) override;
     void ApplyCursorVisible(bool) override {}
     bool CursorVisible(bool requested) override { return requested; }
     bool Minimized() override { return c_.minimized; }
@@ -27,6 +27,11 @@ class HeadlessBackend final : public SystemBackend {
     // A present that runs no message hook: no update step passes.
     void KeepAlive(int64_t) override { ++c_.presents; }
     void DesktopSize(int* w, int* h) override;
+    void UsableArea(int* x, int* y, int* w, int* h) override;
+    void WindowPosition(int* x, int* y) override;
+    void MoveWindow(int x, int y) override;
+    void WindowToNominal(int wx, int wy, int* nx, int* ny) override;
+    void NominalToWindow(int nx, int ny, int* wx, int* wy) override;
     int GraphicsApiLevel() override { return c_.apiLevel; }
     void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;
     int64_t NowMicros() override { return c_.clock; }
@@ -41,6 +46,13 @@ class HeadlessBackend final : public SystemBackend {
         std::function<bool()> hook;
         int desktopW = 1920;
         int desktopH = 1080;
+        int usableX = 0, usableY = 0, usableW = 0, usableH = 0;  // 0 x 0: the whole desktop
+        bool refuseSizes = false;
+        // The window as a window system would keep it (only a started one refuses changes).
+        bool started = false;
+        int nominalW = 800, nominalH = 600;
+        bool windowed = true;
+        int windowX = 0, windowY = 0;
         int failNextStart = 0;
         int64_t presents = 0;
         int errorBoxes = 0;
@@ -49,6 +61,10 @@ class HeadlessBackend final : public SystemBackend {
     Controls& controls() { return c_; }
 
   private:
+    // Windowed: the nominal size centred on the desktop; full screen: the desktop's origin.
+    void Place();
+    void OutputSize(int* w, int* h) const;
+
     Controls c_;
 };
 

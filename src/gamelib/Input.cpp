@@ -10,8 +10,8 @@
 
 #include "gamelib/EventHooks.h"
 #include "gamelib/InputState.h"
+#include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
-#include "gamelib/WindowBackend.h"
 
 namespace gamelib {
 namespace detail {
@@ -247,9 +247,9 @@ TextKeyEvent TextKeyFromSdl(const SDL_Keysym& keysym, int gameKey, bool released
     return key;
 }
 
-// Mouse events carry SDL window coordinates; full screen stretches the nominal picture.
+// Mouse events carry window coordinates; full screen stretches the nominal picture.
 void MapToNominal(int* x, int* y) {
-    if (detail::WindowStarted()) detail::WindowToNominal(*x, *y, x, y);
+    detail::MapWindowToNominal(*x, *y, x, y);
 }
 
 void OnEvent(const SDL_Event& e) {
@@ -429,7 +429,7 @@ void SetMousePoint(int x, int y) {
     if (!w) w = SDL_GetKeyboardFocus();
     if (!w) return;
     int wx = x, wy = y;
-    if (detail::WindowStarted()) detail::NominalToWindow(x, y, &wx, &wy);
+    detail::MapNominalToWindow(x, y, &wx, &wy);
     SDL_WarpMouseInWindow(w, wx, wy);
 }
 
@@ -523,6 +523,28 @@ bool GetDirectInputPadState(int pad, DirectInputPadState* out) {
     return true;
 }
 
+void RescanPads() {
+    InputState& s = st();
+    if (!s.padSubsystem) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+        s.padSubsystem = true;
+    }
+    // Lets SDL look for devices now, whether or not events are being pumped.
+    SDL_JoystickUpdate();
+    auto& pads = s.pads;
+    for (auto it = pads.begin(); it != pads.end();) {
+        Pad& p = **it;
+        if (p.joy && !SDL_JoystickGetAttached(p.joy)) {
+            ClosePad(p);
+            it = pads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (!PadById(SDL_JoystickGetDeviceInstanceID(i))) DeviceAdded(i, SDL_IsGameController(i));
+}
+
 bool GetPadNames(int pad, std::u16string* instance, std::u16string* product) {
     Pad* p = PadByNumber(pad);
     if (!p) return false;
@@ -571,10 +593,8 @@ void SetTextInputRect(int x, int y, int w, int h) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     // The rectangle is in SDL window pixels; full screen stretches the nominal picture.
     int x2 = x + w, y2 = y + h;
-    if (detail::WindowStarted()) {
-        detail::NominalToWindow(x, y, &x, &y);
-        detail::NominalToWindow(x2, y2, &x2, &y2);
-    }
+    detail::MapNominalToWindow(x, y, &x, &y);
+    detail::MapNominalToWindow(x2, y2, &x2, &y2);
     SDL_Rect rect{x, y, std::max(1, x2 - x), std::max(1, y2 - y)};
     SDL_SetTextInputRect(&rect);
 }
@@ -622,9 +642,20 @@ void InputStart() {
 }
 
 void InputEnd() {
+    ReleaseSystemPads();
+    st().pads.clear();
+}
+
+void ReleaseSystemPads() {
     InputState& s = st();
-    for (auto& p : s.pads) ClosePad(*p);
-    s.pads.clear();
+    auto& pads = s.pads;
+    pads.erase(std::remove_if(pads.begin(), pads.end(),
+                              [](const std::unique_ptr<Pad>& p) {
+                                  if (!p->joy) return false;
+                                  ClosePad(*p);
+                                  return true;
+                              }),
+               pads.end());
     if (s.padSubsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     s.padSubsystem = false;
 }

@@ -7,7 +7,8 @@
 // - Key codes are DirectInput set-1 scan codes of the physical keys (1..255; extended keys
 //   are 0x80 | scan), the codes "user/keypad.ini" stores. 0 is "no key".
 // - Mouse positions are nominal window pixels of the window mode (640x480, 800x600,
-//   1200x900); button bits are 1 left, 2 right, 4 middle.
+//   1200x900), mapped from the window through the rectangle the picture fills (in full screen
+//   the letterboxed rectangle on the desktop); button bits are 1 left, 2 right, 4 middle.
 // - A key, mouse button or pad button that went down and came up again between two polls
 //   reads as down at the next poll: fast clicks and touchpad taps are never lost.
 // - Pads are numbered 1..GetPadCount() in the order they were connected. Pad masks:
@@ -112,6 +113,12 @@ struct DirectInputPadState {
 };
 bool GetDirectInputPadState(int pad, DirectInputPadState* out);
 
+// Sets the pads up again (the "更新" of the pad panel): opens every pad the system has that is
+// not open yet and lets go of those that are gone; the others keep their numbers. Pads plugged in
+// while the window pumps its events arrive by themselves; this finds any whose arrival was
+// missed, and works without a window too.
+void RescanPads();
+
 // instance = the device GUID as text, product = the device name; control characters are
 // replaced by blanks. false (names untouched) for an unknown pad.
 bool GetPadNames(int pad, std::u16string* instance, std::u16string* product);
@@ -174,6 +181,9 @@ void InputStart();
 void InputEnd();
 // Forgets all input state and pads (tests).
 void ResetInput();
+// Closes the system's pads and SDL's pad subsystem when this layer started it, keeping injected
+// pads; the library's End calls it whichever backend ran.
+void ReleaseSystemPads();
 }  // namespace detail
 
 // ---- Headless injection ----------------------------------------------------------------
@@ -182,6 +192,8 @@ namespace headless {
 void InjectKey(int keyCode, bool down);
 // Presses and releases a key before the next poll.
 void InjectKeyTap(int keyCode);
+// Mouse positions are window coordinates, as a device's events carry them: nominal pixels in a
+// window of the mode's size, output pixels of the desktop in full screen.
 void InjectMouseMove(int x, int y);
 // A press or release at (x, y), moving the mouse there first.
 void InjectMouseButton(int button, int x, int y, bool down);

@@ -144,19 +144,31 @@ void SetWindowTitle(const std::u16string& title) {
     backend().ApplyTitle(title);
 }
 
-void SetWindowSize(int w, int h) {
-    settings().width = w;
-    settings().height = h;
-    backend().ApplySize(w, h, settings().windowed);
+bool ChangeWindow(int w, int h, bool windowed) {
+    Settings& s = settings();
+    // Before Start the backends refuse nothing: the window opens with the settings.
+    if (!backend().ApplySize(w, h, windowed)) return false;
+    s.width = w;
+    s.height = h;
+    s.windowed = windowed;
+    return true;
 }
 
-void SetWindowed(bool windowed) {
-    settings().windowed = windowed;
-    backend().ApplySize(settings().width, settings().height, windowed);
+bool SetWindowSize(int w, int h) {
+    return ChangeWindow(w, h, settings().windowed);
+}
+
+bool SetWindowed(bool windowed) {
+    return ChangeWindow(settings().width, settings().height, windowed);
 }
 
 bool IsWindowed() {
     return settings().windowed;
+}
+
+void GetWindowSize(int* w, int* h) {
+    *w = settings().width;
+    *h = settings().height;
 }
 
 int Start() {
@@ -214,6 +226,14 @@ namespace detail {
 void RaiseCloseRequest() {
     settings().closeRequested = true;
 }
+
+void MapWindowToNominal(int wx, int wy, int* nx, int* ny) {
+    backend().WindowToNominal(wx, wy, nx, ny);
+}
+
+void MapNominalToWindow(int nx, int ny, int* wx, int* wy) {
+    backend().NominalToWindow(nx, ny, wx, wy);
+}
 }  // namespace detail
 
 bool IsMinimized() {
@@ -226,6 +246,18 @@ bool IsActive() {
 
 void GetDesktopSize(int* w, int* h) {
     backend().DesktopSize(w, h);
+}
+
+void GetDesktopUsableArea(int* x, int* y, int* w, int* h) {
+    backend().UsableArea(x, y, w, h);
+}
+
+void GetWindowPosition(int* x, int* y) {
+    backend().WindowPosition(x, y);
+}
+
+void SetWindowPosition(int x, int y) {
+    backend().MoveWindow(x, y);
 }
 
 int GraphicsApiLevel() {

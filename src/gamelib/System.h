@@ -27,11 +27,18 @@ constexpr int kErrScreenMode = 0x01020004;      // the screen mode could not be 
 void SetBackend(Backend backend);
 Backend GetBackend();
 void SetWindowTitle(const std::u16string& title);
-// Client size of the window in nominal pixels (640x480, 800x600, 1200x900).
-void SetWindowSize(int w, int h);
-// false = desktop full screen with a letterboxed 4:3 stretch.
-void SetWindowed(bool windowed);
+// Client size of the window in nominal pixels (640x480, 800x600, 1200x900). After Start the
+// window changes at once; false, with the window and the setting as they were, when it cannot
+// take the size.
+bool SetWindowSize(int w, int h);
+// false = desktop full screen with a letterboxed 4:3 stretch. After Start as SetWindowSize.
+bool SetWindowed(bool windowed);
 bool IsWindowed();
+// Both at once, so that a refused change never leaves the window half changed. Before Start
+// nothing is refused: the settings are taken when the window opens.
+bool ChangeWindow(int w, int h, bool windowed);
+// The nominal size in effect (the window-size query).
+void GetWindowSize(int* w, int* h);
 
 // From now on SIGINT, SIGTERM and SIGHUP make ProcessMessages() report -1, so the game ends
 // through its normal shutdown. SIGHUP stays ignored when it was ignored at start (nohup). The
@@ -58,6 +65,12 @@ void ClearCloseRequest();
 bool IsMinimized();
 bool IsActive();
 void GetDesktopSize(int* w, int* h);
+// The part of the desktop that windows may take, without panels and docks, in desktop
+// coordinates.
+void GetDesktopUsableArea(int* x, int* y, int* w, int* h);
+// The window's top-left corner in desktop coordinates, and moving it (size and stacking kept).
+void GetWindowPosition(int* x, int* y);
+void SetWindowPosition(int x, int y);
 // Renderer generation: always 3 or more for the CPU compositor, so graphics never need
 // restoring by themselves. Headless tests may lower it to exercise the restore paths.
 int GraphicsApiLevel();
@@ -134,6 +147,14 @@ void SetGraphicsApiLevel(int level);
 void SetMessageHook(std::function<bool()> hook);
 // The desktop size GetDesktopSize reports (1920x1080 until set).
 void SetDesktopSize(int w, int h);
+// The usable area GetDesktopUsableArea reports (the whole desktop until set).
+void SetDesktopUsableArea(int x, int y, int w, int h);
+// The headless window follows every change of size and full-screen state: windowed, its output
+// is the nominal size and it is placed centred on the desktop; in full screen its output is the
+// desktop, with the picture letterboxed into it, and injected mouse positions are output
+// pixels. With refuse set, every such change is refused from now on, as by a window system
+// that cannot give it.
+void RefuseWindowChanges(bool refuse);
 // Forgets a quit signal that arrived, for tests that send one to their own process.
 void ClearQuitSignal();
 // Makes the next Start() fail with this library error code (0 = succeed).

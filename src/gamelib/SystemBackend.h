@@ -27,7 +27,9 @@ class SystemBackend {
 
     // Settings changed after Start; a backend that has nothing to change ignores them.
     virtual void ApplyTitle(const std::u16string& title) = 0;
-    virtual void ApplySize(int w, int h, bool windowed) = 0;
+    // The nominal size (the window's client size when windowed) and windowed or desktop full
+    // screen, together. false when the window cannot take them: it then stays as it was.
+    virtual bool ApplySize(int w, int h, bool windowed) = 0;
     virtual void ApplyCursorVisible(bool visible) = 0;
     // The cursor as the backend shows it; `requested` when it cannot tell.
     virtual bool CursorVisible(bool requested) = 0;
@@ -42,6 +44,17 @@ class SystemBackend {
     // Present.
     virtual void KeepAlive(int64_t interval) = 0;
     virtual void DesktopSize(int* w, int* h) = 0;
+    // The part of the desktop that windows may take (without panels and docks), in desktop
+    // coordinates.
+    virtual void UsableArea(int* x, int* y, int* w, int* h) = 0;
+    // The window's top-left corner in desktop coordinates, and moving it there.
+    virtual void WindowPosition(int* x, int* y) = 0;
+    virtual void MoveWindow(int x, int y) = 0;
+    // A point in window coordinates (as mouse events carry them) to nominal pixels of the mode,
+    // through the rectangle the picture really fills in the window's output; and a nominal
+    // pixel's centre back to window coordinates.
+    virtual void WindowToNominal(int wx, int wy, int* nx, int* ny) = 0;
+    virtual void NominalToWindow(int nx, int ny, int* wx, int* wy) = 0;
     virtual int GraphicsApiLevel() = 0;
     // The message box itself; System.h has already written the text to stderr.
     virtual void ShowErrorBox(const std::u16string& caption, const std::u16string& text) = 0;
@@ -55,5 +68,10 @@ SystemBackend& TheHeadlessBackend();
 
 // Raises System.h's close request (the window's close button, or a test).
 void RaiseCloseRequest();
+
+// The chosen backend's mapping of window coordinates to nominal pixels and back, for the input
+// layer.
+void MapWindowToNominal(int wx, int wy, int* nx, int* ny);
+void MapNominalToWindow(int nx, int ny, int* wx, int* wy);
 
 }  // namespace gamelib::detail

@@ -19,6 +19,7 @@
 #include "gamelib/EventHooks.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/Letterbox.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
 #include "gamelib/Utf.h"
@@ -111,15 +112,20 @@ void OutputSize(int* w, int* h) {
 void ComputeDest() {
     int ow = 0, oh = 0;
     OutputSize(&ow, &oh);
-    if (ow <= 0 || oh <= 0) {
-        g_win.dest = SDL_Rect{0, 0, g_win.nominalW, g_win.nominalH};
-        return;
+    const OutputRect d = FitLetterbox(ow, oh, g_win.nominalW, g_win.nominalH);
+    g_win.dest = SDL_Rect{d.x, d.y, d.w, d.h};
+}
+
+// Output pixels per window coordinate: more than one on high-density displays.
+void OutputScale(double* sx, double* sy) {
+    *sx = *sy = 1.0;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(g_win.window, &ww, &wh);
+    OutputSize(&ow, &oh);
+    if (ww > 0 && wh > 0 && ow > 0 && oh > 0) {
+        *sx = double(ow) / ww;
+        *sy = double(oh) / wh;
     }
-    // The largest rectangle of the mode's aspect that fits, centred: black bars on the sides
-    // or above and below.
-    double scale = std::min(double(ow) / g_win.nominalW, double(oh) / g_win.nominalH);
-    int w = int(g_win.nominalW * scale + 0.5), h = int(g_win.nominalH * scale + 0.5);
-    g_win.dest = SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
 }
 
 bool EnsureTexture(int w, int h) {
@@ -437,20 +443,49 @@ void WindowBackend::Present(int64_t interval) {
     if (!(drew && g_win.vsync)) PaceToNextStep(interval);
 }
 
-void WindowBackend::ApplySize(int w, int h, bool windowed) {
-    if (!g_win.window) return;
-    g_win.nominalW = w;
-    g_win.nominalH = h;
+bool WindowBackend::ApplySize(int w, int h, bool windowed) {
+    if (!g_win.window) return true;
+    // What to put back when the window does not take the change.
+    const int oldNominalW = g_win.nominalW, oldNominalH = g_win.nominalH;
+    const bool wasWindowed = g_win.windowed;
+    int oldW = 0, oldH = 0, oldX = 0, oldY = 0;
+    SDL_GetWindowSize(g_win.window, &oldW, &oldH);
+    SDL_GetWindowPosition(g_win.window, &oldX, &oldY);
+    const auto refuse = [&] {
+        if (g_win.windowed != wasWindowed)
+            SDL_SetWindowFullscreen(g_win.window, wasWindowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (wasWindowed) {
+            SDL_SetWindowSize(g_win.window, oldW, oldH);
+            SDL_SetWindowPosition(g_win.window, oldX, oldY);
+        }
+        g_win.windowed = wasWindowed;
+        g_win.nominalW = oldNominalW;
+        g_win.nominalH = oldNominalH;
+        ComputeDest();
+        g_win.dirty = true;
+        return false;
+    };
     if (windowed != g_win.windowed) {
-        SDL_SetWindowFullscreen(g_win.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         g_win.windowed = windowed;
+        if (SDL_SetWindowFullscreen(g_win.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) !=
+            0)
+            return refuse();
     }
     if (windowed) {
         SDL_SetWindowSize(g_win.window, w, h);
-        SDL_SetWindowPosition(g_win.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        // SDL keeps a window within its size limits; a size it changed is not the mode's.
+        int gotW = 0, gotH = 0;
+        SDL_GetWindowSize(g_win.window, &gotW, &gotH);
+        if (gotW != w || gotH != h) return refuse();
+        // A window that keeps its size stays where the player put it.
+        if (!wasWindowed || oldW != w || oldH != h)
+            SDL_SetWindowPosition(g_win.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    g_win.nominalW = w;
+    g_win.nominalH = h;
     ComputeDest();
     g_win.dirty = true;
+    return true;
 }
 
 void WindowBackend::ApplyTitle(const std::u16string& title) {
@@ -491,6 +526,38 @@ void WindowBackend::DesktopSize(int* w, int* h) {
     }
 }
 
+void WindowBackend::UsableArea(int* x, int* y, int* w, int* h) {
+    SDL_Rect area{};
+    const int display = g_win.window ? std::max(0, SDL_GetWindowDisplayIndex(g_win.window)) : 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayUsableBounds(display, &area) == 0 &&
+        area.w > 0 && area.h > 0) {
+        *x = area.x;
+        *y = area.y;
+        *w = area.w;
+        *h = area.h;
+        return;
+    }
+    *x = *y = 0;
+    DesktopSize(w, h);
+}
+
+void WindowBackend::WindowPosition(int* x, int* y) {
+    *x = *y = 0;
+    if (g_win.window) SDL_GetWindowPosition(g_win.window, x, y);
+}
+
+void WindowBackend::MoveWindow(int x, int y) {
+    if (g_win.window && g_win.windowed) SDL_SetWindowPosition(g_win.window, x, y);
+}
+
+void WindowBackend::WindowToNominal(int wx, int wy, int* nx, int* ny) {
+    detail::WindowToNominal(wx, wy, nx, ny);
+}
+
+void WindowBackend::NominalToWindow(int nx, int ny, int* wx, int* wy) {
+    detail::NominalToWindow(nx, ny, wx, wy);
+}
+
 void WindowBackend::ApplyCursorVisible(bool visible) {
     if (g_win.window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -514,50 +581,32 @@ int64_t WindowBackend::NowMicros() {
 }
 
 void WindowToNominal(int wx, int wy, int* nx, int* ny) {
-    const SDL_Rect& d = g_win.dest;
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    // Renderer output may be larger than window coordinates on high-density displays.
-    double sx = 1.0, sy = 1.0;
-    if (g_win.window) {
-        SDL_GetWindowSize(g_win.window, &ww, &wh);
-        OutputSize(&ow, &oh);
-        if (ww > 0 && wh > 0) {
-            sx = double(ow) / ww;
-            sy = double(oh) / wh;
-        }
-    }
-    if (d.w <= 0 || d.h <= 0) {
+    if (!g_win.window) {
         *nx = wx;
         *ny = wy;
         return;
     }
-    double px = wx * sx - d.x, py = wy * sy - d.y;
-    *nx = int(std::floor(px * g_win.nominalW / d.w));
-    *ny = int(std::floor(py * g_win.nominalH / d.h));
+    double sx = 1.0, sy = 1.0;
+    OutputScale(&sx, &sy);
+    const SDL_Rect& d = g_win.dest;
+    OutputToNominal(OutputRect{d.x, d.y, d.w, d.h}, g_win.nominalW, g_win.nominalH, wx * sx,
+                    wy * sy, nx, ny);
 }
 
 void NominalToWindow(int nx, int ny, int* wx, int* wy) {
-    const SDL_Rect& d = g_win.dest;
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    double sx = 1.0, sy = 1.0;
-    if (g_win.window) {
-        SDL_GetWindowSize(g_win.window, &ww, &wh);
-        OutputSize(&ow, &oh);
-        if (ww > 0 && wh > 0) {
-            sx = double(ow) / ww;
-            sy = double(oh) / wh;
-        }
-    }
-    if (d.w <= 0 || d.h <= 0 || g_win.nominalW <= 0 || g_win.nominalH <= 0) {
+    if (!g_win.window) {
         *wx = nx;
         *wy = ny;
         return;
     }
-    // The centre of the nominal pixel, so that mapping back lands on the same pixel.
-    double px = (nx + 0.5) * d.w / g_win.nominalW + d.x;
-    double py = (ny + 0.5) * d.h / g_win.nominalH + d.y;
-    *wx = int(std::floor(px / sx));
-    *wy = int(std::floor(py / sy));
+    double sx = 1.0, sy = 1.0;
+    OutputScale(&sx, &sy);
+    const SDL_Rect& d = g_win.dest;
+    double ox = 0, oy = 0;
+    NominalToOutput(OutputRect{d.x, d.y, d.w, d.h}, g_win.nominalW, g_win.nominalH, nx, ny, &ox,
+                    &oy);
+    *wx = int(std::floor(ox / sx));
+    *wy = int(std::floor(oy / sy));
 }
 
 const WindowPresentRecord& WindowPresents() {

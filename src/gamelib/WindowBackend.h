@@ -24,7 +24,9 @@ class WindowBackend final : public SystemBackend {
     bool Pump(int64_t interval) override;
     void Present(int64_t interval) override;
     void ApplyTitle(const std::u16string& title) override;
-    void ApplySize(int w, int h, bool windowed) override;
+    // Refused when SDL reports a failure or the window does not take the size; everything is
+    // then put back as it was.
+    bool ApplySize(int w, int h, bool windowed) override;
     void ApplyCursorVisible(bool visible) override;
     bool CursorVisible(bool requested) override;
     bool Minimized() override;
@@ -33,6 +35,11 @@ class WindowBackend final : public SystemBackend {
     void Restore() override;
     void KeepAlive(int64_t interval) override;
     void DesktopSize(int* w, int* h) override;
+    void UsableArea(int* x, int* y, int* w, int* h) override;
+    void WindowPosition(int* x, int* y) override;
+    void MoveWindow(int x, int y) override;
+    void WindowToNominal(int wx, int wy, int* nx, int* ny) override;
+    void NominalToWindow(int nx, int ny, int* wx, int* wy) override;
     int GraphicsApiLevel() override { return 3; }
     void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;
     int64_t NowMicros() override;
@@ -56,6 +63,7 @@ bool ReadWindowFramebuffer(std::vector<Pixel>* out, int* w, int* h);
 // Maps a position in SDL window coordinates (as mouse events carry them) to nominal pixels of
 // the window mode (640x480, 800x600 or 1200x900), undoing the full-screen letterbox stretch.
 // Positions on the black bars land outside 0..size-1; callers clamp when they need to.
+// Unchanged while no window is open.
 void WindowToNominal(int wx, int wy, int* nx, int* ny);
 // The reverse: a nominal point to SDL window coordinates (for moving the system mouse).
 void NominalToWindow(int nx, int ny, int* wx, int* wy);

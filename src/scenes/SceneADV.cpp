@@ -78,12 +78,12 @@ SceneArgs CopyrightArgs(bool toTitle) {
 
 }  // namespace
 
-SceneADV::SceneADV(bool resume) : SceneADV(std::make_shared<StandInBacklog>(), resume, false) {}
+SceneADV::SceneADV(bool resume) : SceneADV(std::make_shared<MenuADVバックログ>(), resume, false) {}
 
-SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog)
+SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog)
     : SceneADV(std::move(backlog), false, true) {}
 
-SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool continuing)
+SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume, bool continuing)
     : AbsScene(kSceneADV, false),
       backlogWindow(std::move(backlog)),
       textBox(this),
@@ -115,9 +115,11 @@ SceneADV::SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool co
 SceneADV::~SceneADV() {
     heartParticles.FreeAll();
     if (monoScreen != 0) gamelib::ReleasePicture(monoScreen);
+    if (overlayPicture != 0) gamelib::ReleasePicture(overlayPicture);
     sePlayer.Stop();
-    // A tall picture of this date must not shrink the people of the next one.
-    for (auto& slot : characterSlots) slot->ResetScale();
+    // A tall picture of this date must not shrink the people of the next scene: the scale is
+    // shared by the whole process.
+    ADVCharacterSlot::sharedScale = 1.0f;
 }
 
 void SceneADV::OnEnter() {
@@ -132,10 +134,13 @@ void SceneADV::OnEnter() {
 
 void SceneADV::RestoreGraphics() {
     if (!GraphicsResetPending) return;
+    overlayPictureState = 0;
     gamelib::DrawTargetGuard target;
     MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124);
     MakeHeroinePicture(u"PARTSADVTEXTBOXNAMEBOX_HER", "data/img/namebox.png", 215, 64);
     textBox.commandBox.RestoreGraphics();
+    if (backlogWindow) backlogWindow->RestoreGraphics();
+    systemMenu.RestoreGraphics();
     for (auto& b : choiceButtons) b->RestoreGraphics();
     for (auto& slot : characterSlots) slot->RestoreGraphics();
     resumeFailDialog.RestoreGraphics();
@@ -494,13 +499,7 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
     return nullptr;
 }
 
-void SceneADV::Draw() {
-    if (!resumeOk) {
-        resumeFailDialog.Draw();
-        DrawMouseCursor();
-        return;
-    }
-    ADVEngine* engine = g_advEngine.get();
+void SceneADV::DrawPictures() {
     const int target = gamelib::GetDrawTarget();
     gamelib::BlendGuard blend;
 
@@ -515,23 +514,58 @@ void SceneADV::Draw() {
         gamelib::SetDrawTarget(target);
         gamelib::DrawPicture(0, 0, monoScreen, true);
     }
+}
 
-    if (!engine) {
+bool SceneADV::DrawUnderOverlay(const ADVEngine& engine) {
+    // Which overlay is open and whether it draws yet: the still picture is kept per state.
+    const int state = engine.systemMenuOpen ? (systemMenu.armed ? 2 : 1)
+                                            : (engine.backlogOpen && backlogWindow ? 3 : 0);
+    if (state == 0) {
+        overlayPictureState = 0;
+        return false;
+    }
+    if (overlayPicture == 0) {
+        const int h = gamelib::CreateScreen(800, 600, false);
+        if (h == -1) return false;
+        overlayPicture = h;
+    }
+    if (overlayPictureState != state) {
+        // Nothing under an overlay moves: no pass runs while it is open. Its pictures and the
+        // overlay's dimming are drawn once, then copied while the overlay stays as it is.
+        gamelib::DrawTargetGuard onto(overlayPicture);
+        gamelib::ClearDrawTarget();
+        DrawPictures();
+        if (state == 3)
+            backlogWindow->DrawBackdrop();
+        else
+            systemMenu.DrawBackdrop();
+        overlayPictureState = state;
+    }
+    gamelib::DrawPicture(0, 0, overlayPicture, false);
+    if (state == 3) {
+        backlogWindow->DrawContent();
+    } else {
+        systemMenu.DrawContent();
+    }
+    return true;
+}
+
+void SceneADV::Draw() {
+    if (!resumeOk) {
+        resumeFailDialog.Draw();
         DrawMouseCursor();
         return;
     }
-    if (engine->systemMenuOpen) {
-        systemMenu.Draw();
+    ADVEngine* engine = g_advEngine.get();
+    const int target = gamelib::GetDrawTarget();
+    gamelib::BlendGuard blend;
+
+    if (engine && DrawUnderOverlay(*engine)) {
         DrawMouseCursor();
         return;
     }
-    if (textBoxHidden) {
-        if (engine->backlogOpen && backlogWindow) backlogWindow->Draw();
-        DrawMouseCursor();
-        return;
-    }
-    if (engine->backlogOpen) {
-        if (backlogWindow) backlogWindow->Draw();
+    DrawPictures();
+    if (!engine || textBoxHidden) {
         DrawMouseCursor();
         return;
     }

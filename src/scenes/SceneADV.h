@@ -15,8 +15,8 @@
 #include "adv/ObjADVTextBox.h"
 #include "adv/PartsHeartGauge.h"
 #include "adv/SNSView.h"
-#include "adv/StandInBacklog.h"
-#include "adv/StandInSystemMenu.h"
+#include "adv/MenuADVバックログ.h"
+#include "ui/MenuSystem.h"
 #include "frame/AbsScene.h"
 #include "ui/MenuDialogOk.h"
 
@@ -36,7 +36,7 @@ class SceneADV : public AbsScene {
     explicit SceneADV(bool resume);
     // The running play coming back from the girlfriend's looks or the opening: the engine and
     // the saved data stay as they are.
-    explicit SceneADV(std::shared_ptr<StandInBacklog> backlog);
+    explicit SceneADV(std::shared_ptr<MenuADVバックログ> backlog);
     ~SceneADV() override;
 
     NextScene Update() override;
@@ -51,8 +51,8 @@ class SceneADV : public AbsScene {
     // waits for input, goes on in the next update instead of spinning for ever.
     static constexpr int kMaxPassesPerUpdate = 2048;
 
-    std::shared_ptr<StandInBacklog> backlogWindow;
-    StandInSystemMenu systemMenu;
+    std::shared_ptr<MenuADVバックログ> backlogWindow;
+    MenuSystem systemMenu{false};
     ObjADVTextBox textBox;
     ADVWaitTimer waitTimer;
     SNSView snsView;
@@ -72,15 +72,23 @@ class SceneADV : public AbsScene {
     bool resumeOk = true;
     MenuDialogOk resumeFailDialog;
     int monoScreen = 0;
+    // The still date with an overlay's dimming over it, drawn once for each overlay state.
+    int overlayPicture = 0;
+    int overlayPictureState = 0;
     int fadeAlpha = 0;
     bool cheatHandled = false;
     int resumedChunk = 0;
 
   private:
-    SceneADV(std::shared_ptr<StandInBacklog> backlog, bool resume, bool continuing);
+    SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume, bool continuing);
     // One pass; sets *stop when this update must run no further pass.
     std::unique_ptr<AbsScene> RunPass(ADVEngine& engine, bool* stop);
     std::unique_ptr<AbsScene> RunCommandOfScene(ADVEngine& engine, bool* stop);
+    // The background, the characters and her picture (through the mono screen when it is on).
+    void DrawPictures();
+    // While the system menu or the backlog is open: the kept still picture and the overlay's
+    // content. False when no overlay is open.
+    bool DrawUnderOverlay(const ADVEngine& engine);
     // The scene-switching commands darken the screen first: true while the fade still runs.
     bool Fading();
     void RefreshCommandLabels() { textBox.commandBox.RefreshLabels(); }

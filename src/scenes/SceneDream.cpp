@@ -157,7 +157,7 @@ void Release(int& handle) {
 
 }  // namespace
 
-SceneDream::SceneDream(std::shared_ptr<StandInBacklog> backlog)
+SceneDream::SceneDream(std::shared_ptr<MenuADVバックログ> backlog)
     : AbsScene(kSceneDream),
       backlogWindow(std::move(backlog)),
       firstAcceptButton(0, kAcceptX, kAcceptY, AcceptLabel(), kEventOk, this),

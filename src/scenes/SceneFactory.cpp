@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "adv/StandInBacklog.h"
+#include "adv/MenuADVバックログ.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"

@@ -9,14 +9,14 @@
 namespace halvenne {
 
 class ParticleBackdrop;
+class MenuADVバックログ;
 class PartsHeartGauge;
-class StandInBacklog;
 
 // What a new scene may be handed; each kind reads only its own fields.
 struct SceneArgs {
     // The date's backlog, carried through the girlfriend's looks and the opening and handed
     // back to the date. A date made with one continues the running play.
-    std::shared_ptr<StandInBacklog> backlog;
+    std::shared_ptr<MenuADVバックログ> backlog;
     // A new date: continue from the suspend save instead of starting a new play.
     bool resume = false;
     // The copyright notice: go on to the title (else to the end menu).

@@ -451,6 +451,7 @@ void Sceneタイトル::RestoreGraphics() {
     stripe->RestoreGraphics();
     RenderScaledLogos();
     menuButtons[0]->RestoreGraphics();
+    systemMenu.RestoreGraphics();
     questionnaireQuestion.RestoreGraphics();
     resumeQuestion.RestoreGraphics();
     unlockNotice.RestoreGraphics();

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "adv/PartsHeartGauge.h"
-#include "adv/StandInSystemMenu.h"
+#include "ui/MenuSystem.h"
 #include "frame/AbsScene.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/StripePicture.h"
@@ -82,7 +82,7 @@ class Sceneタイトル : public AbsScene {
     std::unique_ptr<Obj設定アイコンボタン> licenseIcon;
     std::unique_ptr<Obj設定アイコンボタン> systemMenuIcon;
     std::unique_ptr<Obj設定アイコンボタン> questionnaireIcon;
-    StandInSystemMenu systemMenu;
+    MenuSystem systemMenu{true};
     MenuLicense license;
     bool licenseOpen = false;
     MenuDialogYesNo questionnaireQuestion;

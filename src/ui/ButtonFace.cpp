@@ -86,6 +86,12 @@ void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int 
 }
 
 bool UpdateAndStartPress(AbsObjButton& button, int hoverSound, int decideSound) {
+    if (!UpdateWithSounds(button, hoverSound, decideSound)) return false;
+    if (LockedButtonId == -1) LockedButtonId = button.id;
+    return true;
+}
+
+bool UpdateWithSounds(AbsObjButton& button, int hoverSound, int decideSound) {
     const int previous = button.state;
     button.AbsObjButton::Update();
     if (previous == kButtonIdle && button.state == kButtonSelected) {
@@ -94,7 +100,6 @@ bool UpdateAndStartPress(AbsObjButton& button, int hoverSound, int decideSound) 
     }
     if (button.state != kButtonPushed || previous == kButtonPushed) return false;
     PlayEffect(decideSound);
-    if (LockedButtonId == -1) LockedButtonId = button.id;
     return true;
 }
 

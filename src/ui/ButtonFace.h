@@ -40,6 +40,11 @@ void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int 
 // -1) and takes the lock when it is free. Returns whether a push started.
 bool UpdateAndStartPress(AbsObjButton& button, int hoverSound, int decideSound);
 
+// The base update of the small controls without a press animation: the hover sound when the
+// button turns from idle to selected, the decide sound when a push starts. Disabled buttons
+// play nothing. Returns whether a push started in this update.
+bool UpdateWithSounds(AbsObjButton& button, int hoverSound, int decideSound);
+
 // One update of the squash press, run before the base update. While it runs the value grows
 // by 6.4 (phase 0, squeezing); past 15 it turns negative and grows by 12.8 (phase 1,
 // returning); past 15 again the press ends: value and phase back at 0, animating cleared,

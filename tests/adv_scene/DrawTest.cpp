@@ -161,6 +161,15 @@ bool Dimmed(Pixel got, Pixel under) {
     return near(got.r, under.r) && near(got.g, under.g) && near(got.b, under.b) && got.a == 255;
 }
 
+// The backlog's panel darkens once more: black at level 153 over the dimmed pixel,
+// c (1 - 76 / 255)(1 - 153 / 255), rounded either way at each step.
+bool DimmedTwice(Pixel got, Pixel under) {
+    auto near = [](int got, int c) {
+        return std::abs(got - c * (255 - 76) / 255.0 * (255 - 153) / 255.0) <= 1.5;
+    };
+    return near(got.r, under.r) && near(got.g, under.g) && near(got.b, under.b) && got.a == 255;
+}
+
 TEST(DrawOrder, LayersFromTheBackgroundUpToTheCursor) {
     const Frame frame = LayeredFrame(false);
     ASSERT_EQ(frame.code, kAdvSelectionStandby);
@@ -204,12 +213,24 @@ TEST(DrawOrder, OverlaysAndTheHiddenBoxShowOnlyThePicturesInColour) {
     struct Case {
         const char* name;
         std::function<void(SceneADV*)> set;
-        bool dimmed;
+        // Whether a probe's pixel shows the picture under it as the case should.
+        std::function<bool(const Probe&, Pixel)> shows;
+    };
+    const auto inside = [](const Probe& p, int x1, int y1, int x2, int y2) {
+        return p.x >= x1 && p.x < x2 && p.y >= y1 && p.y < y2;
     };
     const std::vector<Case> cases = {
-        {"hidden", [](SceneADV* s) { s->textBoxHidden = true; }, false},
-        {"backlog", [](SceneADV*) { AdvRun::engine().backlogOpen = true; }, true},
-        {"system menu", [](SceneADV*) { AdvRun::engine().systemMenuOpen = true; }, true},
+        {"hidden", [](SceneADV* s) { s->textBoxHidden = true; },
+         [](const Probe& p, Pixel got) { return RgbaText(got) == RgbaText(p.top); }},
+        {"backlog", [](SceneADV*) { AdvRun::engine().backlogOpen = true; },
+         [&](const Probe& p, Pixel got) {
+             return inside(p, 51, 15, 747, 525) ? DimmedTwice(got, p.top) : Dimmed(got, p.top);
+         }},
+        // The tab column stands over part of the picture.
+        {"system menu", [](SceneADV*) { AdvRun::engine().systemMenuOpen = true; },
+         [&](const Probe& p, Pixel got) {
+             return inside(p, 568, 283, 767, 523) || Dimmed(got, p.top);
+         }},
     };
     // Where the text box and the choice stood, the pictures under them.
     const Probe picturesOnly[] = {kBackground,
@@ -225,10 +246,7 @@ TEST(DrawOrder, OverlaysAndTheHiddenBoxShowOnlyThePicturesInColour) {
         const Frame frame = LayeredFrame(true, c.set);
         for (const Probe& p : picturesOnly) {
             const Pixel got = frame.At(p);
-            if (c.dimmed)
-                EXPECT_TRUE(Dimmed(got, p.top)) << p.name << ": " << RgbaText(got);
-            else
-                EXPECT_EQ(RgbaText(got), RgbaText(p.top)) << p.name;
+            EXPECT_TRUE(c.shows(p, got)) << p.name << ": " << RgbaText(got);
         }
         EXPECT_EQ(RgbaText(frame.At(kCursorOnTop)), RgbaText(kCursor));
     }

@@ -196,7 +196,7 @@ TEST(SceneCommands, DreamOpensTheLooksSceneWithTheDatesBacklogAndHerFirstLook) {
             gamelib::SeedRandom(static_cast<uint32_t>(seed));
             g_coupleData->hair = 0;  // a part already chosen stays, even the photo's
         });
-        const std::shared_ptr<StandInBacklog> backlog = run.scene()->backlogWindow;
+        const std::shared_ptr<MenuADVバックログ> backlog = run.scene()->backlogWindow;
         bool checked = false;
         run.Run(1, nullptr, [&](int) {
             auto* looks = dynamic_cast<SceneDream*>(run.game().scene());

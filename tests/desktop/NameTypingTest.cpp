@@ -26,6 +26,7 @@
 #include "platform/IBusInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
+#include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
 #include "support/PrivateIBus.h"
@@ -43,8 +44,9 @@ std::string Utf8(const std::u16string& text) {
 }
 
 // Runs the game from name entry in a window, the tutorial already seen; writes to the pipe
-// what the name field holds whenever it changes, then the hero's name the date starts with
-// after "date:". Returns the exit status.
+// what name entry shows whenever it changes, the hero's name the date starts with after
+// "date:", the date's system menu and suspend question, and "title:" once the date has left for
+// the title. Returns the exit status.
 int RunGame(const std::string& folder, int out, const std::function<bool()>& setup = nullptr) {
     if (chdir(folder.c_str()) != 0) return 2;
     gamelib::SetBackend(gamelib::Backend::Window);
@@ -60,6 +62,8 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     int shownState = -1;
     int shownCandidate = -1;
     int shownRow = -2;
+    bool inDate = false;
+    int shownMenu = 0, shownQuestion = 0;
     const auto started = std::chrono::steady_clock::now();
     gamelib::AddUpdateStepHook([&] {
         auto say = [&](const std::string& line) {
@@ -82,8 +86,18 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
             if (names->state != shownState)
                 say("state:" + std::to_string(shownState = names->state));
         }
-        if (dynamic_cast<SceneADV*>(game.scene())) {
-            say("date:" + Utf8(g_coupleData->heroName));
+        if (auto* date = dynamic_cast<SceneADV*>(game.scene())) {
+            if (!inDate) say("date:" + Utf8(g_coupleData->heroName));
+            inDate = true;
+            const int menu = g_advEngine && g_advEngine->systemMenuOpen ? 1 : 0;
+            if (menu != shownMenu) say("menu:" + std::to_string(shownMenu = menu));
+            const int question = date->systemMenu.suspendQuestionState;
+            if (question != shownQuestion)
+                say("question:" + std::to_string(shownQuestion = question));
+        }
+        // Back at the title after the date: the suspend save is written.
+        if (inDate && dynamic_cast<Sceneタイトル*>(game.scene())) {
+            say("title:back");
             _exit(0);
         }
         if (std::chrono::steady_clock::now() - started > std::chrono::seconds(kGiveUpSeconds))
@@ -188,7 +202,8 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     ASSERT_TRUE(game.Start());
     int* fds = game.fds;
     std::string& pending = game.pending;
-    ASSERT_FALSE(FocusWindow().empty());
+    const std::string window = FocusWindow();
+    ASSERT_FALSE(window.empty());
     // Select everything and type over it.
     EXPECT_TRUE(Xdotool("key --delay 60 ctrl+a"));
     EXPECT_TRUE(Xdotool("type --delay 60 Taro"));
@@ -217,7 +232,27 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
         ASSERT_TRUE(reach("state:", screen)) << transcript;
     }
     EXPECT_TRUE(Xdotool("key Return"));
-    EXPECT_EQ(WaitFor(fds[0], "date:", 20, &pending), "Taro") << transcript;
+    ASSERT_EQ(WaitFor(fds[0], "date:", 20, &pending), "Taro") << transcript;
+
+    // The suspend save through the system menu: its key (Z), the 中断セーブ tab, はい.
+    bool menu = false;
+    for (int i = 0; i < 5 && !menu; ++i) {
+        EXPECT_TRUE(Xdotool("key z"));
+        menu = reach("menu:", "1");
+    }
+    ASSERT_TRUE(menu) << transcript;
+    bool question = false;
+    for (int i = 0; i < 3 && !question; ++i) {
+        EXPECT_TRUE(Xdotool("mousemove --window " + window + " 667 471 click 1"));
+        question = reach("question:", "1");
+    }
+    ASSERT_TRUE(question) << transcript;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Xdotool("mousemove --window " + window + " 290 324 click 1"));
+    ASSERT_EQ(WaitFor(fds[0], "title:", 20, &pending), "back") << transcript;
+    // The names are the file's second and third lines.
+    const std::string saved = testsupport::ReadFile(game.dir.file("user/temp.dat"));
+    EXPECT_NE(saved.find("\r\nTaro\r\n"), std::string::npos) << saved.substr(0, 80);
 }
 
 }  // namespace

@@ -344,26 +344,37 @@ TEST(MainLoopGame, GetFpsFollowsTheSettingsAndIsAtLeastOne) {
     }
 }
 
+// The stored window size at start: a large window that the desktop's usable area cannot hold,
+// or a size the window cannot take, opens at the normal size and is stored so.
 TEST(MainLoopGame, SavedWindowModeSetsTheBackBufferAndFallsBackWhenTooLarge) {
     struct Case {
         int savedMode, desktopW, desktopH;
         int drawingMode;   // what the loop draws with
         bool modeChanged;  // the settings record mode 1 and wait for their save
         int backW, backH;
+        int usableH = 0;      // the usable area's height below a top panel; 0: the whole desktop
+        bool refuse = false;  // the window takes no other size than the one it opened with
     };
     const std::vector<Case> cases = {
-        {3, 1280, 800, 1, true, 800, 600},   {3, 1920, 1080, 3, false, 1200, 900},
-        {3, 1200, 900, 3, false, 1200, 900}, {3, 1600, 899, 1, true, 800, 600},
-        {0, 1280, 800, 0, false, 640, 480},  {2, 1280, 800, 2, false, 800, 600},
-        {1, 640, 480, 1, false, 800, 600},
+        {3, 1280, 800, 1, true, 800, 600},          {3, 1920, 1080, 3, false, 1200, 900},
+        {3, 1200, 900, 3, false, 1200, 900},        {3, 1600, 899, 1, true, 800, 600},
+        {0, 1280, 800, 0, false, 640, 480},         {2, 1280, 800, 2, false, 800, 600},
+        {1, 640, 480, 1, false, 800, 600},          {3, 1600, 930, 1, true, 800, 600, 898},
+        {3, 1920, 1080, 3, false, 1200, 900, 1048}, {2, 1280, 800, 1, true, 800, 600, 0, true},
+        {0, 1280, 800, 1, true, 800, 600, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.savedMode) + " on " + std::to_string(c.desktopW) + "x" +
-                     std::to_string(c.desktopH));
+                     std::to_string(c.desktopH) + (c.usableH ? " with a panel" : "") +
+                     (c.refuse ? ", refused" : ""));
         HeadlessGame h;
         ProbeLog log;
         h.game().SetScene(std::make_unique<ProbeScene>("A", &log));
         gamelib::headless::SetDesktopSize(c.desktopW, c.desktopH);
+        if (c.usableH)
+            gamelib::headless::SetDesktopUsableArea(0, c.desktopH - c.usableH, c.desktopW,
+                                                    c.usableH);
+        gamelib::headless::RefuseWindowChanges(c.refuse);
         ASSERT_TRUE(h.game().Init());
         g_systemData->windowMode = c.savedMode;
         g_systemData->savedWindowMode = c.savedMode;

@@ -1,6 +1,7 @@
 // The window backend without a display and on a virtual X display: what the window shows in
-// every window size, what a present uploads, the full-screen letterbox and the mapping of mouse
-// positions to nominal pixels.
+// every window size, what a present uploads, the full-screen letterbox, the mapping of mouse
+// positions to nominal pixels and a size the window refuses.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/SystemBackend.h"
 #include "gamelib/WindowBackend.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
@@ -65,6 +67,53 @@ std::string CheckLetterboxMapping() {
                                             " -> (" + std::to_string(nx) + "," +
                                             std::to_string(ny) + ")");
     }
+    gamelib::End();
+    return problems;
+}
+
+// On a 1280x800 desktop: the usable area, full screen's centre, and a size the window refuses
+// (SDL keeps a window within its maximum size) leaving everything as it was.
+std::string CheckModesOnA1280x800Desktop() {
+    std::string problems;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) problems += what + "\n";
+    };
+    gamelib::SetBackend(gamelib::Backend::Window);
+    gamelib::ChangeWindow(800, 600, true);
+    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
+    gamelib::ShowWindow();
+    Settle();
+    int x = -1, y = -1, w = 0, h = 0;
+    gamelib::GetDesktopUsableArea(&x, &y, &w, &h);
+    expect(x == 0 && y == 0 && w == 1280 && h == 800,
+           "usable area " + std::to_string(w) + "x" + std::to_string(h));
+
+    expect(gamelib::ChangeWindow(800, 600, false), "full screen refused");
+    Settle();
+    int nx = 0, ny = 0;
+    gamelib::detail::MapWindowToNominal(640, 400, &nx, &ny);
+    expect(nx == 400 && ny == 300,
+           "full screen centre -> (" + std::to_string(nx) + "," + std::to_string(ny) + ")");
+    expect(gamelib::ChangeWindow(800, 600, true), "the window refused");
+    Settle();
+
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 16 && !window; ++id) {
+        SDL_Window* candidate = SDL_GetWindowFromID(id);
+        if (candidate && (SDL_GetWindowFlags(candidate) & SDL_WINDOW_SHOWN)) window = candidate;
+    }
+    if (!window) return problems + "no shown window\n";
+    SDL_SetWindowMaximumSize(window, 1000, 800);
+    expect(!gamelib::ChangeWindow(1200, 900, true), "a size over the maximum was taken");
+    gamelib::GetWindowSize(&w, &h);
+    expect(w == 800 && h == 600 && gamelib::IsWindowed(),
+           "after the refusal the setting reads " + std::to_string(w) + "x" + std::to_string(h));
+    SDL_GetWindowSize(window, &w, &h);
+    expect(w == 800 && h == 600,
+           "after the refusal the window is " + std::to_string(w) + "x" + std::to_string(h));
+    gamelib::detail::MapWindowToNominal(799, 599, &nx, &ny);
+    expect(nx == 799 && ny == 599, "after the refusal the mouse maps to (" + std::to_string(nx) +
+                                       "," + std::to_string(ny) + ")");
     gamelib::End();
     return problems;
 }
@@ -231,6 +280,12 @@ TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
     EXPECT_EQ(testsupport::RunInChild(CheckLetterboxMapping), "");
+}
+
+TEST(WindowBackend, ModesOnA1280x800DesktopAndASizeTheWindowRefuses) {
+    testsupport::VirtualDisplay display("1280x800");
+    ASSERT_TRUE(display.ready()) << display.problem();
+    EXPECT_EQ(testsupport::RunInChild(CheckModesOnA1280x800Desktop), "");
 }
 
 TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedWithoutADisplay) {

@@ -20,7 +20,7 @@ class MouseIdleTest : public InputFixture {
     }
 };
 
-TEST_F(MouseIdleTest, StillMouseIsParkedOnceAndFades) {
+TEST_F(MouseIdleTest, StillMouseIsParkedInTheGameOnlyAndFades) {
     // In the 1200x900 window the right and bottom thirds hide the cursor as well.
     g_systemData->windowMode = 3;
     InjectMouseMove(1100, 800);
@@ -39,20 +39,44 @@ TEST_F(MouseIdleTest, StillMouseIsParkedOnceAndFades) {
     }
     // The first update sees the move; ninety still ones follow.
     EXPECT_EQ(parkedAt, std::vector<int>{91});
-    EXPECT_EQ(Mouse().x, 0);
-    EXPECT_EQ(Mouse().y, 0);
-    EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.0f);
-    EXPECT_EQ(g_mouseCursor.visibleX, 1100);
-
-    // A move brings the mouse back where the cursor was and fades it in.
-    InjectMouseMove(5, 5);
-    Step();
-    EXPECT_EQ(g_mouseCursor.idleCounter, 0);
+    // The game reads (0, 0); the system pointer stays where the player left it.
+    EXPECT_EQ(g_mouseCursor.x, 0);
+    EXPECT_EQ(g_mouseCursor.y, 0);
     EXPECT_EQ(Mouse().x, 1100);
     EXPECT_EQ(Mouse().y, 800);
-    EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.2f);
-    Step();
-    EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.4f);
+    EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.0f);
+    EXPECT_EQ(g_mouseCursor.visibleX, 1100);
+}
+
+// A pointer that arrives somewhere else by an absolute jump (a touch screen, a tablet, a
+// remote desktop) is taken where it lands, never thrown back to the parked cursor's spot.
+TEST_F(MouseIdleTest, TheFirstMoveAfterParkingIsThePlayersOwn) {
+    const struct {
+        const char* what;
+        int x, y;
+        bool click;
+    } rows[] = {{"a move", 40, 500, false},
+                {"a tap elsewhere", 40, 500, true},
+                {"a tap where it was", 400, 300, true}};
+    for (const auto& r : rows) {
+        gamelib::detail::ResetInput();
+        g_mouseCursor = MouseCursorState();
+        InjectMouseMove(400, 300);
+        for (int i = 0; i < 150; ++i) Step();
+        ASSERT_EQ(g_mouseCursor.x, 0) << r.what;
+        ASSERT_FLOAT_EQ(g_mouseCursor.alpha, 0.0f) << r.what;
+        if (r.click)
+            gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, r.x, r.y);
+        else
+            InjectMouseMove(r.x, r.y);
+        Step();
+        EXPECT_EQ(g_mouseCursor.idleCounter, 0) << r.what;
+        EXPECT_EQ(Mouse().x, r.x) << r.what;
+        EXPECT_EQ(Mouse().y, r.y) << r.what;
+        EXPECT_EQ(g_mouseCursor.x, r.x) << r.what;
+        EXPECT_EQ(g_mouseCursor.visibleY, r.y) << r.what;
+        EXPECT_FLOAT_EQ(g_mouseCursor.alpha, 0.2f) << r.what;
+    }
 }
 
 TEST_F(MouseIdleTest, MovingAgainBeforeTheMouseIsParkedIsNotUndone) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AftermathSupport.h"
-#include "adv/StandInBacklog.h"
+#include "adv/MenuADVバックログ.h"
 #include "frame/AbsObjButton.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
@@ -220,7 +220,7 @@ TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
                                                    c.eye,  c.intimacy, c.hand, c.horb};
                   EXPECT_EQ(fields, (std::vector<int>{7, 4, 99, 2, 5, -3, 6, 1, 3}));
                   // The looks scene keeps chosen parts, the impossible ones included.
-                  SceneDream looks(std::make_shared<StandInBacklog>());
+                  SceneDream looks(std::make_shared<MenuADVバックログ>());
                   const std::vector<int> after = {c.hair,  c.body,      c.nose,
                                                   c.mouth, c.frontHair, c.eye};
                   EXPECT_EQ(after, (std::vector<int>{7, 4, 99, 2, 5, -3}));

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "adv/StandInBacklog.h"
+#include "adv/MenuADVバックログ.h"
 #include "SceneRun.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneDream.h"
@@ -40,7 +40,7 @@ class DreamRun : public SceneRun {
     SceneDream* dream() { return scene<SceneDream>(); }
     SceneADV* adv() { return scene<SceneADV>(); }
 
-    std::shared_ptr<StandInBacklog> backlog = std::make_shared<StandInBacklog>();
+    std::shared_ptr<MenuADVバックログ> backlog = std::make_shared<MenuADVバックログ>();
 };
 
 // A left click before the next update.

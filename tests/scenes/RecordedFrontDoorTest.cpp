@@ -17,7 +17,7 @@
 #include "gamelib/WindowBackend.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/Sceneタイトル.h"
-#include "support/Screenshot.h"
+#include "support/RecordedFrame.h"
 #include "support/VirtualDisplay.h"
 #include "support/WindowCheck.h"
 
@@ -25,47 +25,6 @@ namespace halvenne::fronttest {
 namespace {
 
 using gamelib::Pixel;
-
-std::vector<Pixel> Read(int handle) {
-    std::vector<Pixel> px;
-    gamelib::ReadPixels(handle, &px, nullptr, nullptr);
-    return px;
-}
-
-// What differs between this frame as the game drew it and the same frame drawn at once: on the
-// work screen, in the back buffer and, with window pixels given, in the window. Empty when
-// nothing does; pictures of a difference are written as the screenshot tests write them.
-std::string FrameProblems(MainLoopGame& game, const std::string& name,
-                          const std::vector<Pixel>* window = nullptr, int fbW = 0, int fbH = 0) {
-    const int work = game.workScreen();
-    const int whole = gamelib::CreateScreen(800, 600, false);
-    // The frame's draw from the state the loop draws it in, which the scenes leave as found.
-    gamelib::SetDrawTarget(whole);
-    gamelib::ClearDrawTarget();
-    if (game.scene()) game.scene()->Draw();
-    if (game.closeHandler()) game.closeHandler()->Draw();
-    int bw = 0, bh = 0;
-    gamelib::GetBackBufferSize(&bw, &bh);
-    const int stretched = gamelib::CreateScreen(bw, bh, false);
-    gamelib::SetDrawTarget(stretched);
-    gamelib::DrawPictureStretch(0, 0, bw, bh, whole, false);
-    std::string problems;
-    auto check = [&](const std::string& what, const std::vector<Pixel>& actual,
-                     const std::vector<Pixel>& expected, int w, int h) {
-        const ::testing::AssertionResult same =
-            testsupport::ImagesEqual(name + "." + what, actual, expected, w, h);
-        if (!same) problems += what + ": " + same.message() + "\n";
-    };
-    check("work", Read(work), Read(whole), 800, 600);
-    check("back", Read(gamelib::kBackBuffer), Read(stretched), bw, bh);
-    if (window)
-        check("window", *window, testsupport::ExpectedWindowPixels(whole, bw, bh, fbW, fbH), fbW,
-              fbH);
-    gamelib::SetDrawTarget(work);
-    gamelib::ReleasePicture(whole);
-    gamelib::ReleasePicture(stretched);
-    return problems;
-}
 
 // One play through a front-door scene: its first scene, how many updates, and the input and
 // events before each update.
@@ -142,7 +101,8 @@ std::string CheckPlaysInAWindow() {
             if (!gamelib::detail::ReadWindowFramebuffer(&shown, &fbW, &fbH))
                 return "no framebuffer to read\n";
             const std::string name = std::string(play.name) + "_window_" + std::to_string(u);
-            const std::string found = FrameProblems(*game, name, &shown, fbW, fbH);
+            const std::string found =
+                testsupport::RecordedFrameProblems(*game, name, &shown, fbW, fbH);
             if (!found.empty()) {
                 problems += std::string(play.name) + ", update " + std::to_string(u) + ": " + found;
                 break;
@@ -161,8 +121,8 @@ TEST(RecordedFrontDoor, EveryFrameEqualsTheWholeFrameDrawnAtOnce) {
         run.Run(
             play.updates, [&](int u) { play.before(run.game(), u); },
             [&](int u) {
-                const std::string found =
-                    FrameProblems(run.game(), std::string(play.name) + "_" + std::to_string(u));
+                const std::string found = testsupport::RecordedFrameProblems(
+                    run.game(), std::string(play.name) + "_" + std::to_string(u));
                 EXPECT_EQ(found, "") << "update " << u;
                 ++checked;
                 return found.empty();

@@ -15,10 +15,11 @@
 
 namespace testsupport {
 
-// A private Xvfb server with a wide 1280x720 screen, for as long as the object lives.
+// A private Xvfb server with a screen of the given size (a wide 1280x720 unless named), for as
+// long as the object lives.
 class VirtualDisplay {
   public:
-    VirtualDisplay() {
+    explicit VirtualDisplay(const std::string& screen = "1280x720") {
         if (!FileExists("/usr/bin/Xvfb")) {
             problem_ = "/usr/bin/Xvfb is missing (Debian package xvfb; make deps installs it)";
             return;
@@ -27,7 +28,8 @@ class VirtualDisplay {
         std::string name = ":" + std::to_string(number_);
         pid_ = fork();
         if (pid_ == 0) {
-            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+            const std::string mode = screen + "x24";
+            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", mode.c_str(), "-nolisten",
                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -1,0 +1,34 @@
+// One chunk as the backlog keeps it: its speaker, its whole text wrapped to the backlog's
+// width, and where it stands in the backlog's column.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace halvenne {
+
+struct ADVChunk;
+
+struct BacklogEntry {
+    static constexpr int kWidth = 648;
+    static constexpr int kWrapWidth = 413;
+    static constexpr int kLineHeight = 20;
+    // Padding of a text card above and below its lines.
+    static constexpr int kPadding = 16;
+
+    // Takes the chunk's speaker (names put in; none for her monologue) and all its texts in
+    // script order, wrapped to 413 pixels. A chunk without text keeps height 0.
+    void Build(const ADVChunk& chunk);
+    // The speaker's name plate and the text card at (x, y), blue, or pink for her lines.
+    void Draw(int x, int y) const;
+
+    bool heroine = false;
+    int width = kWidth;
+    int height = 0;
+    std::u16string speaker;
+    std::vector<std::u16string> lines;
+    int y = 0;
+    int namePlate = -1;
+};
+
+}  // namespace halvenne
