@@ -41,8 +41,14 @@ test-fuzz: deps
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	cd $(BUILD_FUZZ) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
 
+# Every benchmark program in turn (the whole-program one plays the demo for minutes), then one
+# table of the measures that have goals.
 bench: build
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+	@rm -rf $(BUILD)/bench-results && mkdir -p $(BUILD)/bench-results
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; \
+	    $$b --benchmark_out=$(BUILD)/bench-results/$${b##*/}.json --benchmark_out_format=json \
+	    || exit 1; done
+	@sh bench/summary.sh $(BUILD)/bench-results/*.json
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)

@@ -92,6 +92,8 @@ void BM_AdvFrame(benchmark::State& state) {
     const std::unique_ptr<halvenne::SceneADV> scene = SceneAtTheClick();
     if (!scene) return state.SkipWithError("no Click");
     for (auto _ : state) DateFrame(scene.get());
+    // bench/summary.sh puts each scene's heaviest "frame:" benchmark in its table.
+    state.SetLabel("frame: date");
 }
 BENCHMARK(BM_AdvFrame)->Unit(benchmark::kMicrosecond);
 
@@ -152,6 +154,7 @@ void BM_TitleMenuFrame(benchmark::State& state) {
             for (int i = 0; i < 200 && title->phase != halvenne::Sceneタイトル::kMenu; ++i)
                 title->Update();
         });
+    state.SetLabel("frame: title");
 }
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
@@ -177,6 +180,7 @@ void BM_CopyrightWipeFrame(benchmark::State& state) {
             copyright->OnEnter();
             frames = 0;
         });
+    state.SetLabel("frame: copyright notice");
 }
 BENCHMARK(BM_CopyrightWipeFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
 #!/bin/bash
-# Measures what the real game costs while it waits for the player: idle CPU (share of one core)
-# and resident memory under Xvfb at 800x600 with dummy audio, at the first screen and at a text
-# box after one click, and the time to its first window. Beside it, as a peer, Debian's
+# Measures what the real game costs while it waits for the player: idle CPU (share of one core,
+# goal at most 1 %) and resident memory under Xvfb at 800x600 with dummy audio, at the title and
+# at the date's first text box, and the time to its first window. The game runs from a run
+# folder of its own, so the build's user/ is left alone. Beside it, as a peer, Debian's
 # onscripter showing a one-line script at a text box, when it is installed.
 #
 #   bench/measure-idle.sh [path/to/halvenne] [seconds measured per point, default 10]
@@ -64,21 +65,32 @@ measure() {
         "$(echo "scale=1; $rss / 1024" | bc)"
 }
 
-report() { printf '%-44s idle CPU %5s %%   resident %6s MB   first window %s s\n' "$1" $2 "$3"; }
+# report LABEL "CPU RSS" FIRST-WINDOW [GOAL]
+report() {
+    printf '%-44s idle CPU %5s %% %-15s resident %6s MB   first window %s s\n' \
+        "$1" "${2%% *}" "${4:-}" "${2##* }" "$3"
+}
 
 # ---- the game -------------------------------------------------------------------------
 HOME="$WORK/home" && mkdir -p "$HOME" && export HOME
+RUN="$WORK/run"
+mkdir -p "$RUN/user"
+cp "$GAME" "$RUN/halvenne"
+GAME_FOLDER=$(cd "$(dirname "$GAME")" && pwd)
+ln -s "$GAME_FOLDER/data" "$RUN/data"
+ln -s "$GAME_FOLDER/license" "$RUN/license"
 start=$(now)
-"$GAME" >"$WORK/game.log" 2>&1 &
+"$RUN/halvenne" >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 PIDS+=($GAME_PID)
 first=$(wait_window "$start" "$GAME_PID")
-sleep 3
-report "the game at its first screen" "$(measure "$GAME_PID")" "$first"
+sleep 6  # the copyright notice hands over to the title by itself, which fades in
+report "the game at the title" "$(measure "$GAME_PID")" "$first" "(goal <= 1 %)"
 window=$(xdotool search --onlyvisible --pid "$GAME_PID" | head -1)
-xdotool mousemove --window "$window" 400 300 click --window "$window" 1
-sleep 5  # the text reveals itself, then waits for the player
-report "the game at a text box (after one click)" "$(measure "$GAME_PID")" "$first"
+# はじめから: the middle of the title's first menu button (at 414,333, 281x29).
+xdotool mousemove --window "$window" 554 347 click --window "$window" 1
+sleep 6  # the date shows its room, then reveals its first line and waits for the player
+report "the game at the date's first text box" "$(measure "$GAME_PID")" "$first" "(goal <= 1 %)"
 kill "$GAME_PID"
 
 # ---- the peer -------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GeneratedData.h"
+#include "frame/TextRoutines.h"
 #include "script/ADVCommandCode.h"
 #include "script/ADVEngine.h"
 #include "script/ADVScriptLoader.h"
@@ -87,6 +89,157 @@ TEST_F(DemoScriptTest, NoJumpRunsAsTheDateLeavesItsScene) {
             EXPECT_NE(chunks[ci].commands[ck], halvenne::kAdvJump)
                 << "chunk " << ci << " runs a Jump as chunk " << i << " leaves the date";
         }
+    }
+}
+
+// What the screen holds on one way through the date, for the empty-screen lint below.
+struct Walk {
+    size_t chunk = 0;
+    size_t command = 0;
+    bool background = false;
+    bool girlfriend = false;
+    bool operator<(const Walk& o) const {
+        return std::tie(chunk, command, background, girlfriend) <
+               std::tie(o.chunk, o.command, o.background, o.girlfriend);
+    }
+};
+
+bool LeavesTheDate(int32_t code) {
+    switch (code) {
+        case halvenne::kAdvDream:
+        case halvenne::kAdvOpening:
+        case halvenne::kAdvEnding:
+        case halvenne::kAdvEndMenu:
+        case halvenne::kAdvCopyright:
+        case halvenne::kAdvEnd:
+        case halvenne::kAdvEndingPlus:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A date scene starts with nothing on screen: at a new play, and when the play comes back from
+// the looks scene or the opening, which hand on neither the background, the characters nor the
+// girlfriend. Follows every way on from each such start (both sides of a conditional Jump,
+// every choice) up to the next scene change, and reports each Text shown before any BG (a
+// line read on black that the script never asked for), and each girlfriend change made while
+// she is not on screen. One line per finding.
+std::vector<std::string> EmptyScreenFindings(const ADVScriptLoader& script) {
+    const auto& chunks = script.chunks;
+    std::vector<Walk> pending;
+    if (!chunks.empty()) pending.push_back(Walk{});
+    for (size_t i = 0; i < chunks.size(); ++i)
+        for (size_t k = 0; k < chunks[i].commands.size(); ++k) {
+            const int32_t code = chunks[i].commands[k];
+            if (code == halvenne::kAdvDream || code == halvenne::kAdvOpening)
+                pending.push_back(Walk{i, k + 1, false, false});
+        }
+    const auto at = [&](const std::u16string& label, Walk from) {
+        auto found = script.labels.find(label);
+        if (found == script.labels.end()) return;
+        from.chunk = found->second.chunk;
+        from.command = found->second.command;
+        pending.push_back(from);
+    };
+    std::set<Walk> seen;
+    std::set<std::string> findings;
+    while (!pending.empty()) {
+        Walk w = pending.back();
+        pending.pop_back();
+        for (;;) {
+            if (w.chunk >= chunks.size()) break;  // past the last chunk the date starts again
+            const ADVChunk& c = chunks[w.chunk];
+            if (w.command >= c.commands.size()) {
+                ++w.chunk;
+                w.command = 0;
+                continue;
+            }
+            if (!seen.insert(w).second) break;
+            const int32_t code = c.commands[w.command];
+            if (LeavesTheDate(code)) break;
+            // The k-th record of a kind belongs to the k-th command of that kind in the chunk.
+            size_t before = 0;
+            for (size_t k = 0; k < w.command; ++k) before += c.commands[k] == code;
+            const std::string where = "chunk " + std::to_string(w.chunk) + ": ";
+            if (code == halvenne::kAdvBG) w.background = true;
+            if (code == halvenne::kAdvGirlfriendShow) w.girlfriend = true;
+            if (code == halvenne::kAdvText && !w.background)
+                findings.insert(where + "\"" +
+                                halvenne::WideToUtf8(c.textQueue[c.textQueue.size() - 1 - before]) +
+                                "\" is read on an empty screen");
+            if ((code == halvenne::kAdvGirlfriendFace || code == halvenne::kAdvGirlfriendDel) &&
+                !w.girlfriend)
+                findings.insert(where + "changes the girlfriend, who is not on screen");
+            if (code == halvenne::kAdvGirlfriendDel) w.girlfriend = false;
+            if (code == halvenne::kAdvJump) {
+                const auto& jump = c.jumpQueue[c.jumpQueue.size() - 1 - before];
+                at(jump.label, w);
+                if (jump.conditions.empty()) break;
+            }
+            if (code == halvenne::kAdvSelectionStandby) {
+                for (const auto& choice : c.selectionAddQueue) at(choice.label, w);
+                break;
+            }
+            ++w.command;
+        }
+    }
+    return std::vector<std::string>(findings.begin(), findings.end());
+}
+
+ADVScriptLoader Loaded(const std::string& text) {
+    ADVScriptLoader loader;
+    loader.Parse(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return loader;
+}
+
+TEST_F(DemoScriptTest, NoLineIsReadOnAnEmptyScreenAfterASceneStarts) {
+    for (const std::string& finding : EmptyScreenFindings(loader_)) ADD_FAILURE() << finding;
+}
+
+// The lint itself, on small dates: the looks scene and the opening each start an empty screen,
+// a conditional Jump leads both ways, and a choice to each of its labels.
+TEST(EmptyScreenLint, FindsWhatEachSceneStartLeavesOut) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> findings;
+    };
+    const std::string bg = "[BG]data/img/bg_room.png\n";
+    const std::vector<Case> cases = {
+        {"a play that shows its room first", "#\n" + bg + "[Text]a\n[Click]\n", {}},
+        {"a play that starts on black",
+         "#\n[Text]a\n[Click]\n" + bg,
+         {"chunk 0: \"a\" is read on an empty screen"}},
+        {"the room before the looks scene is gone after it",
+         "#\n" + bg + "[Text]a\n[Click]\n[Dream]\n#\n[Text]b\n[Click]\n",
+         {"chunk 1: \"b\" is read on an empty screen"}},
+        {"re-issued after the opening",
+         "#\n" + bg + "[GirlfriendShow]0\n[Opening]\n#\n" + bg +
+             "[GirlfriendShow]0\n[Text]b\n[GirlfriendFace]1\n[Click]\n",
+         {}},
+        {"the girlfriend is not carried over",
+         "#\n" + bg + "[GirlfriendShow]0\n[Opening]\n#\n" + bg + "[GirlfriendDel]0\n[Click]\n",
+         {"chunk 1: changes the girlfriend, who is not on screen"}},
+        {"one side of a conditional jump",
+         "#\n" + bg + "[Dream]\n#\n[Jump]DA=1,lit\n[Text]dark\n[Click]\n#\n[Label]lit\n" + bg +
+             "[Text]lit\n[Click]\n",
+         {"chunk 1: \"dark\" is read on an empty screen"}},
+        {"an unconditional jump leaves nothing behind it",
+         "#\n" + bg + "[Dream]\n#\n[Jump]lit\n[Text]never\n#\n[Label]lit\n" + bg +
+             "[Text]lit\n[Click]\n",
+         {}},
+        {"every choice, and a jump from another empty start into one",
+         "#\n" + bg + "[Opening]\n#\n" + bg +
+             "[SelectionAdd]x,a\n[SelectionAdd]y,b\n[SelectionStandby]\n#\n[Label]a\n[Text]a\n"
+             "[Click]\n[End]\n#\n[Label]b\n[Text]b\n[Click]\n[End]\n#\n" +
+             bg + "[Opening]\n#\n[Label]after\n[Text]c\n[Jump]a\n",
+         {"chunk 2: \"a\" is read on an empty screen",
+          "chunk 5: \"c\" is read on an empty screen"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EmptyScreenFindings(Loaded(c.script)), c.findings);
     }
 }
 

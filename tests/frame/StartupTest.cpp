@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "LoopHarness.h"
+#include "support/InstalledGame.h"
 #include "support/VirtualDisplay.h"
 #include "files/FilesTestSupport.h"
 #include "frame/Globals.h"
@@ -80,130 +81,12 @@ TEST(Startup, MissingOrUnreadableScriptEndsStartWithTheDataFileBox) {
     }
 }
 
-// How the program shows itself: nowhere (SDL's dummy video driver), or in a window on the
-// display named by DISPLAY.
-enum class Video { Dummy, Window };
-
-// Runs a program with the dummy audio driver, the video of its choice and the default hang-up
-// action (the test runner's own may be "ignore"); its standard error goes to errors when
-// given. Its pid.
-pid_t Launch(const std::string& program, const std::string& errors = std::string(),
-             Video video = Video::Dummy) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (video == Video::Dummy) setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        signal(SIGHUP, SIG_DFL);
-        if (!errors.empty()) {
-            int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0) dup2(fd, 2);
-        }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits up to `seconds` for the child; true with its status when it ended.
-bool WaitFor(pid_t pid, double seconds, int* status) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-        if (waitpid(pid, status, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-}
-
-// Ends a program that did not do what it should.
-void Stop(pid_t pid) {
-    int status = 0;
-    if (WaitFor(pid, 0, &status)) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-}
-
-// Sends a signal and waits up to `seconds` for the end. The exit status, or -1 (the test
-// failed) when the program had to be killed or did not exit normally.
-int EndWith(pid_t pid, int signal, double seconds) {
-    kill(pid, signal);
-    int status = 0;
-    if (!WaitFor(pid, seconds, &status)) {
-        Stop(pid);
-        ADD_FAILURE() << "still running " << seconds << " s after signal " << signal;
-        return -1;
-    }
-    if (!WIFEXITED(status)) {
-        ADD_FAILURE() << "did not exit normally: status " << status;
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
-// Whether the process has a handler for SIGTERM (its caught-signals mask in /proc).
-bool CatchesSigterm(pid_t pid) {
-    std::string status = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/status");
-    size_t at = status.find("SigCgt:");
-    if (at == std::string::npos) return false;
-    unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
-    return (mask >> (SIGTERM - 1)) & 1;
-}
-
-// The built program copied into a folder of its own, with the build's data and licence linked
-// beside it and an empty user folder: started from elsewhere, it must find everything beside
-// itself and save there. With ownData, data/ is a folder of links to the build's files but
-// script.dat, so that a test can put its own script there.
-class InstalledGame {
-  public:
-    explicit InstalledGame(bool ownData = false) {
-        namespace fs = std::filesystem;
-        fs::copy_file(testsupport::RuntimeDir() + "/halvenne", program());
-        fs::permissions(program(), fs::perms::owner_all);
-        if (!ownData) {
-            testsupport::LinkDemoData(dir_.path(), {"data", "license"});
-        } else {
-            testsupport::LinkDemoData(dir_.path(), {"license"});
-            fs::create_directory(file("data"));
-            for (const auto& entry : fs::directory_iterator(testsupport::DemoDataPath("data"))) {
-                const std::string name = entry.path().filename().string();
-                if (name != "script.dat") fs::create_symlink(entry.path(), file("data/" + name));
-            }
-        }
-        fs::create_directory(file("user"));
-    }
-    std::string file(const std::string& name) const { return dir_.file(name); }
-    std::string program() const { return dir_.file("halvenne"); }
-
-    // Starts the program and waits until it catches SIGTERM (the busier the machine, the longer
-    // that takes), then gives it a second in its loop. The pid; -1, with the test failed, when
-    // it ends early or never catches the signal.
-    pid_t StartRunning(Video video = Video::Dummy) const {
-        const pid_t pid = Launch(program(), std::string(), video);
-        if (pid <= 0) {
-            ADD_FAILURE() << "cannot start the program";
-            return -1;
-        }
-        int status = 0;
-        for (int i = 0; i < 1000 && !CatchesSigterm(pid); ++i) {
-            if (WaitFor(pid, 0.02, &status)) {
-                ADD_FAILURE() << "ended early with status " << status;
-                return -1;
-            }
-        }
-        if (!CatchesSigterm(pid)) {
-            ADD_FAILURE() << "never caught SIGTERM";
-            Stop(pid);
-            return -1;
-        }
-        if (WaitFor(pid, 1.0, &status)) {
-            ADD_FAILURE() << "ended early with status " << status;
-            return -1;
-        }
-        return pid;
-    }
-
-  private:
-    testsupport::TempDir dir_;
-};
+using testsupport::EndWith;
+using testsupport::InstalledGame;
+using testsupport::Launch;
+using testsupport::Stop;
+using testsupport::Video;
+using testsupport::WaitFor;
 
 // Every quit signal, a closed terminal's SIGHUP too, ends the game through its normal
 // shutdown: status 0, settings and key assignments written.

@@ -283,7 +283,7 @@ TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
 }
 
 TEST(WindowBackend, ModesOnA1280x800DesktopAndASizeTheWindowRefuses) {
-    testsupport::VirtualDisplay display("1280x800");
+    testsupport::VirtualDisplay display(1280, 800);
     ASSERT_TRUE(display.ready()) << display.problem();
     EXPECT_EQ(testsupport::RunInChild(CheckModesOnA1280x800Desktop), "");
 }

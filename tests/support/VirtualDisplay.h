@@ -2,7 +2,10 @@
 // real program's in a window.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,31 +18,57 @@
 
 namespace testsupport {
 
-// A private Xvfb server with a screen of the given size (a wide 1280x720 unless named), for as
-// long as the object lives.
+// A private Xvfb server, by default with a wide 1280x720 screen, for as long as the object lives.
 class VirtualDisplay {
   public:
-    explicit VirtualDisplay(const std::string& screen = "1280x720") {
+    explicit VirtualDisplay(int width = 1280, int height = 720) {
         if (!FileExists("/usr/bin/Xvfb")) {
             problem_ = "/usr/bin/Xvfb is missing (Debian package xvfb; make deps installs it)";
             return;
         }
-        number_ = 90 + int(getpid() % 800);
-        std::string name = ":" + std::to_string(number_);
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string mode = screen + "x24";
-            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", mode.c_str(), "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-        for (int i = 0; i < 500 && !FileExists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!FileExists(socket)) {
-            problem_ = "Xvfb did not open " + socket + " within 5 seconds";
+        // Xvfb picks a free display itself and writes its number down the pipe once it listens,
+        // so parallel tests never meet on one display nor mistake a stale socket for a server.
+        int ready[2];
+        if (pipe(ready) != 0) {
+            problem_ = "no pipe for Xvfb";
             return;
         }
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server keeps its state (atoms too) when its last client leaves, ends with the
+            // test, also when the test crashes, and keeps its words
+            // out of the test's output (a pipe it held open would outlive the test).
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = open("/dev/null", O_RDWR);
+            if (quiet >= 0) {
+                dup2(quiet, 1);
+                dup2(quiet, 2);
+            }
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until &&
+               poll(&wait, 1, 100) >= 0) {
+            char c = 0;
+            if ((wait.revents & (POLLIN | POLLHUP)) == 0) continue;
+            if (read(ready[0], &c, 1) != 1) break;
+            number.push_back(c);
+        }
+        close(ready[0]);
+        if (number.find('\n') == std::string::npos) {
+            problem_ = "Xvfb did not start within 10 seconds";
+            return;
+        }
+        number_ = std::atoi(number.c_str());
+        const std::string name = ":" + std::to_string(number_);
         const char* old = std::getenv("DISPLAY");
         if (old) oldDisplay_ = old;
         const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -60,6 +89,8 @@ class VirtualDisplay {
         if (!oldDriver_.empty()) setenv("SDL_VIDEODRIVER", oldDriver_.c_str(), 1);
     }
     bool ready() const { return ready_; }
+    // The display's name, as DISPLAY holds it while the object lives.
+    std::string name() const { return ":" + std::to_string(number_); }
     // Why the display is not ready.
     const std::string& problem() const { return problem_; }
 

@@ -1,0 +1,66 @@
+#!/bin/sh
+# The one table `make bench` ends with: each scene's heaviest frame, the real program's start-up
+# and its memory in automatic play, each beside its goal. Reads the JSON files the benchmark
+# programs write (--benchmark_out) and goes by their labels: "frame: SCENE" for a frame of a
+# scene (update and draw on one thread), "startup", and "memory" with its counters resident_MB
+# and growth_MB.
+#
+#   bench/summary.sh RESULTS.json...
+set -eu
+
+awk '
+function ms(value, unit) {
+    if (unit == "ns") return value / 1e6
+    if (unit == "us") return value / 1e3
+    if (unit == "s") return value * 1e3
+    return value + 0
+}
+function field(line) {
+    sub(/^[^:]*: */, "", line)
+    sub(/,$/, "", line)
+    gsub(/"/, "", line)
+    return line
+}
+function row(what, measured, goal, ok) {
+    printf "%-64s %10s   %-16s %s\n", what, measured, goal, ok ? "ok" : "OVER"
+}
+/"name":/       { name = field($0); label = ""; realTime = ""; unit = ""; runType = "" }
+/"run_type":/   { runType = field($0) }
+/"real_time":/  { realTime = field($0) }
+/"time_unit":/  { unit = field($0) }
+/"label":/      { label = field($0) }
+/"resident_MB":/ { resident = field($0) + 0 }
+/"growth_MB":/  { growth = field($0) + 0 }
+/^ *}/ && name != "" {
+    if (runType == "iteration" || runType == "") {
+        t = ms(realTime, unit)
+        if (label ~ /^frame: /) {
+            scene = substr(label, 8)
+            if (!(scene in frame) || t > frame[scene]) { frame[scene] = t; frameName[scene] = name }
+            if (!(scene in seen)) { order[++scenes] = scene; seen[scene] = 1 }
+        } else if (label == "startup") {
+            startup = t
+        } else if (label == "memory") {
+            memory = resident; memoryGrowth = growth
+        }
+    }
+    name = ""
+}
+END {
+    printf "\n%-64s %10s   %-16s %s\n", "measured", "value", "goal", ""
+    for (i = 1; i <= scenes; i++) {
+        s = order[i]
+        row("heaviest frame of the " s " (" frameName[s] ")", sprintf("%.3f ms", frame[s]),
+            "<= 4 ms", frame[s] <= 4)
+    }
+    if (startup != "") row("start-up to the first shown frame", sprintf("%.3f s", startup / 1e3),
+                           "<= 0.15 s", startup <= 150)
+    else print "start-up: not measured"
+    if (memory != "") {
+        row("resident memory after automatic play", sprintf("%.1f MB", memory), "<= 48 MB",
+            memory <= 48)
+        row("its growth from minute 1 to the end", sprintf("%+.1f MB", memoryGrowth),
+            "flat (<= 1 MB)", memoryGrowth <= 1)
+    } else print "memory: not measured"
+}
+' "$@"

@@ -1,0 +1,88 @@
+// The game's window on a real X display, reached as a player and a window manager reach it:
+// real input events, screenshots and the close request.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamelib/Graphics.h"
+#include "support/InstalledGame.h"
+
+namespace testsupport {
+
+// A screenshot of a window: its pixels (alpha 255), row by row.
+struct WindowShot {
+    int width = 0;
+    int height = 0;
+    std::vector<gamelib::Pixel> pixels;
+    bool empty() const { return pixels.empty(); }
+    // The pixel that shows the work-screen point (x, y) of the 800x600 work screen, as the
+    // window stretches it; black when outside.
+    gamelib::Pixel AtWork(int x, int y) const;
+    // The mean colour of a work-screen rectangle [x1,x2)x[y1,y2), as the window shows it.
+    gamelib::Pixel MeanOfWork(int x1, int y1, int x2, int y2) const;
+};
+
+// Whether two colours differ by at most `tolerance` in each of red, green and blue.
+bool Near(gamelib::Pixel a, gamelib::Pixel b, int tolerance);
+
+// The game's window on the display named by DISPLAY, reached through the X server as a player
+// and a window manager reach it: real input events (XTest), screenshots, the close request.
+// Points are given in the 800x600 work screen and land where the window shows them, at any
+// window size.
+class GameWindow {
+  public:
+    explicit GameWindow(pid_t pid);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Waits up to `seconds` for the program's window to be shown; false, with problem() set,
+    // when it is not.
+    bool Find(double seconds);
+    const std::string& problem() const { return problem_; }
+
+    // The window's size as it is now.
+    void Size(int* width, int* height) const;
+    // Moves the pointer onto a work-screen point and clicks there with a button (1 left, 2
+    // middle, 3 right).
+    void Click(int workX, int workY, int button = 1);
+    void MoveTo(int workX, int workY);
+    // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a", "F1").
+    void PressKey(const std::string& keysymName);
+    // The close request a window manager sends when the player closes the window.
+    void RequestClose();
+    // What the window shows now; empty when it cannot be read.
+    WindowShot Shot() const;
+    // Waits up to `seconds`, taking a screenshot every 50 ms, until `holds` is true of one; that
+    // one, or the last one taken (check with holds again).
+    template <typename Check>
+    WindowShot WaitForShot(double seconds, Check holds) const;
+
+  private:
+    struct Connection;
+    bool Ready() const;
+    void Sync() const;
+
+    pid_t pid_;
+    std::unique_ptr<Connection> x_;
+    unsigned long window_ = 0;
+    std::string problem_;
+};
+
+template <typename Check>
+WindowShot GameWindow::WaitForShot(double seconds, Check holds) const {
+    const double until = Now() + seconds;
+    WindowShot shot;
+    do {
+        shot = Shot();
+        if (!shot.empty() && holds(shot)) return shot;
+        Pause(0.05);
+    } while (Now() < until);
+    return shot;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,127 @@
+// The real program in its run folder, as a process.
+#include "support/InstalledGame.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+pid_t Launch(const std::string& program, const std::string& errors, Video video) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (video == Video::Dummy) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        signal(SIGHUP, SIG_DFL);
+        if (!errors.empty()) {
+            int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) dup2(fd, 2);
+        }
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+bool WaitFor(pid_t pid, double seconds, int* status) {
+    const double until = Now() + seconds;
+    do {
+        if (waitpid(pid, status, WNOHANG) == pid) return true;
+        Pause(0.02);
+    } while (Now() < until);
+    return false;
+}
+
+void Stop(pid_t pid) {
+    int status = 0;
+    if (WaitFor(pid, 0, &status)) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+
+int ExitStatus(pid_t pid, double seconds) {
+    int status = 0;
+    if (!WaitFor(pid, seconds, &status)) {
+        Stop(pid);
+        ADD_FAILURE() << "still running " << seconds << " s later";
+        return -1;
+    }
+    if (!WIFEXITED(status)) {
+        ADD_FAILURE() << "did not exit normally: status " << status;
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+int EndWith(pid_t pid, int signal, double seconds) {
+    kill(pid, signal);
+    return ExitStatus(pid, seconds);
+}
+
+bool CatchesSigterm(pid_t pid) {
+    std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+    return (mask >> (SIGTERM - 1)) & 1;
+}
+
+InstalledGame::InstalledGame(bool ownData) {
+    fs::copy_file(RuntimeDir() + "/halvenne", program());
+    fs::permissions(program(), fs::perms::owner_all);
+    if (!ownData) {
+        LinkDemoData(dir_.path(), {"data", "license"});
+    } else {
+        LinkDemoData(dir_.path(), {"license"});
+        fs::create_directory(file("data"));
+        for (const auto& entry : fs::directory_iterator(DemoDataPath("data"))) {
+            const std::string name = entry.path().filename().string();
+            if (name != "script.dat") fs::create_symlink(entry.path(), file("data/" + name));
+        }
+    }
+    fs::create_directory(file("user"));
+}
+
+pid_t InstalledGame::StartRunning(Video video, bool keepErrors, double settle) const {
+    const pid_t pid = Launch(program(), keepErrors ? errors() : std::string(), video);
+    if (pid <= 0) {
+        ADD_FAILURE() << "cannot start the program";
+        return -1;
+    }
+    int status = 0;
+    for (int i = 0; i < 1000 && !CatchesSigterm(pid); ++i) {
+        if (WaitFor(pid, 0.02, &status)) {
+            ADD_FAILURE() << "ended early with status " << status;
+            return -1;
+        }
+    }
+    if (!CatchesSigterm(pid)) {
+        ADD_FAILURE() << "never caught SIGTERM";
+        Stop(pid);
+        return -1;
+    }
+    if (WaitFor(pid, settle, &status)) {
+        ADD_FAILURE() << "ended early with status " << status;
+        return -1;
+    }
+    return pid;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,63 @@
+// The real program as a player's machine runs it: installed in a run folder of its own, started
+// as a process, and ended by a signal; with the small clock helpers the waits share.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace testsupport {
+
+// Sleeps for the given seconds.
+void Pause(double seconds);
+// Seconds of a steady clock, for timing a wait.
+double Now();
+
+// How the program shows itself: nowhere (SDL's dummy video driver), or in a window on the
+// display named by DISPLAY.
+enum class Video { Dummy, Window };
+
+// Runs a program with the dummy audio driver, the video of its choice and the default hang-up
+// action (the test runner's own may be "ignore"); its standard error goes to errors when
+// given. Its pid, or -1.
+pid_t Launch(const std::string& program, const std::string& errors = std::string(),
+             Video video = Video::Dummy);
+// Waits up to `seconds` for the child; true with its status when it ended.
+bool WaitFor(pid_t pid, double seconds, int* status);
+// Ends a program that did not do what it should (SIGKILL) and reaps it.
+void Stop(pid_t pid);
+// Sends a signal and waits up to `seconds` for the end. The exit status, or -1 (the test
+// failed) when the program had to be killed or did not exit normally.
+int EndWith(pid_t pid, int signal, double seconds);
+// Waits up to `seconds` for the child to exit by itself: its exit status, or -1 (the test
+// failed) when it did not end, or ended through a signal.
+int ExitStatus(pid_t pid, double seconds);
+// Whether the process has a handler for SIGTERM (its caught-signals mask in /proc): the game
+// installs its handler first thing.
+bool CatchesSigterm(pid_t pid);
+
+// The built program copied into a folder of its own, with the build's data and licence linked
+// beside it and an empty user folder: started from elsewhere, it must find everything beside
+// itself and save there. With ownData, data/ is a folder of links to the build's files but
+// script.dat, so that a test can put its own script there.
+class InstalledGame {
+  public:
+    explicit InstalledGame(bool ownData = false);
+    std::string file(const std::string& name) const { return dir_.file(name); }
+    std::string program() const { return dir_.file("halvenne"); }
+
+    // Starts the program and waits until it catches SIGTERM (the busier the machine, the longer
+    // that takes), then gives it `settle` seconds in its loop. The pid; -1, with the test
+    // failed, when it ends early or never catches the signal. Standard error goes to errors()
+    // when kept.
+    pid_t StartRunning(Video video = Video::Dummy, bool keepErrors = false,
+                       double settle = 1.0) const;
+    std::string errors() const { return file("errors.txt"); }
+
+  private:
+    TempDir dir_;
+};
+
+}  // namespace testsupport
