@@ -1,12 +1,13 @@
 // The real program in a real X window, driven by real X input events as a player drives it: from
-// the copyright notice into the date, and out again by the window's close request or a signal.
+// the copyright notice through name entry and the tutorial into the date, a suspend save and
+// back, the window sizes, and out again by the window's close request or a signal.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <string>
 
+#include "support/GameScreens.h"
 #include "support/GameWindow.h"
-#include "support/Screenshot.h"
 #include "support/VirtualDisplay.h"
 
 namespace {
@@ -15,96 +16,30 @@ using testsupport::GameWindow;
 using testsupport::InstalledGame;
 using testsupport::Video;
 using testsupport::WindowShot;
+namespace aim = testsupport::aim;
+namespace sign = testsupport::sign;
 
-// Work-screen points the player aims at.
-constexpr int kNewGameX = 554, kNewGameY = 347;  // はじめから on the title
-constexpr int kYesX = 290, kYesY = 324;          // はい in a question
-
-std::string Describe(gamelib::Pixel p) {
-    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
-}
-
-// What each screen must show, tolerant of the window's scaling: means over regions of the work
-// screen.
-struct Screen {
-    const char* name;
-    int x1, y1, x2, y2;  // a work-screen region
-    bool (*holds)(gamelib::Pixel mean);
-};
-
-// The copyright notice: the white page the ring opens onto, above the notice picture.
-const Screen kCopyright = {
-    "the copyright notice's white page", 200, 150, 300, 180, [](gamelib::Pixel p) {
-        return p.r > 245 && p.g > 245 && p.b > 245;
-    }};
-// The title: the pink face of its first menu button, はじめから, left of its label.
-const Screen kTitle = {
-    "the title's pink はじめから button", 420, 338, 500, 356, [](gamelib::Pixel p) {
-        return testsupport::Near(p, gamelib::Pixel{220, 113, 169, 255}, 30);
-    }};
-// The date: the dark blue glass of its text box across the lower screen, over the room.
-const Screen kTextBox = {"the date's text box", 110, 460, 690, 500, [](gamelib::Pixel p) {
-                             return p.r < 80 && p.g < 90 && p.b > p.r + 40;
-                         }};
-const Screen kRoomSky = {"the sky in the room's window", 510, 90, 590, 170, [](gamelib::Pixel p) {
-                             return p.b > 200 && p.b > p.r + 40;
-                         }};
-
-bool Shows(const WindowShot& shot, const Screen& screen) {
-    return !shot.empty() &&
-           screen.holds(shot.MeanOfWork(screen.x1, screen.y1, screen.x2, screen.y2));
-}
-
-// Writes the screenshot beside the other failure pictures and names it.
-std::string Keep(const WindowShot& shot, const std::string& name) {
-    const std::string path = testsupport::FailureDir() + "/" + name + ".png";
-    testsupport::WritePngRaw(path, shot.pixels, shot.width, shot.height);
-    return path;
-}
-
-// Waits for the window to show a screen; false, with the test failed and the last screenshot
-// kept, when it does not within the seconds.
-bool WaitFor(const GameWindow& window, const Screen& screen, double seconds) {
-    const WindowShot shot =
-        window.WaitForShot(seconds, [&](const WindowShot& s) { return Shows(s, screen); });
-    if (Shows(shot, screen)) return true;
-    ADD_FAILURE() << "no " << screen.name << " within " << seconds << " s: the region shows "
-                  << Describe(shot.MeanOfWork(screen.x1, screen.y1, screen.x2, screen.y2))
-                  << "; last screen in " << Keep(shot, "missing-screen");
-    return false;
-}
-
-// From the start of the program to the date's first text box, as a player gets there: the
-// copyright notice hands over to the title by itself, はじめから starts the date, and the date
-// shows its room and its first line. False, with the test failed, when it does not.
-bool PlayIntoTheDate(GameWindow& window) {
-    if (!WaitFor(window, kCopyright, 10) || !WaitFor(window, kTitle, 20)) return false;
-    window.Click(kNewGameX, kNewGameY);
-    return WaitFor(window, kTextBox, 20) && WaitFor(window, kRoomSky, 1);
-}
+// The first line of the settings file as the game writes it.
+constexpr char kSettingsHead[] = "\xEF\xBB\xBFSystem Version 40\r\n";
 
 class RealWindow : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(display_.ready()) << display_.problem();
-        // A player's settings in an older form, which the game writes anew when it ends.
-        const std::string old = testsupport::ReadFile(testsupport::SourceDir() +
-                                                      "/tests/fuzz/corpus/systemdata/v20-lf.dat");
-        ASSERT_FALSE(old.empty());
-        testsupport::WriteFile(game_.file("user/system.dat"), old);
-        pid_ = game_.StartRunning(Video::Window, true);
-        ASSERT_GT(pid_, 0);
-        window_ = std::make_unique<GameWindow>(pid_);
-        ASSERT_TRUE(window_->Find(20)) << window_->problem();
-    }
+    void SetUp() override { ASSERT_TRUE(display_.ready()) << display_.problem(); }
     void TearDown() override {
         if (pid_ > 0) testsupport::Stop(pid_);
     }
+    // Starts the game and finds its window; false, with the test failed, when it does not show.
+    bool Start() {
+        pid_ = game_.StartRunning(Video::Window, true);
+        if (pid_ <= 0) return false;
+        window_ = std::make_unique<GameWindow>(pid_);
+        if (window_->Find(20)) return true;
+        ADD_FAILURE() << window_->problem();
+        return false;
+    }
     // The settings file, checked for the game's own first line.
     void ExpectSettingsWritten() const {
-        EXPECT_EQ(testsupport::ReadFile(game_.file("user/system.dat"))
-                      .rfind("\xEF\xBB\xBFSystem Version 40\r\n", 0),
-                  0u);
+        EXPECT_EQ(testsupport::ReadFile(game_.file("user/system.dat")).rfind(kSettingsHead, 0), 0u);
         EXPECT_TRUE(testsupport::FileExists(game_.file("user/keypad.ini")));
     }
     // The exit status once the program ends by itself; the pid is spent either way.
@@ -121,13 +56,18 @@ class RealWindow : public ::testing::Test {
 };
 
 // The window's close request, as a window manager sends it, opens the question over the date;
-// はい ends the game through its shutdown.
+// はい ends the game through its shutdown, which writes a player's older settings anew.
 TEST_F(RealWindow, CloseRequestAsksFirstAndYesEndsTheGame) {
+    const std::string old = testsupport::ReadFile(testsupport::SourceDir() +
+                                                  "/tests/fuzz/corpus/systemdata/v20-lf.dat");
+    ASSERT_FALSE(old.empty());
+    testsupport::WriteFile(game_.file("user/system.dat"), old);
+    ASSERT_TRUE(Start());
     ASSERT_TRUE(PlayIntoTheDate(*window_));
     const WindowShot before = window_->Shot();
     window_->RequestClose();
     // The question dims the date behind it: its sky darkens, but stays in sight.
-    const Screen& r = kRoomSky;
+    const testsupport::ScreenSign& r = sign::kRoomSky;
     const gamelib::Pixel sky = before.MeanOfWork(r.x1, r.y1, r.x2, r.y2);
     const auto asking = [&](const WindowShot& s) {
         const gamelib::Pixel now = s.MeanOfWork(r.x1, r.y1, r.x2, r.y2);
@@ -136,16 +76,18 @@ TEST_F(RealWindow, CloseRequestAsksFirstAndYesEndsTheGame) {
     };
     const WindowShot question = window_->WaitForShot(5, asking);
     ASSERT_TRUE(asking(question)) << "no question: the sky shows "
-                                  << Describe(question.MeanOfWork(r.x1, r.y1, r.x2, r.y2))
-                                  << " after " << Describe(sky) << "; "
-                                  << Keep(question, "no-question");
-    window_->Click(kYesX, kYesY);
+                                  << testsupport::Describe(
+                                         question.MeanOfWork(r.x1, r.y1, r.x2, r.y2))
+                                  << " after " << testsupport::Describe(sky) << "; "
+                                  << testsupport::KeepShot(question, "no-question");
+    window_->Click(aim::kYes.x, aim::kYes.y);
     EXPECT_EQ(Ended(20), 0) << testsupport::ReadFile(game_.errors());
     ExpectSettingsWritten();
 }
 
 // A quit signal while the date runs ends the game through its shutdown too.
 TEST_F(RealWindow, SigtermInTheDateEndsTheGameWithItsFilesWritten) {
+    ASSERT_TRUE(Start());
     ASSERT_TRUE(PlayIntoTheDate(*window_));
     kill(pid_, SIGTERM);
     EXPECT_EQ(Ended(20), 0) << testsupport::ReadFile(game_.errors());
