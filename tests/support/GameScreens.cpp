@@ -56,4 +56,18 @@ bool PlayIntoTheDate(GameWindow& window, const std::string& heroName) {
     return window.WaitToShow(sign::kTextBox, 20) && window.WaitToShow(sign::kRoomSky, 1);
 }
 
+bool ReadOnToTheFirstChoice(GameWindow& window) {
+    const auto choice = [](const WindowShot& s) { return Shows(s, sign::kFirstChoice); };
+    WindowShot shot = window.Shot();
+    for (int i = 0; i < 30 && !choice(shot); ++i) {
+        // The middle of the text box, clear of its command buttons.
+        window.Click(400, 490);
+        shot = window.WaitForShot(2, choice);
+    }
+    if (choice(shot)) return true;
+    ADD_FAILURE() << "no choice after 30 clicks on the text box; last screen in "
+                  << KeepShot(shot, "no-first-choice");
+    return false;
+}
+
 }  // namespace testsupport

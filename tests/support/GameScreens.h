@@ -52,6 +52,22 @@ constexpr ScreenSign kRoomSky = {
     "the sky in the room's window", 510, 90, 590, 170, [](gamelib::Pixel p) {
         return p.b > 200 && p.b > p.r + 40;
     }};
+// The title's 中断したところから button in its pink face, which it has only while a suspend
+// save exists.
+constexpr ScreenSign kResumeOffered = {
+    "the title's pink 中断したところから button", 420, 378, 500, 396, [](gamelib::Pixel p) {
+        return Near(p, gamelib::Pixel{220, 113, 169, 255}, 30);
+    }};
+// The date's choices: the blue face of the first one, left of its label.
+constexpr ScreenSign kFirstChoice = {
+    "the first choice's blue button", 190, 105, 340, 130, [](gamelib::Pixel p) {
+        return p.b > 170 && p.r < 150;
+    }};
+// The system menu: its pink tab column on the right, at the controller tab.
+constexpr ScreenSign kSystemMenu = {
+    "the system menu's pink tabs", 700, 425, 760, 450, [](gamelib::Pixel p) {
+        return p.r > 170 && p.g < 130 && p.b > 100;
+    }};
 // Name entry: the pink face of its ＯＫ button, left of the label, below the name field.
 constexpr ScreenSign kNameEntry = {
     "name entry's pink ＯＫ button", 330, 345, 370, 360, [](gamelib::Pixel p) {
@@ -79,6 +95,10 @@ inline bool ShowsQuestion(const WindowShot& shot) {
 // page is shown.
 constexpr int kTutorialPages = 4;
 int TutorialPage(const WindowShot& shot);
+
+// In the date: clicks the text box on, line by line, until the first choice shows. False, with
+// the test failed and the last screen kept, when it does not within a few dozen clicks.
+bool ReadOnToTheFirstChoice(GameWindow& window);
 
 // From the start of the program to the date's first text box, as a player gets there: the
 // copyright notice hands over to the title by itself, はじめから leads to name entry, where the

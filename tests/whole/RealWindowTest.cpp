@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/GameScreens.h"
 #include "support/GameWindow.h"
@@ -14,6 +16,8 @@ namespace {
 
 using testsupport::GameWindow;
 using testsupport::InstalledGame;
+using testsupport::PlayIntoTheDate;
+using testsupport::ReadOnToTheFirstChoice;
 using testsupport::Video;
 using testsupport::WindowShot;
 namespace aim = testsupport::aim;
@@ -41,6 +45,14 @@ class RealWindow : public ::testing::Test {
     void ExpectSettingsWritten() const {
         EXPECT_EQ(testsupport::ReadFile(game_.file("user/system.dat")).rfind(kSettingsHead, 0), 0u);
         EXPECT_TRUE(testsupport::FileExists(game_.file("user/keypad.ini")));
+    }
+    // The settings file's lines (the first with its byte-order mark).
+    std::vector<std::string> SettingsLines() const {
+        const std::string bytes = testsupport::ReadFile(game_.file("user/system.dat"));
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(bytes.substr(at, end - at));
+        return lines;
     }
     // The exit status once the program ends by itself; the pid is spent either way.
     int Ended(double seconds) {
@@ -92,6 +104,55 @@ TEST_F(RealWindow, SigtermInTheDateEndsTheGameWithItsFilesWritten) {
     kill(pid_, SIGTERM);
     EXPECT_EQ(Ended(20), 0) << testsupport::ReadFile(game_.errors());
     ExpectSettingsWritten();
+    // The settings remember the tutorial as seen, and the lines read as read.
+    const std::vector<std::string> settings = SettingsLines();
+    ASSERT_GT(settings.size(), 32u);
+    EXPECT_EQ(settings[14], "1");
+    EXPECT_TRUE(std::any_of(settings.begin() + 32, settings.end(),
+                            [](const std::string& word) { return word != "0"; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A new player's first evening: a name typed, the date read to its first choice, the suspend
+// save through the system menu, and back from the title to that choice. The save holds the
+// typed name, and loading it uses it up.
+TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(PlayIntoTheDate(*window_, "Taro"));
+    ASSERT_TRUE(ReadOnToTheFirstChoice(*window_));
+    // The system menu's key (Z by default), then its 中断セーブ tab and はい to its question.
+    window_->PressKey("z");
+    ASSERT_TRUE(window_->WaitToShow(sign::kSystemMenu, 5));
+    window_->Click(aim::kSuspendTab.x, aim::kSuspendTab.y);
+    ASSERT_TRUE(testsupport::ShowsQuestion(window_->WaitForShot(5, testsupport::ShowsQuestion)))
+        << testsupport::KeepShot(window_->Shot(), "no-suspend-question");
+    window_->Click(aim::kYes.x, aim::kYes.y);
+    ASSERT_TRUE(window_->WaitToShow(sign::kTitle, 20));
+    ASSERT_TRUE(window_->WaitToShow(sign::kResumeOffered, 5));
+    // The hero's and the girlfriend's names are the save's second and third lines.
+    const std::string saved = testsupport::ReadFile(game_.file("user/temp.dat"));
+    EXPECT_NE(saved.find("\r\nTaro\r\n"), std::string::npos) << saved.substr(0, 80);
+
+    window_->Click(aim::kResume.x, aim::kResume.y);
+    ASSERT_TRUE(testsupport::ShowsQuestion(window_->WaitForShot(5, testsupport::ShowsQuestion)))
+        << testsupport::KeepShot(window_->Shot(), "no-resume-question");
+    window_->Click(aim::kYes.x, aim::kYes.y);
+    EXPECT_TRUE(window_->WaitToShow(sign::kTextBox, 20));
+    EXPECT_TRUE(window_->WaitToShow(sign::kFirstChoice, 5));
+    EXPECT_FALSE(testsupport::FileExists(game_.file("user/temp.dat")));
+
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(Ended(20), 0) << testsupport::ReadFile(game_.errors());
+    ExpectSettingsWritten();
+    // The settings remember the tutorial as seen, and the lines read as read.
+    const std::vector<std::string> settings = SettingsLines();
+    ASSERT_GT(settings.size(), 32u);
+    EXPECT_EQ(settings[14], "1");
+    EXPECT_TRUE(std::any_of(settings.begin() + 32, settings.end(),
+                            [](const std::string& word) { return word != "0"; }));
 }
 
 }  // namespace
