@@ -16,8 +16,11 @@ int TutorialPage(const WindowShot& shot) {
 }
 
 bool PlayIntoTheDate(GameWindow& window, const std::string& heroName) {
-    if (!window.WaitToShow(sign::kCopyright, 10) || !window.WaitToShow(sign::kTitle, 20))
-        return false;
+    return window.WaitToShow(sign::kCopyright, 10) && window.WaitToShow(sign::kTitle, 20) &&
+           NewGameIntoTheDate(window, heroName);
+}
+
+bool NewGameIntoTheDate(GameWindow& window, const std::string& heroName) {
     window.Click(aim::kNewGame.x, aim::kNewGame.y);
     if (!window.WaitToShow(sign::kNameEntry, 20)) return false;
     if (!heroName.empty()) {

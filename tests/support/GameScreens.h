@@ -18,7 +18,9 @@ namespace aim {
 // The title's menu: はじめから, 中断したところから; its system menu icon.
 constexpr WorkPoint kNewGame = {554, 347};
 constexpr WorkPoint kResume = {554, 387};
-constexpr WorkPoint kTitleSystemMenu = {742, 539};
+constexpr WorkPoint kTitleSystemMenu = {739, 536};
+// The system menu's close icon, in the same place.
+constexpr WorkPoint kCloseIcon = {739, 536};
 // はい in a question, ＯＫ in a notice.
 constexpr WorkPoint kYes = {290, 324};
 // Name entry's ＯＫ; the tutorial's 次へ (ＯＫ on its last page).
@@ -68,6 +70,11 @@ constexpr ScreenSign kSystemMenu = {
     "the system menu's pink tabs", 700, 425, 760, 450, [](gamelib::Pixel p) {
         return p.r > 170 && p.g < 130 && p.b > 100;
     }};
+// The system menu's screen panel: the pink inside of its size box, left of 適用.
+constexpr ScreenSign kScreenPanel = {
+    "the screen panel's pink size box", 280, 384, 420, 396, [](gamelib::Pixel p) {
+        return Near(p, gamelib::Pixel{255, 192, 224, 255}, 30);
+    }};
 // Name entry: the pink face of its ＯＫ button, left of the label, below the name field.
 constexpr ScreenSign kNameEntry = {
     "name entry's pink ＯＫ button", 330, 345, 370, 360, [](gamelib::Pixel p) {
@@ -101,10 +108,13 @@ int TutorialPage(const WindowShot& shot);
 bool ReadOnToTheFirstChoice(GameWindow& window);
 
 // From the start of the program to the date's first text box, as a player gets there: the
-// copyright notice hands over to the title by itself, はじめから leads to name entry, where the
-// hero's name is typed over the one proposed (when given) and the girlfriend's is taken (ＯＫ,
-// ＯＫ, はい), the tutorial is paged through when it was never seen, and the date shows its
-// room and its first line. False, with the test failed, when it does not.
+// copyright notice hands over to the title by itself, then as NewGameIntoTheDate. False, with
+// the test failed, when it does not.
 bool PlayIntoTheDate(GameWindow& window, const std::string& heroName = std::string());
+// From the title to the date's first text box: はじめから leads to name entry, where the hero's
+// name is typed over the one proposed (when given) and the girlfriend's is taken (ＯＫ, ＯＫ,
+// はい), the tutorial is paged through with 次へ when it was never seen, and the date shows
+// its room and its first line. False, with the test failed, when it does not.
+bool NewGameIntoTheDate(GameWindow& window, const std::string& heroName = std::string());
 
 }  // namespace testsupport

@@ -11,11 +11,13 @@
 #include "support/GameScreens.h"
 #include "support/GameWindow.h"
 #include "support/VirtualDisplay.h"
+#include "support/WindowManager.h"
 
 namespace {
 
 using testsupport::GameWindow;
 using testsupport::InstalledGame;
+using testsupport::NewGameIntoTheDate;
 using testsupport::PlayIntoTheDate;
 using testsupport::ReadOnToTheFirstChoice;
 using testsupport::Video;
@@ -154,5 +156,81 @@ TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
     EXPECT_TRUE(std::any_of(settings.begin() + 32, settings.end(),
                             [](const std::string& word) { return word != "0"; }));
 }
+
+}  // namespace
+
+namespace {
+
+// A window size chosen in the screen panel, as the settings keep it.
+struct SizeCase {
+    const char* name;
+    testsupport::WorkPoint radio;
+    int width, height;  // of the window, or of the whole screen for full screen
+    const char* savedMode;
+};
+
+class WindowSizes : public ::testing::TestWithParam<SizeCase> {};
+
+// On a desktop of 1280x1024 with its window manager, each size from the system menu's screen
+// panel changes the window at once; the title, name entry and the tutorial then take the
+// clicks at the middle of はい and 次へ as they take them at 800x600 (the way into the date
+// passes both), and the settings keep the size.
+TEST_P(WindowSizes, ChosenInTheScreenPanelAndClickedThrough) {
+    const SizeCase& c = GetParam();
+    testsupport::VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.ready()) << display.problem();
+    testsupport::WindowManager manager;
+    ASSERT_TRUE(manager.ready()) << manager.problem();
+    InstalledGame game;
+    struct Running {
+        pid_t pid;
+        ~Running() {
+            if (pid > 0) testsupport::Stop(pid);
+        }
+    } running{game.StartRunning(Video::Window, true)};
+    const pid_t pid = running.pid;
+    ASSERT_GT(pid, 0);
+    GameWindow window(pid);
+    ASSERT_TRUE(window.Find(20)) << window.problem();
+    ASSERT_TRUE(window.WaitToShow(sign::kTitle, 30));
+    window.Click(aim::kTitleSystemMenu.x, aim::kTitleSystemMenu.y);
+    ASSERT_TRUE(window.WaitToShow(sign::kSystemMenu, 5));
+    window.Click(aim::kScreenTab.x, aim::kScreenTab.y);
+    ASSERT_TRUE(window.WaitToShow(sign::kScreenPanel, 5));
+    window.Click(c.radio.x, c.radio.y);
+    window.Click(aim::kApply.x, aim::kApply.y);
+    int width = 0, height = 0;
+    const double until = testsupport::Now() + 10;
+    do {
+        testsupport::Pause(0.1);
+        window.Size(&width, &height);
+    } while ((width != c.width || height != c.height) && testsupport::Now() < until);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    // The panel shows again at the new size before the menu closes.
+    ASSERT_TRUE(window.WaitToShow(sign::kScreenPanel, 5));
+    window.Click(aim::kCloseIcon.x, aim::kCloseIcon.y);
+    ASSERT_TRUE(window.WaitToShow(sign::kTitle, 10));
+    EXPECT_TRUE(NewGameIntoTheDate(window));
+
+    running.pid = -1;
+    EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 20), 0) << testsupport::ReadFile(game.errors());
+    const std::string settings = testsupport::ReadFile(game.file("user/system.dat"));
+    // The window mode is the settings' eighth line.
+    size_t at = 0;
+    for (int line = 1; line < 8 && at != std::string::npos; ++line) {
+        at = settings.find("\r\n", at);
+        if (at != std::string::npos) at += 2;
+    }
+    ASSERT_NE(at, std::string::npos) << settings;
+    EXPECT_EQ(settings.substr(at, settings.find("\r\n", at) - at), c.savedMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnADesktop, WindowSizes,
+    ::testing::Values(SizeCase{"Window640x480", aim::kRadio640, 640, 480, "0"},
+                      SizeCase{"Window1200x900", aim::kRadio1200, 1200, 900, "3"},
+                      SizeCase{"DesktopFullScreen", aim::kRadioFullScreen, 1280, 1024, "2"}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
