@@ -24,8 +24,8 @@ bool NewGameIntoTheDate(GameWindow& window, const std::string& heroName) {
     window.Click(aim::kNewGame.x, aim::kNewGame.y);
     if (!window.WaitToShow(sign::kNameEntry, 20)) return false;
     if (!heroName.empty()) {
-        // The proposed name is selected once the screen takes input: typing replaces it.
-        Pause(1.0);
+        // Once the field takes keys, everything in it is selected and typed over.
+        if (!window.WaitToShow(sign::kNameTyping, 10)) return false;
         window.PressKey("ctrl+a");
         window.Type(heroName);
     }

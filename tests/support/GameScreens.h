@@ -80,6 +80,11 @@ constexpr ScreenSign kNameEntry = {
     "name entry's pink ＯＫ button", 330, 345, 370, 360, [](gamelib::Pixel p) {
         return Near(p, gamelib::Pixel{220, 113, 169, 255}, 40);
     }};
+// Name entry's field taking keys: white, where it is grey while it waits.
+constexpr ScreenSign kNameTyping = {
+    "name entry's white field", 450, 230, 600, 280, [](gamelib::Pixel p) {
+        return p.r > 248 && p.g > 248 && p.b > 248;
+    }};
 // A question or notice: the pink band across the middle of the screen, and above the band the
 // screen behind it.
 constexpr gamelib::Pixel kBand{255, 192, 224, 255};
