@@ -23,6 +23,7 @@ constexpr int kYesX = 290, kYesY = 324;          // はい in a question
 constexpr int kNamesOkX = 400, kNamesOkY = 356;  // ＯＫ on both name-entry screens
 constexpr int kPageOnX = 510, kPageOnY = 477;    // 次へ, and ＯＫ on the last tutorial page
 constexpr int kTutorialPages = 4;
+constexpr int kSuspendTabX = 667, kSuspendTabY = 471;  // 中断セーブ in the date's system menu
 
 std::string Describe(gamelib::Pixel p) {
     return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
@@ -111,13 +112,20 @@ int TutorialPage(const WindowShot& shot) {
 
 // From the start of the program to the date's first text box, as a player gets there: the
 // copyright notice hands over to the title by itself, はじめから leads to name entry, where the
-// names proposed are taken (ＯＫ, ＯＫ, はい), the tutorial is paged through when it was never
-// seen, and the date shows its room and its first line. False, with the test failed, when it
-// does not.
-bool PlayIntoTheDate(GameWindow& window) {
+// hero's name proposed is taken or typed over with key presses (lower-case letters and digits)
+// and the girlfriend's is taken (ＯＫ, ＯＫ, はい), the tutorial is paged through when it was
+// never seen, and the date shows its room and its first line. False, with the test failed, when
+// it does not.
+bool PlayIntoTheDate(GameWindow& window, const std::string& heroName = "") {
     if (!WaitFor(window, kCopyright, 10) || !WaitFor(window, kTitle, 20)) return false;
     window.Click(kNewGameX, kNewGameY);
     if (!WaitFor(window, kNameEntry, 20)) return false;
+    if (!heroName.empty()) {
+        // The field types once its screen has faded in: away with "きりと", then the name.
+        testsupport::Pause(0.5);
+        for (int i = 0; i < 3; ++i) window.PressKey("BackSpace");
+        for (char c : heroName) window.PressKey(std::string(1, c));
+    }
     // ＯＫ on the hero's screen, then on the girlfriend's. A click while a screen fades in or
     // while the question is open changes nothing, so ＯＫ is clicked until the question shows.
     WindowShot shot;
@@ -214,6 +222,28 @@ TEST_F(RealWindow, SigtermInTheDateEndsTheGameWithItsFilesWritten) {
     kill(pid_, SIGTERM);
     EXPECT_EQ(Ended(20), 0) << testsupport::ReadFile(game_.errors());
     ExpectSettingsWritten();
+}
+
+// A hero's name typed with key presses through the window system reaches the date, and the
+// suspend save (the system menu's key, its 中断セーブ tab, はい) stores it in "user/temp.dat"
+// as the file's second line, before the game goes back to the title.
+TEST_F(RealWindow, ATypedNameIsKeptByTheSuspendSave) {
+    ASSERT_TRUE(PlayIntoTheDate(*window_, "taro2"));
+    WindowShot shot;
+    for (int i = 0; i < 5 && !ShowsQuestion(shot); ++i) {
+        window_->PressKey("z");
+        testsupport::Pause(0.5);
+        window_->Click(kSuspendTabX, kSuspendTabY);
+        shot = window_->WaitForShot(3, ShowsQuestion);
+    }
+    ASSERT_TRUE(ShowsQuestion(shot))
+        << "no suspend question; last screen in " << Keep(shot, "no-suspend-question");
+    window_->Click(kYesX, kYesY);
+    ASSERT_TRUE(WaitFor(*window_, kTitle, 20));
+    const std::string saved = testsupport::ReadFile(game_.file("user/temp.dat"));
+    EXPECT_NE(saved.find("\r\ntaro2\r\n"), std::string::npos) << saved.substr(0, 80);
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(Ended(20), 0) << testsupport::ReadFile(game_.errors());
 }
 
 }  // namespace
