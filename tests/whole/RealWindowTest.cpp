@@ -106,24 +106,15 @@ TEST_F(RealWindow, SigtermInTheDateEndsTheGameWithItsFilesWritten) {
     kill(pid_, SIGTERM);
     EXPECT_EQ(Ended(20), 0) << testsupport::ReadFile(game_.errors());
     ExpectSettingsWritten();
-    // The settings remember the tutorial as seen, and the lines read as read.
-    const std::vector<std::string> settings = SettingsLines();
-    ASSERT_GT(settings.size(), 32u);
-    EXPECT_EQ(settings[14], "1");
-    EXPECT_TRUE(std::any_of(settings.begin() + 32, settings.end(),
-                            [](const std::string& word) { return word != "0"; }));
 }
 
-}  // namespace
-
-namespace {
-
-// A new player's first evening: a name typed, the date read to its first choice, the suspend
-// save through the system menu, and back from the title to that choice. The save holds the
-// typed name, and loading it uses it up.
+// A new player's first evening: a name typed with key presses (capital and small letters and a
+// digit), the date read to its first choice, the suspend save through the system menu, and back
+// from the title to that choice. The save holds the typed name, and loading it uses it up; the
+// settings written at the end remember the tutorial and the lines read.
 TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(PlayIntoTheDate(*window_, "Taro"));
+    ASSERT_TRUE(PlayIntoTheDate(*window_, "Taro2"));
     ASSERT_TRUE(ReadOnToTheFirstChoice(*window_));
     // The system menu's key (Z by default), then its 中断セーブ tab and はい to its question.
     window_->PressKey("z");
@@ -136,7 +127,7 @@ TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
     ASSERT_TRUE(window_->WaitToShow(sign::kResumeOffered, 5));
     // The hero's and the girlfriend's names are the save's second and third lines.
     const std::string saved = testsupport::ReadFile(game_.file("user/temp.dat"));
-    EXPECT_NE(saved.find("\r\nTaro\r\n"), std::string::npos) << saved.substr(0, 80);
+    EXPECT_NE(saved.find("\r\nTaro2\r\n"), std::string::npos) << saved.substr(0, 80);
 
     window_->Click(aim::kResume.x, aim::kResume.y);
     ASSERT_TRUE(testsupport::ShowsQuestion(window_->WaitForShot(5, testsupport::ShowsQuestion)))
@@ -156,10 +147,6 @@ TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
     EXPECT_TRUE(std::any_of(settings.begin() + 32, settings.end(),
                             [](const std::string& word) { return word != "0"; }));
 }
-
-}  // namespace
-
-namespace {
 
 // A window size chosen in the screen panel, as the settings keep it.
 struct SizeCase {
