@@ -174,8 +174,8 @@ void BM_TitleMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
 // The copyright notice hands over by itself on its 59th update; its frames before that are the
-// whole wipe and the wait, measured one wipe after another. It leads to the end menu here, so
-// that the title's loading stays out of the frames.
+// whole wipe and the wait, measured one wipe after another. Its next scene is given beforehand:
+// building it (the title's loading, done once in the middle of the wipe) stays out of the frames.
 constexpr int kCopyrightFrames = 58;
 
 void BM_CopyrightWipeFrame(benchmark::State& state) {
@@ -192,6 +192,7 @@ void BM_CopyrightWipeFrame(benchmark::State& state) {
         },
         [&] {
             copyright = std::make_unique<halvenne::SceneCopyright>(false);
+            copyright->next = std::make_unique<halvenne::SceneCopyright>(false);
             copyright->OnEnter();
             frames = 0;
         });
