@@ -1,13 +1,12 @@
 // Openbox started, waited for, and ended.
 #include "support/WindowManager.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/InstalledGame.h"
+#include "support/VirtualDisplay.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -47,12 +46,7 @@ WindowManager::WindowManager() {
     }
     pid_ = fork();
     if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int quiet = open("/dev/null", O_RDWR);
-        if (quiet >= 0) {
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-        }
+        BecomeQuietHelper();
         setenv("HOME", home_.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", home_.file("config").c_str(), 1);
         setenv("XDG_CACHE_HOME", home_.file("cache").c_str(), 1);
