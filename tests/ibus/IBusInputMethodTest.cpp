@@ -43,16 +43,23 @@ bool UpdateUntil(IBusInputMethod& source, Condition condition) {
     return false;
 }
 
+// The private daemon's Anthy engine in its hiragana mode, on a context of the game's own that
+// takes the keys; the test fails when any of that does not work.
+void StartHiragana(const testsupport::PrivateIBus& ibus, std::unique_ptr<IBusInputMethod>* source) {
+    ASSERT_TRUE(ibus.started()) << ibus.problem();
+    *source = testsupport::ConnectIBus();
+    ASSERT_TRUE(*source) << "ibus-daemon did not answer";
+    (*source)->SetActive(true);
+    ASSERT_TRUE((*source)->SetEngine("anthy")) << "the Anthy engine is not available";
+    // Anthy starts in Latin mode.
+    (*source)->ActivateProperty("InputMode.Hiragana");
+}
+
 TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEditor) {
     gamelib::SetBackend(gamelib::Backend::Headless);
     testsupport::PrivateIBus ibus;
-    ASSERT_TRUE(ibus.started()) << ibus.problem();
-    std::unique_ptr<IBusInputMethod> source = testsupport::ConnectIBus();
-    ASSERT_TRUE(source) << "ibus-daemon did not answer";
-    source->SetActive(true);
-    ASSERT_TRUE(source->SetEngine("anthy")) << "the Anthy engine is not available";
-    // Anthy starts in Latin mode.
-    source->ActivateProperty("InputMode.Hiragana");
+    std::unique_ptr<IBusInputMethod> source;
+    ASSERT_NO_FATAL_FAILURE(StartHiragana(ibus, &source));
 
     const struct {
         uint32_t keysym, keycode;
@@ -129,12 +136,8 @@ TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEd
 TEST(IBusInputMethod, AServiceThatStopsAnsweringDoesNotFreezeTheGame) {
     gamelib::SetBackend(gamelib::Backend::Headless);
     testsupport::PrivateIBus ibus;
-    ASSERT_TRUE(ibus.started()) << ibus.problem();
-    std::unique_ptr<IBusInputMethod> source = testsupport::ConnectIBus();
-    ASSERT_TRUE(source) << "ibus-daemon did not answer";
-    source->SetActive(true);
-    ASSERT_TRUE(source->SetEngine("anthy")) << "the Anthy engine is not available";
-    source->ActivateProperty("InputMode.Hiragana");
+    std::unique_ptr<IBusInputMethod> source;
+    ASSERT_NO_FATAL_FAILURE(StartHiragana(ibus, &source));
 
     ASSERT_TRUE(ibus.Freeze()) << "the daemon could not be stopped";
     const auto started = std::chrono::steady_clock::now();
