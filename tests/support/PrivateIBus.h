@@ -21,7 +21,8 @@
 namespace testsupport {
 
 // ibus-daemon and its engines in a D-Bus session of their own, with configuration and cache
-// folders under a temporary folder; the whole process group ends with the object.
+// folders under a temporary folder; the session and every process started from it end with the
+// object.
 class PrivateIBus {
   public:
     PrivateIBus() {
@@ -55,6 +56,9 @@ class PrivateIBus {
     }
     ~PrivateIBus() {
         if (pid_ > 0) {
+            // The daemon and its engines first: they are in a process group of their own.
+            Signal(SIGCONT);
+            Signal(SIGTERM);
             kill(-pid_, SIGCONT);
             kill(-pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
