@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,11 @@ struct SizeCase {
     int width, height;  // of the window, or of the whole screen for full screen
     const char* savedMode;
 };
+
+// Names a case in the test's messages.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WindowSizes : public ::testing::TestWithParam<SizeCase> {};
 
