@@ -15,9 +15,12 @@ int TutorialPage(const WindowShot& shot) {
     return 0;
 }
 
+bool WaitForTheTitle(GameWindow& window) {
+    return window.WaitToShow(sign::kCopyright, 10) && window.WaitToShow(sign::kTitle, 20);
+}
+
 bool PlayIntoTheDate(GameWindow& window, const std::string& heroName) {
-    return window.WaitToShow(sign::kCopyright, 10) && window.WaitToShow(sign::kTitle, 20) &&
-           NewGameIntoTheDate(window, heroName);
+    return WaitForTheTitle(window) && NewGameIntoTheDate(window, heroName);
 }
 
 bool NewGameIntoTheDate(GameWindow& window, const std::string& heroName) {

@@ -185,7 +185,7 @@ TEST_P(WindowSizes, ChosenInTheScreenPanelAndClickedThrough) {
     ASSERT_GT(pid, 0);
     GameWindow window(pid);
     ASSERT_TRUE(window.Find(20)) << window.problem();
-    ASSERT_TRUE(window.WaitToShow(sign::kTitle, 30));
+    ASSERT_TRUE(testsupport::WaitForTheTitle(window));
     window.Click(aim::kTitleSystemMenu.x, aim::kTitleSystemMenu.y);
     ASSERT_TRUE(window.WaitToShow(sign::kSystemMenu, 5));
     window.Click(aim::kScreenTab.x, aim::kScreenTab.y);
