@@ -100,6 +100,19 @@ TEST_F(RealWindow, CloseRequestAsksFirstAndYesEndsTheGame) {
     ExpectSettingsWritten();
 }
 
+// Clicks a control that asks a question, and はい once the question shows. False, with the test
+// failed and the screen kept under the name, when no question shows.
+bool AnswerYes(GameWindow& window, testsupport::WorkPoint control, const char* kept) {
+    window.Click(control.x, control.y);
+    const WindowShot shot = window.WaitForShot(5, testsupport::ShowsQuestion);
+    if (!testsupport::ShowsQuestion(shot)) {
+        ADD_FAILURE() << "no question; last screen in " << testsupport::KeepShot(shot, kept);
+        return false;
+    }
+    window.Click(aim::kYes.x, aim::kYes.y);
+    return true;
+}
+
 // A quit signal while the date runs ends the game through its shutdown too.
 TEST_F(RealWindow, SigtermInTheDateEndsTheGameWithItsFilesWritten) {
     ASSERT_TRUE(Start());
@@ -120,20 +133,14 @@ TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
     // The system menu's key (Z by default), then its 中断セーブ tab and はい to its question.
     window_->PressKey("z");
     ASSERT_TRUE(window_->WaitToShow(sign::kSystemMenu, 5));
-    window_->Click(aim::kSuspendTab.x, aim::kSuspendTab.y);
-    ASSERT_TRUE(testsupport::ShowsQuestion(window_->WaitForShot(5, testsupport::ShowsQuestion)))
-        << testsupport::KeepShot(window_->Shot(), "no-suspend-question");
-    window_->Click(aim::kYes.x, aim::kYes.y);
+    ASSERT_TRUE(AnswerYes(*window_, aim::kSuspendTab, "no-suspend-question"));
     ASSERT_TRUE(window_->WaitToShow(sign::kTitle, 20));
     ASSERT_TRUE(window_->WaitToShow(sign::kResumeOffered, 5));
     // The hero's and the girlfriend's names are the save's second and third lines.
     const std::string saved = testsupport::ReadFile(game_.file("user/temp.dat"));
     EXPECT_NE(saved.find("\r\nTaro2\r\n"), std::string::npos) << saved.substr(0, 80);
 
-    window_->Click(aim::kResume.x, aim::kResume.y);
-    ASSERT_TRUE(testsupport::ShowsQuestion(window_->WaitForShot(5, testsupport::ShowsQuestion)))
-        << testsupport::KeepShot(window_->Shot(), "no-resume-question");
-    window_->Click(aim::kYes.x, aim::kYes.y);
+    ASSERT_TRUE(AnswerYes(*window_, aim::kResume, "no-resume-question"));
     EXPECT_TRUE(window_->WaitToShow(sign::kTextBox, 20));
     EXPECT_TRUE(window_->WaitToShow(sign::kFirstChoice, 5));
     EXPECT_FALSE(testsupport::FileExists(game_.file("user/temp.dat")));
