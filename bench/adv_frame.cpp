@@ -1,14 +1,16 @@
 // Whole frames, update and draw: the date screen (a background, a text box with three lines, the
 // name box and the click-wait marker), and beside it the title menu (background, 50 particles,
 // strips, logo, four buttons, gauge), the copyright notice's wipe, the system menu's key panel
-// over the date and the date's backlog holding 500 entries, each also as a multiple of the date
-// frame measured in the same run, all composed at once; then what such frames cost as the game
-// shows them in a window: the idle frame (only the marker moves) from update to present, and the
-// present of a frame where every pixel changed.
+// over the date, the date's backlog holding 500 entries, the heaviest frame of each film and
+// every frame of the films and of the girlfriend's looks scene, each also as a multiple of the
+// date frame measured in the same run, all composed at once; then what such frames cost as the
+// game shows them in a window: the idle frame (only the marker moves) from update to present,
+// and the present of a frame where every pixel changed.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -17,14 +19,21 @@
 #include <string>
 #include <vector>
 
+#include "adv/MenuADVバックログ.h"
+#include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Sound.h"
 #include "gamelib/System.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
+#include "scenes/SceneDream.h"
+#include "scenes/SceneEnding.h"
+#include "scenes/SceneEndingPlus.h"
+#include "scenes/SceneOpening.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
@@ -60,6 +69,8 @@ bool Prepare() {
         halvenne::g_coupleData = std::make_unique<halvenne::CoupleData>();
         halvenne::g_advEngine = std::make_unique<halvenne::ADVEngine>();
         halvenne::g_advEngine->LoadScriptBytes(kScript);
+        halvenne::g_bgmPlayer =
+            std::make_unique<halvenne::BgmPlayer>(halvenne::g_systemData->bgmVolume);
         return true;
     }();
     return ready;
@@ -235,6 +246,255 @@ void BM_Backlog500Frame(benchmark::State& state) {
     engine.backlogOpen = false;
 }
 BENCHMARK(BM_Backlog500Frame)->Unit(benchmark::kMicrosecond);
+
+// ---- The films ----------------------------------------------------------------------------
+// A film reads its music's position; here the music stands still wherever it is put, since
+// nothing advances the silent mixer but the frame loop's update steps.
+
+// Starts the film's music as its scene does and moves it to a position.
+bool PlayFilmMusicAt(halvenne::AbsScene& film, int64_t position) {
+    film.OnEnter();
+    for (int i = 0; i < 12 && !halvenne::g_bgmPlayer->requests().empty(); ++i)
+        halvenne::g_bgmPlayer->Update();
+    const int sound = halvenne::g_bgmPlayer->soundHandle();
+    if (!halvenne::g_bgmPlayer->MusicPlaying()) {
+        std::fprintf(stderr, "the film's music does not play\n");
+        return false;
+    }
+    gamelib::SetSoundPosition(sound, position);
+    return true;
+}
+
+template <typename Film>
+void FilmFrame(Film& film) {
+    film.Update();
+    gamelib::ClearDrawTarget();
+    film.Draw();
+}
+
+// The opening's photo blurring away over the backdrop fading in: the blur stretched over the
+// screen, the photo, the background and the particles.
+void BM_OpeningBlurFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    std::unique_ptr<halvenne::SceneOpening> opening;
+    RunBesideTheDate(
+        state,
+        [&] {
+            opening->angle = 320;
+            opening->fadeOutAlpha = 60;
+            opening->backgroundAlpha = 120;
+            FilmFrame(*opening);
+            return true;
+        },
+        [&] {
+            opening = std::make_unique<halvenne::SceneOpening>(
+                std::make_shared<halvenne::MenuADVバックログ>());
+            if (!PlayFilmMusicAt(*opening, 680000)) state.SkipWithError("no music");
+        });
+}
+BENCHMARK(BM_OpeningBlurFrame)->Unit(benchmark::kMicrosecond);
+
+// The opening's look and logo zooming in, half faded, stretched far over the screen.
+void BM_OpeningZoomFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    std::unique_ptr<halvenne::SceneOpening> opening;
+    RunBesideTheDate(
+        state,
+        [&] {
+            opening->zoom = 3117.0f;  // shrinks to 1940 in the update
+            FilmFrame(*opening);
+            return true;
+        },
+        [&] {
+            opening = std::make_unique<halvenne::SceneOpening>(
+                std::make_shared<halvenne::MenuADVバックログ>());
+            if (!PlayFilmMusicAt(*opening, 730000)) state.SkipWithError("no music");
+            opening->backgroundAlpha = 255;
+        });
+}
+BENCHMARK(BM_OpeningZoomFrame)->Unit(benchmark::kMicrosecond);
+
+// The ending's phone screen swelling over the window, the hand over it.
+void BM_EndingSwellFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    std::unique_ptr<halvenne::SceneEnding> ending;
+    const float mid[8] = {-45, 405.5f, 69.5f, -6.5f, 833, 174, 720, 593.5f};  // ten steps in
+    RunBesideTheDate(
+        state,
+        [&] {
+            std::copy(mid, mid + 8, ending->screenCorners);
+            ending->handAngle = 80;
+            FilmFrame(*ending);
+            return true;
+        },
+        [&] {
+            ending = std::make_unique<halvenne::SceneEnding>();
+            if (!PlayFilmMusicAt(*ending, 1500000)) state.SkipWithError("no music");
+            ending->phoneLevel = 255;
+        });
+}
+BENCHMARK(BM_EndingSwellFrame)->Unit(benchmark::kMicrosecond);
+
+// The extra ending's collage with the ribbon and the message zooming in.
+void BM_EndingPlusCollageFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    std::unique_ptr<halvenne::SceneEndingPlus> plus;
+    RunBesideTheDate(
+        state,
+        [&] {
+            plus->messageScale = 1.25f;
+            FilmFrame(*plus);
+            return true;
+        },
+        [&] {
+            plus = std::make_unique<halvenne::SceneEndingPlus>();
+            if (!PlayFilmMusicAt(*plus, 1670000)) state.SkipWithError("no music");
+        });
+}
+BENCHMARK(BM_EndingPlusCollageFrame)->Unit(benchmark::kMicrosecond);
+
+// Every frame of a scene run as the game runs it, timed one by one. The runs are alike, so each
+// frame's time is its best over the runs (a frame the machine interrupted counts at its
+// undisturbed time); reported are the heaviest frame, where it fell, and the mean, beside the
+// date frame. One iteration is one whole run.
+class FrameSweep {
+  public:
+    void StartRun() { frame_ = 0; }
+    template <typename Frame>
+    double Time(Frame frame, int64_t where) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        const double took = Seconds(std::chrono::steady_clock::now() - start);
+        if (frame_ == best_.size()) {
+            best_.push_back(took);
+            where_.push_back(where);
+        } else {
+            best_[frame_] = std::min(best_[frame_], took);
+        }
+        ++frame_;
+        return took;
+    }
+    void Report(benchmark::State& state, double datePerFrame) const {
+        size_t heaviest = 0;
+        double total = 0;
+        for (size_t i = 0; i < best_.size(); ++i) {
+            total += best_[i];
+            if (best_[i] > best_[heaviest]) heaviest = i;
+        }
+        if (best_.empty()) return;
+        state.counters["heaviest_us"] = best_[heaviest] * 1e6;
+        state.counters["heaviest_at"] = static_cast<double>(where_[heaviest]);
+        state.counters["mean_us"] = total / static_cast<double>(best_.size()) * 1e6;
+        state.counters["heaviest_x_date_frame"] = best_[heaviest] / datePerFrame;
+    }
+
+  private:
+    std::vector<double> best_;
+    std::vector<int64_t> where_;
+    size_t frame_ = 0;
+};
+
+double DateFrameSeconds() {
+    const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
+    if (!date) return 0;
+    return TimeFrames(200, [&date] { DateFrame(date.get()); });
+}
+
+// One update's samples of the films' music.
+constexpr int64_t kMusicStep = gamelib::kSoundOutputRate / gamelib::kSoundStepsPerSecond;
+
+// A whole film, its music moved on by one update's samples before each frame; heaviest_at is
+// the music position of the heaviest frame.
+template <typename Film, typename Make>
+void SweepFilm(benchmark::State& state, Make make, int64_t end) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const double datePerFrame = DateFrameSeconds();
+    if (datePerFrame == 0) return state.SkipWithError("no Click");
+    FrameSweep sweep;
+    for (auto _ : state) {
+        std::unique_ptr<Film> film = make();
+        if (!PlayFilmMusicAt(*film, 0)) return state.SkipWithError("no music");
+        const int sound = halvenne::g_bgmPlayer->soundHandle();
+        double run = 0;
+        sweep.StartRun();
+        for (int64_t at = 0; at < end; at += kMusicStep) {
+            gamelib::SetSoundPosition(sound, at);
+            run += sweep.Time([&] { FilmFrame(*film); }, at);
+        }
+        state.SetIterationTime(run);
+    }
+    sweep.Report(state, datePerFrame);
+}
+
+void BM_OpeningEveryFrame(benchmark::State& state) {
+    SweepFilm<halvenne::SceneOpening>(
+        state,
+        [] {
+            return std::make_unique<halvenne::SceneOpening>(
+                std::make_shared<halvenne::MenuADVバックログ>());
+        },
+        halvenne::SceneOpening::kEnd - 1);
+}
+BENCHMARK(BM_OpeningEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_EndingEveryFrame(benchmark::State& state) {
+    SweepFilm<halvenne::SceneEnding>(
+        state, [] { return std::make_unique<halvenne::SceneEnding>(); },
+        halvenne::SceneEnding::kFinishedAfter + gamelib::kUpdatesPerSecond * kMusicStep);
+}
+BENCHMARK(BM_EndingEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_EndingPlusEveryFrame(benchmark::State& state) {
+    SweepFilm<halvenne::SceneEndingPlus>(
+        state, [] { return std::make_unique<halvenne::SceneEndingPlus>(); },
+        halvenne::SceneEndingPlus::kFinalAfter + gamelib::kUpdatesPerSecond * kMusicStep);
+}
+BENCHMARK(BM_EndingPlusEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The girlfriend's looks scene through its flare, both reveals and the part menu, each state
+// entered as the player's accept would enter it; heaviest_at is the scene state.
+void BM_LooksSceneEveryFrame(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const double datePerFrame = DateFrameSeconds();
+    if (datePerFrame == 0) return state.SkipWithError("no Click");
+    using halvenne::SceneDream;
+    FrameSweep sweep;
+    for (auto _ : state) {
+        SceneDream looks(std::make_shared<halvenne::MenuADVバックログ>());
+        looks.OnEnter();
+        double total = 0;
+        sweep.StartRun();
+        const auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                total += sweep.Time(
+                    [&] {
+                        looks.Update();
+                        gamelib::ClearDrawTarget();
+                        looks.Draw();
+                    },
+                    looks.state);
+            }
+        };
+        run(120);  // the flare, then the first accept button
+        const auto enter = [&](int next, int y, float scale) {
+            looks.viewX = 240;
+            looks.viewY = y;
+            looks.viewScale = scale;
+            looks.sineIndex = 20;
+            looks.revealDelay = 0;
+            looks.state = next;
+        };
+        enter(SceneDream::kBodyReveal, 470, 2.2f);
+        run(160);
+        enter(SceneDream::kFaceReveal, 360, 1.9f);
+        run(160);
+        enter(SceneDream::kPartMenu, 310, 1.3f);
+        run(240);
+        state.SetIterationTime(total);
+    }
+    sweep.Report(state, datePerFrame);
+}
+BENCHMARK(BM_LooksSceneEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The benchmarks below show the work screen in a window, which records its frames from then on;
 // those above compose at once, so they are registered, and run, first.

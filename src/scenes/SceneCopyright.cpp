@@ -11,16 +11,12 @@
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
-#include "frame/KeyConfig.h"
-#include "frame/KeyHoldTable.h"
 #include "frame/MouseCursorState.h"
-#include "frame/MouseState.h"
-#include "frame/PadState.h"
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
-#include "gamelib/Input.h"
 #include "scenes/SceneFactory.h"
+#include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
 namespace halvenne {
@@ -182,22 +178,6 @@ void SceneCopyright::StepWipe(bool cut, bool whole) {
     cutInner = inner;
 }
 
-bool SceneCopyright::DecidePressed() const {
-    if (g_mouseState && g_mouseState->Held(gamelib::kMouseLeft) == 1) return true;
-    if (!g_keyConfig) return false;
-    if (g_keyHoldTable) {
-        for (KeyAction action : {KeyAction::Enter, KeyAction::Enter2}) {
-            const int key = std::clamp(g_keyConfig->keyboard.Get(action), 0, 255);
-            if (key != 0 && g_keyHoldTable->Held(key) == 1) return true;
-        }
-    }
-    if (g_padState && g_systemData && g_systemData->padNumber > 0) {
-        const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(KeyAction::Enter);
-        if (mask != 0 && g_padState->Held(static_cast<uint32_t>(mask)) == 1) return true;
-    }
-    return false;
-}
-
 NextScene SceneCopyright::Update() {
     HoveredButtonId = -1;
     UpdateMouseIdle();
@@ -216,7 +196,7 @@ NextScene SceneCopyright::Update() {
     waitCount += 1.0f;
     const float fps =
         g_systemData ? g_systemData->fps : static_cast<float>(gamelib::kUpdatesPerSecond);
-    if (DecidePressed() || waitCount >= static_cast<float>(static_cast<int>(fps)))
+    if (IsDecideInputPressed() || waitCount >= static_cast<float>(static_cast<int>(fps)))
         return NextScene::SwitchTo(std::move(next));
     return NextScene::Stay();
 }

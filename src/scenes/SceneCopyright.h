@@ -64,7 +64,6 @@ class SceneCopyright : public AbsScene {
     // when cut, the mask drawn and the ring cut by it. whole works on every pixel; otherwise
     // only where this step can change one.
     void StepWipe(bool cut, bool whole);
-    bool DecidePressed() const;
 };
 
 }  // namespace halvenne

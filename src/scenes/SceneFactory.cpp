@@ -10,6 +10,9 @@
 #include "scenes/SceneCoupleDataMenu.h"
 #include "scenes/SceneDream.h"
 #include "scenes/SceneEndMenu.h"
+#include "scenes/SceneEnding.h"
+#include "scenes/SceneEndingPlus.h"
+#include "scenes/SceneOpening.h"
 #include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
@@ -44,12 +47,13 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
         case kSceneDream:
             return std::make_unique<SceneDream>(std::move(args.backlog));
         case kSceneOpening:
-            return std::make_unique<SceneADV>(std::move(args.backlog));
+            return std::make_unique<SceneOpening>(std::move(args.backlog));
         case kSceneCopyright:
             return std::make_unique<SceneCopyright>(args.toTitle);
         case kSceneEnding:
+            return std::make_unique<SceneEnding>();
         case kSceneEndingPlus:
-            return std::make_unique<SceneEndMenu>(true);
+            return std::make_unique<SceneEndingPlus>();
         case kSceneEndMenu:
             if (args.backdrop)
                 return std::make_unique<SceneEndMenu>(*args.backdrop, args.coupleSaved,

@@ -36,10 +36,6 @@ struct SceneArgs {
 };
 
 // The new scene of a kind. Null for a kind the game has no scene for.
-//
-// Kinds whose scene is not built yet get a stand-in:
-// - the endings lead straight on to the end menu;
-// - the opening hands the play straight back to the date.
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args = SceneArgs());
 
 }  // namespace halvenne

@@ -1,6 +1,7 @@
 // The demo date of the data generator played by a clicking player, headless, through the real
-// frame loop: every ending is reached by the choices a player would make, nothing stalls on the
-// way, and the routes open one after another over successive dates.
+// frame loop: every ending is reached by the choices a player would make, through the opening
+// and the ending films, nothing stalls on the way, and the routes open one after another over
+// successive dates.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,13 +9,17 @@
 #include <vector>
 
 #include "AdvSceneHarness.h"
+#include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
-#include "scenes/SceneCopyright.h"
+#include "gamelib/Sound.h"
 #include "scenes/SceneDream.h"
 #include "scenes/SceneEndMenu.h"
+#include "scenes/SceneEnding.h"
+#include "scenes/SceneEndingPlus.h"
+#include "scenes/SceneOpening.h"
 #include "scenes/SceneTutorial.h"
 #include "scenes/Scene名前入力.h"
 #include "scenes/Sceneタイトル.h"
@@ -47,7 +52,8 @@ struct Outcome {
 // Plays dates one after another in one game, from a new date; between two dates the player
 // goes through the end menu's tutorials and notices, leaves it for the title without saving
 // the couple, and starts the next date from there, through name entry (and the tutorial the
-// first time).
+// first time). The player clicks through the films as they allow, their music moved on to the
+// point where a click may leave them.
 class DemoPlayer {
   public:
     std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
@@ -84,6 +90,7 @@ class DemoPlayer {
                 if (auto* names = dynamic_cast<Scene名前入力*>(scene))
                     x = names->questionOpen ? 290 : 400, y = names->questionOpen ? 324 : 356;
                 if (dynamic_cast<SceneTutorial*>(scene)) x = 510, y = 477;  // 次へ, then ＯＫ
+                SkipFilmMusic(scene);
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
                     gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, x, y, true);
@@ -93,8 +100,16 @@ class DemoPlayer {
             [&](int) {
                 AbsScene* scene = run.game().scene();
                 Outcome& o = out[date];
-                if (dynamic_cast<SceneDream*>(scene)) return;      // still in the date
-                if (dynamic_cast<SceneCopyright*>(scene)) return;  // on the way out
+                // Still in the date: the looks scene and the opening; on the way out: the
+                // ending films and the copyright notice.
+                switch (scene ? scene->sceneKind : -1) {
+                    case kSceneDream:
+                    case kSceneOpening:
+                    case kSceneEnding:
+                    case kSceneEndingPlus:
+                    case kSceneCopyright:
+                        return;
+                }
                 if (dynamic_cast<SceneADV*>(scene)) {
                     if (leaving) {  // the next date has begun
                         leaving = false;
@@ -130,6 +145,21 @@ class DemoPlayer {
     }
 
   private:
+    // The films' music is moved on to where a click may leave them, once each film has its
+    // music playing: waiting for it would only make the dates long.
+    static void SkipFilmMusic(AbsScene* scene) {
+        int64_t leaveFrom = 0;
+        if (auto* opening = dynamic_cast<SceneOpening*>(scene))
+            leaveFrom = opening->music.position() > 0 ? SceneOpening::kSkipFrom : 0;
+        if (auto* ending = dynamic_cast<SceneEnding*>(scene))
+            leaveFrom = ending->music.position() > 0 ? SceneEnding::kFinishedAfter + 1 : 0;
+        if (auto* plus = dynamic_cast<SceneEndingPlus*>(scene))
+            leaveFrom = plus->music.position() > 0 ? SceneEndingPlus::kMessageFrom : 0;
+        const int sound = g_bgmPlayer->soundHandle();
+        if (leaveFrom > 0 && gamelib::GetSoundPosition(sound) < leaveFrom)
+            gamelib::SetSoundPosition(sound, leaveFrom);
+    }
+
     // Through the tutorials (次へ, ＯＫ) and the notice, then タイトルに戻る and はい.
     static void EndMenuTarget(const SceneEndMenu& menu, int* x, int* y) {
         if (menu.tutorialPending || menu.heartTutorialOpen) {

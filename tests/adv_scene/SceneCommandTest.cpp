@@ -11,19 +11,21 @@
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneEndMenu.h"
 
 namespace halvenne::advtest {
 namespace {
 
 TEST(SceneCommands, FadeOutThenSwitchToTheNextScene) {
-    // Every ending shows the stand-in end card; Copyright and End show the copyright notice,
-    // on to the end menu or the title.
+    // The endings play their films; Copyright and End show the copyright notice, on to the end
+    // menu or the title.
     const std::vector<std::pair<const char*, int>> commands = {{"EndMenu", kSceneEndMenu},
-                                                               {"Ending", kSceneEndMenu},
+                                                               {"Ending", kSceneEnding},
                                                                {"Copyright", kSceneCopyright},
                                                                {"End", kSceneCopyright},
-                                                               {"EndingPlus", kSceneEndMenu}};
+                                                               {"EndingPlus", kSceneEndingPlus}};
     for (const auto& [command, kindExpected] : commands) {
         SCOPED_TRACE(command);
         AdvRun run(std::string("#\n[Text]a\n[") + command + "]\n");
@@ -93,6 +95,34 @@ TEST(SceneCommands, EndRecordsTheRouteUnlessTheCheatBranchWasTaken) {
             EXPECT_EQ(hair, 0);
         }
         EXPECT_EQ(bits, c.routeBits);
+    }
+}
+
+TEST(SceneCommands, EndAndCopyrightLeaveThroughTheCopyrightNotice) {
+    struct Case {
+        const char* command;
+        bool toTitle;
+        int after;  // the scene the notice hands over to
+    };
+    const Case cases[] = {{"End", true, kSceneTitle}, {"Copyright", false, kSceneEndMenu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        AdvRun run(std::string("#\n[") + c.command + "]\n");
+        std::vector<int> kinds;
+        bool toTitle = !c.toTitle, award = false;
+        run.Start();
+        // The fade, the notice's wipe and its wait.
+        run.Run(90 + 70, nullptr, [&](int) {
+            AbsScene* scene = run.game().scene();
+            if (kinds.empty() || kinds.back() != scene->sceneKind)
+                kinds.push_back(scene->sceneKind);
+            if (auto* notice = dynamic_cast<SceneCopyright*>(scene)) toTitle = notice->toTitle;
+            if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) award = menu->awardPoints;
+        });
+        EXPECT_EQ(kinds, (std::vector<int>{kSceneADV, kSceneCopyright, c.after}));
+        EXPECT_EQ(toTitle, c.toTitle);
+        // The end menu after a date awards its points.
+        EXPECT_EQ(award, !c.toTitle);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "gamelib/Font.h"
@@ -40,7 +42,27 @@ SceneRun::~SceneRun() {
     }
 }
 
+void SceneRun::OwnFolder(const std::string& relativePath) {
+    const std::string folder = dir_.file(relativePath);
+    ASSERT_TRUE(std::filesystem::is_symlink(folder)) << relativePath << " is not linked";
+    const std::filesystem::path target = std::filesystem::read_symlink(folder);
+    std::filesystem::remove(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(target)) {
+        const std::string link = folder + "/" + entry.path().filename().string();
+        ASSERT_EQ(0, symlink(entry.path().c_str(), link.c_str())) << link;
+    }
+}
+
+void SceneRun::Remove(const std::string& relativePath) {
+    // Only the run's own entry goes: a link is removed, never what it points at.
+    std::filesystem::remove(dir_.file(relativePath));
+}
+
 void SceneRun::File(const std::string& relativePath, const std::string& bytes) {
+    // A link to the demo data is replaced, never written through.
+    if (std::filesystem::is_symlink(dir_.file(relativePath)))
+        std::filesystem::remove(dir_.file(relativePath));
     testsupport::WriteFile(dir_.file(relativePath), bytes);
 }
 

@@ -34,6 +34,10 @@ class SceneRun {
     }
     std::string Path(const std::string& relativePath) const { return dir_.file(relativePath); }
     void File(const std::string& relativePath, const std::string& bytes);
+    // Makes a linked data folder ("data/bgm") a folder of the run's own holding a link to each
+    // of its files, so that File and Remove change the run's copy, never the demo data.
+    void OwnFolder(const std::string& relativePath);
+    void Remove(const std::string& relativePath);
 
   protected:
     // Starts the game in the folder (settings, couple, engine, script) and makes the first

@@ -360,15 +360,15 @@ void PaintLv6Photos(int, int h) {
 }
 
 void PaintLv6Ribbon(int w, int h) {
+    // A light band: the game writes its closing message over it in deep pink.
     Path band;
     band.MoveTo(0, 20)
         .QuadTo(w / 2.0, 0, w, 20)
         .LineTo(w, h - 20)
         .QuadTo(w / 2.0, h - 40, 0, h - 20);
-    Fill(band, Paint::Vertical(0, {255, 150, 190, 255}, h, {210, 80, 140, 255}));
-    Line(0, 30, w, 30, 3, WithAlpha(kWhite, 170));
-    Line(0, h - 30, w, h - 30, 3, WithAlpha(kWhite, 170));
-    OutlinedCentred(w / 2.0, h / 2.0 - 17, "HAPPY END +", 5, kWhite, {180, 50, 110, 255});
+    Fill(band, Paint::Vertical(0, {255, 250, 252, 255}, h, {255, 218, 234, 255}));
+    Line(0, 26, w, 26, 4, {255, 150, 190, 255});
+    Line(0, h - 26, w, h - 26, 4, {255, 150, 190, 255});
 }
 
 }  // namespace datagen
