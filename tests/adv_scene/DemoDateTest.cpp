@@ -20,6 +20,8 @@
 #include "scenes/SceneEnding.h"
 #include "scenes/SceneEndingPlus.h"
 #include "scenes/SceneOpening.h"
+#include "scenes/SceneTutorial.h"
+#include "scenes/Scene名前入力.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVCommandCode.h"
 
@@ -49,8 +51,9 @@ struct Outcome {
 
 // Plays dates one after another in one game, from a new date; between two dates the player
 // goes through the end menu's tutorials and notices, leaves it for the title without saving
-// the couple, and starts the next date from there. The player clicks through the films as
-// they allow, their music moved on to the point where a click may leave them.
+// the couple, and starts the next date from there, through name entry (and the tutorial the
+// first time). The player clicks through the films as they allow, their music moved on to the
+// point where a click may leave them.
 class DemoPlayer {
   public:
     std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
@@ -83,6 +86,10 @@ class DemoPlayer {
                     LooksSceneTarget(*looks, &x, &y);
                 if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) EndMenuTarget(*menu, &x, &y);
                 if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
+                // Name entry: ＯＫ on both names (the defaults), then はい.
+                if (auto* names = dynamic_cast<Scene名前入力*>(scene))
+                    x = names->questionOpen ? 290 : 400, y = names->questionOpen ? 324 : 356;
+                if (dynamic_cast<SceneTutorial*>(scene)) x = 510, y = 477;  // 次へ, then ＯＫ
                 SkipFilmMusic(scene);
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
