@@ -1,5 +1,5 @@
-// The game in a real X window (a private Xvfb server) typing an ASCII name with synthetic X key
-// presses: the keys go through the window system, the library's text input and the input
+// The game in a real X window (a private Xvfb server) typing names with real X key presses
+// (XTest): the keys go through the window system, the library's text input and the input
 // method into the name field, and on into the couple the date starts with.
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +28,8 @@
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
+#include "support/GameScreens.h"
+#include "support/GameWindow.h"
 #include "support/PrivateIBus.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
@@ -44,9 +45,9 @@ std::string Utf8(const std::u16string& text) {
 }
 
 // Runs the game from name entry in a window, the tutorial already seen; writes to the pipe
-// what name entry shows whenever it changes, the hero's name the date starts with after
-// "date:", the date's system menu and suspend question, and "title:" once the date has left for
-// the title. Returns the exit status.
+// what name entry shows whenever it changes (and whether the hero's field takes keys), the hero's
+// name the date starts with after "date:", the date's system menu and suspend question, and
+// "title:" once the date has left for the title. Returns the exit status.
 int RunGame(const std::string& folder, int out, const std::function<bool()>& setup = nullptr) {
     if (chdir(folder.c_str()) != 0) return 2;
     gamelib::SetBackend(gamelib::Backend::Window);
@@ -60,6 +61,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
     std::u16string shown, shownComposition;
     int shownState = -1;
+    int shownTyping = -1;
     int shownCandidate = -1;
     int shownRow = -2;
     bool inDate = false;
@@ -85,6 +87,8 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
                 say("row:" + std::to_string(shownRow = names->cursor.row));
             if (names->state != shownState)
                 say("state:" + std::to_string(shownState = names->state));
+            const int typing = names->heroField.editor.IsActive() ? 1 : 0;
+            if (typing != shownTyping) say("typing:" + std::to_string(shownTyping = typing));
         }
         if (auto* date = dynamic_cast<SceneADV*>(game.scene())) {
             if (!inDate) say("date:" + Utf8(g_coupleData->heroName));
@@ -105,17 +109,6 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     });
     game.Run();
     return 7;
-}
-
-// Runs xdotool with arguments; true when it succeeded. Its output goes to *output when given.
-bool Xdotool(const std::string& arguments, std::string* output = nullptr) {
-    FILE* p = popen(("/usr/bin/xdotool " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!p) return false;
-    char buf[256];
-    std::string text;
-    while (fgets(buf, sizeof buf, p)) text += buf;
-    if (output) *output = text;
-    return pclose(p) == 0;
 }
 
 // What the game said, for failure messages.
@@ -181,32 +174,35 @@ struct GameInWindow {
     std::string pending;
 };
 
-// The game's window: its id, with the pointer resting where no control is and the keyboard
-// focus given by the test (there is no window manager).
-std::string FocusWindow() {
-    std::string window;
-    if (!Xdotool("search --sync --onlyvisible --name Halvenne", &window)) return std::string();
-    window = window.substr(0, window.find('\n'));
-    EXPECT_TRUE(Xdotool("mousemove --window " + window + " 700 580"));
-    EXPECT_TRUE(Xdotool("windowfocus --sync " + window));
+// The game's window, found by its process, with the pointer resting where no control is and the
+// keyboard focus given by the test (there is no window manager). Null, with the test failed,
+// when it does not show.
+std::unique_ptr<testsupport::GameWindow> FocusWindow(pid_t pid) {
+    auto window = std::make_unique<testsupport::GameWindow>(pid);
+    if (!window->Find(20)) {
+        ADD_FAILURE() << window->problem();
+        return nullptr;
+    }
+    window->MoveTo(700, 580);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return window;
 }
 
 TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
-    ASSERT_TRUE(testsupport::FileExists("/usr/bin/xdotool"))
-        << "xdotool is missing (tools/install-deps.sh installs it)";
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
     GameInWindow game;
     ASSERT_TRUE(game.Start());
     int* fds = game.fds;
     std::string& pending = game.pending;
-    const std::string window = FocusWindow();
-    ASSERT_FALSE(window.empty());
-    // Select everything and type over it.
-    EXPECT_TRUE(Xdotool("key --delay 60 ctrl+a"));
-    EXPECT_TRUE(Xdotool("type --delay 60 Taro"));
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    ASSERT_TRUE(window);
+    // Once the hero's field takes keys, select everything and type over it.
+    std::string typing;
+    for (int i = 0; i < 4 && typing != "1"; ++i) typing = WaitFor(fds[0], "typing:", 10, &pending);
+    ASSERT_EQ(typing, "1") << transcript;
+    window->PressKey("ctrl+a");
+    window->Type("Taro");
     std::string field;
     for (int i = 0; i < 8 && field != "Taro"; ++i) field = WaitFor(fds[0], "field:", 10, &pending);
     EXPECT_EQ(field, "Taro");
@@ -224,31 +220,31 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
         // A cursor the mouse took away comes back on the field with the first Down.
         bool onOk = false;
         for (int i = 0; i < 3 && !onOk; ++i) {
-            EXPECT_TRUE(Xdotool("key Down"));
+            window->PressKey("Down");
             onOk = reach("row:", "1");
         }
         ASSERT_TRUE(onOk) << transcript;
-        EXPECT_TRUE(Xdotool("key Return"));
+        window->PressKey("Return");
         ASSERT_TRUE(reach("state:", screen)) << transcript;
     }
-    EXPECT_TRUE(Xdotool("key Return"));
+    window->PressKey("Return");
     ASSERT_EQ(WaitFor(fds[0], "date:", 20, &pending), "Taro") << transcript;
 
     // The suspend save through the system menu: its key (Z), the 中断セーブ tab, はい.
     bool menu = false;
     for (int i = 0; i < 5 && !menu; ++i) {
-        EXPECT_TRUE(Xdotool("key z"));
+        window->PressKey("z");
         menu = reach("menu:", "1");
     }
     ASSERT_TRUE(menu) << transcript;
     bool question = false;
     for (int i = 0; i < 3 && !question; ++i) {
-        EXPECT_TRUE(Xdotool("mousemove --window " + window + " 667 471 click 1"));
+        window->Click(testsupport::aim::kSuspendTab.x, testsupport::aim::kSuspendTab.y);
         question = reach("question:", "1");
     }
     ASSERT_TRUE(question) << transcript;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(Xdotool("mousemove --window " + window + " 290 324 click 1"));
+    window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
     ASSERT_EQ(WaitFor(fds[0], "title:", 20, &pending), "back") << transcript;
     // The names are the file's second and third lines.
     const std::string saved = testsupport::ReadFile(game.dir.file("user/temp.dat"));
@@ -262,8 +258,6 @@ namespace halvenne {
 namespace {
 
 TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
-    ASSERT_TRUE(testsupport::FileExists("/usr/bin/xdotool"))
-        << "xdotool is missing (tools/install-deps.sh installs it)";
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
     // After the display: the daemon's address is filed under the display's number.
@@ -282,21 +276,25 @@ TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
         return true;
     }));
     EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
-    ASSERT_FALSE(FocusWindow().empty());
-    EXPECT_TRUE(Xdotool("key --delay 60 ctrl+a"));
-    EXPECT_TRUE(Xdotool("type --delay 80 tarou"));
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    ASSERT_TRUE(window);
+    window->PressKey("ctrl+a");
+    window->Type("tarou");
     std::string composing;
     for (int i = 0; i < 8 && composing != "たろう"; ++i)
         composing = WaitFor(game.fds[0], "composing:", 10, &game.pending);
     EXPECT_EQ(composing, "たろう") << transcript;
     // Space converts, a second Space opens the list; Down moves its selection one row and
     // Return commits the selected candidate into the field, replacing the selected name.
-    EXPECT_TRUE(Xdotool("key --delay 150 space space Down"));
+    for (const char* key : {"space", "space", "Down"}) {
+        window->PressKey(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
     // The last candidate selected, once the game has gone quiet.
     std::string candidate, seen;
     while (!(seen = WaitFor(game.fds[0], "candidate:", 2, &game.pending)).empty()) candidate = seen;
     ASSERT_FALSE(candidate.empty()) << transcript;
-    EXPECT_TRUE(Xdotool("key Return"));
+    window->PressKey("Return");
     std::string field;
     for (int i = 0; i < 4 && field != candidate; ++i)
         field = WaitFor(game.fds[0], "field:", 5, &game.pending);
