@@ -1,0 +1,387 @@
+// The whole game replayed as a player plays it, headless through the real frame loop: from the
+// copyright page over the title, name entry, the tutorial, the looks scene and the opening into
+// the date, down one route to its ending, through the end menu into a couple-data slot and back
+// to the title, with nothing but mouse, key and pad input (and the files a player has).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "AftermathSupport.h"
+#include "frame/CoupleData.h"
+#include "frame/Globals.h"
+#include "frame/SystemData.h"
+#include "frame/TextInputState.h"
+#include "gamelib/Input.h"
+#include "gamelib/Utf.h"
+#include "platform/ScriptedInputMethod.h"
+#include "scenes/SceneADV.h"
+#include "scenes/SceneCoupleDataMenu.h"
+#include "scenes/SceneDream.h"
+#include "scenes/SceneEndMenu.h"
+#include "scenes/SceneFactory.h"
+#include "scenes/SceneTutorial.h"
+#include "scenes/Sceneタイトル.h"
+#include "scenes/Scene名前入力.h"
+#include "script/ADVCommandCode.h"
+#include "support/DemoDatePlayer.h"
+#include "support/FrameTestSupport.h"
+
+namespace halvenne::replaytest {
+namespace {
+
+using aftertest::Move;
+using fronttest::FrontDoorRun;
+using platform::ScriptedInputMethod;
+
+// A brisk player: a click every few updates while waiting for something to happen.
+constexpr int kClickEvery = 6;
+// The longest a move may take: an ending film runs its music to the end (45 s).
+constexpr int kMoveLimit = 2400;
+
+// The controls a player aims at.
+constexpr int kScreenX = 400, kScreenY = 300;  // anywhere on the screen
+constexpr int kNewGameX = 550, kNewGameY = 347;
+constexpr int kNameOkX = 400, kNameOkY = 356;
+constexpr int kRestX = 700, kRestY = 580;  // on no control: a name field types from here
+constexpr int kYesX = 290, kNoX = 510, kAnswerY = 324;
+constexpr int kPageForwardX = 510, kPageY = 477;
+constexpr int kSlotX = 590;
+constexpr int SlotY(int slot) {
+    return 48 + 90 * slot;
+}
+constexpr int kSlotsBackX = 590, kSlotsBackY = 571;
+
+// The whole game in a folder of its own: the copyright page first, the close handler
+// installed, names typed through a scripted input method. Every Start is the program started
+// again over the same files.
+class Replay {
+  public:
+    void Start() {
+        // A fresh program: no input pending and the process-wide state at its start.
+        gamelib::detail::ResetInput();
+        testsupport::ResetFrameGlobals();
+        run.Start([] { return MakeScene(kSceneCopyright, CopyrightToTitle()); },
+                  [this] {
+                      auto owned = std::make_unique<ScriptedInputMethod>();
+                      ime = owned.get();
+                      g_textInputState->source = std::move(owned);
+                  });
+    }
+
+    // Plays the moves to their end in this start of the game, which then ends (its files are
+    // written); the scene kinds passed through are added to the trail. Returns "" when every
+    // move ended, else the name of the one that did not.
+    std::string Play(const std::vector<Move>& moves) {
+        return aftertest::PlayMoves(run, moves, kMoveLimit, [this] {
+            const AbsScene* s = run.game().scene();
+            const int kind = s ? s->sceneKind : -1;
+            if (trail.empty() || trail.back() != kind) trail.push_back(kind);
+        });
+    }
+
+    AbsScene* scene() { return run.game().scene(); }
+    int kind() {
+        AbsScene* s = scene();
+        return s ? s->sceneKind : -1;
+    }
+    template <typename Scene>
+    Scene* As() {
+        return dynamic_cast<Scene*>(scene());
+    }
+
+    // The settings and progress as the player's file holds them.
+    std::unique_ptr<SystemData> Settings() {
+        auto s = std::make_unique<SystemData>("/nonexistent/");
+        EXPECT_TRUE(s->Parse(testsupport::ReadFile(run.Path("user/system.dat"))));
+        return s;
+    }
+
+    FrontDoorRun run;
+    ScriptedInputMethod* ime = nullptr;
+    std::vector<int> trail;
+
+  private:
+    static SceneArgs CopyrightToTitle() {
+        SceneArgs a;
+        a.toTitle = true;
+        return a;
+    }
+};
+
+// A click at a point that may move (computed before each click), every few updates, until
+// done holds.
+Move ClickAt(const std::string& name, std::function<void(int*, int*)> where,
+             std::function<bool()> done) {
+    return Move{name,
+                [where = std::move(where)](int k) {
+                    if (k % kClickEvery != 0) return;
+                    int x = kScreenX, y = kScreenY;
+                    where(&x, &y);
+                    fronttest::Click(x, y);
+                },
+                std::move(done)};
+}
+
+Move Clicking(const std::string& name, int x, int y, std::function<bool()> done) {
+    return ClickAt(
+        name, [x, y](int* px, int* py) { *px = x, *py = y; }, std::move(done));
+}
+
+std::vector<Move> Join(std::initializer_list<std::vector<Move>> parts) {
+    std::vector<Move> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// The names as a player types them: a kana composition converted and committed.
+struct Names {
+    std::u16string heroKana, hero, girlfriendKana, girlfriend;
+};
+const Names kNames = {u"たろう", u"太郎", u"はなこ", u"花子"};
+
+// Types a name into the field that is typing: everything selected, a composition opened on
+// the kana and committed as the converted name.
+Move TypeName(Replay& r, const std::u16string& kana, const std::u16string& name,
+              Obj名前入力ボタン& (*field)(Scene名前入力&)) {
+    return Move{"type " + gamelib::detail::Utf16ToUtf8(name),
+                [&r, kana, name](int k) {
+                    if (k == 0) r.ime->PressEditKey(platform::EditKey::SelectAll);
+                    if (k == 1) {
+                        platform::Composition c;
+                        c.text = kana;
+                        c.cursor = int(kana.size());
+                        c.clauses = {{0, int(kana.size())}};
+                        c.selectedClause = 0;
+                        c.candidates = {name, kana};
+                        c.selectedCandidate = 0;
+                        r.ime->Compose(c);
+                    }
+                    if (k == 3) {
+                        r.ime->Compose({});
+                        r.ime->Type(name);
+                    }
+                },
+                [&r, name, field] {
+                    Scene名前入力* n = r.As<Scene名前入力>();
+                    return n && field(*n).GetName() == name;
+                }};
+}
+
+Obj名前入力ボタン& HeroField(Scene名前入力& n) {
+    return n.heroField;
+}
+Obj名前入力ボタン& GirlfriendField(Scene名前入力& n) {
+    return n.girlfriendField;
+}
+
+// From the copyright page to the title's menu.
+std::vector<Move> ToTitle(Replay& r) {
+    return {
+        Clicking("copyright page", kScreenX, kScreenY, [&r] { return r.kind() == kSceneTitle; }),
+        aftertest::Wait("title menu", [&r] {
+            auto* t = r.As<Sceneタイトル>();
+            return t && t->phase == Sceneタイトル::kMenu;
+        })};
+}
+
+// はじめから, both names typed and accepted, and the tutorial when it comes: into the date.
+std::vector<Move> NewGame(Replay& r, const Names& names = kNames) {
+    auto state = [&r](int s) {
+        return [&r, s] {
+            auto* n = r.As<Scene名前入力>();
+            return n && n->state == s;
+        };
+    };
+    auto typing = [&r, state](int s) {
+        return [&r, ready = state(s)] { return ready() && r.ime->IsActive(); };
+    };
+    auto rest = [](int) { gamelib::headless::InjectMouseMove(kRestX, kRestY); };
+    return {
+        Clicking("はじめから", kNewGameX, kNewGameY, [&r] { return r.kind() == kSceneNameEntry; }),
+        Move{"hero field typing", rest, typing(Scene名前入力::kHeroName)},
+        TypeName(r, names.heroKana, names.hero, HeroField),
+        Clicking("hero ＯＫ", kNameOkX, kNameOkY,
+                 [state] { return !state(Scene名前入力::kHeroName)(); }),
+        Move{"girlfriend field typing", rest, typing(Scene名前入力::kGirlfriendName)},
+        TypeName(r, names.girlfriendKana, names.girlfriend, GirlfriendField),
+        Clicking("girlfriend ＯＫ", kNameOkX, kNameOkY, state(Scene名前入力::kQuestion)),
+        Clicking("はい to the names", kYesX, kAnswerY,
+                 [&r] { return r.kind() != kSceneNameEntry; }),
+        Clicking("tutorial pages", kPageForwardX, kPageY,
+                 [&r] { return r.kind() != kSceneTutorial; }),
+    };
+}
+
+// The date played with a date player until it leaves for what follows the date.
+Move PlayDate(Replay& r, std::shared_ptr<testsupport::DemoDatePlayer> player) {
+    return Move{"the date",
+                [&r, player](int k) {
+                    if (k % kClickEvery != 0) return;
+                    int x = kScreenX, y = kScreenY;
+                    player->Aim(r.scene(), &x, &y);
+                    fronttest::Click(x, y);
+                },
+                [&r, player] {
+                    player->Follow(r.scene());
+                    switch (r.kind()) {
+                        case kSceneADV:
+                        case kSceneDream:
+                        case kSceneOpening:
+                            return false;
+                    }
+                    return true;
+                }};
+}
+
+// The end menu's tutorials and notices, 保存, the couple stored in a slot (over an older one
+// after a question), 戻る, and タイトルに戻る.
+std::vector<Move> SaveAndLeave(Replay& r, int slot) {
+    auto inSlots = [&r] { return r.kind() == kSceneCoupleDataSave; };
+    auto menuButton = [&r](int id) {
+        return [&r, id](int* x, int* y) {
+            auto* m = r.As<SceneEndMenu>();
+            if (!m) return;
+            if (m->tutorialPending || m->heartTutorialOpen) {
+                *x = kPageForwardX, *y = kPageY;
+            } else if (m->unlockOpen) {
+                *x = 400, *y = kAnswerY;
+            } else if (m->buttons[id]) {
+                *x = 400, *y = m->buttons[id]->top + 14;
+            }
+        };
+    };
+    return {
+        ClickAt("保存", menuButton(SceneEndMenu::kSaveId), inSlots),
+        ClickAt(
+            "a slot",
+            [&r, slot](int* x, int* y) {
+                auto* s = r.As<SceneCoupleDataMenu>();
+                *x = s && s->overwriteOpen ? kYesX : kSlotX;
+                *y = s && s->overwriteOpen ? kAnswerY : SlotY(slot);
+            },
+            [&r] {
+                auto* s = r.As<SceneCoupleDataMenu>();
+                return s && s->coupleSaved;
+            }),
+        Clicking("戻る", kSlotsBackX, kSlotsBackY, [&r] { return r.kind() == kSceneEndMenu; }),
+        ClickAt("タイトルに戻る", menuButton(SceneEndMenu::kTitleId),
+                [&r] { return r.kind() == kSceneTitle; }),
+    };
+}
+
+// ---- One replay per ending -------------------------------------------------------------------
+
+struct Ending {
+    int end;
+    // The endings whose replays come first in the same test: they make the settings this route
+    // needs (the routes cleared, the heart points).
+    std::vector<int> after;
+    testsupport::DemoDateChoices date;
+    int film;  // the scene between the date and the end menu; -1 for none
+    const char16_t* kind;
+    const char16_t* title;
+    int endingBits;   // the endings seen after this one (with those before)
+    int heartPoints;  // in the settings after this one: earned, less what choices and looks cost
+};
+
+// c03 picks: 0 go out, 2 take the demo hearts. The destination: 0 cinema, 1 café (route 0
+// cleared), 2 aquarium (route 1), 3 park (route 2).
+const Ending kEndings[] = {
+    {0, {}, {{0, 0, 0}}, kSceneCopyright, u"NORMAL END", u"第一印象", 0x1, 6},
+    {1, {}, {{0, 0, 1}}, -1, u"BAD END", u"都合のいいATM", 0x2, 6},
+    {2, {}, {{0, 0, 2}}, -1, u"BAD END", u"鬱陶しい問答", 0x4, 6},
+    {3, {0}, {{0, 1, 0}}, kSceneCopyright, u"NORMAL END", u"お人好し", 0x9, 8},
+    {4, {}, {{0, 0, 3}}, -1, u"BAD END", u"退屈な時間", 0x10, 6},
+    {5, {0}, {{0, 1, 1}}, -1, u"BAD END", u"破滅", 0x21, 8},
+    {6, {0}, {{2, 1, 2}}, kSceneEnding, u"HAPPY END", u"見出した絆", 0x41, 35},
+    {7, {0, 6}, {{0, 2, 0}}, kSceneEnding, u"HAPPY END", u"彼女の本音", 0xc1, 47},
+    {8, {0, 6, 7}, {{0, 3, 0}}, kSceneEnding, u"TRUE END", u"最高の彼女", 0x1c1, 59},
+    {9, {0, 6, 7, 8}, {{0}, true}, kSceneEndingPlus, u"HAPPY END+", u"スタートライン", 0x7c1, 51},
+};
+
+const Ending& EndingRow(int end) {
+    for (const Ending& e : kEndings)
+        if (e.end == end) return e;
+    return kEndings[0];
+}
+
+void PrintTo(const Ending& e, std::ostream* os) {
+    *os << "END " << e.end;
+}
+
+std::string KindsText(const std::vector<int>& kinds) {
+    std::string s;
+    for (int k : kinds) s += (s.empty() ? "" : " ") + std::to_string(k);
+    return s;
+}
+
+// One replay of an ending from the copyright page, with its checks; the n-th of its test
+// (the first sees the tutorial). It saves into slot `slot`.
+void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
+    SCOPED_TRACE("END " + std::to_string(e.end));
+    auto player = std::make_shared<testsupport::DemoDatePlayer>(e.date);
+    std::u16string kind, title;
+    r.trail.clear();
+    r.Start();
+    const std::string stuck = r.Play(Join({ToTitle(r),
+                                           NewGame(r),
+                                           {PlayDate(r, player)},
+                                           {Clicking("to the end menu", kScreenX, kScreenY,
+                                                     [&] {
+                                                         auto* m = r.As<SceneEndMenu>();
+                                                         if (!m) return false;
+                                                         kind = m->kindText;
+                                                         title = m->titleText;
+                                                         return true;
+                                                     })},
+                                           SaveAndLeave(r, slot)}));
+    ASSERT_EQ(stuck, "") << "in chunk " << player->chunkReached() << ", scenes "
+                         << KindsText(r.trail);
+
+    std::vector<int> expected = {kSceneCopyright, kSceneTitle, kSceneNameEntry};
+    if (n == 0) expected.push_back(kSceneTutorial);
+    expected.insert(expected.end(), {kSceneADV, kSceneDream, kSceneADV});
+    if (!e.date.photoLook) expected.insert(expected.end(), {kSceneOpening, kSceneADV});
+    if (e.film >= 0) expected.push_back(e.film);
+    expected.insert(expected.end(),
+                    {kSceneEndMenu, kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle});
+    EXPECT_EQ(KindsText(r.trail), KindsText(expected));
+    EXPECT_TRUE(kind == e.kind) << gamelib::detail::Utf16ToUtf8(kind);
+    EXPECT_TRUE(title == e.title) << gamelib::detail::Utf16ToUtf8(title);
+
+    const auto s = r.Settings();
+    EXPECT_EQ(s->endingsSeenBits, e.endingBits);
+    EXPECT_EQ(s->heartPoints, e.heartPoints);
+    EXPECT_TRUE(s->tutorialSeen);
+    CoupleSlotRecord slotRecord;
+    ASSERT_TRUE(ParseCoupleSlot(
+        testsupport::ReadFile(r.run.Path("user/slot" + std::to_string(slot) + ".dat")),
+        static_cast<unsigned>(slot), slotRecord));
+    EXPECT_TRUE(slotRecord.heroName == kNames.hero);
+    EXPECT_TRUE(slotRecord.girlfriendName == kNames.girlfriend);
+}
+
+class ReplayedEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(ReplayedEnding, FromTheCopyrightPageToASavedCouple) {
+    const Ending& e = GetParam();
+    Replay r;
+    int n = 0;
+    for (int before : e.after) {
+        ReplayEnding(r, EndingRow(before), n, n);
+        ++n;
+        if (HasFatalFailure()) return;
+    }
+    ReplayEnding(r, e, n, n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replay, ReplayedEnding, ::testing::ValuesIn(kEndings),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             return "END" + std::to_string(info.param.end);
+                         });
+
+}  // namespace
+}  // namespace halvenne::replaytest
