@@ -4,17 +4,21 @@
 // to the title, with nothing but mouse, key and pad input (and the files a player has).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "AftermathSupport.h"
+#include "frame/AbsProcessWindowUserClose.h"
+#include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Input.h"
+#include "gamelib/Sound.h"
 #include "gamelib/Utf.h"
 #include "platform/ScriptedInputMethod.h"
 #include "scenes/SceneADV.h"
@@ -26,6 +30,7 @@
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVCommandCode.h"
+#include "script/ADVEngine.h"
 #include "support/DemoDatePlayer.h"
 #include "support/FrameTestSupport.h"
 
@@ -215,8 +220,10 @@ std::vector<Move> NewGame(Replay& r, const Names& names = kNames) {
     };
 }
 
-// The date played with a date player until it leaves for what follows the date.
-Move PlayDate(Replay& r, std::shared_ptr<testsupport::DemoDatePlayer> player) {
+// The date played with a date player until it leaves for what follows the date, or until
+// `until` holds.
+Move PlayDate(Replay& r, std::shared_ptr<testsupport::DemoDatePlayer> player,
+              std::function<bool()> until = nullptr) {
     return Move{"the date",
                 [&r, player](int k) {
                     if (k % kClickEvery != 0) return;
@@ -224,8 +231,9 @@ Move PlayDate(Replay& r, std::shared_ptr<testsupport::DemoDatePlayer> player) {
                     player->Aim(r.scene(), &x, &y);
                     fronttest::Click(x, y);
                 },
-                [&r, player] {
+                [&r, player, until] {
                     player->Follow(r.scene());
+                    if (until && until()) return true;
                     switch (r.kind()) {
                         case kSceneADV:
                         case kSceneDream:
@@ -382,6 +390,268 @@ INSTANTIATE_TEST_SUITE_P(Replay, ReplayedEnding, ::testing::ValuesIn(kEndings),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              return "END" + std::to_string(info.param.end);
                          });
+
+// ---- Journeys between the endings -----------------------------------------------------------
+
+// The system menu's tabs and its close icon (the title's system icon), from the title and the
+// date alike.
+constexpr int kTabX = 667;
+constexpr int TabY(int id) {
+    return 301 + 34 * id;
+}
+constexpr int kSystemIconX = 739, kSystemIconY = 536;
+constexpr int kTabTextSpeed = 1, kTabKeys = 3, kTabSuspend = 5, kTabBackToTitle = 6;
+constexpr int kResumeY = 387, kLoadY = 427;
+// The key that opens the system menu in the date, and a key of the player's own choice.
+constexpr int kKeyZ = 0x2C, kKeyF = 0x21;
+// 決定's 変更 in the key panel.
+constexpr int kDecideChangeX = 491, kDecideChangeY = 243 + 13;
+
+// In the date: the system menu opened by its key, a tab clicked, and はい to its question.
+std::vector<Move> DateMenuQuestion(Replay& r, int tab, std::function<bool()> done) {
+    return {Move{"system key",
+                 [](int k) {
+                     if (k % kClickEvery == 0) gamelib::headless::InjectKeyTap(kKeyZ);
+                 },
+                 [&r] {
+                     auto* d = r.As<SceneADV>();
+                     return d && d->systemMenu.armed;
+                 }},
+            Clicking("tab " + std::to_string(tab), kTabX, TabY(tab),
+                     [&r] {
+                         auto* d = r.As<SceneADV>();
+                         return d && (d->systemMenu.currentTab == MenuSystem::kTabSuspend ||
+                                      d->systemMenu.currentTab == MenuSystem::kTabBackToTitle);
+                     }),
+            Clicking("はい", kYesX, kAnswerY, std::move(done))};
+}
+
+// Whether the date's text stands whole, waiting for a click.
+bool TextShownWhole(Replay& r) {
+    auto* d = r.As<SceneADV>();
+    return d && d->textBox.revealedChars > 0 && g_advEngine->CurrentCode() == kAdvClick;
+}
+
+TEST(ReplayJourney, ASuspendSaveIsResumedWhereTheDateStood) {
+    Replay r;
+    auto player = std::make_shared<testsupport::DemoDatePlayer>(EndingRow(1).date);
+    uint32_t suspendedIn = 0, resumedIn = 0;
+    r.Start();
+    // Into the date, past the first choice, then the suspend save.
+    ASSERT_EQ(
+        r.Play(Join({ToTitle(r),
+                     NewGame(r),
+                     {PlayDate(r, player,
+                               [&] {
+                                   if (player->choicesTaken() < 1 || !r.As<SceneADV>())
+                                       return false;
+                                   suspendedIn = g_advEngine->currentChunk;
+                                   return true;
+                               })},
+                     DateMenuQuestion(r, kTabSuspend, [&r] { return r.kind() == kSceneTitle; })})),
+        "");
+    ASSERT_TRUE(std::filesystem::exists(r.run.Path("user/temp.dat")));
+
+    // The game started again: 中断したところから, はい to losing the save, and the date goes on
+    // from the chunk it stood in, down the same route.
+    r.trail.clear();
+    r.Start();
+    const std::string stuck = r.Play(Join({ToTitle(r),
+                                           {ClickAt(
+                                                "中断したところから",
+                                                [&r](int* x, int* y) {
+                                                    auto* t = r.As<Sceneタイトル>();
+                                                    *x = t && t->resumeOpen ? kYesX : kNewGameX;
+                                                    *y = t && t->resumeOpen ? kAnswerY : kResumeY;
+                                                },
+                                                [&] {
+                                                    if (r.kind() != kSceneADV) return false;
+                                                    resumedIn = g_advEngine->currentChunk;
+                                                    return true;
+                                                }),
+                                            PlayDate(r, player),
+                                            Clicking("to the end menu", kScreenX, kScreenY,
+                                                     [&r] { return r.kind() == kSceneEndMenu; })},
+                                           SaveAndLeave(r, 0)}));
+    ASSERT_EQ(stuck, "") << "scenes " << KindsText(r.trail);
+    EXPECT_EQ(resumedIn, suspendedIn);
+    // Suspended before the looks scene: it and the opening are still to come.
+    EXPECT_EQ(KindsText(r.trail), KindsText({kSceneCopyright, kSceneTitle, kSceneADV, kSceneDream,
+                                             kSceneADV, kSceneOpening, kSceneADV, kSceneEndMenu,
+                                             kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle}));
+    EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(1).endingBits);
+    // The resumed couple is the one named before the suspend; the save is used up.
+    CoupleSlotRecord slot;
+    ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, slot));
+    EXPECT_TRUE(slot.heroName == kNames.hero);
+    EXPECT_TRUE(slot.girlfriendName == kNames.girlfriend);
+    EXPECT_FALSE(std::filesystem::exists(r.run.Path("user/temp.dat")));
+}
+
+TEST(ReplayJourney, ASavedCoupleIsLoadedAndDatesAgain) {
+    Replay r;
+    ReplayEnding(r, EndingRow(0), 0, 0);
+    if (HasFatalFailure()) return;
+    // ロード, the couple of slot 0, and the café route it has opened, saved into slot 1.
+    auto player = std::make_shared<testsupport::DemoDatePlayer>(EndingRow(3).date);
+    r.trail.clear();
+    r.Start();
+    const std::string stuck = r.Play(Join(
+        {ToTitle(r),
+         {Clicking("ロード", kNewGameX, kLoadY, [&r] { return r.kind() == kSceneCoupleDataLoad; }),
+          Clicking("slot 0", kSlotX, SlotY(0), [&r] { return r.kind() != kSceneCoupleDataLoad; }),
+          PlayDate(r, player),
+          Clicking("to the end menu", kScreenX, kScreenY,
+                   [&r] { return r.kind() == kSceneEndMenu; })},
+         SaveAndLeave(r, 1)}));
+    ASSERT_EQ(stuck, "") << "scenes " << KindsText(r.trail);
+    EXPECT_EQ(KindsText(r.trail),
+              KindsText({kSceneCopyright, kSceneTitle, kSceneCoupleDataLoad, kSceneADV, kSceneDream,
+                         kSceneADV, kSceneOpening, kSceneADV, kSceneCopyright, kSceneEndMenu,
+                         kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle}));
+    EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(3).endingBits);
+    CoupleSlotRecord first, second;
+    ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, first));
+    ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot1.dat")), 1, second));
+    EXPECT_TRUE(second.heroName == first.heroName);
+    EXPECT_TRUE(second.girlfriendName == first.girlfriendName);
+    // The second date went on from the couple's intimacy (a new couple starts at 2).
+    EXPECT_GE(second.intimacy, first.intimacy);
+}
+
+TEST(ReplayJourney, TheWindowCloseQuestionInTheMiddleOfAFilm) {
+    Replay r;
+    auto player = std::make_shared<testsupport::DemoDatePlayer>(EndingRow(1).date);
+    int64_t stoodAt = -1;
+    bool filmWentOn = false;
+    r.Start();
+    auto question = [&r] {
+        AbsProcessWindowUserClose* c = r.run.game().closeHandler();
+        return c && c->QuestionOpen();
+    };
+    const std::string stuck = r.Play(Join(
+        {ToTitle(r),
+         NewGame(r),
+         {PlayDate(r, player, [&r] { return r.kind() == kSceneOpening; }),
+          Move{"close request",
+               [](int k) {
+                   if (k == 30) gamelib::headless::RequestClose();
+               },
+               question},
+          Clicking("いいえ", kNoX, kAnswerY,
+                   [&] {
+                       if (question()) {
+                           stoodAt = gamelib::GetSoundPosition(g_bgmPlayer->soundHandle());
+                           return false;
+                       }
+                       return true;
+                   }),
+          Move{"the film goes on", nullptr,
+               [&] {
+                   filmWentOn = r.kind() == kSceneOpening &&
+                                gamelib::GetSoundPosition(g_bgmPlayer->soundHandle()) > stoodAt;
+                   return filmWentOn;
+               }},
+          Move{"close request again",
+               [](int k) {
+                   if (k == 0) gamelib::headless::RequestClose();
+               },
+               question},
+          Clicking("はい", kYesX, kAnswerY, [] { return false; })}}));
+    EXPECT_EQ(stuck, "はい (the game ended)");
+    EXPECT_TRUE(r.run.endedByItself());
+    EXPECT_TRUE(filmWentOn);
+    // The settings were written on the way out.
+    EXPECT_TRUE(r.Settings()->tutorialSeen);
+}
+
+TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
+    Replay r;
+    // How many updates the date's first line takes to show whole.
+    auto revealTime = [&r](int* updates) {
+        return Move{"the first line", nullptr, [&r, updates] {
+                        if (r.As<SceneADV>() && r.As<SceneADV>()->textBox.revealedChars > 0)
+                            ++*updates;
+                        return TextShownWhole(r);
+                    }};
+    };
+    int before = 0, after = 0;
+    r.Start();
+    // A first date, left for the title from its system menu; at the title the text speed goes
+    // to its fast end and 決定 to F; the next date goes on with F alone, to its first choice.
+    auto menu = [&r]() -> MenuSystem* {
+        auto* t = r.As<Sceneタイトル>();
+        return t && g_advEngine->systemMenuOpen && t->systemMenu.armed ? &t->systemMenu : nullptr;
+    };
+    auto knob = [menu](int* x, int* y) {
+        if (MenuSystem* m = menu()) {
+            const ScreenRect& k = m->textSpeedPanel.speedSlider.knob;
+            *x = (k.left + k.right) / 2, *y = (k.top + k.bottom) / 2;
+        }
+    };
+    int knobX = 0, knobY = 0;
+    ASSERT_EQ(
+        r.Play(Join(
+            {ToTitle(r),
+             NewGame(r),
+             {revealTime(&before)},
+             DateMenuQuestion(r, kTabBackToTitle, [&r] { return r.kind() == kSceneTitle; }),
+             {Clicking("system icon", kSystemIconX, kSystemIconY,
+                       [menu] { return menu() != nullptr; }),
+              Clicking(
+                  "text speed", kTabX, TabY(kTabTextSpeed),
+                  [menu] { return menu() && menu()->currentTab == MenuSystem::kTabTextSpeed; }),
+              Move{"knob dragged to 速い",
+                   [&](int k) {
+                       if (k == 0) knob(&knobX, &knobY);
+                       if (k == 1)
+                           gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, knobX, knobY,
+                                                                true);
+                       if (k == 2)
+                           gamelib::headless::InjectMouseMove(
+                               knobX, knobY - 3 * ObjTextSpeedBar::kStopDistance);
+                       if (k == 4)
+                           gamelib::headless::InjectMouseButton(
+                               gamelib::kMouseLeft, knobX,
+                               knobY - 3 * ObjTextSpeedBar::kStopDistance, false);
+                   },
+                   [menu] { return menu() && menu()->textSpeedPanel.speedSlider.stop == 5; }},
+              Clicking("keys", kTabX, TabY(kTabKeys),
+                       [menu] { return menu() && menu()->currentTab == MenuSystem::kTabKeys; }),
+              Clicking("決定's 変更", kDecideChangeX, kDecideChangeY,
+                       [menu] { return menu() && menu()->keyCaptureOpen; }),
+              Move{"F pressed",
+                   [](int k) {
+                       if (k == 2) gamelib::headless::InjectKey(kKeyF, true);
+                       if (k == 4) gamelib::headless::InjectKey(kKeyF, false);
+                   },
+                   [menu] {
+                       return menu() && !menu()->keyCaptureOpen &&
+                              menu()->keyPanel.rows[0]->text.find(u"F") == 0;
+                   }},
+              Clicking("close icon", kSystemIconX, kSystemIconY,
+                       [&r] { return !g_advEngine->systemMenuOpen; })},
+             NewGame(r),
+             {revealTime(&after), Move{"F through the text",
+                                       [](int k) {
+                                           if (k % kClickEvery == 0)
+                                               gamelib::headless::InjectKeyTap(kKeyF);
+                                       },
+                                       [&r] {
+                                           return r.As<SceneADV>() && g_advEngine->CurrentCode() ==
+                                                                          kAdvSelectionStandby;
+                                       }}}})),
+        "");
+    EXPECT_LT(after, before);
+    // The second date skipped the tutorial.
+    EXPECT_EQ(KindsText(r.trail),
+              KindsText({kSceneCopyright, kSceneTitle, kSceneNameEntry, kSceneTutorial, kSceneADV,
+                         kSceneTitle, kSceneNameEntry, kSceneADV}));
+    const auto s = r.Settings();
+    EXPECT_EQ(s->textSpeed, 1);
+    const std::string keys = testsupport::ReadFile(r.run.Path("user/keypad.ini"));
+    EXPECT_NE(keys.find("Enter = 33"), std::string::npos) << keys;
+}
 
 }  // namespace
 }  // namespace halvenne::replaytest
