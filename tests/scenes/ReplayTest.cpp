@@ -64,15 +64,17 @@ constexpr int kSlotsBackX = 590, kSlotsBackY = 571;
 // again over the same files.
 class Replay {
   public:
-    void Start() {
+    // devices, when given, plugs in what the player has at hand (a pad) as the game starts.
+    void Start(const std::function<void()>& devices = nullptr) {
         // A fresh program: no input pending and the process-wide state at its start.
         gamelib::detail::ResetInput();
         testsupport::ResetFrameGlobals();
         run.Start([] { return MakeScene(kSceneCopyright, CopyrightToTitle()); },
-                  [this] {
+                  [this, devices] {
                       auto owned = std::make_unique<ScriptedInputMethod>();
                       ime = owned.get();
                       g_textInputState->source = std::move(owned);
+                      if (devices) devices();
                   });
     }
 
@@ -400,12 +402,14 @@ constexpr int TabY(int id) {
     return 301 + 34 * id;
 }
 constexpr int kSystemIconX = 739, kSystemIconY = 536;
-constexpr int kTabTextSpeed = 1, kTabKeys = 3, kTabSuspend = 5, kTabBackToTitle = 6;
+constexpr int kTabTextSpeed = 1, kTabKeys = 3, kTabPad = 4, kTabSuspend = 5, kTabBackToTitle = 6;
 constexpr int kResumeY = 387, kLoadY = 427;
 // The key that opens the system menu in the date, and a key of the player's own choice.
 constexpr int kKeyZ = 0x2C, kKeyF = 0x21;
 // 決定's 変更 in the key panel.
 constexpr int kDecideChangeX = 491, kDecideChangeY = 243 + 13;
+// The pad panel's 変更 of the pad in use.
+constexpr int kPadChangeY = 178;
 
 // In the date: the system menu opened by its key, a tab clicked, and はい to its question.
 std::vector<Move> DateMenuQuestion(Replay& r, int tab, std::function<bool()> done) {
@@ -576,9 +580,11 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
                     }};
     };
     int before = 0, after = 0;
-    r.Start();
+    int pad = 0, hand = 0;
+    r.Start([&pad] { pad = gamelib::headless::InjectPadConnect(false, "a pad", "guid-pad"); });
     // A first date, left for the title from its system menu; at the title the text speed goes
-    // to its fast end and 決定 to F; the next date goes on with F alone, to its first choice.
+    // to its fast end, 決定 to F, and the pad is chosen; the next date goes on with F alone to
+    // its first choice, which the pad takes.
     auto menu = [&r]() -> MenuSystem* {
         auto* t = r.As<Sceneタイトル>();
         return t && g_advEngine->systemMenuOpen && t->systemMenu.armed ? &t->systemMenu : nullptr;
@@ -629,19 +635,54 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
                        return menu() && !menu()->keyCaptureOpen &&
                               menu()->keyPanel.rows[0]->text.find(u"F") == 0;
                    }},
+              Clicking("pad tab", kTabX, TabY(kTabPad),
+                       [menu] { return menu() && menu()->currentTab == MenuSystem::kTabPad; }),
+              Clicking("the pad's 変更", kDecideChangeX, kPadChangeY,
+                       [menu] { return menu() && menu()->padChoiceOpen; }),
+              Move{"a pad button",
+                   [&pad](int k) {
+                       if (k == 2) gamelib::headless::InjectPadButton(pad, 3, true);
+                       if (k == 4) gamelib::headless::InjectPadButton(pad, 3, false);
+                   },
+                   [menu] { return menu() && !menu()->padChoiceOpen; }},
               Clicking("close icon", kSystemIconX, kSystemIconY,
                        [&r] { return !g_advEngine->systemMenuOpen; })},
              NewGame(r),
-             {revealTime(&after), Move{"F through the text",
-                                       [](int k) {
-                                           if (k % kClickEvery == 0)
-                                               gamelib::headless::InjectKeyTap(kKeyF);
-                                       },
-                                       [&r] {
-                                           return r.As<SceneADV>() && g_advEngine->CurrentCode() ==
-                                                                          kAdvSelectionStandby;
-                                       }}}})),
+             {revealTime(&after),
+              Move{"F through the text",
+                   [](int k) {
+                       if (k % kClickEvery == 0) gamelib::headless::InjectKeyTap(kKeyF);
+                   },
+                   [&r] {
+                       return r.As<SceneADV>() &&
+                              g_advEngine->CurrentCode() == kAdvSelectionStandby;
+                   }},
+              // The pad's direction down to the demo hearts (they hold her hand), and its
+              // decide button.
+              Move{"pad down to the third choice",
+                   [&pad](int k) {
+                       if (k % kClickEvery == 0)
+                           gamelib::headless::InjectPadDirection(pad, gamelib::kPadDown, true);
+                       if (k % kClickEvery == 2)
+                           gamelib::headless::InjectPadDirection(pad, gamelib::kPadDown, false);
+                   },
+                   [&r] {
+                       auto* d = r.As<SceneADV>();
+                       return d && d->choiceButtons[2] && d->choiceButtons[2]->state == 1;
+                   }},
+              Move{"pad decide",
+                   [&pad](int k) {
+                       if (k % kClickEvery == 0) gamelib::headless::InjectPadButton(pad, 2, true);
+                       if (k % kClickEvery == 2) gamelib::headless::InjectPadButton(pad, 2, false);
+                   },
+                   [&r, &hand] {
+                       if (!r.As<SceneADV>() || g_advEngine->CurrentCode() == kAdvSelectionStandby)
+                           return false;
+                       hand = g_coupleData->hand;
+                       return true;
+                   }}}})),
         "");
+    EXPECT_EQ(hand, 1);
     EXPECT_LT(after, before);
     // The second date skipped the tutorial.
     EXPECT_EQ(KindsText(r.trail),
@@ -649,6 +690,7 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
                          kSceneTitle, kSceneNameEntry, kSceneADV}));
     const auto s = r.Settings();
     EXPECT_EQ(s->textSpeed, 1);
+    EXPECT_EQ(s->padNumber, pad);
     const std::string keys = testsupport::ReadFile(r.run.Path("user/keypad.ini"));
     EXPECT_NE(keys.find("Enter = 33"), std::string::npos) << keys;
 }
