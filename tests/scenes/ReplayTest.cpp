@@ -4,9 +4,9 @@
 // to the title, with nothing but mouse, key and pad input (and the files a player has).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -286,40 +286,41 @@ std::vector<Move> SaveAndLeave(Replay& r, int slot) {
 
 struct Ending {
     int end;
-    // The endings whose replays come first in the same test: they make the settings this route
-    // needs (the routes cleared, the heart points).
-    std::vector<int> after;
     testsupport::DemoDateChoices date;
     int film;  // the scene between the date and the end menu; -1 for none
     const char16_t* kind;
     const char16_t* title;
-    int endingBits;   // the endings seen after this one (with those before)
-    int heartPoints;  // in the settings after this one: earned, less what choices and looks cost
+    int endingBits;  // what the ending adds to the endings seen
+    // What the date does to the heart points: earned at the end menu, less what its choices
+    // and the looks scene cost (the demo hearts add 20).
+    int heartPointChange;
 };
 
 // c03 picks: 0 go out, 2 take the demo hearts. The destination: 0 cinema, 1 café (route 0
-// cleared), 2 aquarium (route 1), 3 park (route 2).
+// cleared), 2 aquarium (route 1), 3 park (route 2). The special route (the photo's look) opens
+// once all four are cleared; the photo costs 10 points.
 const Ending kEndings[] = {
-    {0, {}, {{0, 0, 0}}, kSceneCopyright, u"NORMAL END", u"第一印象", 0x1, 6},
-    {1, {}, {{0, 0, 1}}, -1, u"BAD END", u"都合のいいATM", 0x2, 6},
-    {2, {}, {{0, 0, 2}}, -1, u"BAD END", u"鬱陶しい問答", 0x4, 6},
-    {3, {0}, {{0, 1, 0}}, kSceneCopyright, u"NORMAL END", u"お人好し", 0x9, 8},
-    {4, {}, {{0, 0, 3}}, -1, u"BAD END", u"退屈な時間", 0x10, 6},
-    {5, {0}, {{0, 1, 1}}, -1, u"BAD END", u"破滅", 0x21, 8},
-    {6, {0}, {{2, 1, 2}}, kSceneEnding, u"HAPPY END", u"見出した絆", 0x41, 35},
-    {7, {0, 6}, {{0, 2, 0}}, kSceneEnding, u"HAPPY END", u"彼女の本音", 0xc1, 47},
-    {8, {0, 6, 7}, {{0, 3, 0}}, kSceneEnding, u"TRUE END", u"最高の彼女", 0x1c1, 59},
-    {9, {0, 6, 7, 8}, {{0}, true}, kSceneEndingPlus, u"HAPPY END+", u"スタートライン", 0x7c1, 51},
+    {0, {{0, 0, 0}}, kSceneCopyright, u"NORMAL END", u"第一印象", 0x1, 6},
+    {1, {{0, 0, 1}}, -1, u"BAD END", u"都合のいいATM", 0x2, 6},
+    {2, {{0, 0, 2}}, -1, u"BAD END", u"鬱陶しい問答", 0x4, 6},
+    {3, {{0, 1, 0}}, kSceneCopyright, u"NORMAL END", u"お人好し", 0x8, 2},
+    {4, {{0, 0, 3}}, -1, u"BAD END", u"退屈な時間", 0x10, 6},
+    {5, {{0, 1, 1}}, -1, u"BAD END", u"破滅", 0x20, 2},
+    {6, {{2, 1, 2}}, kSceneEnding, u"HAPPY END", u"見出した絆", 0x40, 29},
+    {7, {{0, 2, 0}}, kSceneEnding, u"HAPPY END", u"彼女の本音", 0x80, 12},
+    {8, {{0, 3, 0}}, kSceneEnding, u"TRUE END", u"最高の彼女", 0x100, 12},
+    {9, {{0}, true}, kSceneEndingPlus, u"HAPPY END+", u"スタートライン", 0x400 | 0x200, -8},
 };
+
+// The endings replayed one after another in one test, each from the copyright page over the
+// files the ones before left: each route needs the routes before it cleared. Every ending is
+// replayed once.
+const std::vector<int> kPlays[] = {{0, 6, 7, 8, 9}, {1, 3}, {2, 5}, {4}};
 
 const Ending& EndingRow(int end) {
     for (const Ending& e : kEndings)
         if (e.end == end) return e;
     return kEndings[0];
-}
-
-void PrintTo(const Ending& e, std::ostream* os) {
-    *os << "END " << e.end;
 }
 
 std::string KindsText(const std::vector<int>& kinds) {
@@ -334,6 +335,9 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
     SCOPED_TRACE("END " + std::to_string(e.end));
     auto player = std::make_shared<testsupport::DemoDatePlayer>(e.date);
     std::u16string kind, title;
+    // What the files said before (nothing before the first replay).
+    SystemData before("/nonexistent/");
+    if (n > 0) before.Parse(testsupport::ReadFile(r.run.Path("user/system.dat")));
     r.trail.clear();
     r.Start();
     const std::string stuck = r.Play(Join({ToTitle(r),
@@ -363,8 +367,8 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
     EXPECT_TRUE(title == e.title) << gamelib::detail::Utf16ToUtf8(title);
 
     const auto s = r.Settings();
-    EXPECT_EQ(s->endingsSeenBits, e.endingBits);
-    EXPECT_EQ(s->heartPoints, e.heartPoints);
+    EXPECT_EQ(s->endingsSeenBits, before.endingsSeenBits | e.endingBits);
+    EXPECT_EQ(s->heartPoints, before.heartPoints + e.heartPointChange);
     EXPECT_TRUE(s->tutorialSeen);
     CoupleSlotRecord slotRecord;
     ASSERT_TRUE(ParseCoupleSlot(
@@ -374,24 +378,38 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
     EXPECT_TRUE(slotRecord.girlfriendName == kNames.girlfriend);
 }
 
-class ReplayedEnding : public ::testing::TestWithParam<Ending> {};
-
-TEST_P(ReplayedEnding, FromTheCopyrightPageToASavedCouple) {
-    const Ending& e = GetParam();
-    Replay r;
-    int n = 0;
-    for (int before : e.after) {
-        ReplayEnding(r, EndingRow(before), n, n);
-        ++n;
-        if (HasFatalFailure()) return;
-    }
-    ReplayEnding(r, e, n, n);
+std::string PlayName(const std::vector<int>& ends) {
+    std::string name;
+    for (int end : ends) name += (name.empty() ? "END" : "_") + std::to_string(end);
+    return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Replay, ReplayedEnding, ::testing::ValuesIn(kEndings),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                             return "END" + std::to_string(info.param.end);
+class ReplayedEndings : public ::testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(ReplayedEndings, FromTheCopyrightPageToASavedCouple) {
+    Replay r;
+    int n = 0;
+    for (int end : GetParam()) {
+        ReplayEnding(r, EndingRow(end), n, n);
+        if (HasFatalFailure()) return;
+        ++n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replay, ReplayedEndings, ::testing::ValuesIn(kPlays),
+                         [](const ::testing::TestParamInfo<std::vector<int>>& info) {
+                             return PlayName(info.param);
                          });
+
+// Every ending is replayed.
+TEST(ReplayedEndings, CoverEveryEnding) {
+    std::vector<int> seen;
+    for (const auto& play : kPlays) seen.insert(seen.end(), play.begin(), play.end());
+    std::sort(seen.begin(), seen.end());
+    std::vector<int> all;
+    for (const Ending& e : kEndings) all.push_back(e.end);
+    EXPECT_EQ(seen, all);
+}
 
 // ---- Journeys between the endings -----------------------------------------------------------
 
@@ -513,7 +531,7 @@ TEST(ReplayJourney, ASavedCoupleIsLoadedAndDatesAgain) {
               KindsText({kSceneCopyright, kSceneTitle, kSceneCoupleDataLoad, kSceneADV, kSceneDream,
                          kSceneADV, kSceneOpening, kSceneADV, kSceneCopyright, kSceneEndMenu,
                          kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle}));
-    EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(3).endingBits);
+    EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(0).endingBits | EndingRow(3).endingBits);
     CoupleSlotRecord first, second;
     ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, first));
     ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot1.dat")), 1, second));
