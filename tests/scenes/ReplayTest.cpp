@@ -401,8 +401,8 @@ INSTANTIATE_TEST_SUITE_P(Replay, ReplayedEndings, ::testing::ValuesIn(kPlays),
                              return PlayName(info.param);
                          });
 
-// Every ending is replayed.
-TEST(ReplayedEndings, CoverEveryEnding) {
+// Every ending is replayed, once.
+TEST(ReplayTable, ReplaysEveryEndingOnce) {
     std::vector<int> seen;
     for (const auto& play : kPlays) seen.insert(seen.end(), play.begin(), play.end());
     std::sort(seen.begin(), seen.end());
