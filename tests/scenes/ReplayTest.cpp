@@ -247,8 +247,8 @@ Move PlayDate(Replay& r, std::shared_ptr<testsupport::DemoDatePlayer> player,
 }
 
 // The end menu's tutorials and notices, 保存, the couple stored in a slot (over an older one
-// after a question), 戻る, and タイトルに戻る.
-std::vector<Move> SaveAndLeave(Replay& r, int slot) {
+// after a question, noted in asked when given), 戻る, and タイトルに戻る.
+std::vector<Move> SaveAndLeave(Replay& r, int slot, bool* asked = nullptr) {
     auto inSlots = [&r] { return r.kind() == kSceneCoupleDataSave; };
     auto menuButton = [&r](int id) {
         return [&r, id](int* x, int* y) {
@@ -272,8 +272,9 @@ std::vector<Move> SaveAndLeave(Replay& r, int slot) {
                 *x = s && s->overwriteOpen ? kYesX : kSlotX;
                 *y = s && s->overwriteOpen ? kAnswerY : SlotY(slot);
             },
-            [&r] {
+            [&r, asked] {
                 auto* s = r.As<SceneCoupleDataMenu>();
+                if (s && s->overwriteOpen && asked) *asked = true;
                 return s && s->coupleSaved;
             }),
         Clicking("戻る", kSlotsBackX, kSlotsBackY, [&r] { return r.kind() == kSceneEndMenu; }),
@@ -333,15 +334,21 @@ std::string KindsText(const std::vector<int>& kinds) {
 // (the first sees the tutorial). It saves into slot `slot`.
 void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
     SCOPED_TRACE("END " + std::to_string(e.end));
+    // A girlfriend of another name each time, so a slot saved over shows whose it is.
+    Names names = kNames;
+    names.girlfriend += char16_t(u'０' + e.end);
     auto player = std::make_shared<testsupport::DemoDatePlayer>(e.date);
     std::u16string kind, title;
     // What the files said before (nothing before the first replay).
     SystemData before("/nonexistent/");
     if (n > 0) before.Parse(testsupport::ReadFile(r.run.Path("user/system.dat")));
+    const std::string slotFile = r.run.Path("user/slot" + std::to_string(slot) + ".dat");
+    const bool savingOver = std::filesystem::exists(slotFile);
+    bool asked = false;
     r.trail.clear();
     r.Start();
     const std::string stuck = r.Play(Join({ToTitle(r),
-                                           NewGame(r),
+                                           NewGame(r, names),
                                            {PlayDate(r, player)},
                                            {Clicking("to the end menu", kScreenX, kScreenY,
                                                      [&] {
@@ -351,7 +358,7 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
                                                          title = m->titleText;
                                                          return true;
                                                      })},
-                                           SaveAndLeave(r, slot)}));
+                                           SaveAndLeave(r, slot, &asked)}));
     ASSERT_EQ(stuck, "") << "in chunk " << player->chunkReached() << ", scenes "
                          << KindsText(r.trail);
 
@@ -370,12 +377,13 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
     EXPECT_EQ(s->endingsSeenBits, before.endingsSeenBits | e.endingBits);
     EXPECT_EQ(s->heartPoints, before.heartPoints + e.heartPointChange);
     EXPECT_TRUE(s->tutorialSeen);
+    EXPECT_EQ(asked, savingOver);
     CoupleSlotRecord slotRecord;
-    ASSERT_TRUE(ParseCoupleSlot(
-        testsupport::ReadFile(r.run.Path("user/slot" + std::to_string(slot) + ".dat")),
-        static_cast<unsigned>(slot), slotRecord));
-    EXPECT_TRUE(slotRecord.heroName == kNames.hero);
-    EXPECT_TRUE(slotRecord.girlfriendName == kNames.girlfriend);
+    ASSERT_TRUE(
+        ParseCoupleSlot(testsupport::ReadFile(slotFile), static_cast<unsigned>(slot), slotRecord));
+    EXPECT_TRUE(slotRecord.heroName == names.hero);
+    EXPECT_TRUE(slotRecord.girlfriendName == names.girlfriend)
+        << gamelib::detail::Utf16ToUtf8(slotRecord.girlfriendName);
 }
 
 std::string PlayName(const std::vector<int>& ends) {
@@ -390,7 +398,8 @@ TEST_P(ReplayedEndings, FromTheCopyrightPageToASavedCouple) {
     Replay r;
     int n = 0;
     for (int end : GetParam()) {
-        ReplayEnding(r, EndingRow(end), n, n);
+        // Two slots in turn: from the third replay on, each saves over an older couple.
+        ReplayEnding(r, EndingRow(end), n, n % 2);
         if (HasFatalFailure()) return;
         ++n;
     }
