@@ -438,15 +438,19 @@ constexpr int kDecideChangeX = 491, kDecideChangeY = 243 + 13;
 // The pad panel's 変更 of the pad in use.
 constexpr int kPadChangeY = 178;
 
-// In the date: the system menu opened by its key, a tab clicked, and はい to its question.
-std::vector<Move> DateMenuQuestion(Replay& r, int tab, std::function<bool()> done) {
+// In the date: the system menu opened by its key (whenOpen then runs, when given), a tab
+// clicked, and はい to its question.
+std::vector<Move> DateMenuQuestion(Replay& r, int tab, std::function<bool()> done,
+                                   std::function<void()> whenOpen = nullptr) {
     return {Move{"system key",
                  [](int k) {
                      if (k % kClickEvery == 0) gamelib::headless::InjectKeyTap(kKeyZ);
                  },
-                 [&r] {
+                 [&r, whenOpen] {
                      auto* d = r.As<SceneADV>();
-                     return d && d->systemMenu.armed;
+                     if (!d || !d->systemMenu.armed) return false;
+                     if (whenOpen) whenOpen();
+                     return true;
                  }},
             Clicking("tab " + std::to_string(tab), kTabX, TabY(tab),
                      [&r] {
@@ -464,59 +468,74 @@ bool TextShownWhole(Replay& r) {
 }
 
 TEST(ReplayJourney, ASuspendSaveIsResumedWhereTheDateStood) {
-    Replay r;
-    auto player = std::make_shared<testsupport::DemoDatePlayer>(EndingRow(1).date);
-    uint32_t suspendedIn = 0, resumedIn = 0;
-    r.Start();
-    // Into the date, past the first choice, then the suspend save.
-    ASSERT_EQ(
-        r.Play(Join({ToTitle(r),
-                     NewGame(r),
-                     {PlayDate(r, player,
-                               [&] {
-                                   if (player->choicesTaken() < 1 || !r.As<SceneADV>())
-                                       return false;
-                                   suspendedIn = g_advEngine->currentChunk;
-                                   return true;
-                               })},
-                     DateMenuQuestion(r, kTabSuspend, [&r] { return r.kind() == kSceneTitle; })})),
-        "");
-    ASSERT_TRUE(std::filesystem::exists(r.run.Path("user/temp.dat")));
+    struct Case {
+        const char* name;
+        size_t choicesBefore;          // taken before the suspend save
+        std::vector<int> scenesAfter;  // from the resumed date to the end menu
+    };
+    const Case cases[] = {
+        {"before the looks scene",
+         1,
+         {kSceneADV, kSceneDream, kSceneADV, kSceneOpening, kSceneADV, kSceneEndMenu}},
+        {"at the cinema, after the opening", 2, {kSceneADV, kSceneEndMenu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay r;
+        auto player = std::make_shared<testsupport::DemoDatePlayer>(EndingRow(1).date);
+        uint32_t suspendedIn = 0, resumedIn = 0;
+        r.Start();
+        // Into the date, past the choices to a text waiting for a click, then the suspend save.
+        ASSERT_EQ(r.Play(Join({ToTitle(r),
+                               NewGame(r),
+                               {PlayDate(r, player,
+                                         [&] {
+                                             return player->choicesTaken() >= c.choicesBefore &&
+                                                    r.As<SceneADV>() &&
+                                                    g_advEngine->CurrentCode() == kAdvClick;
+                                         })},
+                               DateMenuQuestion(
+                                   r, kTabSuspend, [&r] { return r.kind() == kSceneTitle; },
+                                   [&] { suspendedIn = g_advEngine->currentChunk; })})),
+                  "");
+        ASSERT_TRUE(std::filesystem::exists(r.run.Path("user/temp.dat")));
 
-    // The game started again: 中断したところから, はい to losing the save, and the date goes on
-    // from the chunk it stood in, down the same route.
-    r.trail.clear();
-    r.Start();
-    const std::string stuck = r.Play(Join({ToTitle(r),
-                                           {ClickAt(
-                                                "中断したところから",
-                                                [&r](int* x, int* y) {
-                                                    auto* t = r.As<Sceneタイトル>();
-                                                    *x = t && t->resumeOpen ? kYesX : kNewGameX;
-                                                    *y = t && t->resumeOpen ? kAnswerY : kResumeY;
-                                                },
-                                                [&] {
-                                                    if (r.kind() != kSceneADV) return false;
-                                                    resumedIn = g_advEngine->currentChunk;
-                                                    return true;
-                                                }),
-                                            PlayDate(r, player),
-                                            Clicking("to the end menu", kScreenX, kScreenY,
-                                                     [&r] { return r.kind() == kSceneEndMenu; })},
-                                           SaveAndLeave(r, 0)}));
-    ASSERT_EQ(stuck, "") << "scenes " << KindsText(r.trail);
-    EXPECT_EQ(resumedIn, suspendedIn);
-    // Suspended before the looks scene: it and the opening are still to come.
-    EXPECT_EQ(KindsText(r.trail), KindsText({kSceneCopyright, kSceneTitle, kSceneADV, kSceneDream,
-                                             kSceneADV, kSceneOpening, kSceneADV, kSceneEndMenu,
-                                             kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle}));
-    EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(1).endingBits);
-    // The resumed couple is the one named before the suspend; the save is used up.
-    CoupleSlotRecord slot;
-    ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, slot));
-    EXPECT_TRUE(slot.heroName == kNames.hero);
-    EXPECT_TRUE(slot.girlfriendName == kNames.girlfriend);
-    EXPECT_FALSE(std::filesystem::exists(r.run.Path("user/temp.dat")));
+        // The game started again: 中断したところから, はい to losing the save, and the date
+        // goes on from the chunk it stood in, down the same route.
+        r.trail.clear();
+        r.Start();
+        const std::string stuck =
+            r.Play(Join({ToTitle(r),
+                         {ClickAt(
+                              "中断したところから",
+                              [&r](int* x, int* y) {
+                                  auto* t = r.As<Sceneタイトル>();
+                                  *x = t && t->resumeOpen ? kYesX : kNewGameX;
+                                  *y = t && t->resumeOpen ? kAnswerY : kResumeY;
+                              },
+                              [&] {
+                                  if (r.kind() != kSceneADV) return false;
+                                  resumedIn = g_advEngine->currentChunk;
+                                  return true;
+                              }),
+                          PlayDate(r, player),
+                          Clicking("to the end menu", kScreenX, kScreenY,
+                                   [&r] { return r.kind() == kSceneEndMenu; })},
+                         SaveAndLeave(r, 0)}));
+        ASSERT_EQ(stuck, "") << "scenes " << KindsText(r.trail);
+        EXPECT_EQ(resumedIn, suspendedIn);
+        std::vector<int> scenes = {kSceneCopyright, kSceneTitle};
+        scenes.insert(scenes.end(), c.scenesAfter.begin(), c.scenesAfter.end());
+        scenes.insert(scenes.end(), {kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle});
+        EXPECT_EQ(KindsText(r.trail), KindsText(scenes));
+        EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(1).endingBits);
+        // The resumed couple is the one named before the suspend; the save is used up.
+        CoupleSlotRecord slot;
+        ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, slot));
+        EXPECT_TRUE(slot.heroName == kNames.hero);
+        EXPECT_TRUE(slot.girlfriendName == kNames.girlfriend);
+        EXPECT_FALSE(std::filesystem::exists(r.run.Path("user/temp.dat")));
+    }
 }
 
 TEST(ReplayJourney, ASavedCoupleIsLoadedAndDatesAgain) {
