@@ -133,7 +133,6 @@ TEST(TextReveal, HugeTextIsKeptWholeAndTheDateStillAnswersQuitSignals) {
         {"34 000 characters", kana, std::u16string(34000, u'あ'), 0},
         {"a million escaped line breaks", escapes, u"", 1000001},
     };
-    using Clock = std::chrono::steady_clock;
     gamelib::CatchQuitSignals();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,11 +140,11 @@ TEST(TextReveal, HugeTextIsKeptWholeAndTheDateStillAnswersQuitSignals) {
         std::vector<std::u16string> lines;
         run.Start();
         // The signal comes from another thread while the date runs, whatever it is doing.
-        Clock::time_point signalled;
+        std::atomic<bool> signalled{false};
         std::atomic<bool> ended{false};
         std::thread signaller([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            signalled = Clock::now();
+            signalled = true;
             kill(getpid(), SIGTERM);
             // A date that never answers would hold the test to its time limit: end it here.
             for (int i = 0; i < 1000 && !ended; ++i)
@@ -155,16 +154,19 @@ TEST(TextReveal, HugeTextIsKeptWholeAndTheDateStillAnswersQuitSignals) {
                 std::_Exit(1);
             }
         });
+        // Counted in updates, not seconds: one update with this much text may take long on a
+        // slow or sanitized build, but once the game has seen the signal, the update that was
+        // running is the last one.
+        int updatesAfterSignal = 0;
         run.Run(1 << 30, nullptr, [&](int) {
             if (lines.empty()) lines = run.scene()->textBox.lines;
+            if (gamelib::QuitSignalArrived()) ++updatesAfterSignal;
         });
-        const Clock::time_point endedAt = Clock::now();
         ended = true;
         signaller.join();
         gamelib::headless::ClearQuitSignal();
-        const double answeredIn = std::chrono::duration<double>(endedAt - signalled).count();
-        EXPECT_GE(answeredIn, 0.0) << "the date ended before the signal";
-        EXPECT_LT(answeredIn, 2.0);
+        EXPECT_TRUE(signalled) << "the date ended before the signal";
+        EXPECT_LE(updatesAfterSignal, 1);
         std::u16string whole;
         for (const std::u16string& line : lines) whole += line;
         EXPECT_TRUE(whole == c.whole) << "the box holds " << whole.size() << " characters";
