@@ -143,6 +143,7 @@ void ForwardKeySignal(IBusInputContext*, guint keyval, guint, guint state, gpoin
 struct KeyAnswer {
     bool done = false;
     bool taken = false;
+    bool answered = false;  // false when the call failed (the service is gone or timed out)
 };
 
 void KeyAnswered(GObject* source, GAsyncResult* result, gpointer data) {
@@ -150,6 +151,7 @@ void KeyAnswered(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     answer->taken = ibus_input_context_process_key_event_async_finish(IBUS_INPUT_CONTEXT(source),
                                                                       result, &error) != FALSE;
+    answer->answered = error == nullptr;
     if (error) {
         answer->taken = false;
         g_error_free(error);
@@ -198,6 +200,8 @@ void IBusInputMethod::Pump() {
 void IBusInputMethod::SetActive(bool active) {
     if (active == active_) return;
     active_ = active;
+    // A field that starts typing gives a service that fell silent another chance.
+    if (active) silent_ = false;
     gamelib::SetKeyInputActive(active, false);
     if (context_) {
         if (active) {
@@ -268,12 +272,15 @@ void IBusInputMethod::LeaveKey(uint32_t keysym, uint32_t modifiers, const std::u
 
 bool IBusInputMethod::ProcessKey(uint32_t keysym, uint32_t keycode, uint32_t modifiers,
                                  bool released) {
-    if (!context_) return false;
+    if (!context_ || silent_) return false;
     KeyAnswer answer;
     const guint state = modifiers | (released ? IBUS_RELEASE_MASK : 0);
     ibus_input_context_process_key_event_async(Context(context_), keysym, keycode, state,
                                                kKeyAnswerTimeoutMs, nullptr, KeyAnswered, &answer);
     while (!answer.done) g_main_context_iteration(nullptr, TRUE);
+    // One unanswered key is enough: waiting half a second on each of the keys that follow (up
+    // to a thousand presses for a list) would freeze the game.
+    if (!answer.answered) silent_ = true;
     Pump();
     return answer.taken;
 }
@@ -312,7 +319,7 @@ void IBusInputMethod::Navigate(NavigateKey key, int count) {
     count = std::min(count, kMaxNavigatePresses);
     for (const NavigateRow& row : kNavigateRows) {
         if (row.key != key) continue;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !silent_; ++i) {
             ProcessKey(row.keysym, row.keycode, 0, false);
             ProcessKey(row.keysym, row.keycode, 0, true);
         }

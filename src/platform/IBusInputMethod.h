@@ -3,7 +3,8 @@
 //
 // Signals of the service arrive only while GLib's main context is iterated: Update does that
 // once an update, and every key handed over waits for the service's answer (half a second at
-// most; an unanswered key counts as not taken). Nothing is ever sent to other windows.
+// most; an unanswered key counts as not taken, and the keys after it are not handed over until a
+// field starts typing again). Nothing is ever sent to other windows.
 #pragma once
 
 #include <string>
@@ -39,7 +40,8 @@ class IBusInputMethod : public InputMethodSource {
     // ("InputMode.Hiragana"): the desktop's settings do that for players, tests do it here.
     bool SetEngine(const std::string& name);
     void ActivateProperty(const std::string& name);
-    // Hands one key to the context; true when it took the key.
+    // Hands one key to the context; true when it took the key. False at once while the service
+    // is silent.
     bool ProcessKey(uint32_t keysym, uint32_t keycode, uint32_t modifiers, bool released);
     // Iterates GLib's main context until nothing is pending.
     static void Pump();
@@ -57,6 +59,7 @@ class IBusInputMethod : public InputMethodSource {
     void* context_ = nullptr;  // IBusInputContext*
     bool active_ = false;
     bool windowActive_ = false;
+    bool silent_ = false;  // a key went unanswered: keys are not handed over
     Composition composition_;
     std::u16string committed_;
     std::vector<EditKeyPress> editKeys_;

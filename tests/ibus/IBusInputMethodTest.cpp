@@ -43,16 +43,23 @@ bool UpdateUntil(IBusInputMethod& source, Condition condition) {
     return false;
 }
 
+// The private daemon's Anthy engine in its hiragana mode, on a context of the game's own that
+// takes the keys; the test fails when any of that does not work.
+void StartHiragana(const testsupport::PrivateIBus& ibus, std::unique_ptr<IBusInputMethod>* source) {
+    ASSERT_TRUE(ibus.started()) << ibus.problem();
+    *source = testsupport::ConnectIBus();
+    ASSERT_TRUE(*source) << "ibus-daemon did not answer";
+    (*source)->SetActive(true);
+    ASSERT_TRUE((*source)->SetEngine("anthy")) << "the Anthy engine is not available";
+    // Anthy starts in Latin mode.
+    (*source)->ActivateProperty("InputMode.Hiragana");
+}
+
 TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEditor) {
     gamelib::SetBackend(gamelib::Backend::Headless);
     testsupport::PrivateIBus ibus;
-    ASSERT_TRUE(ibus.started()) << ibus.problem();
-    std::unique_ptr<IBusInputMethod> source = testsupport::ConnectIBus();
-    ASSERT_TRUE(source) << "ibus-daemon did not answer";
-    source->SetActive(true);
-    ASSERT_TRUE(source->SetEngine("anthy")) << "the Anthy engine is not available";
-    // Anthy starts in Latin mode.
-    source->ActivateProperty("InputMode.Hiragana");
+    std::unique_ptr<IBusInputMethod> source;
+    ASSERT_NO_FATAL_FAILURE(StartHiragana(ibus, &source));
 
     const struct {
         uint32_t keysym, keycode;
@@ -119,6 +126,39 @@ TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEd
     EXPECT_EQ(keys.front().key, EditKey::Backspace);
     EXPECT_EQ(typed, u"k");
 
+    source->SetActive(false);
+    source.reset();
+    gamelib::End();
+}
+
+// A service that stops answering costs the game one key's wait, not one for each of the list's
+// presses; once a field types again, the service is asked again.
+TEST(IBusInputMethod, AServiceThatStopsAnsweringDoesNotFreezeTheGame) {
+    gamelib::SetBackend(gamelib::Backend::Headless);
+    testsupport::PrivateIBus ibus;
+    std::unique_ptr<IBusInputMethod> source;
+    ASSERT_NO_FATAL_FAILURE(StartHiragana(ibus, &source));
+
+    ASSERT_TRUE(ibus.Freeze()) << "the daemon could not be stopped";
+    const auto started = std::chrono::steady_clock::now();
+    source->Navigate(NavigateKey::Down, 999);
+    Key('k', 37);
+    source->Update();
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // One key's wait is half a second; a wait on each of the presses would be a quarter of an
+    // hour. The bound leaves room for a loaded machine.
+    EXPECT_LT(waited, 30.0);
+    // The key the service did not take is typed as it is.
+    EXPECT_EQ(source->TakeCommitted(), u"k");
+    ibus.Thaw();
+
+    source->SetActive(false);
+    source->SetActive(true);
+    Key('k', 37);
+    Key('a', 30);
+    EXPECT_TRUE(UpdateUntil(*source, [&] { return source->GetComposition().text == u"か"; }))
+        << "the service was not asked again";
     source->SetActive(false);
     source.reset();
     gamelib::End();
