@@ -24,17 +24,13 @@
 #include "scenes/Scene名前入力.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVCommandCode.h"
+#include "support/DemoDatePlayer.h"
 
 namespace halvenne::advtest {
 namespace {
 
-// One date: the choice button taken at each choice point, in order.
-struct Date {
-    std::vector<int> picks;
-    // In the looks scene the player says "違うっ！！" and takes the photo's look, which puts the
-    // play on the special route; otherwise she is accepted as she is.
-    bool photoLook = false;
-};
+using testsupport::DemoDateChoices;
+using testsupport::DemoDatePlayer;
 
 // Where a date ended.
 struct Outcome {
@@ -56,7 +52,8 @@ struct Outcome {
 // point where a click may leave them.
 class DemoPlayer {
   public:
-    std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
+    std::vector<Outcome> Play(const std::vector<DemoDateChoices>& dates,
+                              const std::function<void()>& setup) {
         std::vector<Outcome> out(dates.size());
         AdvRun run(testsupport::ReadFile(testsupport::DemoDataPath("data/script.dat")));
         run.LinkDemoData();
@@ -66,8 +63,7 @@ class DemoPlayer {
             if (setup) setup();
         });
         size_t date = 0;
-        size_t choice = 0;
-        bool atChoice = false;
+        std::vector<DemoDatePlayer> players(dates.begin(), dates.end());
         bool leaving = false;
         bool recorded = false;  // the outcome of the date just left
         int clickPhase = 0;
@@ -80,10 +76,7 @@ class DemoPlayer {
                 // looks scene on its accept button; in the end menu on the way out, and on
                 // the title's はじめから.
                 int x = 400, y = 300;
-                if (dynamic_cast<SceneADV*>(scene) && choice < dates[date].picks.size())
-                    y = 96 + 65 * dates[date].picks[choice] + 21;
-                if (auto* looks = dynamic_cast<SceneDream*>(scene); looks && dates[date].photoLook)
-                    LooksSceneTarget(*looks, &x, &y);
+                players[date].Aim(scene, &x, &y);
                 if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) EndMenuTarget(*menu, &x, &y);
                 if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
                 // Name entry: ＯＫ on both names (the defaults), then はい.
@@ -114,17 +107,13 @@ class DemoPlayer {
                     if (leaving) {  // the next date has begun
                         leaving = false;
                         recorded = false;
-                        choice = 0;
                     }
-                    o.chunkReached = std::max(o.chunkReached, g_advEngine->currentChunk);
-                    const bool standby = g_advEngine->CurrentCode() == kAdvSelectionStandby;
-                    if (atChoice && !standby) ++choice;
-                    atChoice = standby;
+                    players[date].Follow(scene);
+                    o.chunkReached = players[date].chunkReached();
                     return;
                 }
                 if (!leaving) {
                     leaving = true;
-                    atChoice = false;
                     o.sceneKind = scene ? scene->sceneKind : -1;
                 }
                 if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) {
@@ -172,24 +161,12 @@ class DemoPlayer {
             *x = 400, *y = menu.buttons[SceneEndMenu::kTitleId]->top + 14;
         }
     }
-
-    // The way to the photo's look: "違うっ！！" after the reveal, then the photo button once it
-    // has faded in, then はい to the question.
-    static void LooksSceneTarget(const SceneDream& looks, int* x, int* y) {
-        if (looks.questionOpen) {
-            *x = 290, *y = 324;
-        } else if (looks.state == SceneDream::kFaceReveal) {
-            *y = 348;
-        } else if (looks.state == SceneDream::kPartMenu) {
-            *x = 600, *y = 484;
-        }
-    }
 };
 
 struct EndingCase {
     int end;
     uint32_t routesCleared;  // route bits before the date
-    Date date;
+    DemoDateChoices date;
     int leavesFor;
     const char16_t* kind;
     const char16_t* title;
