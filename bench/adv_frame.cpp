@@ -30,11 +30,15 @@
 #include "gamelib/System.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
+#include "scenes/SceneCoupleDataMenu.h"
 #include "scenes/SceneDream.h"
+#include "scenes/SceneEndMenu.h"
 #include "scenes/SceneEnding.h"
 #include "scenes/SceneEndingPlus.h"
 #include "scenes/SceneOpening.h"
+#include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
+#include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
 
@@ -170,8 +174,8 @@ void BM_TitleMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
 // The copyright notice hands over by itself on its 59th update; its frames before that are the
-// whole wipe and the wait, measured one wipe after another. It leads to the end menu here, so
-// that the title's loading stays out of the frames.
+// whole wipe and the wait, measured one wipe after another. Its next scene is given beforehand:
+// building it (the title's loading, done once in the middle of the wipe) stays out of the frames.
 constexpr int kCopyrightFrames = 58;
 
 void BM_CopyrightWipeFrame(benchmark::State& state) {
@@ -188,6 +192,7 @@ void BM_CopyrightWipeFrame(benchmark::State& state) {
         },
         [&] {
             copyright = std::make_unique<halvenne::SceneCopyright>(false);
+            copyright->next = std::make_unique<halvenne::SceneCopyright>(false);
             copyright->OnEnter();
             frames = 0;
         });
@@ -212,6 +217,7 @@ void BM_SystemMenuOverDateFrame(benchmark::State& state) {
             date->Update();
         });
     halvenne::g_advEngine->systemMenuOpen = false;
+    state.SetLabel("frame: date");
 }
 BENCHMARK(BM_SystemMenuOverDateFrame)->Unit(benchmark::kMicrosecond);
 
@@ -244,6 +250,7 @@ void BM_Backlog500Frame(benchmark::State& state) {
                 state.SkipWithError("the backlog was not filled and opened");
         });
     engine.backlogOpen = false;
+    state.SetLabel("frame: date");
 }
 BENCHMARK(BM_Backlog500Frame)->Unit(benchmark::kMicrosecond);
 
@@ -291,6 +298,7 @@ void BM_OpeningBlurFrame(benchmark::State& state) {
                 std::make_shared<halvenne::MenuADVバックログ>());
             if (!PlayFilmMusicAt(*opening, 680000)) state.SkipWithError("no music");
         });
+    state.SetLabel("frame: opening");
 }
 BENCHMARK(BM_OpeningBlurFrame)->Unit(benchmark::kMicrosecond);
 
@@ -311,6 +319,7 @@ void BM_OpeningZoomFrame(benchmark::State& state) {
             if (!PlayFilmMusicAt(*opening, 730000)) state.SkipWithError("no music");
             opening->backgroundAlpha = 255;
         });
+    state.SetLabel("frame: opening");
 }
 BENCHMARK(BM_OpeningZoomFrame)->Unit(benchmark::kMicrosecond);
 
@@ -332,6 +341,7 @@ void BM_EndingSwellFrame(benchmark::State& state) {
             if (!PlayFilmMusicAt(*ending, 1500000)) state.SkipWithError("no music");
             ending->phoneLevel = 255;
         });
+    state.SetLabel("frame: ending");
 }
 BENCHMARK(BM_EndingSwellFrame)->Unit(benchmark::kMicrosecond);
 
@@ -350,6 +360,7 @@ void BM_EndingPlusCollageFrame(benchmark::State& state) {
             plus = std::make_unique<halvenne::SceneEndingPlus>();
             if (!PlayFilmMusicAt(*plus, 1670000)) state.SkipWithError("no music");
         });
+    state.SetLabel("frame: extra ending");
 }
 BENCHMARK(BM_EndingPlusCollageFrame)->Unit(benchmark::kMicrosecond);
 
@@ -406,7 +417,7 @@ constexpr int64_t kMusicStep = gamelib::kSoundOutputRate / gamelib::kSoundStepsP
 // A whole film, its music moved on by one update's samples before each frame; heaviest_at is
 // the music position of the heaviest frame.
 template <typename Film, typename Make>
-void SweepFilm(benchmark::State& state, Make make, int64_t end) {
+void SweepFilm(benchmark::State& state, const char* label, Make make, int64_t end) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     const double datePerFrame = DateFrameSeconds();
     if (datePerFrame == 0) return state.SkipWithError("no Click");
@@ -424,11 +435,12 @@ void SweepFilm(benchmark::State& state, Make make, int64_t end) {
         state.SetIterationTime(run);
     }
     sweep.Report(state, datePerFrame);
+    state.SetLabel(label);
 }
 
 void BM_OpeningEveryFrame(benchmark::State& state) {
     SweepFilm<halvenne::SceneOpening>(
-        state,
+        state, "frame: opening",
         [] {
             return std::make_unique<halvenne::SceneOpening>(
                 std::make_shared<halvenne::MenuADVバックログ>());
@@ -439,14 +451,14 @@ BENCHMARK(BM_OpeningEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 void BM_EndingEveryFrame(benchmark::State& state) {
     SweepFilm<halvenne::SceneEnding>(
-        state, [] { return std::make_unique<halvenne::SceneEnding>(); },
+        state, "frame: ending", [] { return std::make_unique<halvenne::SceneEnding>(); },
         halvenne::SceneEnding::kFinishedAfter + gamelib::kUpdatesPerSecond * kMusicStep);
 }
 BENCHMARK(BM_EndingEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_EndingPlusEveryFrame(benchmark::State& state) {
     SweepFilm<halvenne::SceneEndingPlus>(
-        state, [] { return std::make_unique<halvenne::SceneEndingPlus>(); },
+        state, "frame: extra ending", [] { return std::make_unique<halvenne::SceneEndingPlus>(); },
         halvenne::SceneEndingPlus::kFinalAfter + gamelib::kUpdatesPerSecond * kMusicStep);
 }
 BENCHMARK(BM_EndingPlusEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -493,8 +505,75 @@ void BM_LooksSceneEveryFrame(benchmark::State& state) {
         state.SetIterationTime(total);
     }
     sweep.Report(state, datePerFrame);
+    state.SetLabel("frame: girlfriend's looks");
 }
 BENCHMARK(BM_LooksSceneEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The first frames of a scene around the date as the game runs them from its start: its fade in
+// and its menu waiting for the player, the light particles drifting behind it.
+template <typename Make>
+void SweepScene(benchmark::State& state, const char* label, Make make, int frames) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const double datePerFrame = DateFrameSeconds();
+    if (datePerFrame == 0) return state.SkipWithError("no Click");
+    FrameSweep sweep;
+    for (auto _ : state) {
+        auto scene = make();
+        scene->OnEnter();
+        double total = 0;
+        sweep.StartRun();
+        for (int i = 0; i < frames; ++i) {
+            total += sweep.Time(
+                [&] {
+                    scene->Update();
+                    gamelib::ClearDrawTarget();
+                    scene->Draw();
+                },
+                i);
+        }
+        scene->OnLeave();
+        state.SetIterationTime(total);
+    }
+    sweep.Report(state, datePerFrame);
+    state.SetLabel(label);
+}
+
+void BM_NameEntryEveryFrame(benchmark::State& state) {
+    SweepScene(
+        state, "frame: name entry",
+        [] { return std::make_unique<halvenne::Scene名前入力>(halvenne::ParticleBackdrop()); },
+        150);
+}
+BENCHMARK(BM_NameEntryEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_TutorialEveryFrame(benchmark::State& state) {
+    SweepScene(
+        state, "frame: tutorial",
+        [] { return std::make_unique<halvenne::SceneTutorial>(halvenne::ParticleBackdrop()); },
+        150);
+}
+BENCHMARK(BM_TutorialEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_EndMenuEveryFrame(benchmark::State& state) {
+    SweepScene(
+        state, "frame: end menu", [] { return std::make_unique<halvenne::SceneEndMenu>(false); },
+        150);
+}
+BENCHMARK(BM_EndMenuEveryFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_CoupleDataSlotsEveryFrame(benchmark::State& state) {
+    SweepScene(
+        state, "frame: couple-data slots",
+        [] {
+            return std::make_unique<halvenne::SceneCoupleDataMenu>(halvenne::ParticleBackdrop(),
+                                                                   true, false);
+        },
+        150);
+}
+BENCHMARK(BM_CoupleDataSlotsEveryFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The benchmarks below show the work screen in a window, which records its frames from then on;
 // those above compose at once, so they are registered, and run, first.

@@ -86,12 +86,42 @@ PIDS+=($GAME_PID)
 first=$(wait_window "$start" "$GAME_PID")
 sleep 6  # the copyright notice hands over to the title by itself, which fades in
 report "the game at the title" "$(measure "$GAME_PID")" "$first" "(goal <= 1 %)"
-window=$(xdotool search --onlyvisible --pid "$GAME_PID" | head -1)
-# はじめから: the middle of the title's first menu button (at 414,333, 281x29).
-xdotool mousemove --window "$window" 554 347 click --window "$window" 1
+# A search fails when a window it lists goes away while it asks after it: ask again.
+window=""
+for _ in $(seq 20); do
+    window=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "measure-idle: the game's window is gone" >&2; exit 1; }
+# Clicks the middle of a control, given in points of the 800x600 window, then waits. The game
+# reads its input once an update: the pointer rests before the press, and the button is held
+# for a few updates.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.1
+    xdotool mousedown --window "$window" 1
+    sleep 0.1
+    xdotool mouseup --window "$window" 1
+    sleep "$3"
+}
+# はじめから (the title's first menu button at 414,333, 281x29); on name entry ＯＫ for the
+# proposed names of both screens and はい to the question; the tutorial's 次へ on its first three
+# pages and ＯＫ on the last, low on the button, clear of the title's ゲーム終了 behind it.
+click 554 347 3
+click 400 356 2
+click 400 356 2
+click 290 324 3
+for _ in 1 2 3 4; do click 510 490 1.5; done
 sleep 6  # the date shows its room, then reveals its first line and waits for the player
 report "the game at the date's first text box" "$(measure "$GAME_PID")" "$first" "(goal <= 1 %)"
 kill "$GAME_PID"
+wait "$GAME_PID" || true
+# The settings the game wrote as it ended: their 15th line is 1 once the tutorial's last ＯＫ
+# started the date.
+if [ "$(sed -n 15p "$RUN/user/system.dat" 2>/dev/null | tr -d '\r')" != 1 ]; then
+    echo "measure-idle: the clicks did not reach the date; the second point is not the text box" >&2
+fi
 
 # ---- the peer -------------------------------------------------------------------------
 ONSCRIPTER=$(command -v onscripter || echo /usr/games/onscripter)

@@ -2,7 +2,8 @@
 # The one table `make bench` ends with: each scene's heaviest frame, the real program's start-up
 # and its memory in automatic play, each beside its goal. Reads the JSON files the benchmark
 # programs write (--benchmark_out) and goes by their labels: "frame: SCENE" for a frame of a
-# scene (update and draw on one thread), "startup", and "memory" with its counters resident_MB
+# scene (update and draw on one thread; a benchmark that times every frame of a run gives its
+# heaviest one in the counter heaviest_us), "startup", and "memory" with its counters resident_MB
 # and growth_MB.
 #
 #   bench/summary.sh RESULTS.json...
@@ -22,21 +23,25 @@ function field(line) {
     return line
 }
 function row(what, measured, goal, ok) {
-    printf "%-64s %10s   %-16s %s\n", what, measured, goal, ok ? "ok" : "OVER"
+    printf "%-72s %10s   %-16s %s\n", what, measured, goal, ok ? "ok" : "OVER"
 }
-/"name":/       { name = field($0); label = ""; realTime = ""; unit = ""; runType = "" }
+/"name":/       { name = field($0); label = ""; realTime = ""; unit = ""; runType = ""; heaviest = "" }
 /"run_type":/   { runType = field($0) }
 /"real_time":/  { realTime = field($0) }
 /"time_unit":/  { unit = field($0) }
 /"label":/      { label = field($0) }
+/"heaviest_us":/ { heaviest = field($0) + 0 }
 /"resident_MB":/ { resident = field($0) + 0 }
 /"growth_MB":/  { growth = field($0) + 0 }
 /^ *}/ && name != "" {
     if (runType == "iteration" || runType == "") {
-        t = ms(realTime, unit)
+        t = heaviest != "" ? heaviest / 1e3 : ms(realTime, unit)
         if (label ~ /^frame: /) {
             scene = substr(label, 8)
-            if (!(scene in frame) || t > frame[scene]) { frame[scene] = t; frameName[scene] = name }
+            # The benchmark without its run options ("/iterations:3/manual_time").
+            short = name
+            sub(/\/.*/, "", short)
+            if (!(scene in frame) || t > frame[scene]) { frame[scene] = t; frameName[scene] = short }
             if (!(scene in seen)) { order[++scenes] = scene; seen[scene] = 1 }
         } else if (label == "startup") {
             startup = t
@@ -47,7 +52,7 @@ function row(what, measured, goal, ok) {
     name = ""
 }
 END {
-    printf "\n%-64s %10s   %-16s %s\n", "measured", "value", "goal", ""
+    printf "\n%-72s %10s   %-16s %s\n", "measured", "value", "goal", ""
     for (i = 1; i <= scenes; i++) {
         s = order[i]
         row("heaviest frame of the " s " (" frameName[s] ")", sprintf("%.3f ms", frame[s]),

@@ -6,6 +6,7 @@
 #include "frame/Globals.h"
 #include "frame/KeyHoldTable.h"
 #include "frame/PadState.h"
+#include "frame/TextInputState.h"
 #include "gamelib/Input.h"
 
 namespace halvenne {
@@ -59,8 +60,8 @@ bool Cursorキー::CellId(int* id) const {
 
 void Cursorキー::Update() {
     if (!grid || grid->columns <= 0 || grid->rows <= 0) return;
-    if (gamelib::IsImeComposing()) return;
-    const bool typing = gamelib::IsKeyInputActive();
+    if (ImeComposing()) return;
+    const bool typing = g_textInputState && g_textInputState->typingActive != 0;
     const bool wasd = allowWasd && !typing;
 
     bool fires[8] = {};

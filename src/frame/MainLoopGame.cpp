@@ -154,7 +154,9 @@ void MainLoopGame::Start() {
     gamelib::ShowWindow();
     ReattachFallbackFonts();
 
-    if (g_textInputState) g_textInputState->imeContext = platform::GetInputContext();
+    // A test may have set an input method of its own before the start.
+    if (g_textInputState && !g_textInputState->source)
+        g_textInputState->source = platform::OpenInputMethod();
 
     if (scene_) {
         scene_->Initialize();
@@ -167,8 +169,8 @@ void MainLoopGame::Terminate() {
     // The scene goes without OnLeave: the game is over.
     scene_.reset();
     if (g_textInputState) {
-        platform::ReleaseInputContext(g_textInputState->imeContext);
-        g_textInputState->imeContext = platform::kNoInputContext;
+        g_textInputState->StopTyping();
+        g_textInputState->source.reset();
     }
 }
 
@@ -192,20 +194,13 @@ void MainLoopGame::PollInput() {
 
 int MainLoopGame::Update() {
     if (g_bgmPlayer) g_bgmPlayer->Update();
+    // The input method goes first: a key it takes is no game key.
+    if (g_textInputState) g_textInputState->Update();
     PollInput();
 
     if (CloseAnswered()) return kUpdateLeave;
 
     if (!scene_) return kUpdateAbort;
-
-    // Outside the name field the input method stays alphanumeric, so game keys are not
-    // swallowed by a conversion.
-    if (g_textInputState) {
-        platform::InputContext ime = g_textInputState->imeContext;
-        if (platform::IsInputMethodOpen(ime) && g_textInputState->typingActive == 0 &&
-            platform::GetConversionMode(ime) != 0)
-            platform::SetConversionMode(ime, 0, platform::GetSentenceMode(ime));
-    }
 
     NextScene next = scene_->Update();
     drawFlag_ = true;
@@ -265,9 +260,9 @@ void MainLoopGame::Deactivate() {
     if (gamelib::GraphicsApiLevel() < 3) GraphicsResetPending = true;
     // An active key-input field is switched off and on again, so nothing half-typed reaches
     // it when the window comes back.
-    if (gamelib::IsKeyInputActive()) {
-        gamelib::SetKeyInputActive(false);
-        gamelib::SetKeyInputActive(true);
+    if (g_textInputState && g_textInputState->source && g_textInputState->source->IsActive()) {
+        g_textInputState->source->SetActive(false);
+        g_textInputState->source->SetActive(true);
     }
     if (g_textInputState && g_textInputState->PendingTotal() != 0)
         g_textInputState->DropPendingKeys();

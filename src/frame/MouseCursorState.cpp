@@ -58,6 +58,21 @@ ScreenPoint ToLogicalPoint(ScreenPoint point) {
     return ToLogicalPoint(point, WindowMode());
 }
 
+ScreenPoint ToWindowPoint(ScreenPoint point) {
+    return ToWindowPoint(point, WindowMode());
+}
+
+ScreenPoint ToWindowPoint(ScreenPoint point, int windowMode) {
+    switch (windowMode) {
+        case 0:
+            return {int(float(point.x) * 0.8f), int(float(point.y) * 0.8f)};
+        case 3:
+            return {int(float(point.x) * 1.5f), int(float(point.y) * 1.5f)};
+        default:
+            return point;
+    }
+}
+
 ScreenRect GetScreenArea(bool logical) {
     if (logical) return {0, 0, kWorkWidth, kWorkHeight};
     switch (WindowMode()) {

@@ -30,6 +30,10 @@ extern MouseCursorState g_mouseCursor;
 ScreenPoint ToLogicalPoint(ScreenPoint point, int windowMode);
 // The same for the window mode in use (800x600 while the settings are missing).
 ScreenPoint ToLogicalPoint(ScreenPoint point);
+// The other way: the work screen to window pixels (x0.8 in the 640x480 mode, x1.5 in the
+// 1200x900 mode, unchanged otherwise), products truncated; and for the window mode in use.
+ScreenPoint ToWindowPoint(ScreenPoint point, int windowMode);
+ScreenPoint ToWindowPoint(ScreenPoint point);
 // (0, 0, 800, 600) when logical, else the window's client rectangle.
 ScreenRect GetScreenArea(bool logical);
 

@@ -1,18 +1,27 @@
-// Sending the name field's pending key presses.
+// Typing into the active line editor through the input method, and the field's key presses.
 #include "frame/TextInputState.h"
 
-#include <vector>
+#include "frame/Globals.h"
+#include <algorithm>
+
+#include "frame/LineEditor.h"
 
 namespace halvenne {
 namespace {
 
-constexpr int kVirtualKeys[kPendingKeyCount] = {platform::kVkReturn, platform::kVkLeft,
-                                                platform::kVkRight,  platform::kVkSpace,
-                                                platform::kVkUp,     platform::kVkDown};
-// The send buffer holds 1000 records, a press and a release each.
+constexpr platform::NavigateKey kKeys[kPendingKeyCount] = {
+    platform::NavigateKey::Enter, platform::NavigateKey::Left, platform::NavigateKey::Right,
+    platform::NavigateKey::Space, platform::NavigateKey::Up,   platform::NavigateKey::Down};
+// As many presses as a send buffer of 1000 key records holds, a press and a release each.
 constexpr int kMaxPresses = 500;
 
 }  // namespace
+
+TextInputState::TextInputState() = default;
+
+TextInputState::~TextInputState() {
+    if (typingActive) LineEditor::DeactivateAll();
+}
 
 int TextInputState::PendingTotal() const {
     int total = 0;
@@ -21,17 +30,53 @@ int TextInputState::PendingTotal() const {
 }
 
 void TextInputState::SendPendingKeys() {
-    std::vector<int> keys;
+    int room = kMaxPresses;
     for (int k = 0; k < kPendingKeyCount; ++k) {
-        for (int i = 0; i < pendingKeys[k] && int(keys.size()) < kMaxPresses; ++i)
-            keys.push_back(kVirtualKeys[k]);
+        const int n = std::min(std::max(pendingKeys[k], 0), room);
         pendingKeys[k] = 0;
+        if (n == 0) continue;
+        room -= n;
+        if (source) source->Navigate(kKeys[k], n);
     }
-    if (!keys.empty()) platform::SendKeyPresses(keys.data(), int(keys.size()));
 }
 
 void TextInputState::DropPendingKeys() {
     for (int& n : pendingKeys) n = 0;
+}
+
+void TextInputState::StartTyping(LineEditor& editor) {
+    editor.Activate();
+    typingActive = 1;
+    if (source && !source->IsActive()) source->SetActive(true);
+}
+
+void TextInputState::StopTyping() {
+    LineEditor::DeactivateAll();
+    typingActive = 0;
+    DropPendingKeys();
+    if (source && source->IsActive()) source->SetActive(false);
+}
+
+void TextInputState::Update() {
+    if (!source) return;
+    source->Update();
+    LineEditor* editor = LineEditor::Active();
+    // Committed text first: a key that ends a composition and then moves the caret acts in
+    // that order.
+    const std::u16string committed = source->TakeCommitted();
+    const std::vector<platform::EditKeyPress> keys = source->TakeEditKeys();
+    if (!editor) return;
+    editor->Insert(committed);
+    for (const platform::EditKeyPress& key : keys) editor->ApplyEditKey(key);
+}
+
+const platform::Composition* TextInputState::Composition() const {
+    if (!source || !typingActive || !source->IsComposing()) return nullptr;
+    return &source->GetComposition();
+}
+
+bool ImeComposing() {
+    return g_textInputState && g_textInputState->Composition() != nullptr;
 }
 
 }  // namespace halvenne

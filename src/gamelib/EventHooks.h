@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace gamelib {
+struct TextKeyEvent;
+}
+
 namespace gamelib::detail {
 
 // The window backend's message pump and the headless injectors both call this, so input
@@ -13,5 +17,9 @@ namespace gamelib::detail {
 void DispatchSdlEvent(const SDL_Event& event);
 int AddSdlEventHook(std::function<void(const SDL_Event&)> hook);
 void RemoveSdlEventHook(int id);
+
+// Reads a key press or release of the window system's own (X11) event; false for anything
+// else.
+bool DesktopKeyEvent(const SDL_SysWMmsg* message, TextKeyEvent* out);
 
 }  // namespace gamelib::detail

@@ -218,34 +218,51 @@ bool FilterGauss(int handle, int pixelWidth, int strength) {
     }
     for (float& wgt : weights) wgt = float(wgt / sum);
     const int w = img->w, h = img->h;
-    std::vector<float> tmp(size_t(w) * size_t(h) * 4);
-    // Horizontal pass into floats, then the vertical pass back into bytes; edges clamp.
+    const size_t rowFloats = size_t(w) * 4;
+    std::vector<float> tmp(rowFloats * size_t(h));
+    // Horizontal pass into floats, then the vertical pass back into bytes; edges clamp. Each
+    // output adds its taps in the same order (k rising) on every path, so the interior loops
+    // without the clamp and the vertical pass that sums whole rows give the very same floats.
     for (int y = 0; y < h; ++y) {
         const Pixel* row = img->Row(y);
+        float* out = &tmp[size_t(y) * rowFloats];
         for (int x = 0; x < w; ++x) {
             float acc[4] = {0, 0, 0, 0};
-            for (int k = -radius; k <= radius; ++k) {
-                const Pixel& p = row[std::clamp(x + k, 0, w - 1)];
-                const float wgt = weights[size_t(k + radius)];
-                acc[0] += wgt * p.r;
-                acc[1] += wgt * p.g;
-                acc[2] += wgt * p.b;
-                acc[3] += wgt * p.a;
+            if (x >= radius && x + radius < w) {
+                const Pixel* p = row + (x - radius);
+                for (int k = 0; k <= 2 * radius; ++k) {
+                    const float wgt = weights[size_t(k)];
+                    acc[0] += wgt * p[k].r;
+                    acc[1] += wgt * p[k].g;
+                    acc[2] += wgt * p[k].b;
+                    acc[3] += wgt * p[k].a;
+                }
+            } else {
+                for (int k = -radius; k <= radius; ++k) {
+                    const Pixel& p = row[std::clamp(x + k, 0, w - 1)];
+                    const float wgt = weights[size_t(k + radius)];
+                    acc[0] += wgt * p.r;
+                    acc[1] += wgt * p.g;
+                    acc[2] += wgt * p.b;
+                    acc[3] += wgt * p.a;
+                }
             }
-            std::copy(acc, acc + 4, &tmp[(size_t(y) * size_t(w) + size_t(x)) * 4]);
+            std::copy(acc, acc + 4, out + size_t(x) * 4);
         }
     }
+    std::vector<float> sums(rowFloats);
     for (int y = 0; y < h; ++y) {
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (int k = -radius; k <= radius; ++k) {
+            const float* src = &tmp[size_t(std::clamp(y + k, 0, h - 1)) * rowFloats];
+            const float wgt = weights[size_t(k + radius)];
+            for (size_t i = 0; i < rowFloats; ++i) sums[i] += wgt * src[i];
+        }
+        Pixel* outRow = img->Row(y);
         for (int x = 0; x < w; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int k = -radius; k <= radius; ++k) {
-                const float* p =
-                    &tmp[(size_t(std::clamp(y + k, 0, h - 1)) * size_t(w) + size_t(x)) * 4];
-                const float wgt = weights[size_t(k + radius)];
-                for (int c = 0; c < 4; ++c) acc[c] += wgt * p[c];
-            }
+            const float* acc = &sums[size_t(x) * 4];
             const int a = ClampByte(acc[3]);
-            Pixel& out = img->Row(y)[x];
+            Pixel& out = outRow[x];
             out.a = uint8_t(a);
             out.r = uint8_t(std::min(a, ClampByte(acc[0])));
             out.g = uint8_t(std::min(a, ClampByte(acc[1])));

@@ -27,6 +27,13 @@ Pad* PadByNumber(int pad) {
     return pads[pad - 1].get();
 }
 
+void QueueTextKey(TextKeyEvent key) {
+    constexpr size_t kTextKeyLimit = 256;
+    InputState& s = TheInputState();
+    if (s.textKeys.size() >= kTextKeyLimit) s.textKeys.pop_front();
+    s.textKeys.push_back(std::move(key));
+}
+
 }  // namespace detail
 
 namespace {
@@ -191,6 +198,55 @@ void DeviceAdded(int index, bool controllerEvent) {
     AddPad(std::move(p));
 }
 
+constexpr size_t kCommittedLimit = 4096;
+
+// The UTF-16 length of the first n characters of a text (all of it when shorter).
+int UnitsOfCharacters(const std::u16string& text, int n) {
+    size_t i = 0;
+    for (int c = 0; c < n && i < text.size(); ++c) {
+        const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size();
+        i += pair ? 2 : 1;
+    }
+    return int(i);
+}
+
+// X11 keysyms of the keys a line editor and an input method care about, by SDL scancode.
+struct KeysymRow {
+    SDL_Scancode scancode;
+    uint32_t keysym;
+};
+constexpr KeysymRow kKeysymRows[] = {
+    {SDL_SCANCODE_BACKSPACE, 0xFF08}, {SDL_SCANCODE_TAB, 0xFF09},
+    {SDL_SCANCODE_RETURN, 0xFF0D},    {SDL_SCANCODE_ESCAPE, 0xFF1B},
+    {SDL_SCANCODE_HOME, 0xFF50},      {SDL_SCANCODE_LEFT, 0xFF51},
+    {SDL_SCANCODE_UP, 0xFF52},        {SDL_SCANCODE_RIGHT, 0xFF53},
+    {SDL_SCANCODE_DOWN, 0xFF54},      {SDL_SCANCODE_END, 0xFF57},
+    {SDL_SCANCODE_DELETE, 0xFFFF},    {SDL_SCANCODE_KP_ENTER, 0xFF8D},
+    {SDL_SCANCODE_SPACE, 0x20},
+};
+
+// An SDL key event as a text key: the keysym of an editing key or of an unshifted letter or
+// digit (enough for shortcuts such as Ctrl+V); no text.
+TextKeyEvent TextKeyFromSdl(const SDL_Keysym& keysym, int gameKey, bool released) {
+    InputState& s = st();
+    TextKeyEvent key;
+    key.released = released;
+    key.gameKey = gameKey;
+    const SDL_Scancode sc = keysym.scancode;
+    for (const KeysymRow& row : kKeysymRows)
+        if (row.scancode == sc) key.keysym = row.keysym;
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) key.keysym = 'a' + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) key.keysym = '1' + (sc - SDL_SCANCODE_1);
+    if (sc == SDL_SCANCODE_0) key.keysym = '0';
+    // Injected events carry no modifier state; the held keys tell.
+    auto held = [&](int code) { return code > 0 && s.keyDown[code]; };
+    const int mod = keysym.mod;
+    if ((mod & KMOD_SHIFT) || held(0x2A) || held(0x36)) key.modifiers |= kTextModShift;
+    if ((mod & KMOD_CTRL) || held(0x1D) || held(0x9D)) key.modifiers |= kTextModControl;
+    if ((mod & KMOD_ALT) || held(0x38) || held(0xB8)) key.modifiers |= kTextModAlt;
+    return key;
+}
+
 // Mouse events carry window coordinates; full screen stretches the nominal picture.
 void MapToNominal(int* x, int* y) {
     detail::MapWindowToNominal(*x, *y, x, y);
@@ -206,10 +262,23 @@ void OnEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             int code = KeyCodeFromScancode(e.key.keysym.scancode);
-            if (code == 0) break;
             bool down = e.type == SDL_KEYDOWN;
+            if (s.keyInputActive && !(s.desktopKeys && !s.libraryInputMethod))
+                detail::QueueTextKey(TextKeyFromSdl(e.key.keysym, code, !down));
+            if (code == 0) break;
+            if (!down) s.keySwallowed[code] = false;
+            if (s.keySwallowed[code]) break;
             if (down && !s.keyDown[code]) s.keyPressed[code] = true;
             s.keyDown[code] = down;
+            break;
+        }
+        case SDL_SYSWMEVENT: {
+            TextKeyEvent key;
+            if (!s.keyInputActive || s.libraryInputMethod ||
+                !detail::DesktopKeyEvent(e.syswm.msg, &key))
+                break;
+            s.desktopKeys = true;
+            detail::QueueTextKey(std::move(key));
             break;
         }
         case SDL_MOUSEMOTION: {
@@ -301,11 +370,22 @@ void OnEvent(const SDL_Event& e) {
             RefreshBits(*p);
             break;
         }
-        case SDL_TEXTEDITING:
+        case SDL_TEXTEDITING: {
+            if (!s.keyInputActive) break;
             s.composition = detail::Utf8ToUtf16(e.edit.text);
+            // SDL counts characters; the game counts UTF-16 units.
+            const int cursor = UnitsOfCharacters(s.composition, std::max(0, int(e.edit.start)));
+            const int end = UnitsOfCharacters(
+                s.composition, std::max(0, int(e.edit.start)) + std::max(0, int(e.edit.length)));
+            s.compositionCursor = cursor;
+            s.compositionSelection = end - cursor;
             break;
+        }
         case SDL_TEXTINPUT:
             s.composition.clear();
+            s.compositionCursor = s.compositionSelection = 0;
+            if (s.keyInputActive && s.committed.size() < kCommittedLimit)
+                s.committed += detail::Utf8ToUtf16(e.text.text);
             break;
         default:
             break;
@@ -475,12 +555,18 @@ bool GetPadNames(int pad, std::u16string* instance, std::u16string* product) {
 
 // ---- Text input --------------------------------------------------------------------------
 
-void SetKeyInputActive(bool active) {
+void SetKeyInputActive(bool active, bool libraryInputMethod) {
     InputState& s = st();
     s.keyInputActive = active;
-    if (!active) s.composition.clear();
+    s.libraryInputMethod = libraryInputMethod;
+    s.composition.clear();
+    s.compositionCursor = s.compositionSelection = 0;
+    s.committed.clear();
+    s.textKeys.clear();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (active)
+    // The window system's key events are wanted only while the game drives an input method.
+    SDL_EventState(SDL_SYSWMEVENT, active && !libraryInputMethod ? SDL_ENABLE : SDL_DISABLE);
+    if (active && libraryInputMethod)
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
@@ -488,6 +574,51 @@ void SetKeyInputActive(bool active) {
 
 bool IsKeyInputActive() {
     return st().keyInputActive;
+}
+bool IsLibraryInputMethodActive() {
+    return st().keyInputActive && st().libraryInputMethod;
+}
+int GetImeCursor() {
+    return st().compositionCursor;
+}
+int GetImeSelectionLength() {
+    return st().compositionSelection;
+}
+std::u16string TakeCommittedText() {
+    std::u16string text;
+    text.swap(st().committed);
+    return text;
+}
+void SetTextInputRect(int x, int y, int w, int h) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // The rectangle is in SDL window pixels; full screen stretches the nominal picture.
+    int x2 = x + w, y2 = y + h;
+    detail::MapNominalToWindow(x, y, &x, &y);
+    detail::MapNominalToWindow(x2, y2, &x2, &y2);
+    SDL_Rect rect{x, y, std::max(1, x2 - x), std::max(1, y2 - y)};
+    SDL_SetTextInputRect(&rect);
+}
+bool TakeTextKeyEvent(TextKeyEvent* out) {
+    InputState& s = st();
+    if (s.textKeys.empty()) return false;
+    *out = std::move(s.textKeys.front());
+    s.textKeys.pop_front();
+    return true;
+}
+void SwallowKey(int keyCode) {
+    InputState& s = st();
+    if (keyCode <= 0 || keyCode >= kKeyCodeCount || !s.keyDown[keyCode]) return;
+    s.keySwallowed[keyCode] = true;
+    s.keyDown[keyCode] = false;
+    s.keyPressed[keyCode] = false;
+}
+std::u16string GetClipboardText() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return std::u16string();
+    char* text = SDL_GetClipboardText();
+    if (!text) return std::u16string();
+    std::u16string result = detail::Utf8ToUtf16(text);
+    SDL_free(text);
+    return result;
 }
 const std::u16string& GetImeComposition() {
     return st().composition;

@@ -126,11 +126,51 @@ bool GetPadNames(int pad, std::u16string* instance, std::u16string* product);
 // ---- Text input ------------------------------------------------------------------------
 // SDL starts text input by default, which lets an input method swallow game keys; the
 // layer keeps it off except while a key-input field is active.
-void SetKeyInputActive(bool active);
+//
+// A field's keys reach an input method one of two ways:
+// - libraryInputMethod: SDL's text input is on, the desktop's input method sits behind SDL,
+//   and its composition and committed text arrive as library events;
+// - otherwise SDL's text input stays off and the game drives an input method itself from the
+//   key events of TakeTextKeyEvent (which then carry the desktop's keysyms and typed text
+//   when the window system gives them).
+void SetKeyInputActive(bool active, bool libraryInputMethod = true);
 bool IsKeyInputActive();
-// The input method's composition text (being converted); empty when none.
+bool IsLibraryInputMethodActive();
+// The library input method's composition text (being converted); empty when none.
 const std::u16string& GetImeComposition();
 bool IsImeComposing();
+// The composition's cursor and the length of its selected part, in UTF-16 units.
+int GetImeCursor();
+int GetImeSelectionLength();
+// Text the library input method committed (plain typed characters too) since the last call.
+std::u16string TakeCommittedText();
+// Where the field's caret is, in nominal window pixels; the desktop places its own popup
+// (the candidate list of the library input method) beside it.
+void SetTextInputRect(int x, int y, int w, int h);
+
+// Modifier bits of a text key event (the X11 modifier mask).
+constexpr uint32_t kTextModShift = 1;
+constexpr uint32_t kTextModControl = 4;
+constexpr uint32_t kTextModAlt = 8;
+// The key events of an active key-input field, in arrival order.
+struct TextKeyEvent {
+    uint32_t keysym = 0;     // X11 keysym (0 when the key has none)
+    uint32_t keycode = 0;    // evdev key code (X11 key code - 8); 0 when unknown
+    uint32_t modifiers = 0;  // kTextMod* bits held with the key
+    bool released = false;
+    int gameKey = 0;      // the game's key code, 0 when none
+    std::u16string text;  // what the key types on the desktop's layout; empty for none
+};
+// With the library input method these are the keys it did not take, from SDL's key events
+// (no text: typed text arrives through TakeCommittedText). Otherwise they are the desktop's
+// own key events where the window system gives them (X11), else SDL's (no text). The queue
+// keeps the newest 256 events.
+bool TakeTextKeyEvent(TextKeyEvent* out);
+// A key that an input method consumed: it reads as up until it is released, so the game
+// never sees the press.
+void SwallowKey(int keyCode);
+// The clipboard's text; empty when there is none.
+std::u16string GetClipboardText();
 
 // ---- Window backend seam ---------------------------------------------------------------
 namespace detail {
@@ -169,8 +209,12 @@ void InjectPadButton(int pad, int button, bool down);
 void InjectPadDirection(int pad, uint32_t directionMask, bool down);
 // Raw SDL axis value (-32768..32767; SDL's vertical axes are positive downwards).
 void InjectPadAxis(int pad, int axis, int value);
-void InjectImeComposition(const std::u16string& text);
+// A composition with its cursor (-1: at its end) and selected length, both in characters as
+// SDL counts them; an empty text ends it.
+void InjectImeComposition(const std::u16string& text, int cursor = -1, int selectionLength = 0);
 void InjectTextCommit(const std::u16string& text);
+// A key event of the key-input field, as the window system would deliver it.
+void InjectTextKeyEvent(const TextKeyEvent& event);
 }  // namespace headless
 
 }  // namespace gamelib

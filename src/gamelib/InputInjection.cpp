@@ -204,11 +204,21 @@ void InjectPadAxis(int pad, int axis, int value) {
     Dispatch(e);
 }
 
-void InjectImeComposition(const std::u16string& text) {
+void InjectImeComposition(const std::u16string& text, int cursor, int selectionLength) {
     SDL_Event e{};
     e.type = SDL_TEXTEDITING;
-    e.edit.length = int(CopyText(text, e.edit.text, sizeof e.edit.text));
+    const size_t n = CopyText(text, e.edit.text, sizeof e.edit.text);
+    // SDL counts the cursor and the selection in characters.
+    int characters = 0;
+    for (size_t i = 0; i < n; ++i)
+        if ((e.edit.text[i] & 0xC0) != 0x80) ++characters;
+    e.edit.start = cursor < 0 ? characters : cursor;
+    e.edit.length = selectionLength;
     Dispatch(e);
+}
+
+void InjectTextKeyEvent(const TextKeyEvent& event) {
+    if (st().keyInputActive) detail::QueueTextKey(event);
 }
 
 void InjectTextCommit(const std::u16string& text) {

@@ -64,11 +64,22 @@ struct InputState {
     std::vector<std::pair<int, VirtualDevice>> pendingDevices;
     int nextVirtual = kVirtualBase;
     bool keyInputActive = false;
+    bool libraryInputMethod = true;
+    // Set once the window system's own key events arrive: its twins among SDL's key events
+    // are then left out of the text-key queue.
+    bool desktopKeys = false;
     std::u16string composition;
+    int compositionCursor = 0;
+    int compositionSelection = 0;
+    std::u16string committed;
+    std::deque<TextKeyEvent> textKeys;
+    bool keySwallowed[kKeyCodeCount] = {};
     bool padSubsystem = false;  // SDL's game-controller subsystem started by us
 };
 
 InputState& TheInputState();
+// Queues a key event of the active key-input field, keeping the newest ones.
+void QueueTextKey(TextKeyEvent key);
 // Pads are numbered from 1 in the order they were connected; null for an unknown number.
 Pad* PadByNumber(int pad);
 

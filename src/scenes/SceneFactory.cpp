@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "adv/MenuADVバックログ.h"
-#include "frame/CoupleData.h"
-#include "frame/Globals.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
@@ -15,20 +13,11 @@
 #include "scenes/SceneEnding.h"
 #include "scenes/SceneEndingPlus.h"
 #include "scenes/SceneOpening.h"
+#include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
+#include "scenes/Scene名前入力.h"
 
 namespace halvenne {
-namespace {
-
-// Stand-in for the name entry: the couple starts over with its default names and the date
-// begins at once.
-std::unique_ptr<AbsScene> NameEntryStandIn() {
-    DestroyCoupleData();
-    g_coupleData = std::make_unique<CoupleData>();
-    return std::make_unique<SceneADV>(false);
-}
-
-}  // namespace
 
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
     switch (kind) {
@@ -38,7 +27,11 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
             if (args.backdrop) return std::make_unique<Sceneタイトル>(*args.backdrop);
             return std::make_unique<Sceneタイトル>();
         case kSceneNameEntry:
-            return NameEntryStandIn();
+            if (args.backdrop) return std::make_unique<Scene名前入力>(*args.backdrop);
+            return std::make_unique<Scene名前入力>(ParticleBackdrop());
+        case kSceneTutorial:
+            if (args.backdrop) return std::make_unique<SceneTutorial>(*args.backdrop);
+            return std::make_unique<SceneTutorial>(ParticleBackdrop());
         case kSceneCoupleDataLoad:
         case kSceneCoupleDataSave: {
             const bool load = kind == kSceneCoupleDataLoad;

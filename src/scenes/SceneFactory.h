@@ -26,9 +26,9 @@ struct SceneArgs {
     // The end menu and the couple-data slots in save mode: whether the couple has been saved
     // in a slot since the date ended.
     bool coupleSaved = false;
-    // The title, the name entry, the couple-data slots and the end menu: the backdrop of the
-    // scene that hands over, whose particles carry on (a new backdrop when null). It need only
-    // live while the new scene is made.
+    // The title, the name entry, the tutorial, the couple-data slots and the end menu: the
+    // backdrop of the scene that hands over, whose particles carry on (a new backdrop when
+    // null). It need only live while the new scene is made.
     const ParticleBackdrop* backdrop = nullptr;
     // The title after the end menu: the end menu's heart gauge, which carries on where it
     // stood (with a backdrop only).
@@ -36,9 +36,6 @@ struct SceneArgs {
 };
 
 // The new scene of a kind. Null for a kind the game has no scene for.
-//
-// Kinds whose scene is not built yet get a stand-in:
-// - the name entry starts the date with a fresh default couple.
 std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args = SceneArgs());
 
 }  // namespace halvenne

@@ -20,19 +20,17 @@
 #include "scenes/SceneEnding.h"
 #include "scenes/SceneEndingPlus.h"
 #include "scenes/SceneOpening.h"
+#include "scenes/SceneTutorial.h"
+#include "scenes/Scene名前入力.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVCommandCode.h"
+#include "support/DemoDatePlayer.h"
 
 namespace halvenne::advtest {
 namespace {
 
-// One date: the choice button taken at each choice point, in order.
-struct Date {
-    std::vector<int> picks;
-    // In the looks scene the player says "違うっ！！" and takes the photo's look, which puts the
-    // play on the special route; otherwise she is accepted as she is.
-    bool photoLook = false;
-};
+using testsupport::DemoDateChoices;
+using testsupport::DemoDatePlayer;
 
 // Where a date ended.
 struct Outcome {
@@ -49,11 +47,13 @@ struct Outcome {
 
 // Plays dates one after another in one game, from a new date; between two dates the player
 // goes through the end menu's tutorials and notices, leaves it for the title without saving
-// the couple, and starts the next date from there. The player clicks through the films as
-// they allow, their music moved on to the point where a click may leave them.
+// the couple, and starts the next date from there, through name entry (and the tutorial the
+// first time). The player clicks through the films as they allow, their music moved on to the
+// point where a click may leave them.
 class DemoPlayer {
   public:
-    std::vector<Outcome> Play(const std::vector<Date>& dates, const std::function<void()>& setup) {
+    std::vector<Outcome> Play(const std::vector<DemoDateChoices>& dates,
+                              const std::function<void()>& setup) {
         std::vector<Outcome> out(dates.size());
         AdvRun run(testsupport::ReadFile(testsupport::DemoDataPath("data/script.dat")));
         run.LinkDemoData();
@@ -63,8 +63,7 @@ class DemoPlayer {
             if (setup) setup();
         });
         size_t date = 0;
-        size_t choice = 0;
-        bool atChoice = false;
+        std::vector<DemoDatePlayer> players(dates.begin(), dates.end());
         bool leaving = false;
         bool recorded = false;  // the outcome of the date just left
         int clickPhase = 0;
@@ -77,12 +76,13 @@ class DemoPlayer {
                 // looks scene on its accept button; in the end menu on the way out, and on
                 // the title's はじめから.
                 int x = 400, y = 300;
-                if (dynamic_cast<SceneADV*>(scene) && choice < dates[date].picks.size())
-                    y = 96 + 65 * dates[date].picks[choice] + 21;
-                if (auto* looks = dynamic_cast<SceneDream*>(scene); looks && dates[date].photoLook)
-                    LooksSceneTarget(*looks, &x, &y);
+                players[date].Aim(scene, &x, &y);
                 if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) EndMenuTarget(*menu, &x, &y);
                 if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
+                // Name entry: ＯＫ on both names (the defaults), then はい.
+                if (auto* names = dynamic_cast<Scene名前入力*>(scene))
+                    x = names->questionOpen ? 290 : 400, y = names->questionOpen ? 324 : 356;
+                if (dynamic_cast<SceneTutorial*>(scene)) x = 510, y = 477;  // 次へ, then ＯＫ
                 SkipFilmMusic(scene);
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
@@ -107,17 +107,13 @@ class DemoPlayer {
                     if (leaving) {  // the next date has begun
                         leaving = false;
                         recorded = false;
-                        choice = 0;
                     }
-                    o.chunkReached = std::max(o.chunkReached, g_advEngine->currentChunk);
-                    const bool standby = g_advEngine->CurrentCode() == kAdvSelectionStandby;
-                    if (atChoice && !standby) ++choice;
-                    atChoice = standby;
+                    players[date].Follow(scene);
+                    o.chunkReached = players[date].chunkReached();
                     return;
                 }
                 if (!leaving) {
                     leaving = true;
-                    atChoice = false;
                     o.sceneKind = scene ? scene->sceneKind : -1;
                 }
                 if (auto* menu = dynamic_cast<SceneEndMenu*>(scene)) {
@@ -165,24 +161,12 @@ class DemoPlayer {
             *x = 400, *y = menu.buttons[SceneEndMenu::kTitleId]->top + 14;
         }
     }
-
-    // The way to the photo's look: "違うっ！！" after the reveal, then the photo button once it
-    // has faded in, then はい to the question.
-    static void LooksSceneTarget(const SceneDream& looks, int* x, int* y) {
-        if (looks.questionOpen) {
-            *x = 290, *y = 324;
-        } else if (looks.state == SceneDream::kFaceReveal) {
-            *y = 348;
-        } else if (looks.state == SceneDream::kPartMenu) {
-            *x = 600, *y = 484;
-        }
-    }
 };
 
 struct EndingCase {
     int end;
     uint32_t routesCleared;  // route bits before the date
-    Date date;
+    DemoDateChoices date;
     int leavesFor;
     const char16_t* kind;
     const char16_t* title;

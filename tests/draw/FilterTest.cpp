@@ -1,6 +1,7 @@
 // Picture filters and picture blends on premultiplied pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -151,6 +152,72 @@ TEST_F(FilterTest, GaussianBlur) {
     ASSERT_TRUE(gamelib::FilterGauss(flat, 16, 2000));
     EXPECT_EQ(PixelAt(flat, 0, 0), (Pixel{40, 80, 120, 200}));
     EXPECT_EQ(PixelAt(flat, 5, 3), (Pixel{40, 80, 120, 200}));
+}
+
+// The blur against the formula itself: a Gaussian of pixelWidth/2 taps either side with
+// sigma = strength / 100, weights normalised, edges clamped, the rows first and then the
+// columns in floats, rgb held at most alpha. Pictures wider and narrower than the kernel.
+TEST_F(FilterTest, GaussianBlurFollowsTheFormulaToTheBit) {
+    struct Case {
+        int w, h, pixelWidth, strength;
+    };
+    const Case cases[] = {{37, 23, 16, 2000}, {64, 48, 8, 610}, {5, 40, 16, 700}, {40, 3, 9, 150}};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 24);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " width " << c.pixelWidth
+                                        << " strength " << c.strength);
+        std::vector<Pixel> in(size_t(c.w) * size_t(c.h));
+        for (Pixel& p : in) {
+            const int a = next() % 4 == 0 ? 0 : next();
+            p = Pm(next(), next(), next(), a);
+        }
+        const int radius = c.pixelWidth / 2;
+        const double sigma = c.strength / 100.0;
+        std::vector<float> wgt;
+        double sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += std::exp(-(i * i) / (2 * sigma * sigma));
+        for (int i = -radius; i <= radius; ++i)
+            wgt.push_back(float(std::exp(-(i * i) / (2 * sigma * sigma)) / sum));
+        auto at = [&](int x, int y) {
+            return in[size_t(std::clamp(y, 0, c.h - 1)) * size_t(c.w) +
+                      size_t(std::clamp(x, 0, c.w - 1))];
+        };
+        std::vector<float> rows(in.size() * 4);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (int k = -radius; k <= radius; ++k) {
+                    const Pixel p = at(x + k, y);
+                    const uint8_t ch[4] = {p.r, p.g, p.b, p.a};
+                    for (int i = 0; i < 4; ++i)
+                        rows[(size_t(y) * size_t(c.w) + size_t(x)) * 4 + size_t(i)] +=
+                            wgt[size_t(k + radius)] * ch[i];
+                }
+        const int pic = gamelib::CreatePictureFromPixels(c.w, c.h, in);
+        ASSERT_TRUE(gamelib::FilterGauss(pic, c.pixelWidth, c.strength));
+        int mismatches = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                for (int k = -radius; k <= radius; ++k) {
+                    const size_t row = size_t(std::clamp(y + k, 0, c.h - 1));
+                    for (int i = 0; i < 4; ++i)
+                        acc[i] += wgt[size_t(k + radius)] *
+                                  rows[(row * size_t(c.w) + size_t(x)) * 4 + size_t(i)];
+                }
+                auto byte = [](float v) { return std::clamp(int(std::lround(v)), 0, 255); };
+                const int a = byte(acc[3]);
+                const Pixel expected{uint8_t(std::min(a, byte(acc[0]))),
+                                     uint8_t(std::min(a, byte(acc[1]))),
+                                     uint8_t(std::min(a, byte(acc[2]))), uint8_t(a)};
+                if (PixelAt(pic, x, y) != expected && ++mismatches <= 3)
+                    ADD_FAILURE() << "at " << x << "," << y;
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 TEST_F(FilterTest, LightenKeepsTheBaseAlpha) {

@@ -1,109 +1,155 @@
-// Synthetic key presses for the name field: what is sent, in which order, and when pending presses
-// are dropped.
+// The typing state: the field's key presses made on the input method (order, cap, timing and
+// when they are dropped), and what the input method hands to the active line editor.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "LoopHarness.h"
 #include "frame/Globals.h"
+#include "frame/LineEditor.h"
 #include "frame/TextInputState.h"
-#include "gamelib/EventHooks.h"
+#include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "platform/ScriptedInputMethod.h"
 
 namespace halvenne::testing {
 namespace {
 
-// Records key events as "v<key>" for a press and "^<key>" for a release, with the arrows,
-// Enter and Space named.
-class KeyRecorder {
-  public:
-    KeyRecorder() {
-        id_ = gamelib::detail::AddSdlEventHook([this](const SDL_Event& e) {
-            if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
-            keys += (e.type == SDL_KEYDOWN ? "v" : "^") + Name(e.key.keysym.scancode) + " ";
-        });
-    }
-    ~KeyRecorder() { gamelib::detail::RemoveSdlEventHook(id_); }
-    std::string keys;
+using platform::NavigateKey;
+using Presses = std::vector<std::pair<NavigateKey, int>>;
 
-  private:
-    static std::string Name(SDL_Scancode sc) {
-        switch (sc) {
-            case SDL_SCANCODE_RETURN:
-                return "Enter";
-            case SDL_SCANCODE_LEFT:
-                return "Left";
-            case SDL_SCANCODE_RIGHT:
-                return "Right";
-            case SDL_SCANCODE_SPACE:
-                return "Space";
-            case SDL_SCANCODE_UP:
-                return "Up";
-            case SDL_SCANCODE_DOWN:
-                return "Down";
-            default:
-                return "?";
-        }
+// A typing state over a scripted input method, typing into its own editor.
+struct Typing {
+    Typing() {
+        auto owned = std::make_unique<platform::ScriptedInputMethod>();
+        source = owned.get();
+        state.source = std::move(owned);
+        state.StartTyping(editor);
     }
-    int id_;
+    ~Typing() { state.StopTyping(); }
+    TextInputState state;
+    LineEditor editor{10};
+    platform::ScriptedInputMethod* source;
 };
 
-TEST(TextInputState, SendsEveryPendingPressInKeyOrderAndClearsTheCounters) {
-    gamelib::SetBackend(gamelib::Backend::Headless);
-    KeyRecorder recorder;
-    TextInputState state;
-    state.pendingKeys[kPendingDown] = 3;
-    state.pendingKeys[kPendingEnter] = 1;
-    state.pendingKeys[kPendingRight] = 1;
-    EXPECT_EQ(state.PendingTotal(), 5);
-    state.SendPendingKeys();
-    EXPECT_EQ(state.PendingTotal(), 0);
-    // The presses arrive through the next message processing, like typed keys.
-    EXPECT_EQ(recorder.keys, "");
-    gamelib::ProcessMessages();
-    EXPECT_EQ(recorder.keys, "vEnter ^Enter vRight ^Right vDown ^Down vDown ^Down vDown ^Down ");
-    gamelib::End();
+TEST(TextInputState, PressesEveryPendingKeyInKeyOrderAndClearsTheCounters) {
+    Typing t;
+    t.state.pendingKeys[kPendingDown] = 3;
+    t.state.pendingKeys[kPendingEnter] = 1;
+    t.state.pendingKeys[kPendingRight] = 1;
+    t.state.pendingKeys[kPendingSpace] = 2;
+    EXPECT_EQ(t.state.PendingTotal(), 7);
+    t.state.SendPendingKeys();
+    EXPECT_EQ(t.state.PendingTotal(), 0);
+    EXPECT_EQ(t.source->navigations, (Presses{{NavigateKey::Enter, 1},
+                                              {NavigateKey::Right, 1},
+                                              {NavigateKey::Space, 2},
+                                              {NavigateKey::Down, 3}}));
 }
 
 TEST(TextInputState, PressesBeyondTheSendBufferAreDropped) {
-    gamelib::SetBackend(gamelib::Backend::Headless);
-    KeyRecorder recorder;
-    TextInputState state;
-    state.pendingKeys[kPendingUp] = 499;
-    state.pendingKeys[kPendingDown] = 999;
-    state.SendPendingKeys();
-    gamelib::ProcessMessages();
+    Typing t;
+    t.state.pendingKeys[kPendingUp] = 499;
+    t.state.pendingKeys[kPendingDown] = 999;
+    t.state.SendPendingKeys();
     // 1000 records hold 500 press-and-release pairs.
-    size_t ups = 0, downs = 0;
-    for (size_t at = 0; (at = recorder.keys.find("vUp ", at)) != std::string::npos; ++at) ++ups;
-    for (size_t at = 0; (at = recorder.keys.find("vDown ", at)) != std::string::npos; ++at) ++downs;
-    EXPECT_EQ(ups, 499u);
-    EXPECT_EQ(downs, 1u);
-    EXPECT_EQ(state.PendingTotal(), 0);
+    EXPECT_EQ(t.source->navigations, (Presses{{NavigateKey::Up, 499}, {NavigateKey::Down, 1}}));
+    EXPECT_EQ(t.state.PendingTotal(), 0);
+}
+
+TEST(TextInputState, StoppingTypingDropsPendingPressesAndTheComposition) {
+    Typing t;
+    platform::Composition c;
+    c.text = u"たろう";
+    t.source->Compose(c);
+    EXPECT_TRUE(t.state.Composition());
+    t.state.pendingKeys[kPendingDown] = 2;
+    t.state.StopTyping();
+    EXPECT_EQ(t.state.PendingTotal(), 0);
+    EXPECT_EQ(t.state.typingActive, 0);
+    EXPECT_FALSE(t.source->IsActive());
+    EXPECT_EQ(t.state.Composition(), nullptr);
+    EXPECT_EQ(LineEditor::Active(), nullptr);
+}
+
+TEST(TextInputState, CommittedTextAndEditingKeysReachTheActiveEditorInThatOrder) {
+    Typing t;
+    t.editor.SetText(u"ab");
+    t.source->Type(u"c");
+    t.source->PressEditKey(platform::EditKey::Home);
+    t.source->PressEditKey(platform::EditKey::Delete);
+    t.state.Update();
+    EXPECT_EQ(t.editor.Text(), u"bc");
+    EXPECT_EQ(t.editor.Cursor(), 0);
+    // Nothing reaches an editor that is not active.
+    t.state.StopTyping();
+    t.source->SetActive(true);
+    t.source->Type(u"x");
+    t.state.Update();
+    EXPECT_EQ(t.editor.Text(), u"bc");
+}
+
+TEST(TextInputState, TheLibraryInputMethodHearsNothingOutsideTyping) {
+    gamelib::SetBackend(gamelib::Backend::Headless);
+    gamelib::detail::ResetInput();
+    TextInputState state;
+    state.source = platform::OpenLibraryInputMethod();
+    LineEditor editor(10);
+    // Outside typing, an input method's text goes nowhere and no key is held back.
+    gamelib::headless::InjectTextCommit(u"z");
+    gamelib::headless::InjectImeComposition(u"ぜ");
+    state.Update();
+    EXPECT_EQ(state.Composition(), nullptr);
+    EXPECT_FALSE(gamelib::IsKeyInputActive());
+    state.StartTyping(editor);
+    gamelib::headless::InjectImeComposition(u"たろう", 1, 2);
+    state.Update();
+    ASSERT_TRUE(state.Composition());
+    const platform::Composition& c = *state.Composition();
+    EXPECT_EQ(c.cursor, 1);
+    // The selected part is the selected clause.
+    ASSERT_EQ(c.clauses.size(), 2u);
+    EXPECT_EQ(c.selectedClause, 1);
+    EXPECT_EQ(c.clauses[1].start, 1);
+    EXPECT_EQ(c.clauses[1].length, 2);
+    gamelib::headless::InjectTextCommit(u"太郎");
+    gamelib::headless::InjectKeyTap(0x0E);  // Backspace
+    state.Update();
+    EXPECT_EQ(state.Composition(), nullptr);
+    EXPECT_EQ(editor.Text(), u"太");
+    state.StopTyping();
     gamelib::End();
 }
 
 TEST(TextInputState, TheLoopSendsRequestsAtTheNextActiveFrameAndDropsThemOnFocusLoss) {
     HeadlessGame h;
     ProbeLog log;
-    KeyRecorder recorder;
-    std::vector<std::string> keysSeenAtUpdate;
+    LineEditor editor(10);
+    platform::ScriptedInputMethod* source = nullptr;
+    std::vector<size_t> pressesSeenAtUpdate;
+    Presses pressed;  // the source goes with the globals at the end of the run
     h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene* self) -> NextScene {
-        keysSeenAtUpdate.push_back(recorder.keys);
-        recorder.keys.clear();
+        pressed = source->navigations;
+        pressesSeenAtUpdate.push_back(pressed.size());
         // Update 1 asks for Enter; update 2 asks for Left just before the window loses focus.
         if (self->updates == 1) g_textInputState->pendingKeys[kPendingEnter] = 1;
         if (self->updates == 2) g_textInputState->pendingKeys[kPendingLeft] = 1;
         return NextScene::Stay();
     }));
     ASSERT_TRUE(h.game().Init());
+    auto owned = std::make_unique<platform::ScriptedInputMethod>();
+    source = owned.get();
+    g_textInputState->source = std::move(owned);
+    g_textInputState->StartTyping(editor);
     const bool inactiveAt[] = {false, false, false, true, false, false};
     h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS, kT + 5 * kS}, &log,
                       [&](int i) { gamelib::headless::SetActive(!inactiveAt[i]); });
-    // Enter goes out at the frame start of update 2 and arrives through the next message
-    // pump, ahead of update 3; the Left asked for before the focus went is never sent.
-    EXPECT_EQ(keysSeenAtUpdate, (std::vector<std::string>{"", "", "vEnter ^Enter ", ""}));
-    EXPECT_EQ(recorder.keys, "");
+    // Enter is pressed at the frame start of update 2, before the scene runs; the Left asked
+    // for before the focus went is never pressed.
+    EXPECT_EQ(pressesSeenAtUpdate, (std::vector<size_t>{0, 1, 1, 1}));
+    EXPECT_EQ(pressed, (Presses{{NavigateKey::Enter, 1}}));
 }
 
 }  // namespace

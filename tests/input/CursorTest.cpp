@@ -1,6 +1,9 @@
 // The keyboard and pad cursor over a layer's grid.
 #include "InputFixture.h"
 #include "frame/Cursorキー.h"
+#include "frame/LineEditor.h"
+#include "frame/TextInputState.h"
+#include "platform/ScriptedInputMethod.h"
 
 namespace halvenne {
 namespace {
@@ -26,8 +29,23 @@ class CursorTest : public InputFixture {
         Step();
     }
 
+    // A name field being typed in, over a scripted input method.
+    platform::ScriptedInputMethod* StartTyping() {
+        g_textInputState = std::make_unique<TextInputState>();
+        auto source = std::make_unique<platform::ScriptedInputMethod>();
+        platform::ScriptedInputMethod* raw = source.get();
+        g_textInputState->source = std::move(source);
+        g_textInputState->StartTyping(editor);
+        return raw;
+    }
+    void TearDown() override {
+        g_textInputState.reset();
+        InputFixture::TearDown();
+    }
+
     CursorGrid grid;
     Cursorキー cursor{&grid, true};
+    LineEditor editor{10};
 };
 
 TEST_F(CursorTest, HeldDownRepeatsEveryTenUpdatesAndWraps) {
@@ -96,7 +114,7 @@ TEST_F(CursorTest, EveryKeyOfADirectionMovesIt) {
 
 TEST_F(CursorTest, TypingLeavesOnlyUpDownAndThePad) {
     SetGrid(3, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8});
-    gamelib::SetKeyInputActive(true);
+    StartTyping();
     const struct {
         int key;
         bool moves;
@@ -123,7 +141,6 @@ TEST_F(CursorTest, TypingLeavesOnlyUpDownAndThePad) {
     gamelib::headless::InjectPadDirection(pad, gamelib::kPadRight, true);
     Step();
     EXPECT_EQ(cursor.column, 2);
-    gamelib::SetKeyInputActive(false);
 }
 
 TEST_F(CursorTest, LayerWithoutWasdIgnoresThoseKeysOnly) {
@@ -144,10 +161,13 @@ TEST_F(CursorTest, LayerWithoutWasdIgnoresThoseKeysOnly) {
 TEST_F(CursorTest, CompositionBlocksEverything) {
     SetGrid(1, 3, {0, 1, 2});
     cursor.Place(0, 0);
-    gamelib::headless::InjectImeComposition(u"かな");
+    platform::ScriptedInputMethod* source = StartTyping();
+    platform::Composition composing;
+    composing.text = u"かな";
+    source->Compose(composing);
     Tap(gamelib::kKeyDown);
     EXPECT_EQ(cursor.row, 0);
-    gamelib::headless::InjectTextCommit(u"かな");
+    source->Navigate(platform::NavigateKey::Enter, 1);
     Tap(gamelib::kKeyDown);
     EXPECT_EQ(cursor.row, 1);
 }

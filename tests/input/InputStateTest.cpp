@@ -186,6 +186,24 @@ TEST(ToLogicalPoint, ConvertsWindowPixelsPerWindowMode) {
     }
 }
 
+TEST(ToWindowPoint, ConvertsWorkScreenPixelsPerWindowModeAndBack) {
+    const struct {
+        int mode, x, y, wantX, wantY;
+    } rows[] = {
+        {0, 500, 375, 400, 300}, {0, 799, 599, 639, 479}, {1, 799, 599, 799, 599},
+        {2, 123, 456, 123, 456}, {3, 400, 300, 600, 450}, {3, 799, 599, 1198, 898},
+    };
+    for (const auto& r : rows) {
+        const ScreenPoint p = ToWindowPoint({r.x, r.y}, r.mode);
+        EXPECT_EQ(p.x, r.wantX) << "mode " << r.mode << " x " << r.x;
+        EXPECT_EQ(p.y, r.wantY) << "mode " << r.mode << " y " << r.y;
+        // Back to the work screen within the pixel the truncations lose.
+        const ScreenPoint back = ToLogicalPoint(p, r.mode);
+        EXPECT_LE(r.x - back.x, 1) << "mode " << r.mode;
+        EXPECT_GE(r.x - back.x, 0) << "mode " << r.mode;
+    }
+}
+
 TEST(PadHat, DirectionsOfHatPositions) {
     const struct {
         uint32_t pov;

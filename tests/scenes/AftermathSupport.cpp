@@ -72,7 +72,8 @@ Move Check(const std::string& name, std::function<void()> check) {
                 }};
 }
 
-std::string PlayMoves(FrontDoorRun& run, const std::vector<Move>& moves, int limit) {
+std::string PlayMoves(FrontDoorRun& run, const std::vector<Move>& moves, int limit,
+                      const std::function<void()>& watch) {
     size_t i = 0;
     int k = 0;
     std::string failed;
@@ -89,6 +90,7 @@ std::string PlayMoves(FrontDoorRun& run, const std::vector<Move>& moves, int lim
             if (i < moves.size() && moves[i].act) moves[i].act(k);
         },
         [&](int) {
+            if (watch) watch();
             ++k;
             finishDone();
             if (i == moves.size()) return false;

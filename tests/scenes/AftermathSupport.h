@@ -50,9 +50,11 @@ Move KeyUntil(const std::string& name, int keyCode, std::function<bool()> done);
 // Runs assertions between moves.
 Move Check(const std::string& name, std::function<void()> check);
 
-// Plays the moves in order in one run of the frame loop, each within `limit` updates.
-// Returns "" when all ended, else the name of the one that did not.
-std::string PlayMoves(FrontDoorRun& run, const std::vector<Move>& moves, int limit = 300);
+// Plays the moves in order in one run of the frame loop, each within `limit` updates; watch,
+// when given, looks on after every update. Returns "" when all ended, else the name of the one
+// that did not.
+std::string PlayMoves(FrontDoorRun& run, const std::vector<Move>& moves, int limit = 300,
+                      const std::function<void()>& watch = nullptr);
 
 // What the fake launcher saw of one launch.
 struct LaunchCall {

@@ -20,6 +20,7 @@
 #include "scenes/SceneCoupleDataMenu.h"
 #include "scenes/SceneEndMenu.h"
 #include "scenes/Sceneタイトル.h"
+#include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne::fronttest {
@@ -231,17 +232,18 @@ TEST(Title, ResumeButtonAsksFirstAndResumesOnYes) {
     EXPECT_TRUE(resumed);
 }
 
-TEST(Title, NewGameLeadsThroughTheNameEntryStandInAndCoupleLoadToTheSlots) {
+TEST(Title, NewGameLeadsToNameEntryAndCoupleLoadToTheSlots) {
     struct Case {
         const char* name;
         int button;
         std::function<void(AbsScene* next, AbsScene* title)> check;
     };
     const Case cases[] = {
-        // The name entry's stand-in: the date with the couple's default names.
+        // Name entry, with the title's particles and a fresh couple even after one was loaded.
         {"はじめから", 0,
          [](AbsScene* next, AbsScene*) {
-             EXPECT_NE(dynamic_cast<SceneADV*>(next), nullptr);
+             EXPECT_NE(dynamic_cast<Scene名前入力*>(next), nullptr);
+             EXPECT_EQ(ParticleBackdrop::LiveCount(), 1);
              EXPECT_TRUE(g_coupleData->heroName == CoupleData().heroName);
          }},
         // The couple-data slots in load mode.

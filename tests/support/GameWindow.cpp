@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/Screenshot.h"
+
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -54,6 +57,33 @@ gamelib::Pixel WindowShot::MeanOfWork(int x1, int y1, int x2, int y2) const {
 bool Near(gamelib::Pixel a, gamelib::Pixel b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string Describe(gamelib::Pixel p) {
+    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+
+bool Shows(const WindowShot& shot, const ScreenSign& sign) {
+    return !shot.empty() && sign.holds(shot.MeanOfWork(sign.x1, sign.y1, sign.x2, sign.y2));
+}
+
+std::string KeepShot(const WindowShot& shot, const std::string& name) {
+    const std::string path = FailureDir() + "/" + name + ".png";
+    WritePngRaw(path, shot.pixels, shot.width, shot.height);
+    return path;
+}
+
+bool GameWindow::WaitToShow(const ScreenSign& sign, double seconds) const {
+    const WindowShot shot =
+        WaitForShot(seconds, [&](const WindowShot& s) { return Shows(s, sign); });
+    if (Shows(shot, sign)) return true;
+    std::string kept = "missing-";
+    for (const char* c = sign.name; *c; ++c)
+        kept += (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') ? *c : '-';
+    ADD_FAILURE() << "no " << sign.name << " within " << seconds << " s: the region shows "
+                  << Describe(shot.MeanOfWork(sign.x1, sign.y1, sign.x2, sign.y2))
+                  << "; last screen in " << KeepShot(shot, kept);
+    return false;
 }
 
 struct GameWindow::Connection {
@@ -175,20 +205,81 @@ void GameWindow::Click(int workX, int workY, int button) {
     Sync();
 }
 
-void GameWindow::PressKey(const std::string& keysymName) {
+namespace {
+
+// The key code of a key symbol, and whether Shift must be held for it; code 0 when the display
+// has no key for it.
+KeyCode CodeOf(Display* d, KeySym sym, bool* shifted) {
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    *shifted = code != 0 && XkbKeycodeToKeysym(d, code, 0, 0) != sym &&
+               XkbKeycodeToKeysym(d, code, 0, 1) == sym;
+    return code;
+}
+
+// The key symbol of a key name; the modifier names stand for their left-hand keys.
+KeySym SymOf(const std::string& name) {
+    if (name == "ctrl") return XK_Control_L;
+    if (name == "shift") return XK_Shift_L;
+    if (name == "alt") return XK_Alt_L;
+    return XStringToKeysym(name.c_str());
+}
+
+}  // namespace
+
+void GameWindow::PressKey(const std::string& keys) {
     if (!Ready()) return;
-    const KeySym sym = XStringToKeysym(keysymName.c_str());
-    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x_->display, sym);
-    if (code == 0) {
-        ADD_FAILURE() << "no key " << keysymName << " on this display";
-        return;
+    // "ctrl+shift+a": every key held in turn, then released in reverse order.
+    std::vector<KeyCode> held;
+    size_t from = 0;
+    while (from <= keys.size()) {
+        size_t plus = keys.find('+', from + 1);
+        if (plus == std::string::npos) plus = keys.size();
+        const std::string name = keys.substr(from, plus - from);
+        bool shifted = false;
+        const KeyCode code = CodeOf(x_->display, SymOf(name), &shifted);
+        if (code == 0) {
+            ADD_FAILURE() << "no key " << name << " on this display";
+            break;
+        }
+        if (shifted) held.push_back(CodeOf(x_->display, XK_Shift_L, &shifted));
+        held.push_back(code);
+        from = plus + 1;
     }
     XSetInputFocus(x_->display, window_, RevertToParent, CurrentTime);
-    XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
-    Sync();
+    // The game reads its keys once an update: each stays down for a few.
+    for (KeyCode code : held) {
+        XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+        Sync();
+        Pause(0.02);
+    }
     Pause(0.08);
-    XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
-    Sync();
+    for (auto code = held.rbegin(); code != held.rend(); ++code) {
+        XTestFakeKeyEvent(x_->display, *code, False, CurrentTime);
+        Sync();
+        Pause(0.02);
+    }
+}
+
+void GameWindow::Type(const std::string& text) {
+    for (char c : text) {
+        // The key symbols of printable ASCII are the characters' own codes.
+        bool shifted = false;
+        const KeyCode code = CodeOf(x_->display, KeySym(static_cast<unsigned char>(c)), &shifted);
+        if (code == 0 || !Ready()) {
+            ADD_FAILURE() << "no key for '" << c << "' on this display";
+            continue;
+        }
+        XSetInputFocus(x_->display, window_, RevertToParent, CurrentTime);
+        const KeyCode shift = XKeysymToKeycode(x_->display, XK_Shift_L);
+        if (shifted) XTestFakeKeyEvent(x_->display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+        Sync();
+        Pause(0.04);
+        XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(x_->display, shift, False, CurrentTime);
+        Sync();
+        Pause(0.04);
+    }
 }
 
 void GameWindow::RequestClose() {

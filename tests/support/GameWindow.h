@@ -28,6 +28,19 @@ struct WindowShot {
 
 // Whether two colours differ by at most `tolerance` in each of red, green and blue.
 bool Near(gamelib::Pixel a, gamelib::Pixel b, int tolerance);
+// A colour as "(r,g,b)", for failure messages.
+std::string Describe(gamelib::Pixel p);
+
+// A sign that a screen is up, tolerant of the window's scaling: the mean colour of a
+// work-screen region [x1,x2)x[y1,y2) and what it must be.
+struct ScreenSign {
+    const char* name;
+    int x1, y1, x2, y2;
+    bool (*holds)(gamelib::Pixel mean);
+};
+bool Shows(const WindowShot& shot, const ScreenSign& sign);
+// Writes a screenshot beside the other failure pictures as "<name>.png"; its path.
+std::string KeepShot(const WindowShot& shot, const std::string& name);
 
 // The game's window on the display named by DISPLAY, reached through the X server as a player
 // and a window manager reach it: real input events (XTest), screenshots, the close request.
@@ -51,8 +64,11 @@ class GameWindow {
     // middle, 3 right).
     void Click(int workX, int workY, int button = 1);
     void MoveTo(int workX, int workY);
-    // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a", "F1").
-    void PressKey(const std::string& keysymName);
+    // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a", "F1"),
+    // with modifiers held when they lead it ("ctrl+a", "shift+Tab").
+    void PressKey(const std::string& keys);
+    // Types ASCII text key by key, with Shift where a character needs it.
+    void Type(const std::string& text);
     // The close request a window manager sends when the player closes the window.
     void RequestClose();
     // What the window shows now; empty when it cannot be read.
@@ -61,6 +77,9 @@ class GameWindow {
     // one, or the last one taken (check with holds again).
     template <typename Check>
     WindowShot WaitForShot(double seconds, Check holds) const;
+    // Waits up to `seconds` for the window to show a sign; false, with the test failed and the
+    // last screenshot kept, when it does not.
+    bool WaitToShow(const ScreenSign& sign, double seconds) const;
 
   private:
     struct Connection;

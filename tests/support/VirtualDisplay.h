@@ -18,6 +18,18 @@
 
 namespace testsupport {
 
+// In a child the test starts to serve it (a display server, a window manager): it ends with the
+// test, also when the test crashes, and keeps its words out of the test's output (a pipe it
+// held open would outlive the test).
+inline void BecomeQuietHelper() {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int quiet = open("/dev/null", O_RDWR);
+    if (quiet >= 0) {
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+    }
+}
+
 // A private Xvfb server, by default with a wide 1280x720 screen, for as long as the object lives.
 class VirtualDisplay {
   public:
@@ -36,15 +48,8 @@ class VirtualDisplay {
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         pid_ = fork();
         if (pid_ == 0) {
-            // The server keeps its state (atoms too) when its last client leaves, ends with the
-            // test, also when the test crashes, and keeps its words
-            // out of the test's output (a pipe it held open would outlive the test).
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int quiet = open("/dev/null", O_RDWR);
-            if (quiet >= 0) {
-                dup2(quiet, 1);
-                dup2(quiet, 2);
-            }
+            // The server keeps its state (atoms too) when its last client leaves.
+            BecomeQuietHelper();
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),

@@ -1,0 +1,80 @@
+// The scripted input method's list, clauses and commits.
+#include "platform/ScriptedInputMethod.h"
+
+namespace halvenne::platform {
+
+void ScriptedInputMethod::SetActive(bool active) {
+    active_ = active;
+    if (!active) {
+        composition_ = Composition();
+        committed_.clear();
+        editKeys_.clear();
+    }
+}
+
+std::u16string ScriptedInputMethod::TakeCommitted() {
+    return TakeAll(committed_);
+}
+
+std::vector<EditKeyPress> ScriptedInputMethod::TakeEditKeys() {
+    return TakeAll(editKeys_);
+}
+
+void ScriptedInputMethod::Navigate(NavigateKey key, int count) {
+    if (!active_) return;
+    navigations.emplace_back(key, count);
+    Composition& c = composition_;
+    const int n = int(c.candidates.size());
+    switch (key) {
+        case NavigateKey::Up:
+        case NavigateKey::Down:
+            if (n == 0 || c.selectedCandidate < 0) break;
+            c.selectedCandidate =
+                ((c.selectedCandidate + (key == NavigateKey::Down ? count : -count)) % n + n) % n;
+            break;
+        case NavigateKey::Left:
+        case NavigateKey::Right: {
+            const int clauses = int(c.clauses.size());
+            if (clauses == 0) break;
+            int s = c.selectedClause + (key == NavigateKey::Right ? count : -count);
+            c.selectedClause = s < 0 ? 0 : s >= clauses ? clauses - 1 : s;
+            break;
+        }
+        case NavigateKey::Enter: {
+            if (c.text.empty()) break;
+            std::u16string text = c.text;
+            if (c.selectedClause >= 0 && c.selectedClause < int(c.clauses.size()) &&
+                c.selectedCandidate >= 0 && c.selectedCandidate < n) {
+                const Clause& clause = c.clauses[c.selectedClause];
+                text.replace(size_t(clause.start), size_t(clause.length),
+                             c.candidates[c.selectedCandidate]);
+            }
+            committed_ += text;
+            composition_ = Composition();
+            break;
+        }
+        case NavigateKey::Space:
+            break;
+    }
+}
+
+void ScriptedInputMethod::SetCaretRect(int x, int y, int w, int h) {
+    caretX = x;
+    caretY = y;
+    caretW = w;
+    caretH = h;
+}
+
+void ScriptedInputMethod::Compose(const Composition& composition) {
+    if (active_) composition_ = composition;
+}
+
+void ScriptedInputMethod::Type(const std::u16string& text) {
+    if (active_) committed_ += text;
+}
+
+void ScriptedInputMethod::PressEditKey(EditKey key, bool shift) {
+    if (active_) editKeys_.push_back({key, shift});
+}
+
+}  // namespace halvenne::platform

@@ -1,0 +1,46 @@
+// An input method that tests script: they open compositions, type and commit text, and read
+// back every key the game pressed on it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/InputMethod.h"
+
+namespace halvenne::platform {
+
+// Navigate moves like a real input method's list and clauses: Up and Down walk the
+// candidates with wrap-around, Left and Right move the selected clause, Enter commits the
+// composition with the selected candidate in place of the selected clause. Everything is
+// ignored while the source is not active, as a real one hears nothing then.
+class ScriptedInputMethod : public InputMethodSource {
+  public:
+    const char* Name() const override { return "scripted"; }
+    void SetActive(bool active) override;
+    bool IsActive() const override { return active_; }
+    void Update() override {}
+    const Composition& GetComposition() const override { return composition_; }
+    std::u16string TakeCommitted() override;
+    std::vector<EditKeyPress> TakeEditKeys() override;
+    void Navigate(NavigateKey key, int count) override;
+    void SetCaretRect(int x, int y, int w, int h) override;
+
+    // Opens (or replaces) the composition; an empty text closes it.
+    void Compose(const Composition& composition);
+    // Text committed as if typed or converted.
+    void Type(const std::u16string& text);
+    void PressEditKey(EditKey key, bool shift = false);
+
+    // Every Navigate call in order, while active.
+    std::vector<std::pair<NavigateKey, int>> navigations;
+    int caretX = 0, caretY = 0, caretW = 0, caretH = 0;
+
+  private:
+    bool active_ = false;
+    Composition composition_;
+    std::u16string committed_;
+    std::vector<EditKeyPress> editKeys_;
+};
+
+}  // namespace halvenne::platform

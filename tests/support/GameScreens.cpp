@@ -1,0 +1,79 @@
+// The way into the date through the game's window, screen by screen.
+#include "support/GameScreens.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+int TutorialPage(const WindowShot& shot) {
+    if (shot.empty()) return 0;
+    for (int page = 1; page <= kTutorialPages; ++page) {
+        const int x = 365 + (page - 1) * 23;
+        const gamelib::Pixel dot = shot.MeanOfWork(x - 1, 520, x + 3, 525);
+        if (dot.r > 220 && dot.g < 150 && dot.b > 140) return page;
+    }
+    return 0;
+}
+
+bool WaitForTheTitle(GameWindow& window) {
+    return window.WaitToShow(sign::kCopyright, 10) && window.WaitToShow(sign::kTitle, 20);
+}
+
+bool PlayIntoTheDate(GameWindow& window, const std::string& heroName) {
+    return WaitForTheTitle(window) && NewGameIntoTheDate(window, heroName);
+}
+
+bool NewGameIntoTheDate(GameWindow& window, const std::string& heroName) {
+    window.Click(aim::kNewGame.x, aim::kNewGame.y);
+    if (!window.WaitToShow(sign::kNameEntry, 20)) return false;
+    if (!heroName.empty()) {
+        // Once the field takes keys, everything in it is selected and typed over.
+        if (!window.WaitToShow(sign::kNameTyping, 10)) return false;
+        window.PressKey("ctrl+a");
+        window.Type(heroName);
+    }
+    // ＯＫ on the hero's screen, then on the girlfriend's. A click while a screen fades in or
+    // while the question is open changes nothing, so ＯＫ is clicked until the question shows.
+    WindowShot shot;
+    for (int i = 0; i < 8 && !ShowsQuestion(shot); ++i) {
+        window.Click(aim::kNameOk.x, aim::kNameOk.y);
+        shot = window.WaitForShot(3, ShowsQuestion);
+    }
+    if (!ShowsQuestion(shot)) {
+        ADD_FAILURE() << "no question after ＯＫ on both name screens; last screen in "
+                      << KeepShot(shot, "no-name-question");
+        return false;
+    }
+    window.Click(aim::kYes.x, aim::kYes.y);
+    // The tutorial, page by page: each click waits for the page it turns to (or the date).
+    const auto moved = [](int from) {
+        return [from](const WindowShot& s) {
+            return TutorialPage(s) != from || Shows(s, sign::kTextBox);
+        };
+    };
+    shot = window.WaitForShot(
+        20, [](const WindowShot& s) { return TutorialPage(s) != 0 || Shows(s, sign::kTextBox); });
+    for (int i = 0; i < 3 * kTutorialPages && !Shows(shot, sign::kTextBox); ++i) {
+        const int page = TutorialPage(shot);
+        if (page == 0) break;
+        window.Click(aim::kTutorialNext.x, aim::kTutorialNext.y);
+        shot = window.WaitForShot(page == kTutorialPages ? 20 : 5, moved(page));
+    }
+    return window.WaitToShow(sign::kTextBox, 20) && window.WaitToShow(sign::kRoomSky, 1);
+}
+
+bool ReadOnToTheFirstChoice(GameWindow& window) {
+    const auto choice = [](const WindowShot& s) { return Shows(s, sign::kFirstChoice); };
+    WindowShot shot = window.Shot();
+    for (int i = 0; i < 30 && !choice(shot); ++i) {
+        // The middle of the text box, clear of its command buttons.
+        window.Click(400, 490);
+        shot = window.WaitForShot(2, choice);
+    }
+    if (choice(shot)) return true;
+    ADD_FAILURE() << "no choice after 30 clicks on the text box; last screen in "
+                  << KeepShot(shot, "no-first-choice");
+    return false;
+}
+
+}  // namespace testsupport
