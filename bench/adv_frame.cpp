@@ -5,7 +5,7 @@
 // every frame of the films and of the girlfriend's looks scene, each also as a multiple of the
 // date frame measured in the same run, all composed at once; then what such frames cost as the
 // game shows them in a window: the idle frame (only the marker moves) from update to present,
-// and the present of a frame where every pixel changed.
+// the present of a frame where every pixel changed, and the title menu shown the same way.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -616,6 +616,41 @@ void BM_AdvFrameShownIdle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AdvFrameShownIdle)->Arg(640)->Arg(800)->Arg(1200)->Unit(benchmark::kMicrosecond);
+
+// The title menu as the game shows it at 800x600, its 50 lights drifting and fading every
+// frame: the update, the drawing (recorded) and the present of what changed, beside the idle
+// date frame shown the same way in the same run.
+void BM_TitleMenuFrameShown(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    if (!ShowIn(800)) return state.SkipWithError("no window");
+    const int work = gamelib::GetDrawTarget();
+    auto shown = [work](auto& scene) {
+        scene.Update();
+        gamelib::ClearDrawTarget();
+        scene.Draw();
+        gamelib::DrawScreenToBackBuffer(work);
+        gamelib::Present();
+    };
+    double datePerFrame = 0;
+    {
+        const std::unique_ptr<halvenne::SceneADV> date = SceneAtTheClick();
+        if (!date) return state.SkipWithError("no Click");
+        for (int i = 0; i < 10; ++i) shown(*date);
+        datePerFrame = TimeFrames(300, [&] { shown(*date); });
+    }
+    halvenne::Sceneタイトル title;
+    for (int i = 0; i < 200 && title.phase != halvenne::Sceneタイトル::kMenu; ++i) title.Update();
+    for (int i = 0; i < 10; ++i) shown(title);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        shown(title);
+        seconds += Seconds(std::chrono::steady_clock::now() - begin);
+    }
+    state.counters["x_date_frame_shown"] =
+        seconds / static_cast<double>(state.iterations()) / datePerFrame;
+}
+BENCHMARK(BM_TitleMenuFrameShown)->Unit(benchmark::kMicrosecond);
 
 // Every pixel changes from one frame to the next (drawn untimed): the whole screen is
 // stretched and shown.

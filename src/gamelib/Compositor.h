@@ -42,8 +42,19 @@ struct Image {
     // Records that pixels inside r may have changed (r is clipped to the image).
     void Touch(Rect r);
     void TouchAll() { Touch(Rect{0, 0, w, h}); }
+    // Records many separate changed rectangles at once, each kept as it is rather than grown
+    // into its neighbours, so scattered small changes stay small when they are shown.
+    void TouchRects(const std::vector<Rect>& rects);
     // Hands out the damage recorded since the last call and forgets it.
     std::vector<Rect> TakeDamage();
+
+    // Whether every pixel has alpha 255, worked out once for each version of the pixels.
+    bool AllOpaque() const;
+
+  private:
+    mutable bool opaqueKnown_ = false;
+    mutable bool opaque_ = false;
+    mutable uint64_t opaqueVersion_ = 0;
 };
 
 // The image behind a picture or off-screen handle, or the back buffer for kBackBuffer.

@@ -407,6 +407,34 @@ void FillRow(Pixel* dst, size_t n, Pixel value) {
     for (; i < n; ++i) dst[i] = value;
 }
 
+bool CopyChangedPixels(Pixel* dst, const Pixel* src, int n, int* lo, int* hi) {
+    int first = n, last = 0, i = 0;
+#if HALVENNE_SSE2
+    // Four pixels at a time: compared, and stored only when any of them differs.
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+        const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(s, _mm_loadu_si128(dp))));
+        if (same == 0xF) continue;
+        _mm_storeu_si128(dp, s);
+        // Bit k is set where pixel i + k was equal.
+        const unsigned differ = unsigned(~same) & 0xFu;
+        if (first == n) first = i + __builtin_ctz(differ);
+        last = i + 32 - __builtin_clz(differ);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (dst[i] == src[i]) continue;
+        dst[i] = src[i];
+        first = std::min(first, i);
+        last = i + 1;
+    }
+    if (first >= last) return false;
+    *lo = first;
+    *hi = last;
+    return true;
+}
+
 void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
     BlendRect(dst, 0, src, 0, n, 1, p, trans);
 }

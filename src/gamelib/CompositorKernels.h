@@ -44,6 +44,11 @@ void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride,
 // Sets n pixels to one value, a vector at a time: every frame starts with a clear.
 void FillRow(Pixel* dst, size_t n, Pixel value);
 
+// Makes dst[0..n) equal to src[0..n), writing only where they differ. Returns false when they
+// were equal already; otherwise *lo and *hi are the first and one past the last pixel that
+// differed.
+bool CopyChangedPixels(Pixel* dst, const Pixel* src, int n, int* lo, int* hi);
+
 // The same for one pixel; the reference the row kernel must agree with.
 void BlendPixel(Pixel* dst, Pixel src, const BlendParams& p, bool trans);
 

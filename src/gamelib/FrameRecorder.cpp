@@ -70,16 +70,72 @@ void AddChanged(std::vector<Rect>* list, const Rect& r) {
     }
 }
 
+// The area the boxes cover together as rectangles that do not overlap: bands between the boxes'
+// top and bottom edges, each cut into the runs the boxes cover there, a run joined to the one
+// of the same columns in the band above. Drawing each part once draws no pixel twice and none
+// outside the boxes. Empty when it would take more than kMaxRegionRects parts.
+std::vector<Rect> DisjointCover(const std::vector<Rect>& boxes) {
+    constexpr size_t kMaxRegionRects = 512;
+    std::vector<int> edges;
+    for (const Rect& b : boxes) {
+        edges.push_back(b.y0);
+        edges.push_back(b.y1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<Rect> out;
+    std::vector<std::pair<int, int>> runs;
+    std::vector<size_t> above, here;  // the parts that reach down to the band, and its own
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int y0 = edges[e], y1 = edges[e + 1];
+        runs.clear();
+        for (const Rect& b : boxes)
+            if (b.y0 <= y0 && y1 <= b.y1) runs.emplace_back(b.x0, b.x1);
+        std::sort(runs.begin(), runs.end());
+        here.clear();
+        for (size_t i = 0; i < runs.size();) {
+            int x0 = runs[i].first, x1 = runs[i].second;
+            for (++i; i < runs.size() && runs[i].first <= x1; ++i)
+                x1 = std::max(x1, runs[i].second);
+            auto same = std::find_if(above.begin(), above.end(), [&](size_t k) {
+                return out[k].x0 == x0 && out[k].x1 == x1 && out[k].y1 == y0;
+            });
+            if (same != above.end()) {
+                out[*same].y1 = y1;
+                here.push_back(*same);
+            } else {
+                here.push_back(out.size());
+                out.push_back(Rect{x0, y0, x1, y1});
+                if (out.size() > kMaxRegionRects) return {};
+            }
+        }
+        above.swap(here);
+    }
+    return out;
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
     return Rect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
                 std::min(a.y1, b.y1)};
 }
 
+// The first of the draws that shows anywhere inside area: those under a draw that covers all
+// of it opaquely (the frame's clear under a full-screen background) would only be painted over.
+size_t FirstShownOp(const std::vector<DrawOp>& ops, const Rect& area) {
+    for (size_t i = ops.size(); i-- > 1;)
+        if (CoversOpaquely(ops[i], area)) return i;
+    return 0;
+}
+
+// The draws inside area, from the first that shows there on.
+void DrawInside(Image& screen, const std::vector<DrawOp>& ops, const Rect& area) {
+    for (size_t i = FirstShownOp(ops, area); i < ops.size(); ++i) ExecuteOp(screen, ops[i], area);
+}
+
 // The frame's draws, all of them, as immediate drawing would have made them; the recording ends.
 void DrawOut(Recorder& r) {
     std::shared_ptr<Image> screen = r.screen.lock();
-    if (screen)
-        for (const DrawOp& op : r.ops) ExecuteOp(*screen, op, op.clip);
+    if (screen) DrawInside(*screen, r.ops, Rect{0, 0, screen->w, screen->h});
     r.active = false;
     g_active.store(false, std::memory_order_relaxed);
     r.ops.clear();
@@ -199,21 +255,29 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed) {
     // finds what changed.
     const bool compare = r.shownValid && screen.version == r.shownVersion;
     if (!compare) {
-        for (const DrawOp& op : r.ops) ExecuteOp(screen, op, op.clip);
+        DrawInside(screen, r.ops, Rect{0, 0, screen.w, screen.h});
     } else {
         // Pixels outside every draw that differs come out as last time: a draw that is the
         // same draws the same there, onto the same pixels.
         const size_t common = std::min(r.ops.size(), r.shown.size());
+        std::vector<Rect> boxes;
+        auto add = [&boxes](const DrawOp& op) {
+            if (!op.bounds.Empty()) boxes.push_back(op.bounds);
+        };
         for (size_t i = 0; i < common; ++i) {
             if (r.ops[i].SameAs(r.shown[i])) continue;
-            AddChanged(changed, r.ops[i].bounds);
-            AddChanged(changed, r.shown[i].bounds);
+            add(r.ops[i]);
+            add(r.shown[i]);
         }
-        for (size_t i = common; i < r.ops.size(); ++i) AddChanged(changed, r.ops[i].bounds);
-        for (size_t i = common; i < r.shown.size(); ++i) AddChanged(changed, r.shown[i].bounds);
+        for (size_t i = common; i < r.ops.size(); ++i) add(r.ops[i]);
+        for (size_t i = common; i < r.shown.size(); ++i) add(r.shown[i]);
+        // Many scattered changes (the title's drifting lights) are drawn exactly where they
+        // are; too many to cut up are drawn as a few boxes around them.
+        *changed = DisjointCover(boxes);
+        if (changed->empty())
+            for (const Rect& b : boxes) AddChanged(changed, b);
         // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact.
-        for (const Rect& c : *changed)
-            for (const DrawOp& op : r.ops) ExecuteOp(screen, op, c);
+        for (const Rect& c : *changed) DrawInside(screen, r.ops, c);
     }
     r.shown = std::move(r.ops);
     r.ops.clear();

@@ -55,6 +55,10 @@ void ExecuteCoverage(Image& dst, const DrawOp& op, const Rect& only);
 void ExecutePolygons(Image& dst, const DrawOp& op, const Rect& only);
 void ExecuteRect(Image& dst, const DrawOp& op, const Rect& only);
 
+// Whether op sets every pixel of r whatever the pixel was before: an opaque picture copied by
+// whole pixels at full level. The draws before it are hidden there and need not be drawn.
+bool CoversOpaquely(const DrawOp& op, const Rect& r);
+
 // Whether draws onto img are recorded now.
 bool IsRecording(const Image& img);
 // Starts a frame's recording when img is the screen shown every frame: true when the clear

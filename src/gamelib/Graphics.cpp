@@ -65,8 +65,21 @@ State& state() {
 
 // More separate damaged rectangles than this are shown as their bounding box.
 constexpr size_t kMaxDamageRects = 8;
+// The same for rectangles recorded all at once, which never overlap: each is one upload to the
+// window, and a few hundred cost far less than uploading what lies between them.
+constexpr size_t kMaxSeparateDamageRects = 512;
 
 std::atomic<uint64_t> g_nextVersion{1};
+
+// More rectangles than `most` become the one box around them all.
+void BoundWhenMoreThan(std::vector<Rect>* rects, size_t most) {
+    if (rects->size() <= most) return;
+    Rect all = rects->front();
+    for (const Rect& d : *rects)
+        all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
+                   std::max(all.y1, d.y1)};
+    rects->assign(1, all);
+}
 
 }  // namespace
 
@@ -87,13 +100,27 @@ void Image::Touch(Rect r) {
         }
     }
     damage.push_back(r);
-    if (damage.size() > kMaxDamageRects) {
-        Rect all = damage.front();
-        for (const Rect& d : damage)
-            all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
-                       std::max(all.y1, d.y1)};
-        damage.assign(1, all);
+    BoundWhenMoreThan(&damage, kMaxDamageRects);
+}
+
+void Image::TouchRects(const std::vector<Rect>& rects) {
+    const size_t before = damage.size();
+    for (Rect r : rects) {
+        r = Rect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, w), std::min(r.y1, h)};
+        if (!r.Empty()) damage.push_back(r);
     }
+    if (damage.size() == before) return;
+    version = g_nextVersion.fetch_add(1);
+    BoundWhenMoreThan(&damage, kMaxSeparateDamageRects);
+}
+
+bool Image::AllOpaque() const {
+    if (!withAlpha) return true;
+    if (opaqueKnown_ && opaqueVersion_ == version) return opaque_;
+    opaque_ = std::all_of(px.begin(), px.end(), [](const Pixel& p) { return p.a == 255; });
+    opaqueVersion_ = version;
+    opaqueKnown_ = true;
+    return opaque_;
 }
 
 std::vector<Rect> Image::TakeDamage() {

@@ -188,6 +188,19 @@ void MappedInto(Image& dst, const Image& src, const Rect& clampRect, const Affin
     int sx = 0, sy = 0;
     if (WholePixelCopy(clampRect, fwd, srcPoly, n, clip, only, &part, &sx, &sy)) {
         if (part.Empty()) return;
+        // An opaque picture at level 255 and full brightness in kBlendAlpha: each pixel replaces
+        // the target's as it is (d = s + d·0), so large ones are copied row by row.
+        constexpr int64_t kCopyAtLeast = 4096;
+        const bool plain = bp.mode == kBlendAlpha && bp.level == 255 && bp.fr == 255 &&
+                           bp.fg == 255 && bp.fb == 255;
+        if (plain && int64_t(part.x1 - part.x0) * (part.y1 - part.y0) >= kCopyAtLeast &&
+            src.AllOpaque()) {
+            for (int y = part.y0; y < part.y1; ++y)
+                std::memcpy(dst.Row(y) + part.x0, src.Row(sy + y - part.y0) + sx,
+                            size_t(part.x1 - part.x0) * sizeof(Pixel));
+            dst.Touch(part);
+            return;
+        }
         BlendRect(dst.Row(part.y0) + part.x0, size_t(dst.w), src.Row(sy) + sx, size_t(src.w),
                   part.x1 - part.x0, part.y1 - part.y0, bp, trans);
         dst.Touch(part);
@@ -291,7 +304,9 @@ struct StretchMemory {
     uint64_t backVersion = 0;
     int w = 0, h = 0, backW = 0, backH = 0;
     bool bilinear = false;
-    std::vector<Pixel> previous;  // the source as it was drawn
+    // The source as it was drawn, for a stretch to another size (a back buffer of the screen's
+    // own size is its last frame already).
+    std::vector<Pixel> previous;
 };
 
 StretchMemory& stretchMemory() {
@@ -302,8 +317,14 @@ StretchMemory& stretchMemory() {
 // First and one past the last pixel where rows a and b differ; false when they are equal.
 bool RowDifference(const Pixel* a, const Pixel* b, int w, int* x0, int* x1) {
     if (std::memcmp(a, b, size_t(w) * sizeof(Pixel)) == 0) return false;
+    // Equal runs at either end are skipped four pixels at a time, then pixel by pixel.
+    constexpr int kStep = 4;
     int lo = 0, hi = w;
+    while (hi - lo >= kStep && std::memcmp(a + lo, b + lo, kStep * sizeof(Pixel)) == 0) lo += kStep;
     while (lo < hi && a[lo] == b[lo]) ++lo;
+    while (hi - lo >= kStep &&
+           std::memcmp(a + hi - kStep, b + hi - kStep, kStep * sizeof(Pixel)) == 0)
+        hi -= kStep;
     while (hi > lo && a[hi - 1] == b[hi - 1]) --hi;
     *x0 = lo;
     *x1 = hi;
@@ -329,20 +350,102 @@ std::vector<Rect> ChangedRects(const Image& now, const std::vector<Pixel>& befor
     return out;
 }
 
+// The grid on which a back buffer of the screen's own size is compared with the screen: tiles
+// wide enough for quick row compares and low enough that scattered small changes (the title's
+// fading lights change a tenth of the pixels they cover) stay small uploads.
+constexpr int kTileW = 64, kTileH = 16;
+
+// A back buffer of the screen's own size holds the screen's last frame, every alpha 255. Copies
+// the pixels of c where the screen now differs, and adds where they lie to *shown: per tile the
+// box of the pixels that differed, neighbouring tiles of a row joined, and a box just under one
+// of the same width joined to it.
+void CopyChangedTiles(const Image& src, Image& back, const Rect& c, std::vector<Rect>* shown) {
+    // The normal state: the screen is copied, opaque, whatever blend the caller has set.
+    const BlendParams copy = MakeBlendParams(kBlendAlpha, 255, 255, 255, 255);
+    size_t rowAbove = shown->size();  // the first box of the tile row above
+    for (int ty = c.y0 - c.y0 % kTileH; ty < c.y1; ty += kTileH) {
+        const int y0 = std::max(ty, c.y0), y1 = std::min(ty + kTileH, c.y1);
+        const size_t rowStart = shown->size();
+        int lastTile = -2;  // the tile the last box of this row reaches
+        for (int tx = c.x0 - c.x0 % kTileW; tx < c.x1; tx += kTileW) {
+            const int x0 = std::max(tx, c.x0), x1 = std::min(tx + kTileW, c.x1);
+            Rect box{x1, y1, x0, y0};
+            for (int y = y0; y < y1; ++y) {
+                const Pixel* in = src.Row(y) + x0;
+                Pixel* out = back.Row(y) + x0;
+                int lo = 0, hi = 0;
+                if (!src.withAlpha) {
+                    // Every alpha is 255 on both sides: the pixels are copied as they are.
+                    if (!CopyChangedPixels(out, in, x1 - x0, &lo, &hi)) continue;
+                } else {
+                    if (!RowDifference(in, out, x1 - x0, &lo, &hi)) continue;
+                    BlendRow(out + lo, in + lo, hi - lo, copy, false);
+                }
+                box = Rect{std::min(box.x0, x0 + lo), std::min(box.y0, y),
+                           std::max(box.x1, x0 + hi), y + 1};
+            }
+            if (box.Empty()) continue;
+            const int tile = tx / kTileW;
+            if (shown->size() > rowStart && lastTile == tile - 1) {
+                Rect& left = shown->back();
+                left = Rect{left.x0, std::min(left.y0, box.y0), box.x1, std::max(left.y1, box.y1)};
+            } else {
+                shown->push_back(box);
+            }
+            lastTile = tile;
+        }
+        for (size_t i = rowStart; i < shown->size();) {
+            const Rect r = (*shown)[i];
+            bool joined = false;
+            for (size_t k = rowAbove; k < rowStart && !joined; ++k) {
+                Rect& above = (*shown)[k];
+                if (above.x0 == r.x0 && above.x1 == r.x1 && above.y1 == r.y0) {
+                    above.y1 = r.y1;
+                    joined = true;
+                }
+            }
+            if (joined)
+                shown->erase(shown->begin() + std::ptrdiff_t(i));
+            else
+                ++i;
+        }
+        rowAbove = rowStart;
+    }
+}
+
+// The draw's map as the rasteriser takes it.
+Affine MapOf(const DrawOp& op) {
+    Affine m;
+    m.a = op.map[0];
+    m.b = op.map[1];
+    m.c = op.map[2];
+    m.d = op.map[3];
+    m.e = op.map[4];
+    m.f = op.map[5];
+    return m;
+}
+
 }  // namespace
 
 namespace detail {
 
 void ExecuteMapped(Image& dst, const DrawOp& op, const Rect& only) {
-    Affine fwd;
-    fwd.a = op.map[0];
-    fwd.b = op.map[1];
-    fwd.c = op.map[2];
-    fwd.d = op.map[3];
-    fwd.e = op.map[4];
-    fwd.f = op.map[5];
+    const Affine fwd = MapOf(op);
     MappedInto(dst, *op.src, op.clampRect, fwd, op.poly, op.corners, op.clip, only, op.bilinear,
                op.bp, op.trans);
+}
+
+bool CoversOpaquely(const DrawOp& op, const Rect& r) {
+    if (op.kind != DrawOp::Kind::Mapped || !op.src || r.Empty()) return false;
+    // kBlendAlpha at level 255 with an opaque source: s.a' = 1, so d = s.rgb' + d·0 whatever d
+    // was; the brightness scales the source alone.
+    if (op.bp.mode != kBlendAlpha || op.bp.level != 255) return false;
+    if (op.trans && (op.srcVersion != op.src->version || !op.src->AllOpaque())) return false;
+    Rect part;
+    int sx = 0, sy = 0;
+    return WholePixelCopy(op.clampRect, MapOf(op), op.poly, op.corners, op.clip, r, &part, &sx,
+                          &sy) &&
+           part.x0 == r.x0 && part.y0 == r.y0 && part.x1 == r.x1 && part.y1 == r.y1;
 }
 
 void StretchSpans(const Image& src, const Rect& dest, const Rect& canvas, const Rect& only,
@@ -371,22 +474,46 @@ void DrawScreenToBackBuffer(int screen) {
 
     StretchMemory& m = stretchMemory();
     const bool bilinear = CurrentSamplingIsBilinear();
+    const bool sameSize = back->w == src->w && back->h == src->h;
     const bool known = m.back.lock() == back && m.backVersion == back->version &&
                        m.source.lock() == src && m.w == src->w && m.h == src->h &&
-                       m.backW == back->w && m.backH == back->h && m.bilinear == bilinear;
-    if (known) {
-        if (!recorded) changed = ChangedRects(*src, m.previous);
-        if (changed.empty()) return;
-    } else {
+                       m.backW == back->w && m.backH == back->h &&
+                       (sameSize || m.bilinear == bilinear);
+    const Rect all{0, 0, src->w, src->h};
+    if (!known) {
         // A first call, or someone else drew into the back buffer: everything again.
         m = StretchMemory{back, src, 0, src->w, src->h, back->w, back->h, bilinear, {}};
-        m.previous.resize(src->px.size());
-        changed.assign(1, Rect{0, 0, src->w, src->h});
+        changed.assign(1, all);
+    } else if (!recorded) {
+        if (sameSize)
+            changed.assign(1, all);
+        else
+            changed = ChangedRects(*src, m.previous);
+    }
+    if (changed.empty()) return;
+
+    if (sameSize) {
+        // The stretch is a plain copy (at either sampling every pixel centre falls on its own
+        // source pixel), and the back buffer is the last frame: only pixels that differ from it
+        // are copied and shown.
+        std::vector<Rect> shown;
+        for (const Rect& c : changed) {
+            const Rect inside{std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, src->w),
+                              std::min(c.y1, src->h)};
+            if (!inside.Empty()) CopyChangedTiles(*src, *back, inside, &shown);
+        }
+        if (known)
+            back->TouchRects(shown);
+        else
+            back->TouchAll();
+        m.backVersion = back->version;
+        return;
     }
 
     const Rect whole{0, 0, back->w, back->h};
     // The normal state: the screen is copied, opaque, whatever blend the caller has set.
     const BlendParams copy = MakeBlendParams(kBlendAlpha, 255, 255, 255, 255);
+    m.previous.resize(src->px.size());
     for (Rect c : changed) {
         c = Rect{std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, src->w),
                  std::min(c.y1, src->h)};

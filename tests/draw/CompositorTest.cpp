@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -326,6 +327,94 @@ TEST_F(BlendTest, WithoutTransTheSourceIsOpaque) {
     gamelib::SetDrawTarget(screen);
     gamelib::DrawPicture(0, 0, pic, false);
     EXPECT_EQ(PixelAt(screen, 0, 0), (Pixel{64, 32, 0, 255}));
+}
+
+// A large picture at level 255: where it is opaque it replaces what lies under it pixel for
+// pixel, wherever it lands and whatever clips it; a single translucent pixel in it still blends.
+TEST_F(BlendTest, LargeOpaquePicturesReplaceWhatLiesUnder) {
+    constexpr int kW = 90, kH = 70;  // more pixels than are ever blended one by one
+    std::vector<Pixel> src(size_t(kW) * kH);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = Pixel{uint8_t(i * 7), uint8_t(i / 3), uint8_t(i * 13 / 7), 255};
+    const Pixel under{40, 80, 120, 200};
+    for (bool holed : {false, true}) {
+        std::vector<Pixel> px = src;
+        if (holed) px[size_t(30) * kW + 40] = Pixel{10, 20, 30, 128};
+        const int pic = gamelib::CreatePictureFromPixels(kW, kH, px);
+        for (bool trans : {true, false}) {
+            for (auto [x, y, area] :
+                 {std::tuple{0, 0, false}, std::tuple{-13, -7, false}, std::tuple{25, 9, true}}) {
+                SCOPED_TRACE(std::string(holed ? "holed" : "opaque") + (trans ? " trans" : "") +
+                             " at " + std::to_string(x) + "," + std::to_string(y));
+                const int screen = gamelib::CreateScreen(120, 100, true);
+                FillScreen(screen, under);
+                gamelib::SetDrawTarget(screen);
+                if (area) gamelib::SetDrawArea(30, 20, 100, 60);
+                gamelib::DrawPicture(x, y, pic, trans);
+                std::vector<Pixel> out;
+                ASSERT_TRUE(gamelib::ReadPixels(screen, &out, nullptr, nullptr));
+                for (int py = 0; py < 100; ++py)
+                    for (int px2 = 0; px2 < 120; ++px2) {
+                        const int sx = px2 - x, sy = py - y;
+                        const bool inArea =
+                            !area || (px2 >= 30 && px2 < 100 && py >= 20 && py < 60);
+                        Pixel expected = under;
+                        if (inArea && sx >= 0 && sx < kW && sy >= 0 && sy < kH) {
+                            expected = px[size_t(sy) * kW + size_t(sx)];
+                            if (trans && expected.a != 255) {
+                                auto over = [&](int sc, int dc) {
+                                    return uint8_t(std::min<long>(
+                                        255, sc + std::lround(dc * (255 - expected.a) / 255.0)));
+                                };
+                                expected =
+                                    Pixel{over(expected.r, under.r), over(expected.g, under.g),
+                                          over(expected.b, under.b), over(expected.a, under.a)};
+                            }
+                            expected.a = trans ? expected.a : 255;
+                        }
+                        ASSERT_EQ(out[size_t(py) * 120 + size_t(px2)], expected)
+                            << "at " << px2 << "," << py;
+                    }
+                gamelib::ReleasePicture(screen);
+            }
+        }
+        gamelib::ReleasePicture(pic);
+    }
+}
+
+// Copying only what changed leaves the row equal to its source and tells the first and last
+// pixel that differed, wherever they lie among the groups of four the kernel takes at once.
+TEST_F(BlendTest, CopyingChangedPixelsFindsTheirEnds) {
+    struct Case {
+        const char* what;
+        int n;
+        std::vector<int> changed;
+    };
+    const Case cases[] = {
+        {"nothing", 37, {}},
+        {"the first pixel", 37, {0}},
+        {"the last pixel of a tail", 37, {36}},
+        {"the last of a group", 37, {7}},
+        {"two far apart", 64, {2, 61}},
+        {"a run across groups", 40, {5, 6, 7, 8, 9, 10}},
+        {"a row shorter than a group", 3, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Pixel> src(size_t(c.n)), dst;
+        for (int i = 0; i < c.n; ++i) src[size_t(i)] = Pixel{uint8_t(i), uint8_t(i * 3), 9, 255};
+        dst = src;
+        for (int i : c.changed) dst[size_t(i)].g ^= 0x40;
+        int lo = -1, hi = -1;
+        const bool differed =
+            gamelib::detail::CopyChangedPixels(dst.data(), src.data(), c.n, &lo, &hi);
+        EXPECT_TRUE(dst == src);
+        EXPECT_EQ(differed, !c.changed.empty());
+        if (!c.changed.empty()) {
+            EXPECT_EQ(lo, c.changed.front());
+            EXPECT_EQ(hi, c.changed.back() + 1);
+        }
+    }
 }
 
 TEST_F(BlendTest, BrightnessAppliesToBoxesCirclesAndCoverageAlike) {

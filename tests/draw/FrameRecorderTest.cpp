@@ -56,6 +56,14 @@ class FrameRecorder : public DrawFixture {
 
 TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
     const int big = Picture(kW, kH, 3), sprite = Picture(24, 16, 90);
+    // An opaque backdrop with detail, and one like it with a single see-through pixel.
+    std::vector<Pixel> wall(size_t(kW) * size_t(kH));
+    for (size_t i = 0; i < wall.size(); ++i)
+        wall[i] = Pixel{uint8_t(i * 3), uint8_t(i / 7), uint8_t(i * 11 / 5), 255};
+    const std::vector<Pixel> solid = wall;
+    const int opaque = gamelib::CreatePictureFromPixels(kW, kH, solid);
+    wall[size_t(50) * kW + 70] = Pixel{0, 0, 0, 0};
+    const int holed = gamelib::CreatePictureFromPixels(kW, kH, wall);
     const int canvas = gamelib::CreateScreen(30, 20, true);  // a picture the frames draw into
     std::vector<uint8_t> mask(12 * 9);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i * 37 % 256);
@@ -176,6 +184,46 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
              gamelib::DrawEllipse(80, 60, 50, 10 + step, gamelib::MakeColor(20, 200, 30), true);
              gamelib::SetBlend(gamelib::kBlendAlpha, 255);
          }},
+        {"many translucent lights drifting and fading over an opaque backdrop",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(target);
+             gamelib::ClearDrawTarget();
+             gamelib::DrawPicture(0, 0, opaque, true);
+             for (int i = 0; i < 14; ++i) {
+                 // Some move, some only fade, some stay as they were.
+                 gamelib::SetBlend(gamelib::kBlendAlpha, i % 3 == 2 ? 200 : 60 + 25 * step + i);
+                 gamelib::DrawPicture((i * 37) % (kW - 10) - 8 + (i % 2) * step, (i * 23) % kH - 6,
+                                      sprite, true);
+             }
+             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+         }},
+        {"backdrops that hide the clear only where every pixel is opaque",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(target);
+             gamelib::ClearDrawTarget();
+             // One see-through pixel, a level just under full, or a backdrop a pixel short:
+             // each leaves what lies under it showing.
+             if (step % 3 == 0) {
+                 gamelib::DrawPicture(0, 0, holed, true);
+             } else if (step % 3 == 1) {
+                 gamelib::SetBlend(gamelib::kBlendAlpha, 254);
+                 gamelib::DrawPicture(0, 0, opaque, false);
+                 gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+             } else {
+                 gamelib::DrawPicture(1, 0, opaque, true);
+             }
+             gamelib::DrawPicture(step * 9, 30, sprite, true);
+         }},
+        {"an opaque backdrop that loses a pixel between frames",
+         [&](int target, int step) {
+             std::vector<Pixel> px = solid;
+             if (step >= 3) px[size_t(60) * kW + 20] = Pixel{0, 0, 0, 0};
+             if (step == 0 || step == 3) gamelib::WritePixels(opaque, px);
+             gamelib::SetDrawTarget(target);
+             gamelib::ClearDrawTarget();
+             gamelib::DrawPicture(0, 0, opaque, true);
+             gamelib::DrawPicture(10, 50, sprite, true);
+         }},
         {"turned and bent pictures",
          [&](int target, int step) {
              base(target);
@@ -207,7 +255,7 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
             }
         }
     }
-    for (int handle : {big, sprite, canvas}) gamelib::ReleasePicture(handle);
+    for (int handle : {big, sprite, canvas, opaque, holed}) gamelib::ReleasePicture(handle);
 }
 
 }  // namespace

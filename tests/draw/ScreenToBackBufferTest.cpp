@@ -2,6 +2,8 @@
 // must give, frame after frame, exactly the back buffer a full stretch gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,6 +126,64 @@ TEST_F(ScreenToBackBuffer, OnlyChangedPartsAreRecordedAsDamage) {
     EXPECT_TRUE(r.x0 <= 750 && r.x1 >= 752 && r.y0 <= 600 && r.y1 >= 602);
     EXPECT_LE((r.x1 - r.x0) * (r.y1 - r.y0), 64);
     gamelib::ReleasePicture(screen);
+}
+
+// Frames drawn whole, as the game draws them: a back buffer of the screen's size takes, and
+// hands to the window, only the pixels that changed, however many and however scattered.
+TEST_F(ScreenToBackBuffer, RecordedFramesShowOnlyThePixelsThatChanged) {
+    constexpr int kW = 400, kH = 300;
+    gamelib::SetBackBufferSize(kW, kH);
+    const int backdrop = gamelib::CreatePictureFromPixels(kW, kH, Pattern(kW, kH, 4));
+    // A soft light: a small bright core in a wide, faint halo.
+    std::vector<Pixel> glow(size_t(40) * 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int d2 = (x - 20) * (x - 20) + (y - 20) * (y - 20);
+            const uint8_t a = d2 < 16 ? 255 : d2 < 400 ? uint8_t(1 + 2000 / d2) : 0;
+            glow[size_t(y) * 40 + size_t(x)] = Pixel{a, a, a, a};
+        }
+    const int light = gamelib::CreatePictureFromPixels(40, 40, glow);
+    const int screen = gamelib::CreateScreen(kW, kH, false);
+    // Twenty lights spread over the screen; each frame one moves a pixel and the others keep
+    // their places, some of them fading a step.
+    auto frame = [&](int step) {
+        gamelib::SetDrawTarget(screen);
+        gamelib::ClearDrawTarget();
+        gamelib::DrawPicture(0, 0, backdrop, true);
+        for (int i = 0; i < 20; ++i) {
+            gamelib::SetBlend(gamelib::kBlendAlpha, i % 2 ? 200 : 120 + step);
+            gamelib::DrawPicture((i % 5) * 80 + 10 + (i == 7 ? step : 0), (i / 5) * 70 + 10, light,
+                                 true);
+        }
+        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+        gamelib::DrawScreenToBackBuffer(screen);
+    };
+    frame(0);
+    frame(1);
+    BackDamage();
+    for (int step = 2; step < 6; ++step) {
+        SCOPED_TRACE("frame " + std::to_string(step));
+        const std::vector<Pixel> before = BackBuffer();
+        frame(step);
+        const std::vector<Pixel> after = BackBuffer();
+        ASSERT_TRUE(after == FullStretch(screen, kW, kH));
+        const auto damage = BackDamage();
+        int64_t area = 0;
+        for (const auto& r : damage) area += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const size_t i = size_t(y) * kW + size_t(x);
+                if (before[i] == after[i]) continue;
+                const bool inside = std::any_of(damage.begin(), damage.end(), [&](const auto& r) {
+                    return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1;
+                });
+                ASSERT_TRUE(inside) << "a changed pixel at " << x << "," << y << " is not shown";
+            }
+        // The ten fading lights and the one that moves cover under a quarter of the screen; a
+        // box around them all would be most of it.
+        EXPECT_LT(area, int64_t(kW) * kH / 4);
+    }
+    for (int handle : {screen, light, backdrop}) gamelib::ReleasePicture(handle);
 }
 
 }  // namespace
