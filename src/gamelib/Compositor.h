@@ -5,6 +5,7 @@
 // stays alive while a draw or an upload uses it, even if its handle is released meanwhile.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,19 @@ struct Rect {
     int x0, y0, x1, y1;
     bool Empty() const { return x0 >= x1 || y0 >= y1; }
 };
+
+// The smallest rectangle holding both.
+inline Rect BoundingBox(const Rect& a, const Rect& b) {
+    return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                std::max(a.y1, b.y1)};
+}
+
+// More rectangles in the list than `most` become the one box around them all.
+void BoundWhenMoreThan(std::vector<Rect>* list, size_t most);
+
+// Adds r (not empty) to a list of changed rectangles: one it meets or touches grows to hold it,
+// so neighbouring changes stay one; far apart ones stay separate, up to `most` of them.
+void AddMerging(std::vector<Rect>* list, const Rect& r, size_t most);
 
 // A premultiplied RGBA8 image, row-major without padding. Pixel bytes are R, G, B, A in
 // memory, which is SDL_PIXELFORMAT_RGBA32 and pixman's a8b8g8r8 on little-endian machines.

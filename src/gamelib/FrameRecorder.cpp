@@ -52,22 +52,7 @@ void ExecuteClear(Image& dst, const Rect& only) {
 
 // Adds r to a list of rectangles, growing one it meets or touches.
 void AddChanged(std::vector<Rect>* list, const Rect& r) {
-    if (r.Empty()) return;
-    for (Rect& d : *list) {
-        if (r.x0 <= d.x1 && d.x0 <= r.x1 && r.y0 <= d.y1 && d.y0 <= r.y1) {
-            d = Rect{std::min(d.x0, r.x0), std::min(d.y0, r.y0), std::max(d.x1, r.x1),
-                     std::max(d.y1, r.y1)};
-            return;
-        }
-    }
-    list->push_back(r);
-    if (list->size() > kMaxChangedRects) {
-        Rect all = list->front();
-        for (const Rect& d : *list)
-            all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
-                       std::max(all.y1, d.y1)};
-        list->assign(1, all);
-    }
+    if (!r.Empty()) AddMerging(list, r, kMaxChangedRects);
 }
 
 // The area the boxes cover together as rectangles that do not overlap: bands between the boxes'

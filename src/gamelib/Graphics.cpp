@@ -71,17 +71,25 @@ constexpr size_t kMaxSeparateDamageRects = 512;
 
 std::atomic<uint64_t> g_nextVersion{1};
 
-// More rectangles than `most` become the one box around them all.
-void BoundWhenMoreThan(std::vector<Rect>* rects, size_t most) {
-    if (rects->size() <= most) return;
-    Rect all = rects->front();
-    for (const Rect& d : *rects)
-        all = Rect{std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1),
-                   std::max(all.y1, d.y1)};
-    rects->assign(1, all);
+}  // namespace
+
+void BoundWhenMoreThan(std::vector<Rect>* list, size_t most) {
+    if (list->size() <= most) return;
+    Rect all = list->front();
+    for (const Rect& d : *list) all = BoundingBox(all, d);
+    list->assign(1, all);
 }
 
-}  // namespace
+void AddMerging(std::vector<Rect>* list, const Rect& r, size_t most) {
+    for (Rect& d : *list) {
+        if (r.x0 <= d.x1 && d.x0 <= r.x1 && r.y0 <= d.y1 && d.y0 <= r.y1) {
+            d = BoundingBox(d, r);
+            return;
+        }
+    }
+    list->push_back(r);
+    BoundWhenMoreThan(list, most);
+}
 
 void Image::Touch(Rect r) {
     r.x0 = std::max(r.x0, 0);
@@ -90,17 +98,9 @@ void Image::Touch(Rect r) {
     r.y1 = std::min(r.y1, h);
     if (r.Empty()) return;
     version = g_nextVersion.fetch_add(1);
-    // A rectangle that meets or touches one already recorded grows it; far apart ones stay
-    // separate, so a text box and a marker at the other end of the screen are two uploads.
-    for (Rect& d : damage) {
-        if (r.x0 <= d.x1 && d.x0 <= r.x1 && r.y0 <= d.y1 && d.y0 <= r.y1) {
-            d = Rect{std::min(d.x0, r.x0), std::min(d.y0, r.y0), std::max(d.x1, r.x1),
-                     std::max(d.y1, r.y1)};
-            return;
-        }
-    }
-    damage.push_back(r);
-    BoundWhenMoreThan(&damage, kMaxDamageRects);
+    // Far apart rectangles stay separate, so a text box and a marker at the other end of the
+    // screen are two uploads.
+    AddMerging(&damage, r, kMaxDamageRects);
 }
 
 void Image::TouchRects(const std::vector<Rect>& rects) {
