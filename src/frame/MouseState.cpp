@@ -47,4 +47,9 @@ int MouseState::Held(int buttonMask) const {
     return slot < 0 ? 0 : held[slot];
 }
 
+int MouseState::PressedButtons() const {
+    return (held[0] == 1 ? gamelib::kMouseLeft : 0) | (held[1] == 1 ? gamelib::kMouseRight : 0) |
+           (held[2] == 1 ? gamelib::kMouseMiddle : 0);
+}
+
 }  // namespace halvenne

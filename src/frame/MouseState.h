@@ -19,6 +19,9 @@ class MouseState {
     // Consecutive updates the button has been down (1 on the update it went down); 0 while up
     // and for masks other than 1, 2, 4.
     int Held(int buttonMask) const;
+    // The bits (1 left, 2 right, 4 middle) of the buttons that went down in this update (counter
+    // 1), also those that already came up again.
+    int PressedButtons() const;
 
     int held[3] = {};  // left, right, middle
     std::vector<ScreenPoint> presses[3];
