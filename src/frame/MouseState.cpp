@@ -35,6 +35,10 @@ void MouseState::Update() {
     const int masks[3] = {gamelib::kMouseLeft, gamelib::kMouseRight, gamelib::kMouseMiddle};
     for (int i = 0; i < 3; ++i)
         held[i] = (pressed & masks[i]) ? 1 : (bits & masks[i]) ? held[i] + 1 : 0;
+    // A press brings the pointer with it (a touch screen's tap, a remote desktop's click): the
+    // buttons hit-test where it landed, also in a layer that takes the pointer's position only
+    // after its buttons have run.
+    if (pressed != 0) gamelib::GetMousePoint(&g_mouseCursor.x, &g_mouseCursor.y);
 }
 
 std::vector<ScreenPoint> MouseState::GetClicks(int buttonMask) const {

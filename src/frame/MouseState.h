@@ -11,7 +11,8 @@ namespace halvenne {
 class MouseState {
   public:
     // Once per update: takes the wheel, the press positions of the library's press log and
-    // the held counters of the left, right and middle buttons.
+    // the held counters of the left, right and middle buttons. When a button went down, the
+    // cursor's current position (g_mouseCursor) is where the pointer is now.
     void Update();
     // A copy of this update's press positions (work screen) of button 1 (left), 2 (right)
     // or 4 (middle); empty for any other mask.
