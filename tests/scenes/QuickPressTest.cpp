@@ -1,6 +1,7 @@
 // Presses that go down and come up again between two updates, as xdotool's click, a touchpad's
-// tap or a quick key tap do: each must count once wherever the game takes a press, also when the
-// pointer arrives on the control with the press, as a touch screen's tap brings it.
+// tap or a quick key tap do: each must count in the update that polled it wherever the game takes
+// a press, also when the pointer arrives on the control with the press, as a touch screen's tap
+// brings it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -305,6 +306,7 @@ int PressQuickly(const Context& c, Hand hand) {
                 return true;
             }
             const int after = u - readyAt - pressAt;
+            if (after < 0) return true;
             if (c.done(run, hand)) {
                 if (c.onlyThat) {
                     EXPECT_EQ(g_advEngine->currentCommand, commandAtReady) << "it did more";
@@ -318,7 +320,7 @@ int PressQuickly(const Context& c, Hand hand) {
     return doneAfter;
 }
 
-TEST(QuickPress, CountsOnceWhereverThePressIsTaken) {
+TEST(QuickPress, TakenInTheUpdateThatPolledItWherePressesAreTaken) {
     for (const Context& c : Contexts()) {
         for (Hand hand : c.hands) {
             SCOPED_TRACE(std::string(c.name) + ", " + NameOf(hand));
