@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "archive/ArchiveFileAccess.h"
+#include "frame/AbsObjButton.h"
 #include "frame/BackgroundScreenCache.h"
 #include "frame/BgmPlayer.h"
 #include "frame/FontTable.h"
@@ -215,6 +216,9 @@ int MainLoopGame::Update() {
         drawFlag_ = false;
         scene_->OnLeave();
         scene_ = next.TakeScene();
+        // A press animation dies with its scene's button: one started in the old scene's last
+        // updates (a press during a fade-out) would otherwise hold every button of the new one.
+        LockedButtonId = -1;
         scene_->OnEnter();
     }
 

@@ -6,7 +6,9 @@
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
+#include "frame/KeyHoldTable.h"
 #include "frame/MouseState.h"
+#include "frame/PadState.h"
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
@@ -24,15 +26,6 @@ constexpr int kWorkHeight = 600;
 
 int WindowMode() {
     return g_systemData ? g_systemData->windowMode : 1;
-}
-
-// A button down now, or pressed and released since the last poll (a tap).
-bool MouseButtonActive() {
-    if (IsMouseInputInside(gamelib::kInputMouse) != 0) return true;
-    if (!g_mouseState) return false;
-    for (int button : {gamelib::kMouseLeft, gamelib::kMouseRight, gamelib::kMouseMiddle})
-        if (g_mouseState->Held(button) > 0) return true;
-    return false;
 }
 
 bool OnWorkScreen(ScreenPoint p) {
@@ -85,8 +78,21 @@ ScreenRect GetScreenArea(bool logical) {
     }
 }
 
-int IsMouseInputInside(int inputKinds) {
+int InputThisUpdate(int inputKinds) {
     if (int held = gamelib::CheckInputDown(inputKinds)) return held;
+    // The library tells what is down now; the hold counters also know what went down and came
+    // up again between two polls: a press the player made all the same.
+    if ((inputKinds & gamelib::kInputKeyboard) && g_keyHoldTable && g_keyHoldTable->AnyPressed())
+        return gamelib::kInputKeyboard;
+    if ((inputKinds & gamelib::kInputPad) && g_padState && g_padState->AnyPressed())
+        return gamelib::kInputPad;
+    if ((inputKinds & gamelib::kInputMouse) && g_mouseState)
+        if (int buttons = g_mouseState->PressedButtons()) return buttons;
+    return 0;
+}
+
+int IsMouseInputInside(int inputKinds) {
+    if (int input = InputThisUpdate(inputKinds)) return input;
     if (!(inputKinds & gamelib::kInputMouse)) return 0;
     int x = 0, y = 0;
     gamelib::GetMousePoint(&x, &y);
@@ -111,7 +117,8 @@ void UpdateMouseIdle() {
 
     // The still test is made on the work screen, so the cursor hides over the whole picture
     // in every window size.
-    const bool idle = m.systemX == oldX && m.systemY == oldY && !MouseButtonActive() &&
+    const bool idle = m.systemX == oldX && m.systemY == oldY &&
+                      IsMouseInputInside(gamelib::kInputMouse) == 0 &&
                       OnWorkScreen(ToLogicalPoint({m.systemX, m.systemY})) && !MouseOverButton &&
                       g_systemData && g_systemData->hideIdleCursor;
     if (idle) {

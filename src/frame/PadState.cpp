@@ -98,6 +98,13 @@ int PadState::Held(uint32_t mask) const {
     }
 }
 
+bool PadState::AnyPressed() const {
+    if (ChosenPad() == 0) return false;
+    for (const auto& b : buttons)
+        if (b.second == 1) return true;
+    return false;
+}
+
 void InstallLibraryPadQueries() {
     PadQueries& q = LibraryPadQueries();
     q.count = [] { return gamelib::GetPadCount(); };

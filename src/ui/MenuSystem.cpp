@@ -85,16 +85,7 @@ void SetJoypad(int pad) {
 }  // namespace
 
 bool CaptureInputHeld() {
-    if (gamelib::CheckInputDown(gamelib::kInputAll) != 0) return true;
-    // A key or button that went down and up between two polls counts in the update that
-    // polled it.
-    if (g_keyHoldTable)
-        for (int code = 1; code < gamelib::kKeyCodeCount; ++code)
-            if (g_keyHoldTable->Held(code) > 0) return true;
-    if (g_mouseState)
-        for (int button : {gamelib::kMouseLeft, gamelib::kMouseRight, gamelib::kMouseMiddle})
-            if (g_mouseState->Held(button) > 0) return true;
-    return false;
+    return InputThisUpdate(gamelib::kInputAll) != 0;
 }
 
 MenuSystem::MenuSystem(bool fromTitle)
@@ -465,8 +456,9 @@ void MenuSystem::StartKeyCapture(int event) {
 void MenuSystem::UpdateKeyCapture() {
     if (WaitingForRelease()) return;
     if (!keyCaptureStarted) {
-        if (CaptureInputHeld()) keyCaptureStarted = true;
-        return;
+        if (!CaptureInputHeld()) return;
+        // The first input goes on to be read now: a quick tap is down in this update only.
+        keyCaptureStarted = true;
     }
     const KeyAction action = static_cast<KeyAction>(keyAction);
     const bool firstDown = firstKey != 0 && KeyDown(firstKey);

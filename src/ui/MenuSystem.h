@@ -157,7 +157,8 @@ class MenuSystem : public AbsMenu {
     bool WaitingForRelease();
 };
 
-// Whether keyboard, pad or mouse input is held (what the captures wait on and start with).
+// Whether keyboard, pad or mouse input is held, or was pressed in this update and already let go
+// (what the captures wait on and start with).
 bool CaptureInputHeld();
 
 }  // namespace halvenne

@@ -283,6 +283,31 @@ TEST(Title, NewGameLeadsToNameEntryAndCoupleLoadToTheSlots) {
     }
 }
 
+// The buttons keep running while the title fades out: one pressed then starts a press that the
+// next scene must not inherit, or its own buttons would never take a press.
+TEST(Title, APressWhileItFadesOutLeavesTheNextScenesButtonsFree) {
+    FrontDoorRun run;
+    run.Start(NewTitle);
+    int fadeAt = 0, lockedInFade = -1, lockedAfter = -2;
+    RunTitleMenu(run, 200,
+                 {[&](int k) {
+                      ClickAt(k, 2, kMenuX, MenuY(Sceneタイトル::kNewGameId));
+                      // ゲーム終了, late in the fade, once はじめから's own press has ended.
+                      if (fadeAt && k >= fadeAt + 4) Click(kMenuX, MenuY(Sceneタイトル::kQuitId));
+                  },
+                  [&](Sceneタイトル& title, int k) {
+                      if (!fadeAt && title.phase == Sceneタイトル::kFadeOut) fadeAt = k;
+                      if (fadeAt) lockedInFade = std::max(lockedInFade, LockedButtonId);
+                      return true;
+                  },
+                  [&](AbsScene* next) {
+                      EXPECT_NE(dynamic_cast<Scene名前入力*>(next), nullptr);
+                      lockedAfter = LockedButtonId;
+                  }});
+    EXPECT_EQ(lockedInFade, Sceneタイトル::kQuitId);  // the press did start
+    EXPECT_EQ(lockedAfter, -1);
+}
+
 TEST(Title, QuitFadesOutAndEndsTheGameThroughTheNormalShutdown) {
     FrontDoorRun run;
     run.Start(NewTitle);

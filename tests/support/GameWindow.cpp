@@ -205,6 +205,15 @@ void GameWindow::Click(int workX, int workY, int button) {
     Sync();
 }
 
+void GameWindow::QuickClick(int workX, int workY, int button) {
+    if (!Ready()) return;
+    // No pause anywhere: the press and its release go out in one flush, right behind the move.
+    MoveTo(workX, workY);
+    XTestFakeButtonEvent(x_->display, unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(x_->display, unsigned(button), False, CurrentTime);
+    Sync();
+}
+
 namespace {
 
 // The key code of a key symbol, and whether Shift must be held for it; code 0 when the display

@@ -63,6 +63,11 @@ class GameWindow {
     // Moves the pointer onto a work-screen point and clicks there with a button (1 left, 2
     // middle, 3 right).
     void Click(int workX, int workY, int button = 1);
+    // Click holds the button over a few of the game's updates, as a hand does. QuickClick moves
+    // the pointer there and sends the press and the release together, with one flush and no
+    // pause: they reach the game between two of its updates, as a touchpad's tap, xdotool's
+    // click or a remote desktop's click do.
+    void QuickClick(int workX, int workY, int button = 1);
     void MoveTo(int workX, int workY);
     // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a", "F1"),
     // with modifiers held when they lead it ("ctrl+a", "shift+Tab").
