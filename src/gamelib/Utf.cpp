@@ -14,7 +14,7 @@ constexpr char32_t kIllFormed = 0xFFFFFFFF;
 // the second byte after E0, ED, F0 and F4 keep out overlong forms, surrogates and values
 // above U+10FFFF (Unicode's table of well-formed byte sequences); every other trailing byte
 // is 80..BF.
-char32_t DecodeOne(const uint8_t* p, size_t left, size_t* length) {
+inline char32_t DecodeOne(const uint8_t* p, size_t left, size_t* length) {
     const uint8_t lead = p[0];
     size_t trailing;
     uint8_t low = 0x80, high = 0xBF;
@@ -51,30 +51,44 @@ char32_t DecodeOne(const uint8_t* p, size_t left, size_t* length) {
     return c;
 }
 
-// Walks the bytes, handing every character (U+FFFD for each ill-formed part) to emit.
-// false when any part was ill-formed.
-template <typename Emit>
-bool Decode(std::string_view bytes, Emit&& emit) {
+// Decodes the bytes into out, which has room for bytes.size() units: no character takes
+// more units than bytes, in UTF-16 or as code points. Returns the units written; *wellFormed
+// is cleared when any part was ill-formed.
+template <typename Unit>
+size_t Decode(std::string_view bytes, Unit* out, bool* wellFormed) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     const size_t n = bytes.size();
-    bool wellFormed = true;
+    Unit* o = out;
     size_t i = 0;
     while (i < n) {
         if (p[i] < 0x80) {
-            emit(char32_t(p[i]));
-            ++i;
+            *o++ = Unit(p[i++]);
             continue;
         }
         size_t length;
         char32_t c = DecodeOne(p + i, n - i, &length);
+        i += length;
         if (c == kIllFormed) {
             c = kReplacementCharacter;
-            wellFormed = false;
+            *wellFormed = false;
         }
-        emit(c);
-        i += length;
+        if (sizeof(Unit) == 2 && c >= 0x10000) {
+            // Four bytes make two units.
+            c -= 0x10000;
+            *o++ = Unit(0xD800 + (c >> 10));
+            *o++ = Unit(0xDC00 + (c & 0x3FF));
+        } else {
+            *o++ = Unit(c);
+        }
     }
-    return wellFormed;
+    return size_t(o - out);
+}
+
+template <typename Text>
+Text DecodeAll(std::string_view bytes, bool* wellFormed) {
+    Text out(bytes.size(), 0);
+    out.resize(Decode(bytes, &out[0], wellFormed));
+    return out;
 }
 
 void AppendUtf8(std::string* out, char32_t c) {
@@ -111,23 +125,19 @@ void AppendUtf16(std::u16string* out, char32_t c) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    Decode(bytes, [&out](char32_t c) { AppendUtf16(&out, c); });
-    return out;
+    bool wellFormed = true;
+    return DecodeAll<std::u16string>(bytes, &wellFormed);
 }
 
 std::u32string Utf8ToCodePoints(std::string_view bytes) {
-    std::u32string out;
-    out.reserve(bytes.size());
-    Decode(bytes, [&out](char32_t c) { out.push_back(c); });
-    return out;
+    bool wellFormed = true;
+    return DecodeAll<std::u32string>(bytes, &wellFormed);
 }
 
 bool Utf8ToUtf16Strict(std::string_view bytes, std::u16string* out) {
-    std::u16string text;
-    text.reserve(bytes.size());
-    if (!Decode(bytes, [&text](char32_t c) { AppendUtf16(&text, c); })) return false;
+    bool wellFormed = true;
+    std::u16string text = DecodeAll<std::u16string>(bytes, &wellFormed);
+    if (!wellFormed) return false;
     *out = std::move(text);
     return true;
 }
