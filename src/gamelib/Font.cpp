@@ -18,11 +18,11 @@ bool AddPrivateFont(const std::string& path) {
 }
 
 bool IsFontInstalled(const std::u16string& family) {
-    return !family.empty() && FontEngine::Get().IsInstalled(detail::Utf16ToUtf8(family));
+    return !family.empty() && FontEngine::Get().IsInstalled(Utf16ToUtf8(family));
 }
 
 int CreateFontHandle(const std::u16string& face, int size, int thickness, int fontType, int, int) {
-    return FontEngine::Get().Create(detail::Utf16ToUtf8(face), size, thickness, fontType);
+    return FontEngine::Get().Create(Utf16ToUtf8(face), size, thickness, fontType);
 }
 
 bool IsFont(int font) {
@@ -72,18 +72,13 @@ namespace detail {
 void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines) {
     FontEngine& engine = FontEngine::Get();
     int widest = 0, pen = 0, count = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, &i);
         if (c == u'\n') {
             widest = std::max(widest, pen);
             pen = 0;
             ++count;
             continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
         }
         pen += engine.GlyphFor(font, c).advance;
     }

@@ -58,21 +58,6 @@ Look LookOf(const Font& font) {
 
 }  // namespace
 
-std::u32string ToCodePoints(const std::u16string& text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        out.push_back(c);
-    }
-    return out;
-}
-
 FontEngine& FontEngine::Get() {
     static FontEngine engine;
     return engine;

@@ -56,7 +56,7 @@ constexpr size_t kMouseLogLimit = 64;
 
 // Pad names end up in "user/keypad.ini", one per line: no control characters there.
 std::u16string CleanName(const std::string& utf8) {
-    std::u16string s = detail::Utf8ToUtf16(utf8);
+    std::u16string s = Utf8ToUtf16(utf8);
     for (char16_t& c : s)
         if (c < 0x20 || c == 0x7F) c = u' ';
     return s;
@@ -372,7 +372,7 @@ void OnEvent(const SDL_Event& e) {
         }
         case SDL_TEXTEDITING: {
             if (!s.keyInputActive) break;
-            s.composition = detail::Utf8ToUtf16(e.edit.text);
+            s.composition = Utf8ToUtf16(e.edit.text);
             // SDL counts characters; the game counts UTF-16 units.
             const int cursor = UnitsOfCharacters(s.composition, std::max(0, int(e.edit.start)));
             const int end = UnitsOfCharacters(
@@ -385,7 +385,7 @@ void OnEvent(const SDL_Event& e) {
             s.composition.clear();
             s.compositionCursor = s.compositionSelection = 0;
             if (s.keyInputActive && s.committed.size() < kCommittedLimit)
-                s.committed += detail::Utf8ToUtf16(e.text.text);
+                s.committed += Utf8ToUtf16(e.text.text);
             break;
         default:
             break;
@@ -616,7 +616,7 @@ std::u16string GetClipboardText() {
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return std::u16string();
     char* text = SDL_GetClipboardText();
     if (!text) return std::u16string();
-    std::u16string result = detail::Utf8ToUtf16(text);
+    std::u16string result = Utf8ToUtf16(text);
     SDL_free(text);
     return result;
 }

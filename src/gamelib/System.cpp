@@ -290,7 +290,7 @@ bool IsSystemCursorVisible() {
 }
 
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
-    std::string c = detail::Utf16ToUtf8(caption), t = detail::Utf16ToUtf8(text);
+    std::string c = Utf16ToUtf8(caption), t = Utf16ToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
     backend().ShowErrorBox(caption, text);

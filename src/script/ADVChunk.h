@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "script/ADVCommandCode.h"
 
 namespace halvenne {
 
@@ -141,6 +144,26 @@ struct ADVChunk {
     ADVRecordQueue<ADVMusicStopArgs> musicStopQueue;
     ADVRecordQueue<std::u16string> sePlayQueue;
     ADVRecordQueue<ADVJumpArgs> jumpQueue;
+
+    // Size of the queue that a kind's cursor reads; 0 for kCursorNone.
+    size_t QueueSize(ADVCursorKind kind) const;
 };
+
+// The record queues by the cursor kind that reads them, in the order of ADVCursorKind: the
+// one place that ties a kind to its member, for the engine's cursors and the loader alike.
+inline constexpr auto kADVChunkQueues = std::make_tuple(
+    &ADVChunk::textQueue, &ADVChunk::waitQueue, &ADVChunk::selectionAddQueue, &ADVChunk::bgQueue,
+    &ADVChunk::charaShowQueue, &ADVChunk::charaFaceQueue, &ADVChunk::charaDelQueue,
+    &ADVChunk::musicPlayQueue, &ADVChunk::musicStopQueue, &ADVChunk::sePlayQueue,
+    &ADVChunk::girlfriendShowQueue, &ADVChunk::girlfriendFaceQueue, &ADVChunk::girlfriendDelQueue,
+    &ADVChunk::selectionExpQueue, &ADVChunk::jumpQueue);
+static_assert(std::tuple_size_v<decltype(kADVChunkQueues)> == kCursorCount,
+              "one queue for every cursor kind");
+
+// The queue of kind K, typed.
+template <ADVCursorKind K>
+auto& QueueOf(ADVChunk& chunk) {
+    return chunk.*std::get<K>(kADVChunkQueues);
+}
 
 }  // namespace halvenne

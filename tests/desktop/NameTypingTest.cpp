@@ -41,7 +41,7 @@ namespace {
 constexpr int kGiveUpSeconds = 60;
 
 std::string Utf8(const std::u16string& text) {
-    return gamelib::detail::Utf16ToUtf8(text);
+    return gamelib::Utf16ToUtf8(text);
 }
 
 // Runs the game from name entry in a window, the tutorial already seen; writes to the pipe

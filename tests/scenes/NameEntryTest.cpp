@@ -98,7 +98,7 @@ using platform::Composition;
 
 // For messages: a name as UTF-8.
 std::string Utf8(const std::u16string& text) {
-    return gamelib::detail::Utf16ToUtf8(text);
+    return gamelib::Utf16ToUtf8(text);
 }
 using platform::EditKey;
 using platform::NavigateKey;

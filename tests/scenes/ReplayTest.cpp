@@ -153,7 +153,7 @@ const Names kNames = {u"たろう", u"太郎", u"はなこ", u"花子"};
 // the kana and committed as the converted name.
 Move TypeName(Replay& r, const std::u16string& kana, const std::u16string& name,
               Obj名前入力ボタン& (*field)(Scene名前入力&)) {
-    return Move{"type " + gamelib::detail::Utf16ToUtf8(name),
+    return Move{"type " + gamelib::Utf16ToUtf8(name),
                 [&r, kana, name](int k) {
                     if (k == 0) r.ime->PressEditKey(platform::EditKey::SelectAll);
                     if (k == 1) {
@@ -370,8 +370,8 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
     expected.insert(expected.end(),
                     {kSceneEndMenu, kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle});
     EXPECT_EQ(KindsText(r.trail), KindsText(expected));
-    EXPECT_TRUE(kind == e.kind) << gamelib::detail::Utf16ToUtf8(kind);
-    EXPECT_TRUE(title == e.title) << gamelib::detail::Utf16ToUtf8(title);
+    EXPECT_TRUE(kind == e.kind) << gamelib::Utf16ToUtf8(kind);
+    EXPECT_TRUE(title == e.title) << gamelib::Utf16ToUtf8(title);
 
     const auto s = r.Settings();
     EXPECT_EQ(s->endingsSeenBits, before.endingsSeenBits | e.endingBits);
@@ -383,7 +383,7 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
         ParseCoupleSlot(testsupport::ReadFile(slotFile), static_cast<unsigned>(slot), slotRecord));
     EXPECT_TRUE(slotRecord.heroName == names.hero);
     EXPECT_TRUE(slotRecord.girlfriendName == names.girlfriend)
-        << gamelib::detail::Utf16ToUtf8(slotRecord.girlfriendName);
+        << gamelib::Utf16ToUtf8(slotRecord.girlfriendName);
 }
 
 std::string PlayName(const std::vector<int>& ends) {
