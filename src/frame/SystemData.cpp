@@ -89,7 +89,11 @@ bool SystemData::Parse(const std::string& bytes) {
     spareVolume = number(5);
     textSpeed = number(6);
     autoSpeed = number(7);
-    windowMode = savedWindowMode = number(8);
+    // A window mode the game does not know (an edited file) reads as the 800x600 window, as
+    // the other fields are clamped: kept, it would leave the window-size panel with no size
+    // checked and a change pending that only applying could answer.
+    const int mode = number(8);
+    windowMode = savedWindowMode = mode >= kWindow640 && mode <= kWindow1200 ? mode : kWindow800;
     hideIdleCursor = Clamp(number(9), 0, 1) == 1;
     padInstanceName = lines[9];
     padProductName = lines[10];

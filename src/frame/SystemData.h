@@ -17,6 +17,10 @@ namespace halvenne {
 
 class SystemData {
   public:
+    // The window modes: 640x480, 800x600, full screen at 800x600 and 1200x900. The file may
+    // hold any number; one the game does not know reads as the 800x600 window.
+    enum WindowMode { kWindow640 = 0, kWindow800 = 1, kWindowFullScreen = 2, kWindow1200 = 3 };
+
     // Defaults, then loads "<baseFolder>user/system.dat" (baseFolder empty: the current
     // folder; otherwise it ends with "/"). Never throws; a damaged file leaves the defaults.
     // The pad queries are copied: install the library's before making the record.
@@ -64,8 +68,8 @@ class SystemData {
     int spareVolume = 200;
     int textSpeed = 3;
     int autoSpeed = 3;
-    int windowMode = 1;
-    int savedWindowMode = 1;
+    int windowMode = kWindow800;
+    int savedWindowMode = kWindow800;
     bool hideIdleCursor = true;
     std::u16string padInstanceName;
     std::u16string padProductName;

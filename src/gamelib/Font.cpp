@@ -68,8 +68,11 @@ bool AddSubstituteFont(int font, int substitute, int dx, int dy) {
 
 namespace detail {
 
+int64_t charactersLaidOut = 0;
+
 // Widest line and line count, walking the text once without copying it.
 void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines) {
+    charactersLaidOut += int64_t(text.size());
     FontEngine& engine = FontEngine::Get();
     int widest = 0, pen = 0, count = 1;
     for (size_t i = 0; i < text.size();) {
@@ -104,6 +107,10 @@ bool GetStringSize(const std::u16string& text, int font, int* w, int* h) {
     detail::MeasureLines(*f, text, w, &lines);
     *h = (lines - 1) * f->lineSpacing + f->size;
     return true;
+}
+
+int64_t headless::CharactersLaidOut() {
+    return detail::charactersLaidOut;
 }
 
 }  // namespace gamelib

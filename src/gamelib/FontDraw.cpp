@@ -18,6 +18,7 @@ using detail::Glyph;
 // relative to the text's top-left corner.
 template <typename Visit>
 void Layout(detail::Font& font, const std::u16string& text, Visit visit) {
+    detail::charactersLaidOut += int64_t(text.size());
     FontEngine& engine = FontEngine::Get();
     int pen = 0, top = 0;
     for (size_t i = 0; i < text.size();) {

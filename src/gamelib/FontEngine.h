@@ -85,4 +85,7 @@ class FontEngine {
 // Width of the widest line and the number of lines (U+000A separated, at least 1).
 void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines);
 
+// Characters measured or drawn so far (headless::CharactersLaidOut).
+extern int64_t charactersLaidOut;
+
 }  // namespace gamelib::detail

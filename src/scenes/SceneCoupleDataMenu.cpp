@@ -100,7 +100,10 @@ void SceneCoupleDataMenu::RefreshSlot(int slot) {
     // A slot that cannot be read again keeps what it showed.
     ReadCoupleSlot(static_cast<unsigned>(slot), records[slot]);
     ReleasePictures(slot);
-    ComposePictures(slot);
+    // As on entering: only a complete couple has a girl to show. An empty slot whose save
+    // failed keeps the record of no one, and composing that would show a girl of clamped
+    // parts with a nameless card beside "データがありません".
+    if (IsComplete(records[slot])) ComposePictures(slot);
     RearmAll();
 }
 

@@ -155,6 +155,10 @@ void SceneEnding::OnEnter() {
 }
 
 void SceneEnding::OnLeave() {
+    // The music goes with the film, as the opening's does: left playing once, it would be
+    // the track the title asks for, and the title would take it for its own loop and fall
+    // silent when it ran out.
+    FilmMusic::Stop();
     if (!g_systemData) return;
     g_systemData->clean = false;
     g_systemData->endingSeen = true;

@@ -129,6 +129,9 @@ void SceneEndingPlus::OnEnter() {
 }
 
 void SceneEndingPlus::OnLeave() {
+    // The music goes with the film, as the ending's and the opening's do, so the end menu
+    // starts in silence whichever film led there.
+    FilmMusic::Stop();
     if (!g_systemData) return;
     g_systemData->clean = false;
     g_systemData->endingPlusSeen = true;

@@ -259,6 +259,31 @@ TEST_F(SystemDataFile, ReadsEachLineAsItsTypeSays) {
     }
 }
 
+// The four window modes are kept; any other number, as an edited file may hold, reads as the
+// 800x600 window in both fields, and the file is written again with it.
+TEST_F(SystemDataFile, AWindowModeTheGameDoesNotKnowReadsAsTheNormalWindow) {
+    struct Case {
+        std::string text;
+        int expected;
+    };
+    const Case cases[] = {{"0", 0}, {"1", 1},  {"2", 2},          {"3", 3},          {"7", 1},
+                          {"4", 1}, {"-1", 1}, {"2147483647", 1}, {"-2147483648", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("window mode " + c.text);
+        std::vector<std::string> lines = Version40Lines();
+        lines[7] = c.text;
+        TempDir scratch;
+        WriteFile(scratch.file("user/system.dat"), FileOf(lines));
+        SystemData data(scratch.path() + "/");
+        EXPECT_EQ(data.windowMode, c.expected);
+        EXPECT_EQ(data.savedWindowMode, c.expected);
+        ASSERT_TRUE(data.Save());
+        const std::string written = ReadFile(scratch.file("user/system.dat"));
+        EXPECT_NE(written.find("\r\n" + std::to_string(c.expected) + "\r\n0\r\nPad "),
+                  std::string::npos);
+    }
+}
+
 TEST_F(SystemDataFile, ToleratesTheFileFormsOfOtherEditors) {
     struct Case {
         const char* name;

@@ -18,6 +18,7 @@
 #include "gamelib/System.h"
 #include "platform/SafeReplace.h"
 #include "scenes/SceneADV.h"
+#include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneCoupleDataMenu.h"
 #include "scenes/SceneDream.h"
 #include "scenes/SceneEndMenu.h"
@@ -180,6 +181,63 @@ TEST(CoupleDataSlots, AFailedSaveIsReportedAndKeepsTheOldSlot) {
                     [&] { return run.scene<SceneEndMenu>()->unsavedOpen; })});
     platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
     EXPECT_EQ(stuck, "");
+}
+
+// The slots scene's work screen.
+std::vector<gamelib::Pixel> SlotsScreen(FrontDoorRun& run) {
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h));
+    EXPECT_EQ(w, 800);
+    return px;
+}
+
+// The backdrop's lights wait in the dark from now on, so that two frames far apart can be
+// compared pixel for pixel.
+void DarkenBackdrop(SceneCoupleDataMenu& slots) {
+    for (Particle* p : slots.backdrop.particles()) {
+        p->startDelay = 1 << 30;
+        p->alpha = 0.0f;
+    }
+}
+
+// The mouse rests on an empty slot, off its text, long enough for every button to settle.
+Move RestOn(const std::string& name, int slot) {
+    return {name,
+            [slot](int k) {
+                if (k == 0) gamelib::headless::InjectMouseMove(770, SlotY(slot));
+            },
+            [k = 0]() mutable { return ++k >= 60; }};
+}
+
+// A save into an empty slot that fails leaves that slot looking as it did: no girl, no card.
+TEST(CoupleDataSlots, AFailedSaveIntoAnEmptySlotShowsNoOne) {
+    FrontDoorRun run;
+    StartAfterADate(run);
+    auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
+    std::vector<gamelib::Pixel> before, after;
+    const std::string stuck = PlayMoves(
+        run,
+        {Wait("end menu", EndMenuReady(run)),
+         ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
+         Check("lights out", [&] { DarkenBackdrop(*slots()); }), RestOn("on empty slot 2", 2),
+         Check("as entered", [&] { before = SlotsScreen(run); }),
+         Check("the disk fills up",
+               [] { platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 1); }),
+         ClickUntil("empty slot 2", kSlotX, SlotY(2), [&] { return slots()->failureOpen; }),
+         Check("still empty",
+               [&] {
+                   platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+                   EXPECT_FALSE(slots()->HasData(slots()->records[2]));
+               }),
+         ClickUntil("ＯＫ", kOkX, kOkY, [&] { return !slots()->failureOpen; }),
+         RestOn("on slot 2 again", 2), Check("after the failure", [&] {
+             EXPECT_EQ(slots()->PreviewedSlot(), -1);
+             after = SlotsScreen(run);
+         })});
+    platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+    ASSERT_EQ(stuck, "");
+    EXPECT_TRUE(testsupport::ImagesEqual("slots_failed_save_into_empty", after, before, 800, 600));
 }
 
 TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {

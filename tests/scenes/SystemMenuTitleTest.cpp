@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "TitleMenuHarness.h"
@@ -277,6 +278,37 @@ TEST(SystemMenuFromTitle, AHeldRightButtonClosesWithoutAsking) {
         return true;
     });
     EXPECT_EQ(closedAt, 10);
+}
+
+// A settings file with a window mode the game does not know: the panel shows 800x600, and the
+// menu closes after a visit to it without asking about a change nobody made.
+TEST(SystemMenuFromTitle, AnImpossibleStoredSizeLetsTheMenuClose) {
+    for (const int stored : {7, -1, INT_MAX}) {
+        SCOPED_TRACE("stored window mode " + std::to_string(stored));
+        FrontDoorRun run;
+        {
+            SystemData settings(run.Path("") + "/");
+            settings.windowMode = settings.savedWindowMode = stored;
+            run.File("user/system.dat", settings.Serialize());
+        }
+        const auto steps =
+            Join({ClickSteps(2, kTabX, TabY(2)), ClickSteps(6, kCloseIconX, kCloseIconY)});
+        int closedAt = 0;
+        bool asked = false;
+        RunTitleMenu(run, steps, 20, [&](int u, Sceneタイトル& t) {
+            const MenuSystem& m = t.systemMenu;
+            if (u == 5) {
+                EXPECT_EQ(m.currentTab, MenuSystem::kTabScreen);
+                EXPECT_EQ(m.windowSizePanel.ChosenMode(), 1);
+                EXPECT_EQ(g_systemData->windowMode, 1);
+            }
+            asked |= m.sizeQuestionOpen;
+            if (!closedAt && !g_advEngine->systemMenuOpen) closedAt = u;
+            return true;
+        });
+        EXPECT_FALSE(asked);
+        EXPECT_NE(closedAt, 0) << "the menu stayed open";
+    }
 }
 
 // Full screen chosen and another tab pressed asks the size question; いいえ checks the saved

@@ -28,10 +28,12 @@ class LicenseViewerTest : public UiFixture {
     }
     std::string Folder() const { return dir.file("license"); }
     std::string File() const { return dir.file("license/license.txt"); }
-    // A viewer over a licence file with these bytes.
+    // A viewer over a licence file with these bytes, the texts read as at its first opening.
     std::unique_ptr<MenuLicense> Viewer(const std::string& bytes) {
         testsupport::WriteFile(File(), bytes);
-        return std::make_unique<MenuLicense>(Folder(), File());
+        auto viewer = std::make_unique<MenuLicense>(Folder(), File());
+        viewer->ReadText();
+        return viewer;
     }
     // One frame of the owner: update, then the close check; false once it closed.
     static bool Frame(MenuLicense& viewer) {
@@ -67,9 +69,12 @@ TEST_F(LicenseViewerTest, TextIsReadWholeWithOrWithoutAByteOrderMark) {
 }
 
 TEST_F(LicenseViewerTest, AMissingFolderOrFileShowsTheErrorText) {
-    EXPECT_TRUE(MenuLicense(Folder(), File()).text == kLicenseMissingText);  // no folder
+    MenuLicense noFolder(Folder(), File());
+    noFolder.ReadText();
+    EXPECT_TRUE(noFolder.text == kLicenseMissingText);
     testsupport::WriteFile(dir.file("license/other.txt"), "x");
     MenuLicense noFile(Folder(), File());
+    noFile.ReadText();
     EXPECT_TRUE(noFile.text == kLicenseMissingText);
     // The error text is short: nothing to scroll.
     EXPECT_FALSE(noFile.scrollBar.Scrollable());
@@ -80,7 +85,8 @@ TEST_F(LicenseViewerTest, ALongTextScrollsByWheelKeysAndThumb) {
     ASSERT_TRUE(viewer->scrollBar.Scrollable());
     const ScrollBar& bar = viewer->scrollBar;
     EXPECT_EQ(bar.contentHeight, viewer->textHeight + 8);
-    EXPECT_EQ(bar.thumbHeight, int(500.0f * 504.0f / float(bar.contentHeight)));
+    EXPECT_EQ(bar.thumbHeight,
+              int(500.0f * float(MenuLicense::kViewHeight) / float(bar.contentHeight)));
 
     // The opening frame only arms the viewer.
     InjectMouseWheel(-1);
