@@ -86,16 +86,8 @@ bool CatchesSigterm(pid_t pid) {
 InstalledGame::InstalledGame(bool ownData) {
     fs::copy_file(RuntimeDir() + "/halvenne", program());
     fs::permissions(program(), fs::perms::owner_all);
-    if (!ownData) {
-        LinkDemoData(dir_.path(), {"data", "license"});
-    } else {
-        LinkDemoData(dir_.path(), {"license"});
-        fs::create_directory(file("data"));
-        for (const auto& entry : fs::directory_iterator(DemoDataPath("data"))) {
-            const std::string name = entry.path().filename().string();
-            if (name != "script.dat") fs::create_symlink(entry.path(), file("data/" + name));
-        }
-    }
+    LinkDemoData(dir_.path(), {"data", "license"});
+    if (ownData) OwnPath("data/script.dat");
     fs::create_directory(file("user"));
 }
 
