@@ -5,27 +5,12 @@
 #include FT_OUTLINE_H
 
 #include <cmath>
-#include <cstdio>
 
+#include "gamelib/FileAccess.h"
 #include "gamelib/System.h"
 
 namespace gamelib::detail {
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    // One read of the whole size: font files are several megabytes.
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    bool ok = size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        out->resize(size_t(size));
-        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
-    }
-    std::fclose(f);
-    return ok;
-}
 
 // "data/Koruri-Regular.ttf" -> "Koruri-Regular".
 std::string FileStem(const std::string& path) {
@@ -77,7 +62,7 @@ FontEngine::~FontEngine() {
 bool FontEngine::AddPrivateFont(const std::string& path) {
     if (!library_) return false;
     auto bytes = std::make_shared<std::vector<uint8_t>>();
-    if (!ReadWholeFile(path, bytes.get()) || bytes->empty()) return false;
+    if (!ReadRegularFile(path, bytes.get()) || bytes->empty()) return false;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
         return false;

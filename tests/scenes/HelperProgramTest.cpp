@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "platform/SafeReplace.h"
 #include "scenes/ComposeEndStill.h"
 #include "scenes/HelperProgram.h"
 #include "scenes/SceneEndMenu.h"
@@ -188,6 +190,38 @@ TEST(HelperProgram, FailuresLeaveTheMenuGoingOn) {
                  ExpectRearmed(run);
              })});
         EXPECT_EQ(stuck, "");
+    }
+}
+
+// A link planted where the photo's writing might pass is never followed: the photo goes
+// through a fresh file of its own, and nothing of its writing is left behind, also when it fails.
+TEST(HelperProgram, ThePhotoIsWrittenThroughAFreshFileNeverThroughALink) {
+    for (bool writeFails : {false, true}) {
+        SCOPED_TRACE(writeFails ? "the write fails" : "written");
+        FrontDoorRun run;
+        const std::string target = run.Path("user/notes.txt");
+        testsupport::WriteFile(target, "the player's own file");
+        ASSERT_EQ(symlink(target.c_str(), run.Path("data/temp.png.tmp").c_str()), 0);
+        StartWithPhotoButtons(run);
+        if (writeFails) platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 1);
+        EXPECT_EQ(WriteTwoShotPhoto(), !writeFails);
+        platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+
+        EXPECT_TRUE(testsupport::ReadFile(target) == "the player's own file")
+            << "written through the link";
+        struct stat link {};
+        ASSERT_EQ(lstat(run.Path("data/temp.png.tmp").c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(run.Path("data")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {"bgm", "img", "script.dat", "se", "temp.png.tmp"};
+        if (!writeFails) expected.insert(expected.end() - 1, "temp.png");
+        EXPECT_EQ(names, expected);
+        if (!writeFails)
+            ExpectPhotoOf(testsupport::ReadFile(run.Path("data/temp.png")), kFirstCouple,
+                          "photo_beside_a_link");
     }
 }
 
