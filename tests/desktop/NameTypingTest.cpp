@@ -93,6 +93,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
         }
         if (auto* date = dynamic_cast<SceneADV*>(game.scene())) {
             if (!inDate) say("date:" + Utf8(g_coupleData->heroName));
+            if (!inDate) say("girlfriend:" + Utf8(g_coupleData->girlfriendName));
             inDate = true;
             const int menu = g_advEngine && g_advEngine->systemMenuOpen ? 1 : 0;
             if (menu != shownMenu) say("menu:" + std::to_string(shownMenu = menu));
@@ -318,6 +319,42 @@ bool UseAnthy() {
     source->SetActive(false);
     g_textInputState->source = std::move(source);
     return true;
+}
+
+// The girlfriend's screen types as soon as it is shown, also while the pointer still rests on
+// the hero's ＯＫ that brought it: the name typed there is the one the date starts with.
+TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    transcript.clear();
+    GameInWindow game;
+    ASSERT_TRUE(game.Start());
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    ASSERT_TRUE(window);
+    std::string typing;
+    for (int i = 0; i < 4 && typing != "1"; ++i)
+        typing = WaitFor(game.fds[0], "typing:", 10, &game.pending);
+    ASSERT_EQ(typing, "1") << transcript;
+    const auto reach = [&](const char* prefix, const std::string& value) {
+        std::string now;
+        for (int i = 0; i < 10 && now != value; ++i) {
+            now = WaitFor(game.fds[0], prefix, 3, &game.pending);
+            if (now.empty()) break;
+        }
+        return now == value;
+    };
+    window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
+    ASSERT_TRUE(reach("state:", "4")) << transcript;
+    // The pointer stays where ＯＫ is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->PressKey("ctrl+a");
+    window->Type("Amy");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
+    ASSERT_TRUE(reach("state:", "5")) << transcript;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
+    EXPECT_EQ(WaitFor(game.fds[0], "girlfriend:", 20, &game.pending), "Amy") << transcript;
 }
 
 // Keys the input method takes while a composition is open belong to it alone, held or tapped so

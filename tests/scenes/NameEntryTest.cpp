@@ -29,7 +29,8 @@ namespace {
 
 using platform::ScriptedInputMethod;
 
-constexpr int kOkX = 400, kOkY = 356;  // ＯＫ
+constexpr int kOkX = 400, kOkY = 356;      // ＯＫ
+constexpr int kBackX = 400, kBackY = 409;  // 戻る
 constexpr int kPageForwardX = 510, kPageBackX = 290, kPageButtonY = 477;
 // Where the mouse rests on no control: a field starts typing only while no other control is
 // under the mouse.
@@ -464,6 +465,44 @@ TEST(NameEntry, WaysBackKeepTheNames) {
         EXPECT_TRUE(hero == u"きりとA");
         EXPECT_TRUE(girlfriend == u"ひよこB");
         EXPECT_TRUE(typing);
+    }
+}
+
+// Each screen types as soon as it is shown, also while the pointer still rests on the button
+// that brought it (ＯＫ to the girlfriend's screen, 戻る back to the hero's); the button takes the
+// typing away only once the pointer moves on it.
+TEST(NameEntry, EachScreenTypesUnderThePointerLeftOnTheButtonThatBroughtIt) {
+    for (const bool girlfriend : {true, false}) {
+        SCOPED_TRACE(girlfriend ? "ＯＫ to the girlfriend's screen" : "戻る to the hero's screen");
+        NameEntry n;
+        const int x = girlfriend ? kOkX : kBackX, y = girlfriend ? kOkY : kBackY;
+        const int screen = girlfriend ? Scene名前入力::kGirlfriendName : Scene名前入力::kHeroName;
+        std::vector<Step> steps = {{"hero ＯＫ", Typing(n), [] { Click(kOkX, kOkY); }}};
+        if (!girlfriend)
+            steps.push_back({"戻る", InState(n, Scene名前入力::kGirlfriendName),
+                             [] { Click(kBackX, kBackY); }});
+        std::u16string typed;
+        bool typingAfterMove = true;
+        const std::vector<Step> rest = {
+            {"the screen", InState(n, screen), nullptr},
+            {"select all", Typing(n), [&] { n.ime->PressEditKey(EditKey::SelectAll); }},
+            {"type", kNext, [&] { n.ime->Type(u"Amy"); }},
+            {"read", kNext,
+             [&] {
+                 Obj名前入力ボタン& field =
+                     girlfriend ? n.scene()->girlfriendField : n.scene()->heroField;
+                 typed = field.GetName();
+                 gamelib::headless::InjectMouseMove(x + 5, y);
+             }},
+            {"moved on the button", kNext, nullptr},
+        };
+        steps.insert(steps.end(), rest.begin(), rest.end());
+        EXPECT_TRUE(Play(n.run, steps, [&] {
+            typingAfterMove = g_textInputState->typingActive == 1;
+            return true;
+        }));
+        EXPECT_TRUE(typed == u"Amy") << Utf8(typed);
+        EXPECT_FALSE(typingAfterMove);
     }
 }
 
