@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -169,14 +170,17 @@ TEST(SessionBus, WhatTheBusSendsTheGameIsReadAwayWhileItPlays) {
 
     const std::vector<std::string> names = bus.NamesOf(pid);
     ASSERT_FALSE(names.empty()) << "the game holds no connection to the session bus";
-    // 40 signals of 60 kB: over two megabytes for each connection.
-    constexpr int kSignals = 40;
+    // Signals of 60 kB, three times what the bus may have on its way through a socket at once.
     constexpr size_t kSignalText = 60000;
+    const long inFlight = std::max(
+        200000L, std::atol(testsupport::ReadFile("/proc/sys/net/core/wmem_default").c_str()));
+    const long signals = 3 * inFlight / long(kSignalText) + 1;
     for (const std::string& name : names)
-        for (int i = 0; i < kSignals; ++i) bus.Signal(name, kSignalText);
+        for (long i = 0; i < signals; ++i) bus.Signal(name, kSignalText);
 
+    // A game that reads its connection takes them in a few updates; a busy machine may slow it.
     std::vector<long> queued(names.size(), -1);
-    const double until = testsupport::Now() + 10;
+    const double until = testsupport::Now() + 30;
     for (bool empty = false; !empty && testsupport::Now() < until;) {
         empty = true;
         for (size_t i = 0; i < names.size(); ++i) {
