@@ -263,6 +263,15 @@ void OnEvent(const SDL_Event& e) {
         case SDL_KEYUP: {
             int code = KeyCodeFromScancode(e.key.keysym.scancode);
             bool down = e.type == SDL_KEYDOWN;
+            // A key pressed while the library's input method is composing is the input
+            // method's (it cancels, converts, commits or moves in the composition), even where
+            // SDL passes it on as well: neither the field nor the game sees it, nor its
+            // repeats.
+            if (down && code != 0 && s.keyInputActive && s.libraryInputMethod &&
+                (s.keySwallowed[code] || (!s.keyDown[code] && !s.composition.empty()))) {
+                s.keySwallowed[code] = true;
+                break;
+            }
             if (s.keyInputActive && !(s.desktopKeys && !s.libraryInputMethod))
                 detail::QueueTextKey(TextKeyFromSdl(e.key.keysym, code, !down));
             if (code == 0) break;
@@ -607,10 +616,13 @@ bool TakeTextKeyEvent(TextKeyEvent* out) {
 }
 void SwallowKey(int keyCode) {
     InputState& s = st();
-    if (keyCode <= 0 || keyCode >= kKeyCodeCount || !s.keyDown[keyCode]) return;
+    if (keyCode <= 0 || keyCode >= kKeyCodeCount) return;
+    // A quick tap brings the release before the input method has answered for the press: the
+    // press is forgotten all the same.
+    s.keyPressed[keyCode] = false;
+    if (!s.keyDown[keyCode]) return;
     s.keySwallowed[keyCode] = true;
     s.keyDown[keyCode] = false;
-    s.keyPressed[keyCode] = false;
 }
 std::u16string GetClipboardText() {
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return std::u16string();

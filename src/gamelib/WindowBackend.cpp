@@ -20,6 +20,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Letterbox.h"
+#include "gamelib/SessionBusDrain.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
 #include "gamelib/Utf.h"
@@ -279,7 +280,9 @@ int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windo
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    TheSessionBusDrain().BeforeVideoStart();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return kErrWindowCreate;
+    TheSessionBusDrain().AfterVideoStart();
 
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && SDL_BYTESPERPIXEL(desktop.format) == 3) {
@@ -378,6 +381,7 @@ bool WindowBackend::Pump(int64_t interval) {
     if (!g_win.window) return false;
     if (!g_win.presentedSinceMessages) PaceToNextStep(interval);
     g_win.presentedSinceMessages = false;
+    TheSessionBusDrain().Drain(SDL_IsTextInputActive() == SDL_TRUE);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {

@@ -74,6 +74,12 @@ void Scene名前入力::RearmButtons() {
 }
 
 void Scene名前入力::UpdateScreen(Obj名前入力ボタン& field) {
+    // Each screen types as soon as it is shown, also under a pointer still resting on the
+    // button that brought it.
+    if (typeAtOnce_) {
+        typeAtOnce_ = false;
+        field.StartTypingAtOnce();
+    }
     if (!ImeComposing()) {
         okButton.Update();
         backButton.Update();
@@ -131,6 +137,7 @@ NextScene Scene名前入力::Update() {
             if (fade > kFadeFull) {
                 fade = kFadeFull;
                 state = kHeroName;
+                typeAtOnce_ = true;
             }
             break;
         case kHeroName:
@@ -161,6 +168,7 @@ NextScene Scene名前入力::Update() {
                 fade = kFadeFull;
                 result = 0;
                 state = kGirlfriendName;
+                typeAtOnce_ = true;
             }
             break;
         case kGirlfriendName:
@@ -200,6 +208,7 @@ NextScene Scene名前入力::Update() {
                 question.Initialize();
                 PlaceCursorOnField();
                 state = kGirlfriendName;
+                typeAtOnce_ = true;
             }
             break;
         case kGirlfriendFadeOut:

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
@@ -92,6 +93,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
         }
         if (auto* date = dynamic_cast<SceneADV*>(game.scene())) {
             if (!inDate) say("date:" + Utf8(g_coupleData->heroName));
+            if (!inDate) say("girlfriend:" + Utf8(g_coupleData->girlfriendName));
             inDate = true;
             const int menu = g_advEngine && g_advEngine->systemMenuOpen ? 1 : 0;
             if (menu != shownMenu) say("menu:" + std::to_string(shownMenu = menu));
@@ -299,6 +301,139 @@ TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
     for (int i = 0; i < 4 && field != candidate; ++i)
         field = WaitFor(game.fds[0], "field:", 5, &game.pending);
     EXPECT_EQ(field, candidate) << transcript;
+}
+
+}  // namespace
+}  // namespace halvenne
+
+namespace halvenne {
+namespace {
+
+// Anthy in its hiragana mode as the game's input method, as the desktop's settings would pick it.
+bool UseAnthy() {
+    std::unique_ptr<platform::IBusInputMethod> source = testsupport::ConnectIBus();
+    if (!source) return false;
+    source->SetActive(true);
+    if (!source->SetEngine("anthy")) return false;
+    source->ActivateProperty("InputMode.Hiragana");
+    source->SetActive(false);
+    g_textInputState->source = std::move(source);
+    return true;
+}
+
+// The girlfriend's screen types as soon as it is shown, also while the pointer still rests on
+// the hero's ＯＫ that brought it: the name typed there is the one the date starts with.
+TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    transcript.clear();
+    GameInWindow game;
+    ASSERT_TRUE(game.Start());
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    ASSERT_TRUE(window);
+    std::string typing;
+    for (int i = 0; i < 4 && typing != "1"; ++i)
+        typing = WaitFor(game.fds[0], "typing:", 10, &game.pending);
+    ASSERT_EQ(typing, "1") << transcript;
+    const auto reach = [&](const char* prefix, const std::string& value) {
+        std::string now;
+        for (int i = 0; i < 10 && now != value; ++i) {
+            now = WaitFor(game.fds[0], prefix, 3, &game.pending);
+            if (now.empty()) break;
+        }
+        return now == value;
+    };
+    window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
+    ASSERT_TRUE(reach("state:", "4")) << transcript;
+    // The pointer stays where ＯＫ is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->PressKey("ctrl+a");
+    window->Type("Amy");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
+    ASSERT_TRUE(reach("state:", "5")) << transcript;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
+    EXPECT_EQ(WaitFor(game.fds[0], "girlfriend:", 20, &game.pending), "Amy") << transcript;
+}
+
+// Keys the input method takes while a composition is open belong to it alone, held or tapped so
+// quickly that the release comes with the press: Escape that cancels the composition does not
+// press 戻る, Space that converts and the arrows in the list do not move the highlight, Return
+// that commits does not press ＯＫ. The screen stays, the highlight on the field.
+TEST(DesktopTypingSeams, KeysTheInputMethodTakesPressNoButton) {
+    struct Case {
+        const char* name;
+        bool quick;
+        std::vector<const char*> keys;
+        const char* composingAfter;  // the composition once the keys are taken
+        const char* fieldAfter;
+    };
+    const Case cases[] = {
+        {"Escape held", false, {"Escape"}, "", "きりと"},
+        {"Escape tapped", true, {"Escape"}, "", "きりと"},
+        {"convert, move down, commit, held", false, {"space", "space", "Down", "Return"}, "", ""},
+        {"convert, move down, commit, tapped", true, {"space", "space", "Down", "Return"}, "", ""},
+        {"convert, move up and back, tapped",
+         true,
+         {"space", "space", "Up", "Down"},
+         nullptr,
+         "きりと"},
+    };
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    testsupport::PrivateIBus ibus;
+    ASSERT_TRUE(ibus.started()) << ibus.problem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        transcript.clear();
+        GameInWindow game;
+        ASSERT_TRUE(game.Start(UseAnthy));
+        EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
+        const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+        ASSERT_TRUE(window);
+        // The window takes the focus with a key that changes nothing.
+        window->PressKey("End");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        window->Type("tarou");
+        std::string composing;
+        for (int i = 0; i < 8 && composing != "たろう"; ++i)
+            composing = WaitFor(game.fds[0], "composing:", 10, &game.pending);
+        ASSERT_EQ(composing, "たろう") << transcript;
+        for (const char* key : c.keys) {
+            if (c.quick)
+                window->TapKey(key);
+            else
+                window->PressKey(key);
+            // The input method answers from another process.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        // Everything the game says until it has gone quiet.
+        while (!WaitFor(game.fds[0], "", 2, &game.pending).empty()) {
+        }
+        const std::string said = "\n" + transcript;
+        const auto last = [&](const std::string& prefix) {
+            std::string value = "<none>";
+            for (size_t at = 0; (at = said.find("\n" + prefix, at)) != std::string::npos;) {
+                at += 1 + prefix.size();
+                value = said.substr(at, said.find('\n', at) - at);
+            }
+            return value;
+        };
+        EXPECT_EQ(last("state:"), "1") << transcript;
+        EXPECT_EQ(last("row:"), "0") << transcript;
+        EXPECT_EQ(last("typing:"), "1") << transcript;
+        if (c.composingAfter) {
+            EXPECT_EQ(last("composing:"), c.composingAfter) << transcript;
+        }
+        // A conversion committed the selected candidate after the default name.
+        const std::string field = last("field:");
+        if (*c.fieldAfter) {
+            EXPECT_EQ(field, c.fieldAfter) << transcript;
+        } else {
+            EXPECT_TRUE(field.rfind("きりと", 0) == 0 && field.size() > 9) << transcript;
+        }
+    }
 }
 
 }  // namespace

@@ -291,6 +291,20 @@ void GameWindow::Type(const std::string& text) {
     }
 }
 
+void GameWindow::TapKey(const std::string& key) {
+    if (!Ready()) return;
+    bool shifted = false;
+    const KeyCode code = CodeOf(x_->display, SymOf(key), &shifted);
+    if (code == 0 || shifted) {
+        ADD_FAILURE() << "no unshifted key " << key << " on this display";
+        return;
+    }
+    XSetInputFocus(x_->display, window_, RevertToParent, CurrentTime);
+    XTestFakeKeyEvent(x_->display, code, True, CurrentTime);
+    XTestFakeKeyEvent(x_->display, code, False, CurrentTime);
+    Sync();
+}
+
 void GameWindow::RequestClose() {
     if (!Ready()) return;
     XEvent e{};

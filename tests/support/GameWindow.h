@@ -74,6 +74,9 @@ class GameWindow {
     void PressKey(const std::string& keys);
     // Types ASCII text key by key, with Shift where a character needs it.
     void Type(const std::string& text);
+    // Presses and releases one key (an X key-symbol name) at once, as xdotool's "key" does: both
+    // reach the game between two of its updates.
+    void TapKey(const std::string& key);
     // The close request a window manager sends when the player closes the window.
     void RequestClose();
     // What the window shows now; empty when it cannot be read.
