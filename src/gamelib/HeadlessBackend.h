@@ -25,11 +25,15 @@ class HeadlessBackend final : public SystemBackend {
     void Minimize() override { c_.minimized = true; }
     void Restore() override { c_.minimized = false; }
     // A present that runs no message hook: no update step passes.
-    void KeepAlive(int64_t) override { ++c_.presents; }
+    bool KeepAlive(int64_t) override {
+        ++c_.presents;
+        return true;
+    }
     void DesktopSize(int* w, int* h) override;
     void UsableArea(int* x, int* y, int* w, int* h) override;
     void WindowPosition(int* x, int* y) override;
     void MoveWindow(int x, int y) override;
+    bool DisplayLost() override { return false; }
     void WindowToNominal(int wx, int wy, int* nx, int* ny) override;
     void NominalToWindow(int nx, int ny, int* wx, int* wy) override;
     int GraphicsApiLevel() override { return c_.apiLevel; }

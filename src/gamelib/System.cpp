@@ -260,6 +260,10 @@ void SetWindowPosition(int x, int y) {
     backend().MoveWindow(x, y);
 }
 
+bool DisplayLost() {
+    return backend().DisplayLost();
+}
+
 int GraphicsApiLevel() {
     return backend().GraphicsApiLevel();
 }
@@ -276,8 +280,8 @@ void RestoreWindow() {
     backend().Restore();
 }
 
-void KeepWindowAlive() {
-    backend().KeepAlive(settings().presentInterval);
+bool KeepWindowAlive() {
+    return backend().KeepAlive(settings().presentInterval) && !g_quitSignal;
 }
 
 void SetSystemCursorVisible(bool visible) {

@@ -32,12 +32,15 @@ class WindowBackend final : public SystemBackend {
     bool Minimized() override;
     bool Active() override;
     void Minimize() override;
+    // Through X11 itself where the window is on X (SDL restores only a window it has already
+    // seen minimised), else through SDL.
     void Restore() override;
-    void KeepAlive(int64_t interval) override;
+    bool KeepAlive(int64_t interval) override;
     void DesktopSize(int* w, int* h) override;
     void UsableArea(int* x, int* y, int* w, int* h) override;
     void WindowPosition(int* x, int* y) override;
     void MoveWindow(int x, int y) override;
+    bool DisplayLost() override;
     void WindowToNominal(int wx, int wy, int* nx, int* ny) override;
     void NominalToWindow(int nx, int ny, int* wx, int* wy) override;
     int GraphicsApiLevel() override { return 3; }
