@@ -260,6 +260,10 @@ void SetWindowPosition(int x, int y) {
     backend().MoveWindow(x, y);
 }
 
+void GetWindowFrameMargins(int* left, int* top, int* right, int* bottom) {
+    backend().FrameMargins(left, top, right, bottom);
+}
+
 bool DisplayLost() {
     return backend().DisplayLost();
 }

@@ -69,8 +69,13 @@ void GetDesktopSize(int* w, int* h);
 // coordinates.
 void GetDesktopUsableArea(int* x, int* y, int* w, int* h);
 // The window's top-left corner in desktop coordinates, and moving it (size and stacking kept).
+// Both name the picture area's corner, without the window manager's decorations.
 void GetWindowPosition(int* x, int* y);
 void SetWindowPosition(int x, int y);
+// The window manager's decorations around the window (its title bar and borders), in pixels on
+// each side: the window's frame is the picture area grown by them. 0 each in full screen,
+// without a window manager, and before the window manager has framed the window.
+void GetWindowFrameMargins(int* left, int* top, int* right, int* bottom);
 // Whether the window's display has gone away (its X server ended, a remote session dropped).
 // From then on ProcessMessages() reports -1, so that the game ends through its normal
 // shutdown, and nothing more is shown.
@@ -156,6 +161,8 @@ void SetMessageHook(std::function<bool()> hook);
 void SetDesktopSize(int w, int h);
 // The usable area GetDesktopUsableArea reports (the whole desktop until set).
 void SetDesktopUsableArea(int x, int y, int w, int h);
+// The decorations GetWindowFrameMargins reports while windowed (none until set).
+void SetWindowFrameMargins(int left, int top, int right, int bottom);
 // The headless window follows every change of size and full-screen state: windowed, its output
 // is the nominal size and it is placed centred on the desktop; in full screen its output is the
 // desktop, with the picture letterboxed into it, and injected mouse positions are output

@@ -50,6 +50,8 @@ class SystemBackend {
     // The window's top-left corner in desktop coordinates, and moving it there.
     virtual void WindowPosition(int* x, int* y) = 0;
     virtual void MoveWindow(int x, int y) = 0;
+    // The window manager's decorations around the window (title bar, borders), in pixels.
+    virtual void FrameMargins(int* left, int* top, int* right, int* bottom) = 0;
     // Whether the display the window is on has gone away.
     virtual bool DisplayLost() = 0;
     // A point in window coordinates (as mouse events carry them) to nominal pixels of the mode,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -479,6 +480,14 @@ bool WindowBackend::ApplySize(int w, int h, bool windowed) {
         g_win.dirty = true;
         return false;
     };
+    if (!windowed && wasWindowed && !X11HasWindowManager(g_win.window)) {
+        // Full screen is the window manager's to give: without one the window would keep its
+        // size while SDL took it for the screen's, and the picture would be cut off.
+        std::fprintf(stderr,
+                     "halvenne: full screen needs a window manager, and this display has none; "
+                     "the window keeps its size\n");
+        return false;
+    }
     if (windowed != g_win.windowed) {
         g_win.windowed = windowed;
         if (SDL_SetWindowFullscreen(g_win.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) !=
@@ -571,6 +580,14 @@ void WindowBackend::WindowPosition(int* x, int* y) {
 
 void WindowBackend::MoveWindow(int x, int y) {
     if (g_win.window && g_win.windowed) SDL_SetWindowPosition(g_win.window, x, y);
+}
+
+void WindowBackend::FrameMargins(int* left, int* top, int* right, int* bottom) {
+    // SDL reads them from the window manager's _NET_FRAME_EXTENTS, and takes them into
+    // account when it moves the window.
+    if (!g_win.window || !g_win.windowed ||
+        SDL_GetWindowBordersSize(g_win.window, top, left, bottom, right) != 0)
+        *left = *top = *right = *bottom = 0;
 }
 
 bool WindowBackend::DisplayLost() {
