@@ -260,6 +260,14 @@ void SetWindowPosition(int x, int y) {
     backend().MoveWindow(x, y);
 }
 
+void GetWindowFrameMargins(int* left, int* top, int* right, int* bottom) {
+    backend().FrameMargins(left, top, right, bottom);
+}
+
+bool DisplayLost() {
+    return backend().DisplayLost();
+}
+
 int GraphicsApiLevel() {
     return backend().GraphicsApiLevel();
 }
@@ -276,8 +284,8 @@ void RestoreWindow() {
     backend().Restore();
 }
 
-void KeepWindowAlive() {
-    backend().KeepAlive(settings().presentInterval);
+bool KeepWindowAlive() {
+    return backend().KeepAlive(settings().presentInterval) && !g_quitSignal;
 }
 
 void SetSystemCursorVisible(bool visible) {

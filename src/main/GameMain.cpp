@@ -71,7 +71,13 @@ int GameMain(int, char**) {
     game.SetScene(MakeScene(kSceneCopyright, first));
     game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
     game.Run();
+    // The shutdown has written the player's files by now, also when the display went away.
+    const bool displayLost = gamelib::DisplayLost();
     gamelib::End();
+    if (displayLost) {
+        std::fprintf(stderr, "halvenne: the display was lost; the game has ended\n");
+        return 1;
+    }
     return 0;
 }
 

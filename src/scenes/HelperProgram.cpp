@@ -71,8 +71,10 @@ std::string HelperProgramPath() {
 bool LaunchHelperProgram(const char* feature) {
     const std::string path = HelperProgramPath();
     if (path.empty()) return false;
-    const bool started =
-        platform::CurrentLauncher().RunAndWait({path, feature}, [] { gamelib::KeepWindowAlive(); });
+    // A quit signal or a lost display during the wait ends it: the game then goes on to its
+    // shutdown, and the program is left running.
+    const bool started = platform::CurrentLauncher().RunAndWait(
+        {path, feature}, [] { return gamelib::KeepWindowAlive(); });
     // The wait may have been long; the frame loop goes on from now instead of catching up.
     NoCatchUpCounter = 1;
     return started;
@@ -89,7 +91,9 @@ void SaveTwoShotPhoto() {
     if (!WriteTwoShotPhoto()) return;
     gamelib::MinimizeWindow();
     LaunchHelperProgram("SaveStillPng");
-    gamelib::RestoreWindow();
+    // Back also when the launch failed; not when the game is ending instead, which would only
+    // flash the window up before it closes.
+    if (!gamelib::QuitSignalArrived() && !gamelib::DisplayLost()) gamelib::RestoreWindow();
 }
 
 void ShareTwoShotPhoto() {

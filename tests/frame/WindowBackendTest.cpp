@@ -1,6 +1,7 @@
 // The window backend without a display and on a virtual X display: what the window shows in
 // every window size, what a present uploads, the full-screen letterbox, the mapping of mouse
-// positions to nominal pixels and a size the window refuses.
+// positions to nominal pixels, a size the window refuses, and full screen without a window
+// manager.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
 #include "support/WindowCheck.h"
+#include "support/WindowManager.h"
 
 namespace {
 
@@ -71,8 +73,16 @@ std::string CheckLetterboxMapping() {
     return problems;
 }
 
-// On a 1280x800 desktop: the usable area, full screen's centre, and a size the window refuses
-// (SDL keeps a window within its maximum size) leaving everything as it was.
+// Lets the window settle until a condition holds (a window manager answers in its own time),
+// for up to five seconds; whether it held.
+bool SettleUntil(const std::function<bool()>& holds) {
+    for (int i = 0; i < 150 && !holds(); ++i) Settle();
+    return holds();
+}
+
+// On a 1280x800 desktop with a window manager: the usable area, full screen's centre, and a
+// size the window refuses (SDL keeps a window within its maximum size) leaving everything as
+// it was.
 std::string CheckModesOnA1280x800Desktop() {
     std::string problems;
     auto expect = [&](bool ok, const std::string& what) {
@@ -89,9 +99,11 @@ std::string CheckModesOnA1280x800Desktop() {
            "usable area " + std::to_string(w) + "x" + std::to_string(h));
 
     expect(gamelib::ChangeWindow(800, 600, false), "full screen refused");
-    Settle();
     int nx = 0, ny = 0;
-    gamelib::detail::MapWindowToNominal(640, 400, &nx, &ny);
+    SettleUntil([&] {
+        gamelib::detail::MapWindowToNominal(640, 400, &nx, &ny);
+        return nx == 400 && ny == 300;
+    });
     expect(nx == 400 && ny == 300,
            "full screen centre -> (" + std::to_string(nx) + "," + std::to_string(ny) + ")");
     expect(gamelib::ChangeWindow(800, 600, true), "the window refused");
@@ -111,6 +123,38 @@ std::string CheckModesOnA1280x800Desktop() {
     SDL_GetWindowSize(window, &w, &h);
     expect(w == 800 && h == 600,
            "after the refusal the window is " + std::to_string(w) + "x" + std::to_string(h));
+    gamelib::detail::MapWindowToNominal(799, 599, &nx, &ny);
+    expect(nx == 799 && ny == 599, "after the refusal the mouse maps to (" + std::to_string(nx) +
+                                       "," + std::to_string(ny) + ")");
+    gamelib::End();
+    return problems;
+}
+
+// Without a window manager nobody makes the window fill the screen: full screen is refused,
+// and the window, the settings and the mapping of the mouse stay as they were.
+std::string CheckFullScreenWithoutAWindowManager() {
+    std::string problems;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) problems += what + "\n";
+    };
+    gamelib::SetBackend(gamelib::Backend::Window);
+    gamelib::ChangeWindow(800, 600, true);
+    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
+    gamelib::ShowWindow();
+    Settle();
+    expect(!gamelib::ChangeWindow(800, 600, false), "full screen was taken");
+    Settle();
+    int w = 0, h = 0;
+    gamelib::GetWindowSize(&w, &h);
+    expect(w == 800 && h == 600 && gamelib::IsWindowed(),
+           "after the refusal the setting reads " + std::to_string(w) + "x" + std::to_string(h));
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+    if (!window) return problems + "no window\n";
+    SDL_GetWindowSize(window, &w, &h);
+    expect(w == 800 && h == 600, "after the refusal SDL takes the window for " + std::to_string(w) +
+                                     "x" + std::to_string(h));
+    int nx = 0, ny = 0;
     gamelib::detail::MapWindowToNominal(799, 599, &nx, &ny);
     expect(nx == 799 && ny == 599, "after the refusal the mouse maps to (" + std::to_string(nx) +
                                        "," + std::to_string(ny) + ")");
@@ -285,7 +329,15 @@ TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
 TEST(WindowBackend, ModesOnA1280x800DesktopAndASizeTheWindowRefuses) {
     testsupport::VirtualDisplay display(1280, 800);
     ASSERT_TRUE(display.ready()) << display.problem();
+    testsupport::WindowManager manager;
+    ASSERT_TRUE(manager.ready()) << manager.problem();
     EXPECT_EQ(testsupport::RunInChild(CheckModesOnA1280x800Desktop), "");
+}
+
+TEST(WindowBackend, FullScreenIsRefusedWithoutAWindowManager) {
+    testsupport::VirtualDisplay display(1280, 800);
+    ASSERT_TRUE(display.ready()) << display.problem();
+    EXPECT_EQ(testsupport::RunInChild(CheckFullScreenWithoutAWindowManager), "");
 }
 
 TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedWithoutADisplay) {

@@ -76,6 +76,8 @@ class FakeLauncher {
         std::vector<LaunchCall> calls;
         bool answer = true;
         int ticks = 3;
+        // The ticks the waits ran, until the game stopped one.
+        int ticksRun = 0;
         // Runs while the program "runs", before the ticks.
         std::function<void()> whileRunning;
     };

@@ -2,6 +2,7 @@
 // couple's, 800x600 with straight alpha), the argument vectors it is started with, the window
 // around it, failures, a program that takes its time, and the real demo stub.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,30 @@ TEST(HelperProgram, ACloseRequestDuringTheWaitIsAskedAfterwards) {
               Wait("the question", [&] { return run.game().closeHandler()->QuestionOpen(); })});
     EXPECT_EQ(stuck, "");
     EXPECT_FALSE(askedWhileRunning);
+}
+
+// A quit signal while the helper runs ends the wait at its first tick, and the window is not
+// brought back only to close.
+TEST(HelperProgram, AQuitSignalDuringThePhotoEndsTheWaitAndLeavesTheWindowDown) {
+    gamelib::CatchQuitSignals();
+    FakeLauncher launcher;
+    launcher.state().ticks = 5;
+    launcher.state().whileRunning = [] { kill(getpid(), SIGTERM); };
+    FrontDoorRun run;
+    StartWithPhotoButtons(run);
+    bool minimizedAfter = false;
+    const std::string stuck = PlayMoves(
+        run, {Wait("menu", InMenu(run)), ClickUntil("ツーショット写真を保存", kMenuButtonX,
+                                                    ButtonY(run, SceneEndMenu::kPhotoId), [&] {
+                                                        minimizedAfter = gamelib::IsMinimized();
+                                                        return launcher.calls().size() == 1;
+                                                    })});
+    const bool quit = gamelib::QuitSignalArrived();
+    gamelib::headless::ClearQuitSignal();
+    EXPECT_EQ(stuck, "");
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(launcher.state().ticksRun, 1);
+    EXPECT_TRUE(minimizedAfter) << "the window came back while the game ends";
 }
 
 TEST(HelperProgram, TheWindowKeepsPresentingWhileASlowProgramRuns) {

@@ -57,6 +57,8 @@ class GameWindow {
     // when it is not.
     bool Find(double seconds);
     const std::string& problem() const { return problem_; }
+    // The X window found; 0 before.
+    unsigned long id() const { return window_; }
 
     // The window's size as it is now.
     void Size(int* width, int* height) const;
