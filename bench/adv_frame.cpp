@@ -28,6 +28,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneCoupleDataMenu.h"
@@ -63,7 +64,8 @@ bool Prepare() {
             return false;
         }
         gamelib::SetBackend(gamelib::Backend::Headless);
-        const int screen = gamelib::CreateScreen(800, 600, false);
+        const int screen =
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
         gamelib::SetDrawTarget(screen);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         // Settings from a folder without a settings file: the defaults, never written back.
@@ -658,12 +660,14 @@ void BM_AdvFrameShownFullChange(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     if (!ShowIn(int(state.range(0)))) return state.SkipWithError("no window");
     const int work = gamelib::GetDrawTarget();
-    std::vector<gamelib::Pixel> px(size_t(800 * 600));
+    std::vector<gamelib::Pixel> px(size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
     int pictures[2];
     for (int k = 0; k < 2; ++k) {
         for (size_t i = 0; i < px.size(); ++i)
-            px[i] = gamelib::Pixel{uint8_t(i * 7 + k), uint8_t(i / 800), uint8_t(k * 90), 255};
-        pictures[k] = gamelib::CreatePictureFromPixels(800, 600, px);
+            px[i] = gamelib::Pixel{uint8_t(i * 7 + k), uint8_t(i / gamelib::kWorkScreenWidth),
+                                   uint8_t(k * 90), 255};
+        pictures[k] = gamelib::CreatePictureFromPixels(gamelib::kWorkScreenWidth,
+                                                       gamelib::kWorkScreenHeight, px);
     }
     int frame = 0;
     for (auto _ : state) {

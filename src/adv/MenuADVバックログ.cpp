@@ -13,6 +13,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 #include "ui/CancelInput.h"
 #include "ui/HeroinePictures.h"
@@ -159,7 +160,8 @@ void MenuADVバックログ::Draw() {
 void MenuADVバックログ::DrawBackdrop() {
     if (!g_advEngine || !g_advEngine->backlogOpen) return;
     gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                     gamelib::MakeColor(0, 0, 0), true);
     gamelib::SetBlend(gamelib::kBlendAlpha, 153);
     gamelib::DrawBox(51, 15, 747, 525, gamelib::MakeColor(0, 0, 0), true);
 }

@@ -9,6 +9,7 @@
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 #include "ui/HeroinePictures.h"
 
@@ -19,13 +20,12 @@ namespace {
 constexpr FontId kTextFont = 5;
 constexpr int kWrapWidth = 580;
 constexpr int kLineStep = 21;
-constexpr int kWorkHeight = 600;
 
 // Lines from the first to this count start on the work screen (one more for glyphs that reach
 // above their line); later ones would draw nothing, so a text far longer than the box costs
 // no more to draw than a screenful.
 int LinesInView(int firstLineTop) {
-    return std::max(0, (kWorkHeight + kLineStep - firstLineTop) / kLineStep);
+    return std::max(0, (gamelib::kWorkScreenHeight + kLineStep - firstLineTop) / kLineStep);
 }
 
 bool IsHighSurrogate(char16_t c) {

@@ -25,13 +25,11 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/InputMethod.h"
 
 namespace halvenne {
 namespace {
-
-constexpr int kWorkWidth = 800;
-constexpr int kWorkHeight = 600;
 
 // The window opens at a mode's size, where it stays until the system menu changes it; false
 // when the mode does not fit the desktop or the window cannot take it.
@@ -78,8 +76,8 @@ void MainLoopGame::SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> ha
 bool MainLoopGame::Init() {
     gamelib::SetWindowed(true);
     if (windowWidth_ != 0 && windowHeight_ != 0)
-        gamelib::SetWindowSize(std::min(800, std::max(0, windowWidth_)),
-                               std::min(600, std::max(0, windowHeight_)));
+        gamelib::SetWindowSize(std::min(gamelib::kWorkScreenWidth, std::max(0, windowWidth_)),
+                               std::min(gamelib::kWorkScreenHeight, std::max(0, windowHeight_)));
     gamelib::SetWindowTitle(title_);
     // Pictures, sounds and music may come from archives named after their folders.
     archive::SetArchiveExtension(WideToUtf8(archiveExtension_));
@@ -150,7 +148,8 @@ void MainLoopGame::Start() {
         }
     }
 
-    workScreen_ = gamelib::CreateScreen(kWorkWidth, kWorkHeight, false);
+    workScreen_ =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     gamelib::SetDrawTarget(workScreen_);
     gamelib::ShowWindow();
     ReattachFallbackFonts();

@@ -8,6 +8,7 @@
 #include "frame/AbsMainLoop.h"
 #include "frame/AbsProcessWindowUserClose.h"
 #include "frame/AbsScene.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -62,8 +63,8 @@ class MainLoopGame : public AbsMainLoop {
 
     bool questionOpen_ = false;
     std::string startupPicture_ = "data/img/system_bg.png";
-    int windowWidth_ = 800;
-    int windowHeight_ = 600;
+    int windowWidth_ = gamelib::kWorkScreenWidth;
+    int windowHeight_ = gamelib::kWorkScreenHeight;
     std::u16string title_ = u"Halvenne";
     std::u16string archiveExtension_ = u"dat";
     int iconId_ = 101;

@@ -20,6 +20,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
@@ -448,7 +449,8 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
             break;
         case kAdvMonoFilterOn:
             if (monoScreen == 0) {
-                const int h = gamelib::CreateScreen(800, 600, true);
+                const int h = gamelib::CreateScreen(gamelib::kWorkScreenWidth,
+                                                    gamelib::kWorkScreenHeight, true);
                 monoScreen = h == -1 ? 0 : h;
             }
             engine.Advance();
@@ -525,7 +527,8 @@ bool SceneADV::DrawUnderOverlay(const ADVEngine& engine) {
         return false;
     }
     if (overlayPicture == 0) {
-        const int h = gamelib::CreateScreen(800, 600, false);
+        const int h =
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
         if (h == -1) return false;
         overlayPicture = h;
     }
@@ -586,7 +589,8 @@ void SceneADV::Draw() {
 
     {
         gamelib::BlendGuard fade(gamelib::kBlendAlpha, fadeAlpha);
-        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                         gamelib::MakeColor(0, 0, 0), true);
     }
     DrawMouseCursor();
 }

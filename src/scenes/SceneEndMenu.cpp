@@ -15,6 +15,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/HelperProgram.h"
 #include "scenes/SceneFactory.h"
 #include "scenes/Sceneタイトル.h"
@@ -436,8 +437,9 @@ void SceneEndMenu::DrawMenu() {
     gamelib::BlendGuard blend(gamelib::kBlendAlpha, Sceneタイトル::EasedAlpha(alphaStep));
     if (alphaStep >= kFullStep)
         if (EndMenuNotice* n = CurrentNotice()) n->Draw();
-    gamelib::DrawString((800 - kindWidth) / 2, kKindY, kindText, kKindColour, kindFont);
-    const int titleX = (800 - titleWidth) / 2;
+    gamelib::DrawString((gamelib::kWorkScreenWidth - kindWidth) / 2, kKindY, kindText, kKindColour,
+                        kindFont);
+    const int titleX = (gamelib::kWorkScreenWidth - titleWidth) / 2;
     gamelib::DrawString(titleX, kTitleY, titleText, kTitleColour, titleFont);
     gamelib::DrawLine(titleX - kRuleOverhang, kRuleY, titleX + titleWidth + kRuleOverhang, kRuleY,
                       kTitleColour, 1);

@@ -12,6 +12,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/ComposeEndStill.h"
 #include "scenes/SceneFactory.h"
 #include "ui/DecideInput.h"
@@ -21,7 +22,6 @@ namespace halvenne {
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr uint32_t kBlack = gamelib::MakeColor(0, 0, 0);
 constexpr int kPhoneW = SceneEnding::kPhoneScreenWidth, kPhoneH = SceneEnding::kPhoneScreenHeight;
 
@@ -261,7 +261,7 @@ NextScene SceneEnding::Update() {
 }
 
 void SceneEnding::Draw() {
-    gamelib::DrawBox(0, 0, kScreenWidth, kScreenHeight, kBlack, true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kBlack, true);
     {
         // Every level below is the film's own; the caller's blend comes back at the end.
         gamelib::BlendGuard blend;

@@ -15,6 +15,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneFactory.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
@@ -23,7 +24,6 @@ namespace halvenne {
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr uint32_t kCreditColour = gamelib::MakeColor(255, 192, 224);
 constexpr FontId kCreditTitleFont = 17;
 constexpr FontId kCreditNameFont = 21;
@@ -197,10 +197,12 @@ void SceneOpening::DrawFilm() const {
         const int titleFont = GetFontHandle(kCreditTitleFont);
         const int nameFont = GetFontHandle(kCreditNameFont);
         const std::u16string title = u"制作", name = u"Tavrin創作";
-        gamelib::DrawString((kScreenWidth - gamelib::GetStringWidth(title, titleFont)) / 2,
-                            kCreditTitleY, title, kCreditColour, titleFont);
-        gamelib::DrawString((kScreenWidth - gamelib::GetStringWidth(name, nameFont)) / 2,
-                            kCreditNameY, name, kCreditColour, nameFont);
+        gamelib::DrawString(
+            (gamelib::kWorkScreenWidth - gamelib::GetStringWidth(title, titleFont)) / 2,
+            kCreditTitleY, title, kCreditColour, titleFont);
+        gamelib::DrawString(
+            (gamelib::kWorkScreenWidth - gamelib::GetStringWidth(name, nameFont)) / 2, kCreditNameY,
+            name, kCreditColour, nameFont);
     }
     if (position >= kPhotoFrom && position < kBlurFrom) DrawPhotoPair(255 - Sharpness(angle));
     if (position >= kBackdropFrom) {
@@ -218,10 +220,12 @@ void SceneOpening::DrawFilm() const {
                                      kPhotoX + kGirlfriendBodyWidth + z,
                                      kGirlfriendBodyHeight + kLookZoomY * z, lookScreen, true);
         // The logo's corners are whole-pixel halves of the screen less its size.
-        const float left = static_cast<float>((kScreenWidth - logoWidth) / 2);
-        const float right = static_cast<float>((kScreenWidth + logoWidth) / 2);
-        const float top = static_cast<float>((kScreenHeight - logoHeight) / 2 + kLogoDrop);
-        const float bottom = static_cast<float>((logoHeight + kScreenHeight) / 2 + kLogoDrop);
+        const float left = static_cast<float>((gamelib::kWorkScreenWidth - logoWidth) / 2);
+        const float right = static_cast<float>((gamelib::kWorkScreenWidth + logoWidth) / 2);
+        const float top =
+            static_cast<float>((gamelib::kWorkScreenHeight - logoHeight) / 2 + kLogoDrop);
+        const float bottom =
+            static_cast<float>((logoHeight + gamelib::kWorkScreenHeight) / 2 + kLogoDrop);
         gamelib::DrawPictureStretchF(left - kLogoZoomX * z, top - z, right + kLogoZoomX * z,
                                      bottom + z, logo, true);
     }

@@ -15,6 +15,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
 #include "ui/BoxFills.h"
@@ -43,7 +44,6 @@ const TabEntry kTabs[MenuSystem::kTabCount] = {
     {u"タイトルに戻る", kEventBackToTitle},
 };
 
-constexpr int kTabLeft = 570, kTabRight = 765, kTabTop = 285, kTabPitch = 34, kTabHeight = 32;
 // The date's command button in the menu: where it stands and where the mouse lights it.
 constexpr int kCommandX = 402, kCommandY = 528;
 constexpr int kCommandAlphaStep = 42, kCommandAlphaMin = 51, kCommandAlphaMax = 255;
@@ -622,7 +622,8 @@ AbsMenu* MenuSystem::OpenPanel(ScreenRect* box) {
 void MenuSystem::Dim(ScreenRect leftOut) const {
     // Black at level 76 over the screen.
     gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
-    FillBoxExcept({0, 0, 800, 600}, gamelib::MakeColor(0, 0, 0), {leftOut});
+    FillBoxExcept({0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight},
+                  gamelib::MakeColor(0, 0, 0), {leftOut});
 }
 
 void MenuSystem::Draw() {

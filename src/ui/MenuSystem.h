@@ -45,6 +45,14 @@ class MenuSystem : public AbsMenu {
     static constexpr int kTabCount = 7;
     static constexpr int kCloseIconId = 5;
     static constexpr int kFirstPanelId = 7;
+    // The tab column: tab button i (0 at the top) spans kTabLeft..kTabRight and
+    // kTabTop + kTabPitch * i for kTabHeight rows.
+    static constexpr int kTabLeft = 570, kTabRight = 765, kTabTop = 285, kTabPitch = 34,
+                         kTabHeight = 32;
+    // The middle of tab button i, where a pointer aims to press it.
+    static constexpr ScreenPoint TabCentre(int i) {
+        return {(kTabLeft + kTabRight) / 2, kTabTop + kTabPitch * i + kTabHeight / 2};
+    }
 
     // From the title: five tabs and the close icon. From the date: seven tabs (中断セーブ and
     // タイトルに戻る too) and the command button that reads "戻る".

@@ -25,6 +25,9 @@
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVCommandCode.h"
 #include "support/DemoDatePlayer.h"
+#include "ui/MenuDialogOk.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuDialogYesNo.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -81,8 +84,11 @@ class DemoPlayer {
                 if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
                 // Name entry: ＯＫ on both names (the defaults), then はい.
                 if (auto* names = dynamic_cast<Scene名前入力*>(scene))
-                    x = names->questionOpen ? 290 : 400, y = names->questionOpen ? 324 : 356;
-                if (dynamic_cast<SceneTutorial*>(scene)) x = 510, y = 477;  // 次へ, then ＯＫ
+                    x = names->questionOpen ? MenuDialogYesNo::kYesButton.Centre().x : 400,
+                    y = names->questionOpen ? MenuDialogYesNo::kYesButton.Centre().y : 356;
+                if (dynamic_cast<SceneTutorial*>(scene))  // 次へ, then ＯＫ
+                    x = MenuDialogTutorial::kForwardButton.Centre().x,
+                    y = MenuDialogTutorial::kForwardButton.Centre().y;
                 SkipFilmMusic(scene);
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
@@ -152,11 +158,13 @@ class DemoPlayer {
     // Through the tutorials (次へ, ＯＫ) and the notice, then タイトルに戻る and はい.
     static void EndMenuTarget(const SceneEndMenu& menu, int* x, int* y) {
         if (menu.tutorialPending || menu.heartTutorialOpen) {
-            *x = 510, *y = 477;
+            *x = MenuDialogTutorial::kForwardButton.Centre().x,
+            *y = MenuDialogTutorial::kForwardButton.Centre().y;
         } else if (menu.unlockOpen) {
-            *x = 400, *y = 324;
+            *x = MenuDialogOk::kOkButton.Centre().x, *y = MenuDialogOk::kOkButton.Centre().y;
         } else if (menu.unsavedOpen) {
-            *x = 290, *y = 324;
+            *x = MenuDialogYesNo::kYesButton.Centre().x,
+            *y = MenuDialogYesNo::kYesButton.Centre().y;
         } else {
             *x = 400, *y = menu.buttons[SceneEndMenu::kTitleId]->top + 14;
         }

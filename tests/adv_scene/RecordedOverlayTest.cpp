@@ -10,6 +10,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Input.h"
 #include "support/RecordedFrame.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -18,9 +19,9 @@ using gamelib::headless::InjectKeyTap;
 using gamelib::headless::InjectMouseClick;
 using gamelib::headless::InjectMouseMove;
 
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
 
 TEST(RecordedOverlays, EveryFrameUnderTheBacklogAndTheSystemMenuEqualsTheWholeFrame) {

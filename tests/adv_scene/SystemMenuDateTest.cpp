@@ -19,6 +19,9 @@
 #include "scenes/Sceneタイトル.h"
 #include "script/TempData.h"
 #include "support/Screenshot.h"
+#include "ui/MenuDialogOk.h"
+#include "ui/MenuDialogYesNo.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -28,11 +31,14 @@ using gamelib::headless::InjectMouseClick;
 using gamelib::headless::InjectMouseMove;
 
 constexpr char kTwoChunks[] = "#\n[Text]one\n[Click]\n#\n[Text]two\n[Click]\n";
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
-constexpr int kYesX = 290, kNoX = 510, kOkX = 400, kAnswerY = 324;
+constexpr int kYesX = MenuDialogYesNo::kYesButton.Centre().x,
+              kNoX = MenuDialogYesNo::kNoButton.Centre().x,
+              kOkX = MenuDialogOk::kOkButton.Centre().x,
+              kAnswerY = MenuDialogYesNo::kYesButton.Centre().y;
 
 // Input just before update u.
 using Inputs = std::vector<std::pair<int, std::function<void()>>>;

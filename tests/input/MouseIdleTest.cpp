@@ -1,6 +1,7 @@
 // The software mouse cursor: hiding after a still spell, and its drawing.
 #include "InputFixture.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 namespace {
@@ -125,7 +126,7 @@ class MouseCursorDrawTest : public MouseIdleTest {
   protected:
     void SetUp() override {
         MouseIdleTest::SetUp();
-        screen = gamelib::CreateScreen(800, 600, true);
+        screen = gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
         ASSERT_GT(screen, 0);
         gamelib::SetDrawTarget(screen);
         std::vector<gamelib::Pixel> white(4, gamelib::Pixel{255, 255, 255, 255});

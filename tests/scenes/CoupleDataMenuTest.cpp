@@ -16,6 +16,7 @@
 #include "frame/TextRoutines.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
 #include "scenes/SceneADV.h"
 #include "scenes/ParticleBackdrop.h"
@@ -188,7 +189,7 @@ std::vector<gamelib::Pixel> SlotsScreen(FrontDoorRun& run) {
     std::vector<gamelib::Pixel> px;
     int w = 0, h = 0;
     EXPECT_TRUE(gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h));
-    EXPECT_EQ(w, 800);
+    EXPECT_EQ(w, gamelib::kWorkScreenWidth);
     return px;
 }
 
@@ -237,7 +238,8 @@ TEST(CoupleDataSlots, AFailedSaveIntoAnEmptySlotShowsNoOne) {
          })});
     platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
     ASSERT_EQ(stuck, "");
-    EXPECT_TRUE(testsupport::ImagesEqual("slots_failed_save_into_empty", after, before, 800, 600));
+    EXPECT_TRUE(testsupport::ImagesEqual("slots_failed_save_into_empty", after, before,
+                                         gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight));
 }
 
 TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {

@@ -11,6 +11,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/MenuEvent.h"
 
 namespace halvenne::scenetest {
@@ -147,7 +148,8 @@ TEST(DreamLooks, TheMenuTagsThePhotosPartsAndTheMiniEventBodies) {
     SceneDream& d = *run.dream();
     d.state = SceneDream::kPartMenu;
     d.menuFade = 255;
-    const int screen = gamelib::CreateScreen(800, 600, true);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     const auto draw = [&](int top) {
         gamelib::SetDrawTarget(screen);
         gamelib::ClearDrawTarget();

@@ -22,6 +22,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
 #include "scenes/ComposeEndStill.h"
 #include "scenes/HelperProgram.h"
@@ -82,8 +83,10 @@ void ExpectRearmed(FrontDoorRun& run) {
 // The photo of a couple as the helper program must find it: her end still over the park,
 // in straight alpha.
 std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
-    const int painted = gamelib::CreateScreen(800, 600, true);
-    const int straight = gamelib::CreateScreen(800, 600, true);
+    const int painted =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
+    const int straight =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     const int park = gamelib::LoadPicture("data/img/park_entrance.png");
     {
         gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);

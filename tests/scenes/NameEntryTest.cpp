@@ -15,6 +15,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/ScriptedInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "support/Screenshot.h"
@@ -22,6 +23,7 @@
 #include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
+#include "ui/MenuDialogTutorial.h"
 #include "ui/Obj名前入力ボタン.h"
 
 namespace halvenne::fronttest {
@@ -31,7 +33,10 @@ using platform::ScriptedInputMethod;
 
 constexpr int kOkX = 400, kOkY = 356;      // ＯＫ
 constexpr int kBackX = 400, kBackY = 409;  // 戻る
-constexpr int kPageForwardX = 510, kPageBackX = 290, kPageButtonY = 477;
+// The tutorial's 次へ and 戻る.
+constexpr int kPageForwardX = MenuDialogTutorial::kForwardButton.Centre().x,
+              kPageBackX = MenuDialogTutorial::kBackButton.Centre().x,
+              kPageButtonY = MenuDialogTutorial::kForwardButton.Centre().y;
 // Where the mouse rests on no control: a field starts typing only while no other control is
 // under the mouse.
 constexpr int kRestX = 700, kRestY = 580;
@@ -361,12 +366,14 @@ TEST(NameEntry, TheListScrollsAndKeepsToTheScreen) {
         // The thumb is drawn in white over the frame's colour, from the track's top down
         // its length; without a thumb the track shows the frame.
         const int y = Obj名前入力ボタン::kY + 97 + int(198.0f * float(c.pageTop) / float(c.count));
-        ASSERT_EQ(screen.size(), 800u * 600u);
-        const gamelib::Pixel top = screen[size_t(y) * 800 + size_t(s + 200)];
+        ASSERT_EQ(screen.size(), size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+        const gamelib::Pixel top = screen[size_t(y) * gamelib::kWorkScreenWidth + size_t(s + 200)];
         EXPECT_EQ(top.r == 255 && top.g == 255 && top.b == 255, c.thumb);
         if (c.thumb) {
-            const gamelib::Pixel last = screen[size_t(y + thumbLength - 1) * 800 + size_t(s + 200)];
-            const gamelib::Pixel below = screen[size_t(y + thumbLength) * 800 + size_t(s + 200)];
+            const gamelib::Pixel last =
+                screen[size_t(y + thumbLength - 1) * gamelib::kWorkScreenWidth + size_t(s + 200)];
+            const gamelib::Pixel below =
+                screen[size_t(y + thumbLength) * gamelib::kWorkScreenWidth + size_t(s + 200)];
             EXPECT_EQ(last.g, 255);
             EXPECT_EQ(below.g, 91);
         }
@@ -391,9 +398,10 @@ TEST(NameEntry, ACompositionNearTheRightEdgeMovesTheListToEndAtTheEdge) {
         gamelib::ReadPixels(n.run.game().workScreen(), &screen, &w, &h);
         return true;
     }));
-    EXPECT_EQ(right, 800);
-    ASSERT_EQ(screen.size(), 800u * 600u);
-    const gamelib::Pixel edge = screen[size_t(Obj名前入力ボタン::kY + 100) * 800 + 799];
+    EXPECT_EQ(right, gamelib::kWorkScreenWidth);
+    ASSERT_EQ(screen.size(), size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+    const gamelib::Pixel edge =
+        screen[size_t(Obj名前入力ボタン::kY + 100) * gamelib::kWorkScreenWidth + 799];
     EXPECT_EQ(edge.r, 212);
     EXPECT_EQ(edge.g, 91);
 }

@@ -13,6 +13,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneOpening.h"
 
@@ -116,7 +117,7 @@ TEST(Opening, PicturesFollowTheMusic) {
         std::function<void(SceneOpening&, const std::vector<Pixel>&)> check;
     };
     const auto at = [](const std::vector<Pixel>& px, int x, int y) {
-        return px[size_t(y) * 800 + x];
+        return px[size_t(y) * gamelib::kWorkScreenWidth + x];
     };
     const Pixel black{0, 0, 0, 255};
     const Pixel pink{255, 192, 224, 255};
@@ -130,7 +131,7 @@ TEST(Opening, PicturesFollowTheMusic) {
         // The first update draws no frame: the start-up picture still shows then.
         {"nothing", kSamplesPerUpdate,
          [&](SceneOpening&, const std::vector<Pixel>& px) {
-             for (int y = 0; y < 600; y += 7)
+             for (int y = 0; y < gamelib::kWorkScreenHeight; y += 7)
                  for (int x = 0; x < 780; x += 7) ASSERT_EQ(at(px, x, y), black) << x << "," << y;
          }},
         {"the credit lines", SceneOpening::kCreditsFrom,

@@ -21,6 +21,8 @@
 #include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::fronttest {
 namespace {
@@ -69,9 +71,9 @@ constexpr char kChoices[] =
 
 // The system menu from the date: its key at update 2, the tab at 6 and a row's 変更 at 10, each
 // click after a move onto it.
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
 std::vector<std::pair<int, std::function<void()>>> OpenCapture(int tab, int changeX, int changeY) {
     return {{2, [] { InjectKeyTap(kKeySystem); }},
@@ -229,8 +231,8 @@ std::vector<Context> Contexts() {
             auto* t = run.scene<SceneTutorial>();
             return t && t->page == 1 && LockedButtonId == -1;
         };
-        c.x = 510;
-        c.y = 477;
+        c.x = MenuDialogTutorial::kForwardButton.Centre().x;
+        c.y = MenuDialogTutorial::kForwardButton.Centre().y;
         c.cursorKeys = {gamelib::kKeyDown};
         c.padWays = {gamelib::kPadDown};
         // Its push runs (and holds the lock) before the page turns.

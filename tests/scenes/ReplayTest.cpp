@@ -33,6 +33,9 @@
 #include "script/ADVEngine.h"
 #include "support/DemoDatePlayer.h"
 #include "support/FrameTestSupport.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuDialogYesNo.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::replaytest {
 namespace {
@@ -51,8 +54,11 @@ constexpr int kScreenX = 400, kScreenY = 300;  // anywhere on the screen
 constexpr int kNewGameX = 550, kNewGameY = 347;
 constexpr int kNameOkX = 400, kNameOkY = 356;
 constexpr int kRestX = 700, kRestY = 580;  // on no control: a name field types from here
-constexpr int kYesX = 290, kNoX = 510, kAnswerY = 324;
-constexpr int kPageForwardX = 510, kPageY = 477;
+constexpr int kYesX = MenuDialogYesNo::kYesButton.Centre().x,
+              kNoX = MenuDialogYesNo::kNoButton.Centre().x,
+              kAnswerY = MenuDialogYesNo::kYesButton.Centre().y;
+constexpr int kPageForwardX = MenuDialogTutorial::kForwardButton.Centre().x,
+              kPageY = MenuDialogTutorial::kForwardButton.Centre().y;
 constexpr int kSlotX = 590;
 constexpr int SlotY(int slot) {
     return 48 + 90 * slot;
@@ -424,9 +430,9 @@ TEST(ReplayTable, ReplaysEveryEndingOnce) {
 
 // The system menu's tabs and its close icon (the title's system icon), from the title and the
 // date alike.
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
 constexpr int kSystemIconX = 739, kSystemIconY = 536;
 constexpr int kTabTextSpeed = 1, kTabKeys = 3, kTabPad = 4, kTabSuspend = 5, kTabBackToTitle = 6;

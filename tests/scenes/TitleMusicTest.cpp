@@ -35,7 +35,8 @@ using fronttest::kSamplesPerUpdate;
 const std::u16string kTheme = u"data/bgm/quindale.ogg";
 constexpr int64_t kTitleStart = 661500;
 constexpr int kKeySystem = 0x2C;  // the date's system-menu key
-constexpr int kSystemTabX = 667, kBackToTitleTabY = 301 + 34 * 6;
+constexpr int kSystemTabX = MenuSystem::TabCentre(6).x,
+              kBackToTitleTabY = MenuSystem::TabCentre(6).y;
 
 // The scene the run stands in, by kind.
 std::function<bool()> In(FrontDoorRun& run, int kind) {

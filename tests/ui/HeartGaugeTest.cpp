@@ -9,6 +9,7 @@
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne::uitest {
@@ -27,7 +28,8 @@ class HeartGaugeTest : public UiFixture {
     // The heart cells drawn, read back from a drawing of the gauge: 'F' full, 'H' half,
     // 'E' empty, by comparing each cell with the picture's cells.
     static std::string Hearts(const PartsHeartGauge& gauge) {
-        const int screen = gamelib::CreateScreen(800, 600, true);
+        const int screen =
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
         gamelib::SetDrawTarget(screen);
         gamelib::ClearDrawTarget();
         PartsHeartGauge quiet = gauge;  // without flares, at full level
@@ -186,7 +188,8 @@ TEST_F(HeartGaugeTest, MissingPictureDrawsNothing) {
     ShowWith(gauge, 5);
     gauge.heartPicture = -1;
     gauge.numberText.clear();
-    const int screen = gamelib::CreateScreen(800, 600, true);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     gamelib::SetDrawTarget(screen);
     gamelib::ClearDrawTarget();
     gauge.Draw();
