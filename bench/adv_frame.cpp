@@ -174,8 +174,9 @@ void BM_TitleMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
 // The copyright notice hands over by itself on its 59th update; its frames before that are the
-// whole wipe and the wait, measured one wipe after another. Its next scene is given beforehand:
-// building it (the title's loading, done once in the middle of the wipe) stays out of the frames.
+// whole wipe and the wait, measured one wipe after another. Its next scene is built by the main
+// loop, which does not run here: building it (the title's loading, done once in the middle of
+// the wipe) stays out of the frames.
 constexpr int kCopyrightFrames = 58;
 
 void BM_CopyrightWipeFrame(benchmark::State& state) {
@@ -192,7 +193,6 @@ void BM_CopyrightWipeFrame(benchmark::State& state) {
         },
         [&] {
             copyright = std::make_unique<halvenne::SceneCopyright>(false);
-            copyright->next = std::make_unique<halvenne::SceneCopyright>(false);
             copyright->OnEnter();
             frames = 0;
         });
@@ -295,7 +295,7 @@ void BM_OpeningBlurFrame(benchmark::State& state) {
         },
         [&] {
             opening = std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
             if (!PlayFilmMusicAt(*opening, 680000)) state.SkipWithError("no music");
         });
     state.SetLabel("frame: opening");
@@ -315,7 +315,7 @@ void BM_OpeningZoomFrame(benchmark::State& state) {
         },
         [&] {
             opening = std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
             if (!PlayFilmMusicAt(*opening, 730000)) state.SkipWithError("no music");
             opening->backgroundAlpha = 255;
         });
@@ -443,7 +443,7 @@ void BM_OpeningEveryFrame(benchmark::State& state) {
         state, "frame: opening",
         [] {
             return std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
         },
         halvenne::SceneOpening::kEnd - 1);
 }
@@ -472,7 +472,7 @@ void BM_LooksSceneEveryFrame(benchmark::State& state) {
     using halvenne::SceneDream;
     FrameSweep sweep;
     for (auto _ : state) {
-        SceneDream looks(std::make_shared<halvenne::MenuADVバックログ>());
+        SceneDream looks(std::make_unique<halvenne::MenuADVバックログ>());
         looks.OnEnter();
         double total = 0;
         sweep.StartRun();

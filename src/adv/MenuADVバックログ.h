@@ -14,8 +14,8 @@ namespace halvenne {
 
 class ADVEngine;
 
-// Shared by the date's scenes (the date, the girlfriend's looks, the opening) through one
-// pointer, so the record lives as long as the play. The date calls Update once per pass while
+// Handed on from one of the date's scenes (the date, the girlfriend's looks, the opening) to the
+// next, so the record lives as long as the play. The date calls Update once per pass while
 // the window is closed (recording) and once per update while the engine's backlogOpen is set
 // (scrolling and closing). The entry on screen, the newest, is recorded but never shown.
 class MenuADVバックログ : public AbsMenu {

@@ -71,6 +71,10 @@ void MainLoopGame::SetScene(std::unique_ptr<AbsScene> scene) {
     scene_ = std::move(scene);
 }
 
+void MainLoopGame::SetSceneBuilder(SceneBuilder builder) {
+    sceneBuilder_ = std::move(builder);
+}
+
 void MainLoopGame::SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler) {
     closeHandler_ = std::move(handler);
 }
@@ -169,6 +173,7 @@ void MainLoopGame::Terminate() {
     closeHandler_.reset();
     // The scene goes without OnLeave: the game is over.
     scene_.reset();
+    prepared_.reset();
     if (g_textInputState) {
         g_textInputState->StopTyping();
         g_textInputState->source.reset();
@@ -205,17 +210,24 @@ int MainLoopGame::Update() {
 
     NextScene next = scene_->Update();
     drawFlag_ = true;
-    if (next.ends()) {
-        scene_->OnLeave();
-        scene_.reset();
-        return kUpdateLeave;
-    }
-    if (!next.stays()) {
-        // The new scene was made inside the old one's update, so whatever the old scene
-        // handed over is alive until here. The switching frame is not drawn.
+    // The new scene is built while the old one lives, so whatever the old scene hands over
+    // is alive while it is taken over.
+    if (next.stays()) {
+        if (next.builds()) prepared_ = BuildScene(next);
+    } else {
+        std::unique_ptr<AbsScene> incoming;
+        if (next.builds())
+            incoming = BuildScene(next);
+        else if (next.switches())
+            incoming = std::move(prepared_);
+        if (!incoming) {
+            LeaveScene();
+            return kUpdateLeave;
+        }
+        // The switching frame is not drawn.
         drawFlag_ = false;
-        scene_->OnLeave();
-        scene_ = next.TakeScene();
+        LeaveScene();
+        scene_ = std::move(incoming);
         // A press animation dies with its scene's button: one started in the old scene's last
         // updates (a press during a fade-out) would otherwise hold every button of the new one.
         LockedButtonId = -1;
@@ -235,6 +247,17 @@ int MainLoopGame::Update() {
         default:
             return kUpdateContinue;
     }
+}
+
+std::unique_ptr<AbsScene> MainLoopGame::BuildScene(const NextScene& next) {
+    if (!sceneBuilder_) return nullptr;
+    return sceneBuilder_(next.scene(), next.args());
+}
+
+void MainLoopGame::LeaveScene() {
+    scene_->OnLeave();
+    scene_.reset();
+    prepared_.reset();
 }
 
 void MainLoopGame::AfterUpdate() {

@@ -20,7 +20,6 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
-#include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
 #include "ui/HeroinePictures.h"
@@ -78,12 +77,12 @@ SceneArgs CopyrightArgs(bool toTitle) {
 
 }  // namespace
 
-SceneADV::SceneADV(bool resume) : SceneADV(std::make_shared<MenuADVバックログ>(), resume, false) {}
+SceneADV::SceneADV(bool resume) : SceneADV(std::make_unique<MenuADVバックログ>(), resume, false) {}
 
-SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog)
+SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog)
     : SceneADV(std::move(backlog), false, true) {}
 
-SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume, bool continuing)
+SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog, bool resume, bool continuing)
     : AbsScene(kSceneADV, false),
       backlogWindow(std::move(backlog)),
       textBox(this),
@@ -189,7 +188,7 @@ NextScene SceneADV::Update() {
     if (!resumeOk) {
         resumeFailDialog.Update();
         if (resumeFailDialog.GetResult() != kEventOk) return NextScene::Stay();
-        return NextScene::SwitchTo(MakeScene(kSceneTitle));
+        return NextScene::SwitchTo(kSceneTitle);
     }
     ADVEngine* enginePtr = g_advEngine.get();
     if (!enginePtr) return NextScene::Stay();
@@ -263,7 +262,8 @@ NextScene SceneADV::Update() {
         }
 
         if (!textBoxHidden) {
-            if (auto next = RunSceneCommands(engine)) return NextScene::SwitchTo(std::move(next));
+            NextScene next = RunSceneCommands(engine);
+            if (!next.stays()) return next;
             heartGauge.Update();
             if (heartParticles.active) heartParticles.Move();
         }
@@ -306,31 +306,32 @@ NextScene SceneADV::Update() {
 
     const bool menuWasOpen = engine.systemMenuOpen;
     systemMenu.Update();
-    if (systemMenu.returnToTitle) return NextScene::SwitchTo(MakeScene(kSceneTitle));
+    if (systemMenu.returnToTitle) return NextScene::SwitchTo(kSceneTitle);
     if (menuWasOpen && !engine.systemMenuOpen) RefreshCommandLabels();
     return NextScene::Stay();
 }
 
-std::unique_ptr<AbsScene> SceneADV::RunSceneCommands(ADVEngine& engine) {
+NextScene SceneADV::RunSceneCommands(ADVEngine& engine) {
     for (int pass = 0; pass < kMaxPassesPerUpdate; ++pass) {
         bool stop = false;
-        if (auto next = RunPass(engine, &stop)) return next;
-        if (stop) return nullptr;
+        NextScene next = RunPass(engine, &stop);
+        if (!next.stays()) return next;
+        if (stop) break;
         if (engine.resumed) {
             NoCatchUpCounter = 1;
             engine.resumed = false;
             continue;
         }
-        if (!batchMode) return nullptr;
+        if (!batchMode) break;
         // Inside a batch a command that waits for the player is an ordinary wait: the batch
         // goes on in a later update.
         const int32_t code = engine.CurrentCode();
-        if (code == kAdvClick || code == kAdvSelectionStandby || code < 0) return nullptr;
+        if (code == kAdvClick || code == kAdvSelectionStandby || code < 0) break;
     }
-    return nullptr;
+    return NextScene::Stay();
 }
 
-std::unique_ptr<AbsScene> SceneADV::RunPass(ADVEngine& engine, bool* stop) {
+NextScene SceneADV::RunPass(ADVEngine& engine, bool* stop) {
     if (!engine.resumed) {
         if (!cheatHandled && engine.dreamDone && g_coupleData && LooksOutOfRange(*g_coupleData)) {
             CoupleData& c = *g_coupleData;
@@ -384,7 +385,13 @@ bool SceneADV::Fading() {
     return false;
 }
 
-std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
+SceneArgs SceneADV::DateArgs() {
+    SceneArgs args;
+    args.backlog = std::move(backlogWindow);
+    return args;
+}
+
+NextScene SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
     switch (engine.CurrentCode()) {
         case kAdvSelectionAdd:
             engine.autoMode = false;
@@ -432,7 +439,7 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
         case kAdvDream:
             engine.Advance();
             if (static_cast<int>(engine.currentChunk) != resumedChunk) {
-                return MakeScene(kSceneDream, SceneArgs{backlogWindow});
+                return NextScene::SwitchTo(kSceneDream, DateArgs());
             }
             break;
         case kAdvSNSModeStart:
@@ -467,36 +474,36 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
         case kAdvOpening:
             engine.Advance();
             if (static_cast<int>(engine.currentChunk) != resumedChunk) {
-                return MakeScene(kSceneOpening, SceneArgs{backlogWindow});
+                return NextScene::SwitchTo(kSceneOpening, DateArgs());
             }
             break;
         case kAdvEnding:
             if (Fading()) break;
             engine.Advance();
-            return MakeScene(kSceneEnding);
+            return NextScene::SwitchTo(kSceneEnding);
         case kAdvEndMenu:
             if (Fading()) break;
             engine.Advance();
-            return MakeScene(kSceneEndMenu, EndMenuArgs());
+            return NextScene::SwitchTo(kSceneEndMenu, EndMenuArgs());
         case kAdvCopyright:
             if (Fading()) break;
             engine.Advance();
-            return MakeScene(kSceneCopyright, CopyrightArgs(false));
+            return NextScene::SwitchTo(kSceneCopyright, CopyrightArgs(false));
         case kAdvEnd:
             if (Fading()) break;
             engine.Advance();
             if (!cheatHandled) engine.RecordRouteClear();
-            return MakeScene(kSceneCopyright, CopyrightArgs(true));
+            return NextScene::SwitchTo(kSceneCopyright, CopyrightArgs(true));
         case kAdvEndingPlus:
             if (Fading()) break;
             engine.Advance();
-            return MakeScene(kSceneEndingPlus);
+            return NextScene::SwitchTo(kSceneEndingPlus);
         default:
             break;
     }
     // The fade steps once per update, even inside a batch.
     if (fadeAlpha > 0 && fadeAlpha < 255) *stop = true;
-    return nullptr;
+    return NextScene::Stay();
 }
 
 void SceneADV::DrawPictures() {

@@ -18,6 +18,7 @@
 #include "adv/MenuADVバックログ.h"
 #include "ui/MenuSystem.h"
 #include "frame/AbsScene.h"
+#include "scenes/SceneArgs.h"
 #include "ui/MenuDialogOk.h"
 
 namespace halvenne {
@@ -36,7 +37,7 @@ class SceneADV : public AbsScene {
     explicit SceneADV(bool resume);
     // The running play coming back from the girlfriend's looks or the opening: the engine and
     // the saved data stay as they are.
-    explicit SceneADV(std::shared_ptr<MenuADVバックログ> backlog);
+    explicit SceneADV(std::unique_ptr<MenuADVバックログ> backlog);
     ~SceneADV() override;
 
     NextScene Update() override;
@@ -44,14 +45,14 @@ class SceneADV : public AbsScene {
     void OnEnter() override;
     void RestoreGraphics() override;
 
-    // The passes over the presentation parts; a scene to switch to, or null.
-    std::unique_ptr<AbsScene> RunSceneCommands(ADVEngine& engine);
+    // The passes over the presentation parts; a switch to another scene, or stay.
+    NextScene RunSceneCommands(ADVEngine& engine);
 
     // Passes one update may run: a batch without its end, or one holding a command that
     // waits for input, goes on in the next update instead of spinning for ever.
     static constexpr int kMaxPassesPerUpdate = 2048;
 
-    std::shared_ptr<MenuADVバックログ> backlogWindow;
+    std::unique_ptr<MenuADVバックログ> backlogWindow;
     MenuSystem systemMenu{false};
     ObjADVTextBox textBox;
     ADVWaitTimer waitTimer;
@@ -80,10 +81,12 @@ class SceneADV : public AbsScene {
     int resumedChunk = 0;
 
   private:
-    SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume, bool continuing);
+    SceneADV(std::unique_ptr<MenuADVバックログ> backlog, bool resume, bool continuing);
     // One pass; sets *stop when this update must run no further pass.
-    std::unique_ptr<AbsScene> RunPass(ADVEngine& engine, bool* stop);
-    std::unique_ptr<AbsScene> RunCommandOfScene(ADVEngine& engine, bool* stop);
+    NextScene RunPass(ADVEngine& engine, bool* stop);
+    NextScene RunCommandOfScene(ADVEngine& engine, bool* stop);
+    // The date goes on in another scene that hands it back: the backlog goes with it.
+    SceneArgs DateArgs();
     // The background, the characters and her picture (through the mono screen when it is on).
     void DrawPictures();
     // While the system menu or the backlog is open: the kept still picture and the overlay's

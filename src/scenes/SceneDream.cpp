@@ -18,7 +18,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
 #include "ui/OffscreenPainter.h"
@@ -157,7 +157,7 @@ void Release(int& handle) {
 
 }  // namespace
 
-SceneDream::SceneDream(std::shared_ptr<MenuADVバックログ> backlog)
+SceneDream::SceneDream(std::unique_ptr<MenuADVバックログ> backlog)
     : AbsScene(kSceneDream),
       backlogWindow(std::move(backlog)),
       firstAcceptButton(0, kAcceptX, kAcceptY, AcceptLabel(), kEventOk, this),
@@ -489,7 +489,9 @@ NextScene SceneDream::Leave() {
     // The photo's face with her own front hair: what the date's PS mode shows.
     const int psFace = ComposeGirlfriendFace(0, 0, c.frontHair, 0);
     if (psFace != -1) RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE", psFace);
-    return NextScene::SwitchTo(MakeScene(kSceneADV, SceneArgs{backlogWindow}));
+    SceneArgs date;
+    date.backlog = std::move(backlogWindow);
+    return NextScene::SwitchTo(kSceneADV, std::move(date));
 }
 
 NextScene SceneDream::AcceptHer() {

@@ -27,7 +27,7 @@ class SceneDream : public AbsScene {
   public:
     // Gives her unset parts a random first look (never the photo's index 0, nor the bodies
     // 5 to 8) and renders every picture the scene shows.
-    explicit SceneDream(std::shared_ptr<MenuADVバックログ> backlog);
+    explicit SceneDream(std::unique_ptr<MenuADVバックログ> backlog);
     ~SceneDream() override;
 
     NextScene Update() override;
@@ -58,7 +58,7 @@ class SceneDream : public AbsScene {
         kFinalAcceptId
     };
 
-    std::shared_ptr<MenuADVバックログ> backlogWindow;
+    std::unique_ptr<MenuADVバックログ> backlogWindow;
     int background = -1;
     int bodyPicture = -1;       // 480x610, handed to the registry when she is accepted
     int facePicture = -1;       // 480x311, likewise

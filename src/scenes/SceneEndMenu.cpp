@@ -16,7 +16,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "scenes/HelperProgram.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
@@ -371,13 +371,13 @@ NextScene SceneEndMenu::Leave() {
                 std::fprintf(stderr, "halvenne: the progress could not be saved: %s\n",
                              g_systemData->lastSaveError().c_str());
             args.heartGauge = &heartGauge;
-            return NextScene::SwitchTo(MakeScene(kSceneTitle, args));
+            return NextScene::SwitchTo(kSceneTitle, std::move(args));
         case kEventSaveCoupleData:
             args.coupleSaved = coupleSaved;
-            return NextScene::SwitchTo(MakeScene(kSceneCoupleDataSave, args));
+            return NextScene::SwitchTo(kSceneCoupleDataSave, std::move(args));
         case kEventNewGame:
             if (g_advEngine) g_advEngine->showHeartGauge = false;
-            return NextScene::SwitchTo(MakeScene(kSceneADV));
+            return NextScene::SwitchTo(kSceneADV);
         default:
             phase = kMenu;
             return NextScene::Stay();

@@ -13,7 +13,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "scenes/ComposeEndStill.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
@@ -255,7 +255,7 @@ NextScene SceneEnding::Update() {
     if ((finished || seenBefore) && releaseSeen && IsDecideInputPressed()) {
         SceneArgs args;
         args.awardPoints = true;
-        return NextScene::SwitchTo(MakeScene(kSceneEndMenu, args));
+        return NextScene::SwitchTo(kSceneEndMenu, std::move(args));
     }
     return NextScene::Stay();
 }

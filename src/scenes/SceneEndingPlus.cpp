@@ -12,7 +12,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "scenes/ComposeEndStill.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 
 namespace halvenne {
@@ -155,7 +155,7 @@ NextScene SceneEndingPlus::Update() {
         if (skipAllowed) {
             SceneArgs args;
             args.awardPoints = true;
-            return NextScene::SwitchTo(MakeScene(kSceneEndMenu, args));
+            return NextScene::SwitchTo(kSceneEndMenu, std::move(args));
         }
         // A later viewing: the first press jumps to the final picture.
         finished = true;

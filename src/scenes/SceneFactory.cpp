@@ -64,4 +64,8 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
     }
 }
 
+std::unique_ptr<AbsScene> BuildScene(SceneKind kind, SceneArgs* args) {
+    return MakeScene(kind, args ? std::move(*args) : SceneArgs());
+}
+
 }  // namespace halvenne

@@ -15,7 +15,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
@@ -65,7 +65,7 @@ int SceneOpening::Sharpness(int angle) {
     return std::min(static_cast<int>((s + 1.0f) * 255.0f), 255);
 }
 
-SceneOpening::SceneOpening(std::shared_ptr<MenuADVバックログ> backlog)
+SceneOpening::SceneOpening(std::unique_ptr<MenuADVバックログ> backlog)
     : AbsScene(kSceneOpening), backlogWindow(std::move(backlog)) {
     background = GetCachedImage("data/img/system_bg.png");
     logo = GetCachedImage("data/img/logo.png");
@@ -139,7 +139,9 @@ void SceneOpening::OnLeave() {
 }
 
 NextScene SceneOpening::BackToTheDate() {
-    return NextScene::SwitchTo(MakeScene(kSceneADV, SceneArgs{backlogWindow}));
+    SceneArgs date;
+    date.backlog = std::move(backlogWindow);
+    return NextScene::SwitchTo(kSceneADV, std::move(date));
 }
 
 void SceneOpening::Advance(int64_t position) {

@@ -33,7 +33,7 @@ class SceneOpening : public AbsScene {
     static constexpr float kZoomStart = 5000.0f;
 
     // Renders the photo, its blur and her look from the couple's parts as they are now.
-    explicit SceneOpening(std::shared_ptr<MenuADVバックログ> backlog);
+    explicit SceneOpening(std::unique_ptr<MenuADVバックログ> backlog);
     ~SceneOpening() override;
 
     NextScene Update() override;
@@ -60,7 +60,7 @@ class SceneOpening : public AbsScene {
     bool released = false;
     ParticleBackdrop backdrop;
     FilmMusic music{u"data/bgm/quindale_short.ogg"};
-    std::shared_ptr<MenuADVバックログ> backlogWindow;
+    std::unique_ptr<MenuADVバックログ> backlogWindow;
 
   private:
     // One update of the pictures at the position just read.

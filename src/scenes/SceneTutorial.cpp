@@ -6,7 +6,6 @@
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
 #include "ui/MenuEvent.h"
 
 namespace halvenne {
@@ -52,7 +51,7 @@ NextScene SceneTutorial::Update() {
             g_systemData->clean = false;
             g_systemData->tutorialSeen = true;
         }
-        return NextScene::SwitchTo(MakeScene(kSceneADV));
+        return NextScene::SwitchTo(kSceneADV);
     }
     if (result == kEventNext) {
         tutorial.Initialize();

@@ -17,7 +17,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "scenes/HelperProgram.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
 #include "ui/MenuEvent.h"
@@ -293,12 +293,12 @@ NextScene Sceneタイトル::Leave() {
     args.backdrop = &backdrop;
     switch (chosenEvent) {
         case kEventNewGame:
-            return NextScene::SwitchTo(MakeScene(kSceneNameEntry, args));
+            return NextScene::SwitchTo(kSceneNameEntry, std::move(args));
         case kEventResume:
             args.resume = true;
-            return NextScene::SwitchTo(MakeScene(kSceneADV, args));
+            return NextScene::SwitchTo(kSceneADV, std::move(args));
         case kEventLoadCoupleData:
-            return NextScene::SwitchTo(MakeScene(kSceneCoupleDataLoad, args));
+            return NextScene::SwitchTo(kSceneCoupleDataLoad, std::move(args));
         case kEventQuitGame:
             return NextScene::End();
         default:

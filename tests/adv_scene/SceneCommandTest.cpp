@@ -226,13 +226,13 @@ TEST(SceneCommands, DreamOpensTheLooksSceneWithTheDatesBacklogAndHerFirstLook) {
             gamelib::SeedRandom(static_cast<uint32_t>(seed));
             g_coupleData->hair = 0;  // a part already chosen stays, even the photo's
         });
-        const std::shared_ptr<MenuADVバックログ> backlog = run.scene()->backlogWindow;
+        const MenuADVバックログ* backlog = run.scene()->backlogWindow.get();
         bool checked = false;
         run.Run(1, nullptr, [&](int) {
             auto* looks = dynamic_cast<SceneDream*>(run.game().scene());
             ASSERT_NE(looks, nullptr);
             EXPECT_EQ(looks->sceneKind, kSceneDream);
-            EXPECT_EQ(looks->backlogWindow, backlog);
+            EXPECT_EQ(looks->backlogWindow.get(), backlog);
             const CoupleData& c = *g_coupleData;
             EXPECT_EQ(c.hair, 0);
             // The random first look never takes the photo's index 0 nor the bodies 5 to 8.

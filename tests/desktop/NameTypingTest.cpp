@@ -26,6 +26,7 @@
 #include "platform/IBusInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
@@ -59,6 +60,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     g_systemData->tutorialSeen = true;
     if (setup && !setup()) return 8;
     game.SetScene(std::make_unique<Scene名前入力>(ParticleBackdrop()));
+    game.SetSceneBuilder(BuildScene);
     game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
     std::u16string shown, shownComposition;
     int shownState = -1;

@@ -278,7 +278,7 @@ TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
                                                    c.eye,  c.intimacy, c.hand, c.horb};
                   EXPECT_EQ(fields, (std::vector<int>{7, 4, 99, 2, 5, -3, 6, 1, 3}));
                   // The looks scene keeps chosen parts, the impossible ones included.
-                  SceneDream looks(std::make_shared<MenuADVバックログ>());
+                  SceneDream looks(std::make_unique<MenuADVバックログ>());
                   const std::vector<int> after = {c.hair,  c.body,      c.nose,
                                                   c.mouth, c.frontHair, c.eye};
                   EXPECT_EQ(after, (std::vector<int>{7, 4, 99, 2, 5, -3}));

@@ -47,7 +47,7 @@ Handover Examine(DreamRun& run, int body, int face) {
     SceneADV* adv = run.adv();
     if (!adv) return h;
     h.reached = true;
-    h.sameBacklog = adv->backlogWindow == run.backlog;
+    h.sameBacklog = adv->backlogWindow.get() == run.backlog;
     h.bodyRegistered = body != -1 && FindNamedScreen(u"OBJGIRLFRIENDIMAGE") == body;
     h.faceRegistered = face != -1 && FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE") == face;
     const int expected = ComposeGirlfriendFace(0, 0, g_coupleData->frontHair, 0);

@@ -43,7 +43,7 @@ std::function<int64_t(FrontDoorRun&)> PositionOf() {
 
 const Film kFilms[] = {
     {"opening", "data/bgm/quindale_short.ogg",
-     [] { return std::make_unique<SceneOpening>(std::make_shared<MenuADVバックログ>()); },
+     [] { return std::make_unique<SceneOpening>(std::make_unique<MenuADVバックログ>()); },
      PositionOf<SceneOpening>(),
      [](FrontDoorRun& run) { return run.scene<SceneADV>() != nullptr; }},
     {"ending", "data/bgm/quindale.ogg", [] { return std::make_unique<SceneEnding>(); },

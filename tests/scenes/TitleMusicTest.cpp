@@ -134,7 +134,7 @@ TEST(TitleMusic, EveryWayIntoTheTitlePlaysTheThemeFromItsLoopStartAndKeepsItLoop
                           EndMenuToTitle(run)});
          }},
         {"the opening, then the date's タイトルに戻る",
-         [] { return std::make_unique<SceneOpening>(std::make_shared<MenuADVバックログ>()); },
+         [] { return std::make_unique<SceneOpening>(std::make_unique<MenuADVバックログ>()); },
          nullptr, nullptr,
          [](FrontDoorRun& run) {
              return Join({{ClickUntil("skip the opening", 400, 300, In(run, kSceneADV))},

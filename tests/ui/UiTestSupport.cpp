@@ -19,6 +19,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "support/FrameTestSupport.h"
 #include "support/TestSupport.h"
@@ -127,6 +128,7 @@ void RunLoop(const std::string& script, const std::function<std::unique_ptr<AbsS
         auto game = std::make_unique<MainLoopGame>();
         ASSERT_TRUE(game->Init());
         game->SetScene(makeScene());
+        game->SetSceneBuilder(BuildScene);
         int iteration = 0;
         gamelib::headless::SetClock(kStart);
         gamelib::headless::SetMessageHook([&]() {
