@@ -211,12 +211,12 @@ void BM_SystemMenuOverDateFrame(benchmark::State& state) {
             return true;
         },
         [&] {
-            halvenne::g_advEngine->systemMenuOpen = true;
+            date->modes.systemMenuOpen = true;
             date->Update();  // arms the menu
             date->systemMenu.PostEvent(halvenne::kEventTabKeys);
             date->Update();
         });
-    halvenne::g_advEngine->systemMenuOpen = false;
+    date->modes.systemMenuOpen = false;
     state.SetLabel("frame: date");
 }
 BENCHMARK(BM_SystemMenuOverDateFrame)->Unit(benchmark::kMicrosecond);
@@ -243,13 +243,13 @@ void BM_Backlog500Frame(benchmark::State& state) {
             }
             engine.chunks.pop_back();
             engine.currentChunk = 0;
-            engine.backlogOpen = true;
+            date->modes.backlogOpen = true;
             date->Update();  // opens it, scrolled to the bottom
             if (backlog.entries.size() != halvenne::MenuADVバックログ::kMaxEntries ||
                 !backlog.opened)
                 state.SkipWithError("the backlog was not filled and opened");
         });
-    engine.backlogOpen = false;
+    date->modes.backlogOpen = false;
     state.SetLabel("frame: date");
 }
 BENCHMARK(BM_Backlog500Frame)->Unit(benchmark::kMicrosecond);

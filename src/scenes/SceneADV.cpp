@@ -77,18 +77,22 @@ SceneArgs CopyrightArgs(bool toTitle) {
 
 }  // namespace
 
-SceneADV::SceneADV(bool resume) : SceneADV(std::make_unique<MenuADVバックログ>(), resume, false) {}
+SceneADV::SceneADV(bool resume)
+    : SceneADV(std::make_unique<MenuADVバックログ>(), ADVModes(), resume, false) {}
 
-SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog)
-    : SceneADV(std::move(backlog), false, true) {}
+SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& dateModes)
+    : SceneADV(std::move(backlog), dateModes, false, true) {}
 
-SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog, bool resume, bool continuing)
+SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& dateModes,
+                   bool resume, bool continuing)
     : AbsScene(kSceneADV, false),
       backlogWindow(std::move(backlog)),
-      textBox(this),
+      modes(dateModes),
+      textBox(this, &modes),
       resumeFailDialog(continuing ? u"" : kResumeFailLines[0],
                        continuing ? u"" : kResumeFailLines[1],
                        continuing ? u"" : kResumeFailLines[2]) {
+    if (backlogWindow) backlogWindow->LendModes(&modes);
     for (int k = 0; k < 5; ++k) {
         characterSlots[k] = std::make_unique<ADVCharacterSlot>(k, kSlotX[k]);
     }
@@ -196,9 +200,9 @@ NextScene SceneADV::Update() {
     textBox.commandBox.BeginUpdate();
 
     bool overlay = false;
-    if (engine.systemMenuOpen) {
+    if (modes.systemMenuOpen) {
         overlay = true;
-    } else if (engine.backlogOpen) {
+    } else if (modes.backlogOpen) {
         if (!engine.snsMode && backlogWindow) backlogWindow->Update();
         overlay = true;
     }
@@ -209,10 +213,10 @@ NextScene SceneADV::Update() {
         cursor.Update();
 
         // Fast read and skip: only through chunks already read.
-        const bool fast = (engine.skipMode || FastReadHeld()) && !engine.snsMode;
+        const bool fast = (modes.skipMode || FastReadHeld()) && !engine.snsMode;
         if (fast) {
             if (!ChunkRead(engine.currentChunk)) {
-                engine.skipMode = false;
+                modes.skipMode = false;
                 return NextScene::Stay();
             }
             engine.HandleClick();
@@ -228,9 +232,9 @@ NextScene SceneADV::Update() {
                     textBoxHidden = false;
                     return NextScene::Stay();
                 }
-                if (engine.autoMode || engine.skipMode) {
-                    engine.autoMode = false;
-                    engine.skipMode = false;
+                if (modes.autoMode || modes.skipMode) {
+                    modes.autoMode = false;
+                    modes.skipMode = false;
                     RefreshCommandLabels();
                     return NextScene::Stay();
                 }
@@ -240,7 +244,7 @@ NextScene SceneADV::Update() {
         }
 
         if (g_mouseState && g_mouseState->Held(gamelib::kMouseLeft) == 1 && !textBoxHidden &&
-            !engine.skipMode) {
+            !modes.skipMode) {
             for (const ScreenPoint& p : g_mouseState->GetClicks(gamelib::kMouseLeft)) {
                 if (engine.CurrentCode() == kAdvClick) clickUsed = true;
                 if (engine.textBoxVisible && !textBox.commandBox.OnButtonStrip(p.x, p.y)) {
@@ -249,10 +253,10 @@ NextScene SceneADV::Update() {
             }
         }
 
-        if (DecidePressed() && !textBoxHidden && !engine.skipMode) engine.HandleClick();
+        if (DecidePressed() && !textBoxHidden && !modes.skipMode) engine.HandleClick();
 
         const int autoSpeed = std::clamp(g_systemData ? g_systemData->autoSpeed : 3, 1, 5);
-        if (engine.autoMode && autoCounter >= autoSpeed * 20 - 10 &&
+        if (modes.autoMode && autoCounter >= autoSpeed * 20 - 10 &&
             engine.CurrentCode() == kAdvClick) {
             if (engine.clickAccepted) {
                 engine.waitRunning = false;
@@ -274,23 +278,23 @@ NextScene SceneADV::Update() {
                 const bool standby = engine.CurrentCode() == kAdvSelectionStandby;
                 switch (code) {
                     case kEventSystemMenu:
-                        engine.systemMenuOpen = true;
+                        modes.systemMenuOpen = true;
                         break;
                     case kEventAuto:
                         if (standby) return NextScene::Stay();
-                        engine.autoMode = true;
-                        engine.skipMode = false;
+                        modes.autoMode = true;
+                        modes.skipMode = false;
                         RefreshCommandLabels();
                         autoCounter = 0;
                         return NextScene::Stay();
                     case kEventSkip:
                         if (standby) return NextScene::Stay();
-                        engine.autoMode = false;
-                        engine.skipMode = true;
+                        modes.autoMode = false;
+                        modes.skipMode = true;
                         RefreshCommandLabels();
                         return NextScene::Stay();
                     case kEventBacklog:
-                        engine.backlogOpen = true;
+                        modes.backlogOpen = true;
                         break;
                     case kEventHideBox:
                         textBoxHidden = true;
@@ -301,13 +305,13 @@ NextScene SceneADV::Update() {
             }
         }
 
-        if (engine.autoMode && engine.CurrentCode() == kAdvClick) autoCounter += 1;
+        if (modes.autoMode && engine.CurrentCode() == kAdvClick) autoCounter += 1;
     }
 
-    const bool menuWasOpen = engine.systemMenuOpen;
+    const bool menuWasOpen = modes.systemMenuOpen;
     systemMenu.Update();
     if (systemMenu.returnToTitle) return NextScene::SwitchTo(kSceneTitle);
-    if (menuWasOpen && !engine.systemMenuOpen) RefreshCommandLabels();
+    if (menuWasOpen && !modes.systemMenuOpen) RefreshCommandLabels();
     return NextScene::Stay();
 }
 
@@ -371,7 +375,7 @@ NextScene SceneADV::RunPass(ADVEngine& engine, bool* stop) {
     } else {
         textBox.Update(engine);
     }
-    waitTimer.Update(engine);
+    waitTimer.Update(engine, modes);
     sePlayer.Update(engine);
 
     return RunCommandOfScene(engine, stop);
@@ -387,15 +391,17 @@ bool SceneADV::Fading() {
 
 SceneArgs SceneADV::DateArgs() {
     SceneArgs args;
+    if (backlogWindow) backlogWindow->LendModes(nullptr);
     args.backlog = std::move(backlogWindow);
+    args.modes = modes;
     return args;
 }
 
 NextScene SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
     switch (engine.CurrentCode()) {
         case kAdvSelectionAdd:
-            engine.autoMode = false;
-            engine.skipMode = false;
+            modes.autoMode = false;
+            modes.skipMode = false;
             if (choiceCount < 4) {
                 ObjADVSelectionButton& b = *choiceButtons[choiceCount];
                 b.Update();
@@ -444,8 +450,8 @@ NextScene SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
             break;
         case kAdvSNSModeStart:
             textBoxHidden = false;
-            engine.autoMode = false;
-            engine.skipMode = false;
+            modes.autoMode = false;
+            modes.skipMode = false;
             engine.snsMode = true;
             engine.Advance();
             break;
@@ -523,10 +529,10 @@ void SceneADV::DrawPictures() {
     }
 }
 
-bool SceneADV::DrawUnderOverlay(const ADVEngine& engine) {
+bool SceneADV::DrawUnderOverlay() {
     // Which overlay is open and whether it draws yet: the still picture is kept per state.
-    const int state = engine.systemMenuOpen ? (systemMenu.armed ? 2 : 1)
-                                            : (engine.backlogOpen && backlogWindow ? 3 : 0);
+    const int state = modes.systemMenuOpen ? (systemMenu.armed ? 2 : 1)
+                                           : (modes.backlogOpen && backlogWindow ? 3 : 0);
     if (state == 0) {
         overlayPictureState = 0;
         return false;
@@ -567,7 +573,7 @@ void SceneADV::Draw() {
     const int target = gamelib::GetDrawTarget();
     gamelib::BlendGuard blend;
 
-    if (engine && DrawUnderOverlay(*engine)) {
+    if (engine && DrawUnderOverlay()) {
         DrawMouseCursor();
         return;
     }

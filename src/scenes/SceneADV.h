@@ -35,9 +35,9 @@ class SceneADV : public AbsScene {
     // A new play (resume false) or the continuation from the suspend save (resume true).
     // Both reset the engine; a suspend save that cannot be read leaves only its dialog.
     explicit SceneADV(bool resume);
-    // The running play coming back from the girlfriend's looks or the opening: the engine and
-    // the saved data stay as they are.
-    explicit SceneADV(std::unique_ptr<MenuADVバックログ> backlog);
+    // The running play coming back from the girlfriend's looks or the opening with the date's
+    // backlog and modes: the engine and the saved data stay as they are.
+    SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& dateModes);
     ~SceneADV() override;
 
     NextScene Update() override;
@@ -53,7 +53,9 @@ class SceneADV : public AbsScene {
     static constexpr int kMaxPassesPerUpdate = 2048;
 
     std::unique_ptr<MenuADVバックログ> backlogWindow;
-    MenuSystem systemMenu{false};
+    // The player's modes: auto, skip and the open overlay. The parts below read them.
+    ADVModes modes;
+    MenuSystem systemMenu{false, modes.systemMenuOpen, &modes};
     ObjADVTextBox textBox;
     ADVWaitTimer waitTimer;
     SNSView snsView;
@@ -81,17 +83,19 @@ class SceneADV : public AbsScene {
     int resumedChunk = 0;
 
   private:
-    SceneADV(std::unique_ptr<MenuADVバックログ> backlog, bool resume, bool continuing);
+    SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& dateModes, bool resume,
+             bool continuing);
     // One pass; sets *stop when this update must run no further pass.
     NextScene RunPass(ADVEngine& engine, bool* stop);
     NextScene RunCommandOfScene(ADVEngine& engine, bool* stop);
-    // The date goes on in another scene that hands it back: the backlog goes with it.
+    // The date goes on in another scene that hands it back: the backlog and the modes go with
+    // it.
     SceneArgs DateArgs();
     // The background, the characters and her picture (through the mono screen when it is on).
     void DrawPictures();
     // While the system menu or the backlog is open: the kept still picture and the overlay's
     // content. False when no overlay is open.
-    bool DrawUnderOverlay(const ADVEngine& engine);
+    bool DrawUnderOverlay();
     // The scene-switching commands darken the screen first: true while the fade still runs.
     bool Fading();
     void RefreshCommandLabels() { textBox.commandBox.RefreshLabels(); }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "adv/MenuADVバックログ.h"
+#include "ui/ADVModes.h"
 
 namespace halvenne {
 
@@ -16,6 +17,8 @@ struct SceneArgs {
     // The date's backlog, carried through the girlfriend's looks and the opening and handed
     // back to the date. A date made with one continues the running play.
     std::unique_ptr<MenuADVバックログ> backlog;
+    // The date's modes, carried likewise.
+    ADVModes modes;
     // A new date: continue from the suspend save instead of starting a new play.
     bool resume = false;
     // The copyright notice: go on to the title (else to the end menu).

@@ -157,9 +157,10 @@ void Release(int& handle) {
 
 }  // namespace
 
-SceneDream::SceneDream(std::unique_ptr<MenuADVバックログ> backlog)
+SceneDream::SceneDream(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& modes)
     : AbsScene(kSceneDream),
       backlogWindow(std::move(backlog)),
+      dateModes(modes),
       firstAcceptButton(0, kAcceptX, kAcceptY, AcceptLabel(), kEventOk, this),
       acceptButton(0, kAcceptX, kAcceptY, AcceptLabel(), kEventOk, this),
       notHerButton(1, kAcceptX, kNotHerY, u"違うっ！！", kEventLooksRetry, this,
@@ -185,11 +186,9 @@ SceneDream::SceneDream(std::unique_ptr<MenuADVバックログ> backlog)
 
     SetGrid({0});
     if (LastDecideByKeys) cursor.Place(0, 0);
-    if (ADVEngine* e = g_advEngine.get()) {
-        e->heroineStyle = true;
-        e->autoMode = false;
-        e->skipMode = false;
-    }
+    if (ADVEngine* e = g_advEngine.get()) e->heroineStyle = true;
+    dateModes.autoMode = false;
+    dateModes.skipMode = false;
     if (CoupleData* c = g_coupleData.get()) {
         for (const LooksPart& p : kParts)
             if (c->*p.field == -1) c->*p.field = 1 + gamelib::Random(p.firstLookRange);
@@ -491,6 +490,7 @@ NextScene SceneDream::Leave() {
     if (psFace != -1) RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE", psFace);
     SceneArgs date;
     date.backlog = std::move(backlogWindow);
+    date.modes = dateModes;
     return NextScene::SwitchTo(kSceneADV, std::move(date));
 }
 

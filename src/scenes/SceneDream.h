@@ -12,6 +12,7 @@
 #include "adv/MenuADVバックログ.h"
 #include "frame/AbsScene.h"
 #include "scenes/DreamEventIcon.h"
+#include "ui/ADVModes.h"
 #include "ui/MenuDialogYesNo.h"
 #include "ui/ObjDreamButton.h"
 
@@ -26,8 +27,10 @@ namespace halvenne {
 class SceneDream : public AbsScene {
   public:
     // Gives her unset parts a random first look (never the photo's index 0, nor the bodies
-    // 5 to 8) and renders every picture the scene shows.
-    explicit SceneDream(std::unique_ptr<MenuADVバックログ> backlog);
+    // 5 to 8) and renders every picture the scene shows. The date's modes come back to it with
+    // auto and skip stopped.
+    explicit SceneDream(std::unique_ptr<MenuADVバックログ> backlog,
+                        const ADVModes& modes = ADVModes());
     ~SceneDream() override;
 
     NextScene Update() override;
@@ -59,6 +62,7 @@ class SceneDream : public AbsScene {
     };
 
     std::unique_ptr<MenuADVバックログ> backlogWindow;
+    ADVModes dateModes;
     int background = -1;
     int bodyPicture = -1;       // 480x610, handed to the registry when she is accepted
     int facePicture = -1;       // 480x311, likewise

@@ -65,8 +65,8 @@ int SceneOpening::Sharpness(int angle) {
     return std::min(static_cast<int>((s + 1.0f) * 255.0f), 255);
 }
 
-SceneOpening::SceneOpening(std::unique_ptr<MenuADVバックログ> backlog)
-    : AbsScene(kSceneOpening), backlogWindow(std::move(backlog)) {
+SceneOpening::SceneOpening(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& modes)
+    : AbsScene(kSceneOpening), backlogWindow(std::move(backlog)), dateModes(modes) {
     background = GetCachedImage("data/img/system_bg.png");
     logo = GetCachedImage("data/img/logo.png");
     if (!gamelib::GetPictureSize(logo, &logoWidth, &logoHeight)) logoWidth = logoHeight = 0;
@@ -141,6 +141,7 @@ void SceneOpening::OnLeave() {
 NextScene SceneOpening::BackToTheDate() {
     SceneArgs date;
     date.backlog = std::move(backlogWindow);
+    date.modes = dateModes;
     return NextScene::SwitchTo(kSceneADV, std::move(date));
 }
 

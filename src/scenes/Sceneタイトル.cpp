@@ -183,7 +183,7 @@ void Sceneタイトル::OnEnter() {
 }
 
 bool Sceneタイトル::SystemMenuOpen() const {
-    return g_advEngine && g_advEngine->systemMenuOpen;
+    return systemMenuOpen;
 }
 
 void Sceneタイトル::HideGauge() {
@@ -333,7 +333,7 @@ NextScene Sceneタイトル::Update() {
             case kMenu:
                 UpdateMenu();
                 if (chosenEvent == kEventSystemMenu) {
-                    if (g_advEngine) g_advEngine->systemMenuOpen = true;
+                    systemMenuOpen = true;
                     return NextScene::Stay();
                 }
                 break;

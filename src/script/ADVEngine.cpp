@@ -95,10 +95,6 @@ void ADVEngine::ResetForNewPlay() {
     waitRunning = false;
     textBoxVisible = true;
     showWholeText = false;
-    autoMode = false;
-    skipMode = false;
-    backlogOpen = false;
-    systemMenuOpen = false;
     heroineStyle = false;
     jumpTaken = false;
     snsMode = false;

@@ -213,9 +213,9 @@ TEST_F(EngineTest, ResetForNewPlayKeepsOnlyTheHeartGauge) {
     ADVBGArgs bg;
     engine.TakeBackground(bg);
     engine.showHeartGauge = true;
-    engine.autoMode = engine.skipMode = engine.psMode = engine.snsMode = true;
+    engine.psMode = engine.snsMode = true;
     engine.dreamDone = engine.jumpTaken = engine.resumed = engine.heroineStyle = true;
-    engine.waitRunning = engine.systemMenuOpen = engine.backlogOpen = engine.showWholeText = true;
+    engine.waitRunning = engine.showWholeText = true;
     engine.clickAccepted = engine.textBoxVisible = false;
     engine.counters[kCounterPEACE] = 5;
     engine.actionScore = 3;
@@ -225,10 +225,9 @@ TEST_F(EngineTest, ResetForNewPlayKeepsOnlyTheHeartGauge) {
     EXPECT_TRUE(engine.showHeartGauge);
     EXPECT_EQ(engine.currentChunk, 0u);
     EXPECT_EQ(engine.currentCommand, 0u);
-    EXPECT_FALSE(engine.autoMode || engine.skipMode || engine.psMode || engine.snsMode ||
-                 engine.dreamDone || engine.jumpTaken || engine.resumed || engine.heroineStyle);
-    EXPECT_FALSE(engine.waitRunning || engine.systemMenuOpen || engine.backlogOpen ||
-                 engine.showWholeText);
+    EXPECT_FALSE(engine.psMode || engine.snsMode || engine.dreamDone || engine.jumpTaken ||
+                 engine.resumed || engine.heroineStyle);
+    EXPECT_FALSE(engine.waitRunning || engine.showWholeText);
     EXPECT_TRUE(engine.clickAccepted && engine.textBoxVisible);
     EXPECT_EQ(engine.counters[kCounterPEACE], 0);
     EXPECT_EQ(engine.actionScore, 0);

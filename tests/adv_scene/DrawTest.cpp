@@ -222,12 +222,12 @@ TEST(DrawOrder, OverlaysAndTheHiddenBoxShowOnlyThePicturesInColour) {
     const std::vector<Case> cases = {
         {"hidden", [](SceneADV* s) { s->textBoxHidden = true; },
          [](const Probe& p, Pixel got) { return RgbaText(got) == RgbaText(p.top); }},
-        {"backlog", [](SceneADV*) { AdvRun::engine().backlogOpen = true; },
+        {"backlog", [](SceneADV* s) { s->modes.backlogOpen = true; },
          [&](const Probe& p, Pixel got) {
              return inside(p, 51, 15, 747, 525) ? DimmedTwice(got, p.top) : Dimmed(got, p.top);
          }},
         // The tab column stands over part of the picture.
-        {"system menu", [](SceneADV*) { AdvRun::engine().systemMenuOpen = true; },
+        {"system menu", [](SceneADV* s) { s->modes.systemMenuOpen = true; },
          [&](const Probe& p, Pixel got) {
              return inside(p, 568, 283, 767, 523) || Dimmed(got, p.top);
          }},

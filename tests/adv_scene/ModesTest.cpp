@@ -62,7 +62,7 @@ TEST(AutoMode, AnyPressStopsItAndDoesNothingElse) {
             },
             [&](int u) {
                 if (u == 3) {
-                    autoAfter = AdvRun::engine().autoMode;
+                    autoAfter = run.scene()->modes.autoMode;
                     command = AdvRun::engine().currentCommand;
                 }
             });
@@ -83,7 +83,7 @@ TEST(SkipMode, StepsOneTextOrClickPerUpdateAndStopsAtAnUnreadChunk) {
         },
         [&](int) {
             positions.emplace_back(AdvRun::engine().currentChunk, AdvRun::engine().currentCommand);
-            skipping.push_back(AdvRun::engine().skipMode);
+            skipping.push_back(run.scene()->modes.skipMode);
         });
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 3},
                                                                  {1, 0}, {1, 0}, {1, 0}};
@@ -118,8 +118,8 @@ TEST(SkipMode, AChoiceEndsAutoAndSkip) {
             if (u == 1) InjectKeyTap(kKeySkip);
         },
         [&](int) {
-            autoMode = AdvRun::engine().autoMode;
-            skipMode = AdvRun::engine().skipMode;
+            autoMode = run.scene()->modes.autoMode;
+            skipMode = run.scene()->modes.skipMode;
             code = AdvRun::engine().CurrentCode();
         });
     EXPECT_EQ(code, kAdvSelectionStandby);

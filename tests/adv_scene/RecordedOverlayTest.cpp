@@ -78,8 +78,8 @@ TEST(RecordedOverlays, EveryFrameUnderTheBacklogAndTheSystemMenuEqualsTheWholeFr
             }
         },
         [&](int u) {
-            backlogSeen = backlogSeen || AdvRun::engine().backlogOpen;
-            keysSeen = keysSeen || (AdvRun::engine().systemMenuOpen &&
+            backlogSeen = backlogSeen || run.scene()->modes.backlogOpen;
+            keysSeen = keysSeen || (run.scene()->modes.systemMenuOpen &&
                                     run.scene()->systemMenu.currentTab == MenuSystem::kTabKeys);
             const std::string found =
                 testsupport::RecordedFrameProblems(run.game(), "date_overlay_" + std::to_string(u));

@@ -14,6 +14,7 @@
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
 #include "scenes/SceneEndMenu.h"
+#include "scenes/SceneOpening.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -216,6 +217,56 @@ TEST(SceneCommands, DreamInTheStartingChunkDoesNotSwitch) {
         ASSERT_NE(first, nullptr);
         run.Run(2, nullptr, [&](int) { switched = switched || run.game().scene() != first; });
         EXPECT_EQ(switched, c.switches);
+    }
+}
+
+TEST(SceneCommands, TheDatesModesGoThroughItsSideScenes) {
+    // Auto runs as the date leaves: the opening hands it back running; the girlfriend's looks
+    // stop it (and skip) before they hand the date back.
+    struct Case {
+        const char* command;
+        bool autoInTheSideScene;
+    };
+    const Case cases[] = {{"Opening", true}, {"Dream", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        AdvRun run(std::string("#\n[Click]\n#\n[") + c.command + "]\n#\n[Click]\n");
+        run.LinkDemoData();
+        int sideAt = 0, backAt = 0;
+        bool autoInSide = !c.autoInTheSideScene, autoBack = false;
+        run.Start(false, [] {
+            g_systemData->autoSpeed = 1;
+            g_systemData->routeClearBits = 1;  // a click skips the opening
+        });
+        run.Run(
+            60,
+            [&](int u) {
+                if (u == 1) gamelib::headless::InjectKeyTap(kKeyAuto);
+                if (sideAt != 0 && u == sideAt + 2)
+                    gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 400, 300);
+            },
+            [&](int u) {
+                AbsScene* scene = run.game().scene();
+                if (sideAt == 0 && scene->sceneKind != kSceneADV) {
+                    sideAt = u;
+                    if (auto* looks = dynamic_cast<SceneDream*>(scene)) {
+                        autoInSide = looks->dateModes.autoMode;
+                        run.Stop();
+                    } else if (auto* opening = dynamic_cast<SceneOpening*>(scene)) {
+                        autoInSide = opening->dateModes.autoMode;
+                    }
+                } else if (sideAt != 0 && backAt == 0 && run.scene()) {
+                    backAt = u;
+                    autoBack = run.scene()->modes.autoMode;
+                    run.Stop();
+                }
+            });
+        ASSERT_NE(sideAt, 0);
+        EXPECT_EQ(autoInSide, c.autoInTheSideScene);
+        if (c.autoInTheSideScene) {
+            EXPECT_NE(backAt, 0);
+            EXPECT_TRUE(autoBack);
+        }
     }
 }
 

@@ -84,7 +84,7 @@ TEST(SystemMenuFromDate, SevenTabsAndTheDateStandsStill) {
         }
         if (u == 10) {
             // The system key closes it; the date's own system button reads its name again.
-            EXPECT_FALSE(AdvRun::engine().systemMenuOpen);
+            EXPECT_FALSE(run.scene()->modes.systemMenuOpen);
             EXPECT_EQ(s->textBox.commandBox.buttons[3].label, u"システム");
         }
     });
@@ -158,7 +158,7 @@ TEST(SystemMenuFromDate, AnOldSuspendSaveIsKeptUnlessOverwritten) {
         if (u == 39) {
             EXPECT_EQ(s->systemMenu.suspendQuestionState, 0);
             EXPECT_EQ(s->systemMenu.currentTab, MenuSystem::kTabList);
-            EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+            EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
         }
     });
     EXPECT_EQ(testsupport::ReadFile(run.Path("user/temp.dat")), "old save");
@@ -211,12 +211,12 @@ TEST(SystemMenuFromDate, AFailedSuspendSaveIsReportedAndTheDateGoesOn) {
             if (m.saveFailOpen) {
                 reported = true;
                 EXPECT_EQ(m.saveFailNotice.lines.text[0], u"セーブに失敗しました。");
-                EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+                EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
             }
             if (u == 34) {
                 EXPECT_FALSE(m.saveFailOpen);
                 EXPECT_EQ(m.currentTab, MenuSystem::kTabList);
-                EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+                EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
                 EXPECT_EQ(AdvRun::engine().currentChunk, chunkAtOpen);
             }
             chunkAtEnd = AdvRun::engine().currentChunk;

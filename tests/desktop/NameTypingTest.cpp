@@ -97,7 +97,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
             if (!inDate) say("date:" + Utf8(g_coupleData->heroName));
             if (!inDate) say("girlfriend:" + Utf8(g_coupleData->girlfriendName));
             inDate = true;
-            const int menu = g_advEngine && g_advEngine->systemMenuOpen ? 1 : 0;
+            const int menu = date->modes.systemMenuOpen ? 1 : 0;
             if (menu != shownMenu) say("menu:" + std::to_string(shownMenu = menu));
             const int question = date->systemMenu.suspendQuestionState;
             if (question != shownQuestion)

@@ -124,11 +124,17 @@ std::vector<Context> Contexts() {
         c.name = "auto stops";
         c.script = kLines;
         c.lead = {{2, [] { InjectKeyTap(kKeyAuto); }}};
-        c.ready = [](FrontDoorRun&) { return g_advEngine && g_advEngine->autoMode; };
+        c.ready = [](FrontDoorRun& run) {
+            const SceneADV* date = run.scene<SceneADV>();
+            return date && date->modes.autoMode;
+        };
         c.x = 400;
         c.y = 300;
         c.onlyThat = true;
-        c.done = [](FrontDoorRun&, Hand) { return !g_advEngine->autoMode; };
+        c.done = [](FrontDoorRun& run, Hand) {
+            const SceneADV* date = run.scene<SceneADV>();
+            return !date || !date->modes.autoMode;
+        };
         all.push_back(c);
     }
     {

@@ -633,7 +633,7 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
     // its first choice, which the pad takes.
     auto menu = [&r]() -> MenuSystem* {
         auto* t = r.As<Sceneタイトル>();
-        return t && g_advEngine->systemMenuOpen && t->systemMenu.armed ? &t->systemMenu : nullptr;
+        return t && t->systemMenuOpen && t->systemMenu.armed ? &t->systemMenu : nullptr;
     };
     auto knob = [menu](int* x, int* y) {
         if (MenuSystem* m = menu()) {
@@ -692,7 +692,10 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
                    },
                    [menu] { return menu() && !menu()->padChoiceOpen; }},
               Clicking("close icon", kSystemIconX, kSystemIconY,
-                       [&r] { return !g_advEngine->systemMenuOpen; })},
+                       [&r] {
+                           const auto* t = r.As<Sceneタイトル>();
+                           return !t || !t->systemMenuOpen;
+                       })},
              NewGame(r),
              {revealTime(&after),
               Move{"F through the text",

@@ -86,7 +86,7 @@ TEST(SystemMenuFromTitle, OneColumnOfSixRowsOverAStillTitle) {
             at0 = TitleMotion(t);
         }
         if (u == 19) {
-            EXPECT_TRUE(g_advEngine->systemMenuOpen);
+            EXPECT_TRUE(t.systemMenuOpen);
             EXPECT_EQ(TitleMotion(t), at0);
         }
         return true;
@@ -102,7 +102,7 @@ TEST(SystemMenuFromTitle, VolumesAreStoredAtOnceAndWrittenOnlyAtTheNextSave) {
         if (u == 4) {
             EXPECT_EQ(t.systemMenu.currentTab, MenuSystem::kTabVolume);
         }
-        if (!closedAt && !g_advEngine->systemMenuOpen) {
+        if (!closedAt && !t.systemMenuOpen) {
             closedAt = u;
             EXPECT_EQ(g_systemData->bgmVolume, 199);
             EXPECT_EQ(g_systemData->seVolume, 199);
@@ -141,7 +141,7 @@ TEST(SystemMenuFromTitle, ThePreviewPieceFollowsTheDecideKeyWithoutGameMusic) {
                 EXPECT_TRUE(playing);
             }
             if (u == 25) {
-                EXPECT_FALSE(g_advEngine->systemMenuOpen);
+                EXPECT_FALSE(t.systemMenuOpen);
                 EXPECT_EQ(v.preview, 0);
             }
             return true;
@@ -203,9 +203,9 @@ TEST(SystemMenuFromTitle, ReopensOnTheTabItWasClosedOn) {
     RunTitleMenu(run, steps, 30, [&](int u, Sceneタイトル& t) {
         MenuSystem& m = t.systemMenu;
         if (u == 12) {
-            EXPECT_FALSE(g_advEngine->systemMenuOpen);
+            EXPECT_FALSE(t.systemMenuOpen);
             LastDecideByKeys = true;
-            g_advEngine->systemMenuOpen = true;
+            t.systemMenuOpen = true;
         }
         if (!reopenedAt && u > 12 && m.armed) {
             reopenedAt = u;
@@ -273,7 +273,7 @@ TEST(SystemMenuFromTitle, AHeldRightButtonClosesWithoutAsking) {
         if (u == 9) {
             EXPECT_TRUE(t.systemMenu.windowSizePanel.pendingChange);
         }
-        if (!closedAt && !g_advEngine->systemMenuOpen) closedAt = u;
+        if (!closedAt && !t.systemMenuOpen) closedAt = u;
         EXPECT_FALSE(t.systemMenu.sizeQuestionOpen) << u;
         return true;
     });
@@ -303,7 +303,7 @@ TEST(SystemMenuFromTitle, AnImpossibleStoredSizeLetsTheMenuClose) {
                 EXPECT_EQ(g_systemData->windowMode, 1);
             }
             asked |= m.sizeQuestionOpen;
-            if (!closedAt && !g_advEngine->systemMenuOpen) closedAt = u;
+            if (!closedAt && !t.systemMenuOpen) closedAt = u;
             return true;
         });
         EXPECT_FALSE(asked);
