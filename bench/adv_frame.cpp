@@ -69,12 +69,12 @@ bool Prepare() {
         // Settings from a folder without a settings file: the defaults, never written back.
         halvenne::g_systemData =
             std::make_unique<halvenne::SystemData>("/nonexistent-halvenne-bench/");
-        halvenne::g_systemData->textSpeed = 1;
+        halvenne::g_systemData->Modify().textSpeed = 1;
         halvenne::g_coupleData = std::make_unique<halvenne::CoupleData>();
         halvenne::g_advEngine = std::make_unique<halvenne::ADVEngine>();
         halvenne::g_advEngine->LoadScriptBytes(kScript);
         halvenne::g_bgmPlayer =
-            std::make_unique<halvenne::BgmPlayer>(halvenne::g_systemData->bgmVolume);
+            std::make_unique<halvenne::BgmPlayer>(halvenne::g_systemData->values().bgmVolume);
         return true;
     }();
     return ready;

@@ -37,7 +37,7 @@ bool IsLowSurrogate(char16_t c) {
 
 int TextSpeed() {
     // A settings file may hold anything; outside 1..5 the reveal would freeze or overflow.
-    return std::clamp(g_systemData ? g_systemData->textSpeed : 3, 1, 5);
+    return std::clamp(g_systemData ? g_systemData->values().textSpeed : 3, 1, 5);
 }
 
 }  // namespace

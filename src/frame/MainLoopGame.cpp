@@ -140,14 +140,14 @@ float MainLoopGame::GetFps() {
 
 void MainLoopGame::Start() {
     if (windowWidth_ != 0 && windowHeight_ != 0) {
-        drawingMode_ = g_systemData ? g_systemData->windowMode : 1;
+        drawingMode_ = g_systemData ? g_systemData->values().windowMode : 1;
         if (drawingMode_ >= 0 && drawingMode_ <= 3 && !OpenInWindowMode(drawingMode_)) {
             // The large window does not fit this desktop, or the window cannot take the
             // stored size: open at the normal size and remember that choice.
             if (g_systemData) {
-                g_systemData->windowMode = 1;
-                g_systemData->savedWindowMode = 1;
-                g_systemData->clean = false;
+                SystemData::Values& settings = g_systemData->Modify();
+                settings.windowMode = SystemData::kWindow800;
+                settings.savedWindowMode = SystemData::kWindow800;
             }
             drawingMode_ = 1;
             OpenInWindowMode(drawingMode_);
@@ -263,7 +263,7 @@ void MainLoopGame::LeaveScene() {
 void MainLoopGame::AfterUpdate() {
     if (scene_) scene_->AfterUpdate();
     // A size chosen in the system menu shows from the next draw.
-    if (g_systemData) drawingMode_ = g_systemData->windowMode;
+    if (g_systemData) drawingMode_ = g_systemData->values().windowMode;
 }
 
 void MainLoopGame::BeginFrame() {

@@ -25,7 +25,7 @@ constexpr int kWorkWidth = 800;
 constexpr int kWorkHeight = 600;
 
 int WindowMode() {
-    return g_systemData ? g_systemData->windowMode : 1;
+    return g_systemData ? g_systemData->values().windowMode : 1;
 }
 
 bool OnWorkScreen(ScreenPoint p) {
@@ -120,7 +120,7 @@ void UpdateMouseIdle() {
     const bool idle = m.systemX == oldX && m.systemY == oldY &&
                       IsMouseInputInside(gamelib::kInputMouse) == 0 &&
                       OnWorkScreen(ToLogicalPoint({m.systemX, m.systemY})) && !MouseOverButton &&
-                      g_systemData && g_systemData->hideIdleCursor;
+                      g_systemData && g_systemData->values().hideIdleCursor;
     if (idle) {
         ++m.idleCounter;
         if (m.idleCounter > hideAfter) {

@@ -45,7 +45,7 @@ bool KeyCountIs(KeyAction action, bool pressedOnly) {
 
 bool PadCountIs(KeyAction action, bool pressedOnly) {
     if (!g_keyConfig || !g_padState || !g_systemData) return false;
-    const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(action);
+    const int mask = g_keyConfig->GetPadSet(g_systemData->values().padNumber).Get(action);
     if (mask == 0) return false;
     const int n = g_padState->Held(static_cast<uint32_t>(mask));
     return pressedOnly ? n == 1 : n > 0;
@@ -255,7 +255,7 @@ NextScene SceneADV::Update() {
 
         if (DecidePressed() && !textBoxHidden && !modes.skipMode) engine.HandleClick();
 
-        const int autoSpeed = std::clamp(g_systemData ? g_systemData->autoSpeed : 3, 1, 5);
+        const int autoSpeed = std::clamp(g_systemData ? g_systemData->values().autoSpeed : 3, 1, 5);
         if (modes.autoMode && autoCounter >= autoSpeed * 20 - 10 &&
             engine.CurrentCode() == kAdvClick) {
             if (engine.clickAccepted) {
@@ -406,7 +406,7 @@ NextScene SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
                 ObjADVSelectionButton& b = *choiceButtons[choiceCount];
                 b.Update();
                 if (b.visible && b.enabled &&
-                    b.cost <= (g_systemData ? g_systemData->heartPoints : 0)) {
+                    b.cost <= (g_systemData ? g_systemData->values().heartPoints : 0)) {
                     cursorGrid.columns = 1;
                     cursorGrid.rows += 1;
                     cursorGrid.cells.push_back(choiceCount);

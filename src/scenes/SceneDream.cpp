@@ -80,12 +80,13 @@ constexpr int kPadW = 248, kPadH = 313;
 constexpr int kPlateFontId = 14;
 
 int HeartPoints() {
-    return g_systemData ? g_systemData->heartPoints : 0;
+    return g_systemData ? g_systemData->values().heartPoints : 0;
 }
 
 // Heart points spent: never below 0, booked as the settings record books every change.
 void SpendHeartPoints(int cost) {
-    if (g_systemData) g_systemData->SetHeartPoints(std::max(g_systemData->heartPoints - cost, 0));
+    if (g_systemData)
+        g_systemData->SetHeartPoints(std::max(g_systemData->values().heartPoints - cost, 0));
 }
 
 bool RouteCleared(int n) {
@@ -276,11 +277,11 @@ void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
 
 void SceneDream::OnEnter() {
     if (!g_coupleData || !g_systemData) return;
+    auto& seen = g_systemData->Modify().seenPartBits;
     for (int k = 0; k < 6; ++k) {
         const int index = (*g_coupleData).*kParts[k].field;
-        if (index >= 0 && index <= kParts[k].last) g_systemData->seenPartBits[k] |= 1 << index;
+        if (index >= 0 && index <= kParts[k].last) seen[k] |= 1 << index;
     }
-    g_systemData->clean = false;
 }
 
 void SceneDream::RestoreGraphics() {
@@ -424,7 +425,7 @@ NextScene SceneDream::UpdatePartMenu() {
         if (photoButton.enabled && HeartPoints() < kPhotoCost) photoButton.Disable();
     }
     // The photo's look appears only once every route has been cleared.
-    if (g_systemData && (g_systemData->routeClearBits & 0xf) == 0xf)
+    if (g_systemData && (g_systemData->values().routeClearBits & 0xf) == 0xf)
         photoDelay = std::min(photoDelay + 1, 150);
     finalAcceptButton.Update();
     TakeSceneEvent();
@@ -453,7 +454,7 @@ NextScene SceneDream::UpdatePartMenu() {
 void SceneDream::ApplyDifference(int event) {
     CoupleData* c = g_coupleData.get();
     if (!c) return;
-    const bool unlocked = g_systemData && g_systemData->photoLooksUnlocked;
+    const bool unlocked = g_systemData && g_systemData->values().photoLooksUnlocked;
     if (const LooksPart* p = PartOfEvent(event)) {
         int& index = c->*p->field;
         int next;
@@ -462,9 +463,9 @@ void SceneDream::ApplyDifference(int event) {
         } while (next == index);
         index = next;
         if (g_systemData) {
-            g_systemData->clean = false;
-            g_systemData->seenPartBits[p - kParts] |= 1 << next;
-            g_systemData->dreamDifferenceBits |= p->differenceBit;
+            SystemData::Values& record = g_systemData->Modify();
+            record.seenPartBits[p - kParts] |= 1 << next;
+            record.dreamDifferenceBits |= p->differenceBit;
         }
         const bool miniEvent = p->field == &CoupleData::body && next >= 5;
         PlayEffect(next == 0 ? photoSound : miniEvent ? miniEventSound : okSound);
@@ -513,8 +514,7 @@ NextScene SceneDream::TakePhotoLook() {
         e->counters[kCounterDA] = 4;
     }
     if (g_systemData) {
-        for (int& bits : g_systemData->seenPartBits) bits |= 1;
-        g_systemData->clean = false;
+        for (int& bits : g_systemData->Modify().seenPartBits) bits |= 1;
     }
     return Leave();
 }

@@ -133,8 +133,7 @@ void SceneEndingPlus::OnLeave() {
     // starts in silence whichever film led there.
     FilmMusic::Stop();
     if (!g_systemData) return;
-    g_systemData->clean = false;
-    g_systemData->endingPlusSeen = true;
+    g_systemData->Modify().endingPlusSeen = true;
 }
 
 NextScene SceneEndingPlus::Update() {
@@ -150,7 +149,7 @@ NextScene SceneEndingPlus::Update() {
         skipAllowed = true;
     }
     if (IsDecideInputReleased()) releaseSeen = true;
-    const bool seenBefore = g_systemData && g_systemData->endingPlusSeen;
+    const bool seenBefore = g_systemData && g_systemData->values().endingPlusSeen;
     if ((skipAllowed || seenBefore) && releaseSeen && IsDecideInputPressed()) {
         if (skipAllowed) {
             SceneArgs args;

@@ -171,7 +171,7 @@ NextScene SceneOpening::Update() {
     Advance(position);
     // A decide still held from the date's last click must be let go before it can skip.
     if (IsDecideInputReleased()) released = true;
-    const bool routeCleared = g_systemData && (g_systemData->routeClearBits & 1) != 0;
+    const bool routeCleared = g_systemData && (g_systemData->values().routeClearBits & 1) != 0;
     const bool skipAllowed = (routeCleared && released) || position >= kSkipFrom;
     if (skipAllowed && IsDecideInputPressed()) return BackToTheDate();
     return NextScene::Stay();

@@ -47,10 +47,7 @@ void SceneTutorial::ShowPage(int newPage) {
 NextScene SceneTutorial::Update() {
     const int result = tutorial.GetResult();
     if (result == kEventOk) {
-        if (g_systemData) {
-            g_systemData->clean = false;
-            g_systemData->tutorialSeen = true;
-        }
+        if (g_systemData) g_systemData->Modify().tutorialSeen = true;
         return NextScene::SwitchTo(kSceneADV);
     }
     if (result == kEventNext) {

@@ -45,7 +45,7 @@ constexpr int kFirstRouteBit = 0x01;
 constexpr int kSpecialRouteBit = 0x10;
 
 bool FirstRouteCleared() {
-    return g_systemData && (g_systemData->routeClearBits & kFirstRouteBit) != 0;
+    return g_systemData && (g_systemData->values().routeClearBits & kFirstRouteBit) != 0;
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ int Sceneタイトル::EasedAlpha(int step) {
 }
 
 bool Sceneタイトル::QuestionnaireOffered() {
-    return g_systemData && (g_systemData->routeClearBits & kSpecialRouteBit) != 0 &&
-           !g_systemData->questionnaireAnswered;
+    return g_systemData && (g_systemData->values().routeClearBits & kSpecialRouteBit) != 0 &&
+           !g_systemData->values().questionnaireAnswered;
 }
 
 Sceneタイトル::Sceneタイトル() : Sceneタイトル(nullptr, nullptr) {}
@@ -175,10 +175,10 @@ void Sceneタイトル::BuildCursorGrid() {
 
 void Sceneタイトル::OnEnter() {
     if (g_bgmPlayer) g_bgmPlayer->PlayFrom(u"data/bgm/quindale.ogg", kMusicStart, true);
-    if (g_systemData && !g_systemData->photoLooksUnlocked && g_systemData->trueEndSeen) {
+    if (g_systemData && !g_systemData->values().photoLooksUnlocked &&
+        g_systemData->values().trueEndSeen) {
         unlockOpen = true;
-        g_systemData->clean = false;
-        g_systemData->photoLooksUnlocked = true;
+        g_systemData->Modify().photoLooksUnlocked = true;
     }
 }
 
@@ -213,8 +213,7 @@ bool Sceneタイトル::UpdateDialogs() {
         if (result == 0) return true;
         // The questionnaire counts as answered only when its program could be started.
         if (result == kEventYes && RunQuestionnaire()) {
-            g_systemData->clean = false;
-            g_systemData->questionnaireAnswered = true;
+            g_systemData->Modify().questionnaireAnswered = true;
             BuildCursorGrid();
         }
         questionnaireQuestion.Initialize();

@@ -111,7 +111,7 @@ NextScene Scene名前入力::Leave() {
         couple.hair = couple.body = couple.nose = couple.mouth = couple.frontHair = couple.eye = -1;
         couple.intimacy = 2;
     }
-    if (g_systemData && g_systemData->tutorialSeen)
+    if (g_systemData && g_systemData->values().tutorialSeen)
         return NextScene::SwitchTo(kSceneADV, std::move(args));
     return NextScene::SwitchTo(kSceneTutorial, std::move(args));
 }

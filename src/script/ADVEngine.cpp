@@ -373,9 +373,9 @@ void ADVEngine::RecordRouteClear() {
     if (!g_systemData) return;
     const int32_t da = counters[kCounterDA];
     if (da < 0 || da > 4) return;
-    g_systemData->routeClearBits |= 1 << da;
-    if (da == 4) g_systemData->endingsSeenBits |= 512;
-    g_systemData->clean = false;
+    SystemData::Values& record = g_systemData->Modify();
+    record.routeClearBits |= 1 << da;
+    if (da == 4) record.endingsSeenBits |= 512;
 }
 
 int32_t ADVEngine::CounterByTag(const std::u16string& tag) const {

@@ -514,7 +514,7 @@ void MenuSystem::CommitKeys() {
 void MenuSystem::StartPadChoice() {
     padChoiceOpen = true;
     waitForRelease = true;
-    savedPad = g_systemData ? g_systemData->padNumber : -1;
+    savedPad = g_systemData ? g_systemData->values().padNumber : -1;
     SetJoypad(-1);
 }
 
@@ -550,7 +550,7 @@ void MenuSystem::UpdatePadChoice() {
     if (CaptureInputHeld()) {
         padChoiceDone = true;
         SetJoypad(savedPad);
-        candidatePad = g_systemData ? g_systemData->padNumber : -1;
+        candidatePad = g_systemData ? g_systemData->values().padNumber : -1;
     }
 }
 
@@ -560,7 +560,7 @@ void MenuSystem::StartPadCapture(int event) {
     padButtonNotice.SetText(std::u16string(u"「") + PadConfigRow::LabelOf(event) + u"」",
                             u"に設定するボタンを押してください", u"");
     captureAction = static_cast<int>(PadConfigRow::ActionOf(event));
-    savedPad = g_systemData ? g_systemData->padNumber : -1;
+    savedPad = g_systemData ? g_systemData->values().padNumber : -1;
     SetJoypad(-1);
 }
 

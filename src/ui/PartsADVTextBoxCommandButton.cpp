@@ -164,7 +164,8 @@ bool PartsADVTextBoxCommandButton::Update(bool takeInput) {
         pressed = code != 0 && g_keyHoldTable->Held(code) == 1;
     }
     if (!pressed && g_padState && g_systemData) {
-        const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(PadAction(kind));
+        const int mask =
+            g_keyConfig->GetPadSet(g_systemData->values().padNumber).Get(PadAction(kind));
         pressed = mask != 0 && g_padState->Held(static_cast<uint32_t>(mask)) == 1;
     }
     if (!pressed) return false;

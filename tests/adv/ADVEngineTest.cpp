@@ -54,7 +54,7 @@ TEST_F(EngineTest, TakenJumpAppliesEffectsAndLandsAfterAMidChunkLabel) {
         "#\n[Text]one\n[BG]1,one.png\n[Label]A\n[Text]two\n[BG]1,two.png\n");
     FinishText(engine);
     EXPECT_EQ(engine.counters[kCounterDA], 2);
-    EXPECT_EQ(system->heartPoints, 3);
+    EXPECT_EQ(system->values().heartPoints, 3);
     EXPECT_EQ(engine.currentChunk, 1u);
     EXPECT_EQ(engine.currentCommand, 3u);  // the label's command + 1
     // Records before the label are skipped, not replayed.
@@ -153,14 +153,14 @@ TEST_F(EngineTest, ChoiceOutcomes) {
     };
     for (const Case& c : cases) {
         Load(script);
-        system->heartPoints = c.heartPoints;
+        system->Modify().heartPoints = c.heartPoints;
         engine.ConsumeRecord(kCursorSelectionAdd);
         engine.Advance();  // the button took its record; now at SelectionStandby
         engine.SelectChoice(c.label, c.conditions, c.effects);
         EXPECT_EQ(engine.currentChunk, c.chunk) << c.name;
         EXPECT_EQ(engine.currentCommand, c.command) << c.name;
         EXPECT_EQ(engine.jumpTaken, c.jumpTaken) << c.name;
-        EXPECT_EQ(system->heartPoints, c.heartPointsAfter) << c.name;
+        EXPECT_EQ(system->values().heartPoints, c.heartPointsAfter) << c.name;
         EXPECT_EQ(engine.counters[kCounterDA], c.da) << c.name;
     }
 }

@@ -32,7 +32,7 @@ std::string NamedChunks(int n) {
 // on screen, then hands over to more(u) for the rest of the run.
 void PlayTo(AdvRun& run, uint32_t until, int updates, const std::function<void(int)>& more,
             const std::function<void(int)>& after) {
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     int reachedAt = 0;
     run.Run(
         updates,
@@ -226,7 +226,7 @@ TEST(Backlog, ClosesOnItsButtonTheKeysAPressOutsideAndTheRightButton) {
         AdvRun run(NamedChunks(3));
         run.LinkDemoData();
         run.Start(false, [] {
-            g_systemData->textSpeed = 1;
+            g_systemData->Modify().textSpeed = 1;
             gamelib::headless::InjectPadConnect(false, "pad", "guid");
             g_systemData->SetJoypad(1);
         });

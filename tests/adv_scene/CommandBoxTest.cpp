@@ -60,11 +60,11 @@ void PressAt3(const Kind& k, Input input, bool chunkRead, bool* acted, bool* mov
     AdvRun run(kWaitingScript);
     int pad = 0;
     run.Start(false, [&] {
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
         if (chunkRead) g_systemData->MarkChunkRead(0);
         if (input == Input::Pad) {
             pad = gamelib::headless::InjectPadConnect(true, "pad", "guid");
-            g_systemData->padNumber = pad;
+            g_systemData->Modify().padNumber = pad;
         }
     });
     uint32_t before = 0;
@@ -138,7 +138,7 @@ TEST(CommandButtons, TheStripGapsBelongToNoButtonAndToNoText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdvRun run(kWaitingScript);
-        run.Start(false, [] { g_systemData->textSpeed = 1; });
+        run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
         bool autoOn = false, moved = false;
         uint32_t before = 0;
         run.Run(

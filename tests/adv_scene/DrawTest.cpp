@@ -103,7 +103,7 @@ std::string LayeredScript(bool mono) {
 }
 
 void WriteLayers(AdvRun& run) {
-    g_systemData->textSpeed = 1;
+    g_systemData->Modify().textSpeed = 1;
     WriteSolidPng(run.Path("data/img/bg.png"), 800, 600, kBg);
     for (int k = 0; k < 5; ++k)
         WriteSolidPng(run.Path("data/img/c" + std::to_string(k) + ".png"), 1200, 100 * (k + 1),
@@ -256,7 +256,7 @@ TEST(DateScreen, MidDateFrameMatchesTheStoredPicture) {
     AdvRun run(std::string(kDateScript) + "[Click]\n");
     ::testing::AssertionResult same = ::testing::AssertionFailure() << "no frame was drawn";
     run.Start(false, [&] {
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
         WriteDatePictures(run);
     });
     run.Run(4, nullptr, [&](int u) {

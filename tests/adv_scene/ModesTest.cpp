@@ -22,7 +22,7 @@ TEST(AutoMode, AdvancesAClickAfterTheChosenInterval) {
         SCOPED_TRACE("auto speed " + std::to_string(speed));
         AdvRun run("#\n[Wait]100\n[Click]\n[Text]x\n");
         int reached = 0, left = 0;
-        run.Start(false, [&, speed = speed] { g_systemData->autoSpeed = speed; });
+        run.Start(false, [&, speed = speed] { g_systemData->Modify().autoSpeed = speed; });
         run.Run(
             100,
             [&](int u) {
@@ -94,7 +94,7 @@ TEST(SkipMode, StepsOneTextOrClickPerUpdateAndStopsAtAnUnreadChunk) {
 TEST(SkipMode, FastReadHeldOnAnUnreadChunkFreezesTheScript) {
     AdvRun run("#\n[Text]abc\n[Click]\n");
     std::vector<int> revealed;
-    run.Start(false, [] { g_systemData->textSpeed = 2; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 2; });
     run.Run(
         6,
         [&](int u) {
@@ -110,7 +110,7 @@ TEST(SkipMode, AChoiceEndsAutoAndSkip) {
     int code = 0;
     run.Start(false, [] {
         g_systemData->MarkChunkRead(0);
-        g_systemData->autoSpeed = 1;
+        g_systemData->Modify().autoSpeed = 1;
     });
     run.Run(
         3,

@@ -29,7 +29,7 @@ TEST(RecordedOverlays, EveryFrameUnderTheBacklogAndTheSystemMenuEqualsTheWholeFr
         script += "#\n[Name]n\n[Text]line " + std::to_string(k) + "\n[Click]\n";
     AdvRun run(script);
     run.LinkDemoData();
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     int checked = 0;
     bool backlogSeen = false, keysSeen = false;
     run.Run(

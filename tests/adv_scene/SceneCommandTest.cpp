@@ -32,7 +32,7 @@ TEST(SceneCommands, FadeOutThenSwitchToTheNextScene) {
         AdvRun run(std::string("#\n[Text]a\n[") + command + "]\n");
         std::vector<int> alphas;
         int switchedAt = 0, kindAfter = -1;
-        run.Start(false, [] { g_systemData->textSpeed = 1; });
+        run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
         run.Run(90, nullptr, [&](int u) {
             if (SceneADV* s = run.scene()) {
                 alphas.push_back(s->fadeAlpha);
@@ -88,7 +88,7 @@ TEST(SceneCommands, EndRecordsTheRouteUnlessTheCheatBranchWasTaken) {
                     cheatHandled = s->cheatHandled;
                     hair = g_coupleData->hair;
                 } else if (bits == -1) {
-                    bits = g_systemData->routeClearBits;
+                    bits = g_systemData->values().routeClearBits;
                 }
             });
         EXPECT_EQ(cheatHandled, c.cheat);
@@ -133,7 +133,7 @@ TEST(Batch, EverythingUpToBatchEndRunsInOneUpdate) {
         "[BatchEnd]\n[Click]\n");
     int code = 0;
     std::vector<std::u16string> lines;
-    run.Start(false, [] { g_systemData->textSpeed = 5; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 5; });
     run.Run(1, nullptr, [&](int) {
         code = AdvRun::engine().CurrentCode();
         lines = run.scene()->textBox.lines;
@@ -145,7 +145,7 @@ TEST(Batch, EverythingUpToBatchEndRunsInOneUpdate) {
 TEST(Batch, AClickInsideABatchWaitsAndAnUnendedBatchDoesNotSpin) {
     AdvRun run("#\n[BatchStart]\n[Text]a\n[Click]\n[Text]b\n[Wait]100\n[Click]\n");
     std::vector<uint32_t> commands;
-    run.Start(false, [] { g_systemData->textSpeed = 3; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 3; });
     run.Run(
         4,
         [&](int u) {
@@ -163,7 +163,7 @@ TEST(Choices, ClickPicksAChoiceAndTheButtonsGo) {
         "#\n[Label]N\n[Text]no\n[Click]\n#\n[Label]Y\n[Text]yes\n[Click]\n");
     std::vector<std::u16string> lines;
     int choicesLeft = -1;
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     // Button 1 stands at (175, 161)-(625, 216).
     // The press plays its push and hands the choice over six updates later.
     run.Run(
@@ -235,8 +235,8 @@ TEST(SceneCommands, TheDatesModesGoThroughItsSideScenes) {
         int sideAt = 0, backAt = 0;
         bool autoInSide = !c.autoInTheSideScene, autoBack = false;
         run.Start(false, [] {
-            g_systemData->autoSpeed = 1;
-            g_systemData->routeClearBits = 1;  // a click skips the opening
+            g_systemData->Modify().autoSpeed = 1;
+            g_systemData->Modify().routeClearBits = 1;  // a click skips the opening
         });
         run.Run(
             60,
@@ -305,7 +305,7 @@ TEST(SceneCommands, DreamOpensTheLooksSceneWithTheDatesBacklogAndHerFirstLook) {
 TEST(SceneCommands, AChunkOpeningWithAJumpDoesNotStall) {
     AdvRun run("#\n[Jump],,There\n[Text]skipped\n#\n[Label]There\n[Text]here\n[Click]\n");
     std::vector<std::u16string> lines;
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     run.Run(3, nullptr, [&](int) { lines = run.scene()->textBox.lines; });
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"here"}));
 }

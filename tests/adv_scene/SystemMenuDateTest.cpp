@@ -283,11 +283,11 @@ TEST(SystemMenuFromDate, PadChoiceAndPadCaptureWithConnectedPads) {
             const MenuSystem& m = s->systemMenu;
             if (u == 10) {
                 open = m.padChoiceOpen || m.padCaptureOpen;
-                EXPECT_EQ(g_systemData->padNumber, -1);
+                EXPECT_EQ(g_systemData->values().padNumber, -1);
             }
             if (u == 23) {
                 EXPECT_FALSE(m.padChoiceOpen || m.padCaptureOpen);
-                EXPECT_EQ(g_systemData->padNumber, c.padAfter);
+                EXPECT_EQ(g_systemData->values().padNumber, c.padAfter);
                 EXPECT_EQ(g_keyConfig->GetPadSet(c.padAfter).Get(KeyAction::Enter), c.enterMask);
             }
         });
@@ -310,7 +310,7 @@ TEST(SystemMenuFromDate, QuittingDuringAPadCaptureKeepsThePad) {
     RunMenu(run, in, 12, [&](int u) {
         if (u == 11) {
             EXPECT_TRUE(run.scene()->systemMenu.padCaptureOpen);
-            EXPECT_EQ(g_systemData->padNumber, -1);
+            EXPECT_EQ(g_systemData->values().padNumber, -1);
         }
     });
     const auto lines = SplitTextLines(testsupport::ReadFile(run.Path("user/system.dat")));

@@ -57,7 +57,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     InstallScriptEngine();
     MainLoopGame game;
     if (!game.Init()) return 4;
-    g_systemData->tutorialSeen = true;
+    g_systemData->Modify().tutorialSeen = true;
     if (setup && !setup()) return 8;
     game.SetScene(std::make_unique<Scene名前入力>(ParticleBackdrop()));
     game.SetSceneBuilder(BuildScene);

@@ -367,7 +367,7 @@ TEST(MainLoopInactive, MinimisingFadesTheMusicOutSavesAndResumesOnReturn) {
     }));
     ASSERT_TRUE(h.game().Init());
     ASSERT_NE(g_bgmPlayer, nullptr);
-    g_systemData->bgmVolume = 255;
+    g_systemData->Modify().bgmVolume = 255;
 
     // Ten active iterations, five minimised, ten active again; one update each.
     std::vector<int64_t> readings;
@@ -381,7 +381,7 @@ TEST(MainLoopInactive, MinimisingFadesTheMusicOutSavesAndResumesOnReturn) {
             level[i - 1] = int(g_bgmPlayer->level());
             playing[i - 1] = gamelib::IsSoundPlaying(g_bgmPlayer->soundHandle());
         }
-        if (i == 10) g_systemData->clean = false;  // a changed setting waits for its save
+        if (i == 10) g_systemData->Modify();  // a changed setting waits for its save
         if (i == 12) savedWhileMinimised = testsupport::FileExists("user/system.dat");
         gamelib::headless::SetMinimized(i >= 10 && i < 15);
     });
@@ -470,17 +470,17 @@ TEST(MainLoopGame, SavedWindowModeSetsTheBackBufferAndFallsBackWhenTooLarge) {
                                                     c.usableH);
         gamelib::headless::RefuseWindowChanges(c.refuse);
         ASSERT_TRUE(h.game().Init());
-        g_systemData->windowMode = c.savedMode;
-        g_systemData->savedWindowMode = c.savedMode;
-        g_systemData->clean = true;
+        g_systemData->Modify().windowMode = c.savedMode;
+        g_systemData->Modify().savedWindowMode = c.savedMode;
+        ASSERT_TRUE(g_systemData->Save());
         int mode = -1, savedMode = -1;
         bool clean = true;
         int backW = 0, backH = 0;
         h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log, [&](int i) {
             if (i == 2) {
-                mode = g_systemData->windowMode;
-                savedMode = g_systemData->savedWindowMode;
-                clean = g_systemData->clean;
+                mode = g_systemData->values().windowMode;
+                savedMode = g_systemData->values().savedWindowMode;
+                clean = g_systemData->clean();
                 gamelib::GetBackBufferSize(&backW, &backH);
             }
         });

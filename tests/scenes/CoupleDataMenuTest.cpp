@@ -67,8 +67,8 @@ std::unique_ptr<AbsScene> EndMenuAfterADate() {
 void StartAfterADate(FrontDoorRun& run) {
     run.Start(EndMenuAfterADate, [] {
         gamelib::SeedRandom(3);
-        g_systemData->routeClearBits = 0x1;
-        g_systemData->heartPoints = 100;
+        g_systemData->Modify().routeClearBits = 0x1;
+        g_systemData->Modify().heartPoints = 100;
         SetCouple();
     });
 }
@@ -88,7 +88,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
     const std::string stuck = PlayMoves(
         run,
         {Wait("end menu", EndMenuReady(run)),
-         Check("awarded once", [&] { heartPoints = g_systemData->heartPoints; }),
+         Check("awarded once", [&] { heartPoints = g_systemData->values().heartPoints; }),
          ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
          Check("save mode",
                [&] {
@@ -138,7 +138,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
                    EXPECT_TRUE(m.coupleSaved);
                    EXPECT_FALSE(m.awardPoints);
                    for (const EndMenuNotice& n : m.notices) EXPECT_TRUE(n.done());
-                   EXPECT_EQ(g_systemData->heartPoints, heartPoints);
+                   EXPECT_EQ(g_systemData->values().heartPoints, heartPoints);
                }),
          ClickUntil("タイトルに戻る", kMenuButtonX, titleY, [&] {
              if (auto* m = run.scene<SceneEndMenu>()) asked |= m->unsavedOpen;

@@ -39,7 +39,7 @@ struct OpeningRun {
                 backlog = window.get();
                 return std::make_unique<SceneOpening>(std::move(window));
             },
-            [routeCleared] { g_systemData->routeClearBits = routeCleared ? 1 : 0; });
+            [routeCleared] { g_systemData->Modify().routeClearBits = routeCleared ? 1 : 0; });
         RunFilm(run, limit, before, [&](int u) {
             if (SceneOpening* opening = run.scene<SceneOpening>()) {
                 leftAt = NextMusicPosition();

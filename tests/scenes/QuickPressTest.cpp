@@ -172,7 +172,7 @@ std::vector<Context> Contexts() {
         };
         c.padButton = 3;
         c.done = [](FrontDoorRun&, Hand) {
-            return g_systemData->padNumber == kPad &&
+            return g_systemData->values().padNumber == kPad &&
                    g_keyConfig->GetPadSet(kPad).Get(KeyAction::Enter) ==
                        int(gamelib::PadButtonMask(3));
         };
@@ -256,7 +256,7 @@ int PressQuickly(const Context& c, Hand hand) {
     FrontDoorRun run;
     if (!c.script.empty()) run.File("data/script.dat", c.script);
     run.Start(c.scene, [hand] {
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
         if (hand != Hand::kPad) return;
         gamelib::headless::InjectPadConnect(true, "pad", "guid-1");
         g_systemData->SetJoypad(kPad);

@@ -374,9 +374,9 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
     EXPECT_TRUE(title == e.title) << gamelib::Utf16ToUtf8(title);
 
     const auto s = r.Settings();
-    EXPECT_EQ(s->endingsSeenBits, before.endingsSeenBits | e.endingBits);
-    EXPECT_EQ(s->heartPoints, before.heartPoints + e.heartPointChange);
-    EXPECT_TRUE(s->tutorialSeen);
+    EXPECT_EQ(s->values().endingsSeenBits, before.values().endingsSeenBits | e.endingBits);
+    EXPECT_EQ(s->values().heartPoints, before.values().heartPoints + e.heartPointChange);
+    EXPECT_TRUE(s->values().tutorialSeen);
     EXPECT_EQ(asked, savingOver);
     CoupleSlotRecord slotRecord;
     ASSERT_TRUE(
@@ -528,7 +528,7 @@ TEST(ReplayJourney, ASuspendSaveIsResumedWhereTheDateStood) {
         scenes.insert(scenes.end(), c.scenesAfter.begin(), c.scenesAfter.end());
         scenes.insert(scenes.end(), {kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle});
         EXPECT_EQ(KindsText(r.trail), KindsText(scenes));
-        EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(1).endingBits);
+        EXPECT_EQ(r.Settings()->values().endingsSeenBits, EndingRow(1).endingBits);
         // The resumed couple is the one named before the suspend; the save is used up.
         CoupleSlotRecord slot;
         ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, slot));
@@ -559,7 +559,8 @@ TEST(ReplayJourney, ASavedCoupleIsLoadedAndDatesAgain) {
               KindsText({kSceneCopyright, kSceneTitle, kSceneCoupleDataLoad, kSceneADV, kSceneDream,
                          kSceneADV, kSceneOpening, kSceneADV, kSceneCopyright, kSceneEndMenu,
                          kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle}));
-    EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(0).endingBits | EndingRow(3).endingBits);
+    EXPECT_EQ(r.Settings()->values().endingsSeenBits,
+              EndingRow(0).endingBits | EndingRow(3).endingBits);
     CoupleSlotRecord first, second;
     ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, first));
     ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot1.dat")), 1, second));
@@ -612,7 +613,7 @@ TEST(ReplayJourney, TheWindowCloseQuestionInTheMiddleOfAFilm) {
     EXPECT_TRUE(r.run.endedByItself());
     EXPECT_TRUE(filmWentOn);
     // The settings were written on the way out.
-    EXPECT_TRUE(r.Settings()->tutorialSeen);
+    EXPECT_TRUE(r.Settings()->values().tutorialSeen);
 }
 
 TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
@@ -738,8 +739,8 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
               KindsText({kSceneCopyright, kSceneTitle, kSceneNameEntry, kSceneTutorial, kSceneADV,
                          kSceneTitle, kSceneNameEntry, kSceneADV}));
     const auto s = r.Settings();
-    EXPECT_EQ(s->textSpeed, 1);
-    EXPECT_EQ(s->padNumber, pad);
+    EXPECT_EQ(s->values().textSpeed, 1);
+    EXPECT_EQ(s->values().padNumber, pad);
     const std::string keys = testsupport::ReadFile(r.run.Path("user/keypad.ini"));
     EXPECT_NE(keys.find("Enter = 33"), std::string::npos) << keys;
 }

@@ -51,7 +51,6 @@ void UiFixture::SetUp() {
     InstallScriptEngine();
     CreateGameGlobals();
     CreateInputStates();
-    g_systemData->clean = true;  // nothing to write at the end
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     gamelib::SetBrightness(255, 255, 255);
@@ -60,7 +59,6 @@ void UiFixture::SetUp() {
 }
 
 void UiFixture::TearDown() {
-    if (g_systemData) g_systemData->clean = true;
     ReleaseGameGlobals();
     gamelib::detail::ResetInput();
     LockedButtonId = -1;
