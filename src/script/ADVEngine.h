@@ -43,6 +43,13 @@ enum ADVCounter : int {
 };
 extern const std::array<const char16_t*, kCounterCount> kCounterTags;
 
+// The routes as the counter DA names them, each with its bit of the settings' route record:
+// the four routes of the date, then the special route that the photo's look opens.
+enum ADVRoute : int32_t {
+    kFirstRoute = 0,
+    kSpecialRoute = 4,
+};
+
 class ADVEngine {
   public:
     ADVEngine();
