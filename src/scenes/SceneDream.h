@@ -50,8 +50,8 @@ class SceneDream : public AbsScene {
     // Scene states.
     enum State { kFlare = 0, kFirstButton = 1, kBodyReveal = 2, kFaceReveal = 3, kPartMenu = 4 };
 
-    // The view: the point of a dream screen (in its pixels, less its margin) that stands at
-    // the work screen's (400, 305), given by its height and the magnification. It stands
+    // The view: the point of a dream screen (in its pixels, less its margin) that stands at a
+    // fixed point of the work screen, given by its height and the magnification. It stands
     // kViewX across until the part menu moves her to the left, up to kMenuViewX.
     struct View {
         int y;
