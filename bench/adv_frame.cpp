@@ -71,12 +71,12 @@ bool Prepare() {
         // Settings from a folder without a settings file: the defaults, never written back.
         halvenne::g_systemData =
             std::make_unique<halvenne::SystemData>("/nonexistent-halvenne-bench/");
-        halvenne::g_systemData->textSpeed = 1;
+        halvenne::g_systemData->Modify().textSpeed = 1;
         halvenne::g_coupleData = std::make_unique<halvenne::CoupleData>();
         halvenne::g_advEngine = std::make_unique<halvenne::ADVEngine>();
         halvenne::g_advEngine->LoadScriptBytes(kScript);
         halvenne::g_bgmPlayer =
-            std::make_unique<halvenne::BgmPlayer>(halvenne::g_systemData->bgmVolume);
+            std::make_unique<halvenne::BgmPlayer>(halvenne::g_systemData->values().bgmVolume);
         return true;
     }();
     return ready;
@@ -176,8 +176,9 @@ void BM_TitleMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
 // The copyright notice hands over by itself on its 59th update; its frames before that are the
-// whole wipe and the wait, measured one wipe after another. Its next scene is given beforehand:
-// building it (the title's loading, done once in the middle of the wipe) stays out of the frames.
+// whole wipe and the wait, measured one wipe after another. Its next scene is built by the main
+// loop, which does not run here: building it (the title's loading, done once in the middle of
+// the wipe) stays out of the frames.
 constexpr int kCopyrightFrames = 58;
 
 void BM_CopyrightWipeFrame(benchmark::State& state) {
@@ -194,7 +195,6 @@ void BM_CopyrightWipeFrame(benchmark::State& state) {
         },
         [&] {
             copyright = std::make_unique<halvenne::SceneCopyright>(false);
-            copyright->next = std::make_unique<halvenne::SceneCopyright>(false);
             copyright->OnEnter();
             frames = 0;
         });
@@ -213,12 +213,12 @@ void BM_SystemMenuOverDateFrame(benchmark::State& state) {
             return true;
         },
         [&] {
-            halvenne::g_advEngine->systemMenuOpen = true;
+            date->modes.systemMenuOpen = true;
             date->Update();  // arms the menu
             date->systemMenu.PostEvent(halvenne::kEventTabKeys);
             date->Update();
         });
-    halvenne::g_advEngine->systemMenuOpen = false;
+    date->modes.systemMenuOpen = false;
     state.SetLabel("frame: date");
 }
 BENCHMARK(BM_SystemMenuOverDateFrame)->Unit(benchmark::kMicrosecond);
@@ -245,13 +245,13 @@ void BM_Backlog500Frame(benchmark::State& state) {
             }
             engine.chunks.pop_back();
             engine.currentChunk = 0;
-            engine.backlogOpen = true;
+            date->modes.backlogOpen = true;
             date->Update();  // opens it, scrolled to the bottom
             if (backlog.entries.size() != halvenne::MenuADVバックログ::kMaxEntries ||
                 !backlog.opened)
                 state.SkipWithError("the backlog was not filled and opened");
         });
-    engine.backlogOpen = false;
+    date->modes.backlogOpen = false;
     state.SetLabel("frame: date");
 }
 BENCHMARK(BM_Backlog500Frame)->Unit(benchmark::kMicrosecond);
@@ -297,7 +297,7 @@ void BM_OpeningBlurFrame(benchmark::State& state) {
         },
         [&] {
             opening = std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
             if (!PlayFilmMusicAt(*opening, 680000)) state.SkipWithError("no music");
         });
     state.SetLabel("frame: opening");
@@ -317,7 +317,7 @@ void BM_OpeningZoomFrame(benchmark::State& state) {
         },
         [&] {
             opening = std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
             if (!PlayFilmMusicAt(*opening, 730000)) state.SkipWithError("no music");
             opening->backgroundAlpha = 255;
         });
@@ -445,7 +445,7 @@ void BM_OpeningEveryFrame(benchmark::State& state) {
         state, "frame: opening",
         [] {
             return std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
         },
         halvenne::SceneOpening::kEnd - 1);
 }
@@ -474,7 +474,7 @@ void BM_LooksSceneEveryFrame(benchmark::State& state) {
     using halvenne::SceneDream;
     FrameSweep sweep;
     for (auto _ : state) {
-        SceneDream looks(std::make_shared<halvenne::MenuADVバックログ>());
+        SceneDream looks(std::make_unique<halvenne::MenuADVバックログ>());
         looks.OnEnter();
         double total = 0;
         sweep.StartRun();

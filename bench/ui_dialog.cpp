@@ -63,7 +63,7 @@ void BM_HeartGaugeFlaring(benchmark::State& state) {
     int points = 0;
     for (auto _ : state) {
         // Points keep rising, so hearts step and flare all the time.
-        halvenne::g_systemData->heartPoints = (points += 1) % 1000;
+        halvenne::g_systemData->Modify().heartPoints = (points += 1) % 1000;
         gauge.Update();
         gauge.Draw();
     }

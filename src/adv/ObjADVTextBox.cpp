@@ -37,7 +37,7 @@ bool IsLowSurrogate(char16_t c) {
 
 int TextSpeed() {
     // A settings file may hold anything; outside 1..5 the reveal would freeze or overflow.
-    return std::clamp(g_systemData ? g_systemData->textSpeed : 3, 1, 5);
+    return std::clamp(g_systemData ? g_systemData->values().textSpeed : 3, 1, 5);
 }
 
 }  // namespace
@@ -67,12 +67,12 @@ std::u16string ObjADVTextBox::PrepareText(const std::u16string& text) {
     return t;
 }
 
-ObjADVTextBox::ObjADVTextBox(AbsControlWindow* owner)
+ObjADVTextBox::ObjADVTextBox(AbsControlWindow* owner, const ADVModes* modes)
     : normalPicture(GetCachedImage("data/img/textbox.png")),
       heroinePicture(MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124)),
       marker(693, 496),
       nameBox(65, 379),
-      commandBox(65 + 2, 403 + 92, owner),
+      commandBox(65 + 2, 403 + 92, owner, modes),
       explanations(kExplanationSlots) {}
 
 void ObjADVTextBox::Build(const ADVEngine& engine) {

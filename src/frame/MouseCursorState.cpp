@@ -23,7 +23,7 @@ MouseCursorState g_mouseCursor;
 namespace {
 
 int WindowMode() {
-    return g_systemData ? g_systemData->windowMode : 1;
+    return g_systemData ? g_systemData->values().windowMode : 1;
 }
 
 bool OnWorkScreen(ScreenPoint p) {
@@ -119,7 +119,7 @@ void UpdateMouseIdle() {
     const bool idle = m.systemX == oldX && m.systemY == oldY &&
                       IsMouseInputInside(gamelib::kInputMouse) == 0 &&
                       OnWorkScreen(ToLogicalPoint({m.systemX, m.systemY})) && !MouseOverButton &&
-                      g_systemData && g_systemData->hideIdleCursor;
+                      g_systemData && g_systemData->values().hideIdleCursor;
     if (idle) {
         ++m.idleCounter;
         if (m.idleCounter > hideAfter) {

@@ -16,7 +16,6 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
-#include "scenes/SceneFactory.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
@@ -122,10 +121,10 @@ void SceneCopyright::OnEnter() {
     if (g_bgmPlayer) g_bgmPlayer->Stop();
 }
 
-void SceneCopyright::BuildNext() {
+SceneArgs SceneCopyright::NextArgs() {
     SceneArgs args;
     args.awardPoints = true;  // after a date, on to the end menu
-    next = toTitle ? MakeScene(kSceneTitle) : MakeScene(kSceneEndMenu, args);
+    return args;
 }
 
 void SceneCopyright::StepWipe(bool cut, bool whole) {
@@ -183,8 +182,6 @@ NextScene SceneCopyright::Update() {
     HoveredButtonId = -1;
     UpdateMouseIdle();
     cursor.Update();
-    // The next scene is built while the wipe still shows, so its loading is not seen.
-    if (state == kReady && !next) BuildNext();
     // The inner edge starts, and the ring is cut, once the outer one is 20 degrees ahead.
     const int nextOuterStep = std::min(outerStep + kStepPerUpdate, kLastStep);
     StepWipe(nextOuterStep >= kInnerLag, false);
@@ -198,7 +195,13 @@ NextScene SceneCopyright::Update() {
     const float fps =
         g_systemData ? g_systemData->fps : static_cast<float>(gamelib::kUpdatesPerSecond);
     if (IsDecideInputPressed() || waitCount >= static_cast<float>(static_cast<int>(fps)))
-        return NextScene::SwitchTo(std::move(next));
+        return nextPrepared ? NextScene::SwitchToPrepared()
+                            : NextScene::SwitchTo(NextKind(), NextArgs());
+    // The next scene is built while the wipe still shows, so its loading is not seen.
+    if (!nextPrepared) {
+        nextPrepared = true;
+        return NextScene::Prepare(NextKind(), NextArgs());
+    }
     return NextScene::Stay();
 }
 
@@ -230,7 +233,6 @@ void SceneCopyright::Draw() {
 
 void SceneCopyright::RestoreGraphics() {
     if (!GraphicsResetPending) return;
-    if (state == kReady && !next) BuildNext();
     StepWipe(outerStep >= kInnerLag, true);
 }
 

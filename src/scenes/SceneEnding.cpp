@@ -14,7 +14,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
 #include "scenes/ComposeEndStill.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
@@ -160,8 +160,7 @@ void SceneEnding::OnLeave() {
     // silent when it ran out.
     FilmMusic::Stop();
     if (!g_systemData) return;
-    g_systemData->clean = false;
-    g_systemData->endingSeen = true;
+    g_systemData->Modify().endingSeen = true;
 }
 
 void SceneEnding::StepHand(int64_t position) {
@@ -251,11 +250,11 @@ NextScene SceneEnding::Update() {
     // A music that stops short ends the film where it stands rather than never.
     if (position > kFinishedAfter || music.RanOut()) finished = true;
     if (IsDecideInputReleased()) releaseSeen = true;
-    const bool seenBefore = g_systemData && g_systemData->endingSeen;
+    const bool seenBefore = g_systemData && g_systemData->values().endingSeen;
     if ((finished || seenBefore) && releaseSeen && IsDecideInputPressed()) {
         SceneArgs args;
         args.awardPoints = true;
-        return NextScene::SwitchTo(MakeScene(kSceneEndMenu, args));
+        return NextScene::SwitchTo(kSceneEndMenu, std::move(args));
     }
     return NextScene::Stay();
 }

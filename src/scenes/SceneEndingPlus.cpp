@@ -13,7 +13,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
 #include "scenes/ComposeEndStill.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 
 namespace halvenne {
@@ -133,8 +133,7 @@ void SceneEndingPlus::OnLeave() {
     // starts in silence whichever film led there.
     FilmMusic::Stop();
     if (!g_systemData) return;
-    g_systemData->clean = false;
-    g_systemData->endingPlusSeen = true;
+    g_systemData->Modify().endingPlusSeen = true;
 }
 
 NextScene SceneEndingPlus::Update() {
@@ -150,12 +149,12 @@ NextScene SceneEndingPlus::Update() {
         skipAllowed = true;
     }
     if (IsDecideInputReleased()) releaseSeen = true;
-    const bool seenBefore = g_systemData && g_systemData->endingPlusSeen;
+    const bool seenBefore = g_systemData && g_systemData->values().endingPlusSeen;
     if ((skipAllowed || seenBefore) && releaseSeen && IsDecideInputPressed()) {
         if (skipAllowed) {
             SceneArgs args;
             args.awardPoints = true;
-            return NextScene::SwitchTo(MakeScene(kSceneEndMenu, args));
+            return NextScene::SwitchTo(kSceneEndMenu, std::move(args));
         }
         // A later viewing: the first press jumps to the final picture.
         finished = true;

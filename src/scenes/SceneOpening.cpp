@@ -16,7 +16,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
@@ -65,8 +65,8 @@ int SceneOpening::Sharpness(int angle) {
     return std::min(static_cast<int>((s + 1.0f) * 255.0f), 255);
 }
 
-SceneOpening::SceneOpening(std::shared_ptr<MenuADVバックログ> backlog)
-    : AbsScene(kSceneOpening), backlogWindow(std::move(backlog)) {
+SceneOpening::SceneOpening(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& modes)
+    : AbsScene(kSceneOpening), backlogWindow(std::move(backlog)), dateModes(modes) {
     background = GetCachedImage("data/img/system_bg.png");
     logo = GetCachedImage("data/img/logo.png");
     if (!gamelib::GetPictureSize(logo, &logoWidth, &logoHeight)) logoWidth = logoHeight = 0;
@@ -139,7 +139,10 @@ void SceneOpening::OnLeave() {
 }
 
 NextScene SceneOpening::BackToTheDate() {
-    return NextScene::SwitchTo(MakeScene(kSceneADV, SceneArgs{backlogWindow}));
+    SceneArgs date;
+    date.backlog = std::move(backlogWindow);
+    date.modes = dateModes;
+    return NextScene::SwitchTo(kSceneADV, std::move(date));
 }
 
 void SceneOpening::Advance(int64_t position) {
@@ -168,7 +171,7 @@ NextScene SceneOpening::Update() {
     Advance(position);
     // A decide still held from the date's last click must be let go before it can skip.
     if (IsDecideInputReleased()) released = true;
-    const bool routeCleared = g_systemData && (g_systemData->routeClearBits & 1) != 0;
+    const bool routeCleared = g_systemData && (g_systemData->values().routeClearBits & 1) != 0;
     const bool skipAllowed = (routeCleared && released) || position >= kSkipFrom;
     if (skipAllowed && IsDecideInputPressed()) return BackToTheDate();
     return NextScene::Stay();

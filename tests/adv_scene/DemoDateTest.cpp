@@ -61,8 +61,8 @@ class DemoPlayer {
         AdvRun run(testsupport::ReadFile(testsupport::DemoDataPath("data/script.dat")));
         run.LinkDemoData();
         run.Start(false, [&] {
-            g_systemData->textSpeed = 2;
-            g_systemData->heartPoints = 100;
+            g_systemData->Modify().textSpeed = 2;
+            g_systemData->Modify().heartPoints = 100;
             if (setup) setup();
         });
         size_t date = 0;
@@ -129,11 +129,11 @@ class DemoPlayer {
                 }
                 if (recorded) return;
                 recorded = true;
-                o.routeClearBits = g_systemData->routeClearBits;
-                o.endingsSeenBits = g_systemData->endingsSeenBits;
-                o.counterRecordBits = g_systemData->counterRecordBits;
-                o.peaceRecord = g_systemData->peaceRecord;
-                o.photoLooksUnlocked = g_systemData->photoLooksUnlocked;
+                o.routeClearBits = g_systemData->values().routeClearBits;
+                o.endingsSeenBits = g_systemData->values().endingsSeenBits;
+                o.counterRecordBits = g_systemData->values().counterRecordBits;
+                o.peaceRecord = g_systemData->values().peaceRecord;
+                o.photoLooksUnlocked = g_systemData->values().photoLooksUnlocked;
                 if (++date == dates.size()) run.Stop();
             });
         return out;
@@ -208,8 +208,8 @@ class DemoEnding : public ::testing::TestWithParam<EndingCase> {};
 TEST_P(DemoEnding, IsReachedByAPlayersChoices) {
     const EndingCase& c = GetParam();
     // The looks scene offers the photo's look once every route is cleared (END 9's row).
-    const std::vector<Outcome> out =
-        DemoPlayer().Play({c.date}, [&] { g_systemData->routeClearBits = c.routesCleared; });
+    const std::vector<Outcome> out = DemoPlayer().Play(
+        {c.date}, [&] { g_systemData->Modify().routeClearBits = c.routesCleared; });
     const Outcome& o = out[0];
     ASSERT_EQ(o.sceneKind, c.leavesFor) << "stopped in chunk " << o.chunkReached;
     EXPECT_TRUE(o.kind == c.kind);

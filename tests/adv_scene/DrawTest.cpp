@@ -106,7 +106,7 @@ std::string LayeredScript(bool mono) {
 }
 
 void WriteLayers(AdvRun& run) {
-    g_systemData->textSpeed = 1;
+    g_systemData->Modify().textSpeed = 1;
     WriteSolidPng(run.Path("data/img/bg.png"), gamelib::kWorkScreenWidth,
                   gamelib::kWorkScreenHeight, kBg);
     for (int k = 0; k < 5; ++k)
@@ -228,12 +228,12 @@ TEST(DrawOrder, OverlaysAndTheHiddenBoxShowOnlyThePicturesInColour) {
     const std::vector<Case> cases = {
         {"hidden", [](SceneADV* s) { s->textBoxHidden = true; },
          [](const Probe& p, Pixel got) { return RgbaText(got) == RgbaText(p.top); }},
-        {"backlog", [](SceneADV*) { AdvRun::engine().backlogOpen = true; },
+        {"backlog", [](SceneADV* s) { s->modes.backlogOpen = true; },
          [&](const Probe& p, Pixel got) {
              return inside(p, 51, 15, 747, 525) ? DimmedTwice(got, p.top) : Dimmed(got, p.top);
          }},
         // The tab column stands over part of the picture.
-        {"system menu", [](SceneADV*) { AdvRun::engine().systemMenuOpen = true; },
+        {"system menu", [](SceneADV* s) { s->modes.systemMenuOpen = true; },
          [&](const Probe& p, Pixel got) {
              return inside(p, 568, 283, 767, 523) || Dimmed(got, p.top);
          }},
@@ -262,7 +262,7 @@ TEST(DateScreen, MidDateFrameMatchesTheStoredPicture) {
     AdvRun run(std::string(kDateScript) + "[Click]\n");
     ::testing::AssertionResult same = ::testing::AssertionFailure() << "no frame was drawn";
     run.Start(false, [&] {
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
         WriteDatePictures(run);
     });
     run.Run(4, nullptr, [&](int u) {

@@ -30,7 +30,7 @@ TEST(RecordedOverlays, EveryFrameUnderTheBacklogAndTheSystemMenuEqualsTheWholeFr
         script += "#\n[Name]n\n[Text]line " + std::to_string(k) + "\n[Click]\n";
     AdvRun run(script);
     run.LinkDemoData();
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     int checked = 0;
     bool backlogSeen = false, keysSeen = false;
     run.Run(
@@ -79,8 +79,8 @@ TEST(RecordedOverlays, EveryFrameUnderTheBacklogAndTheSystemMenuEqualsTheWholeFr
             }
         },
         [&](int u) {
-            backlogSeen = backlogSeen || AdvRun::engine().backlogOpen;
-            keysSeen = keysSeen || (AdvRun::engine().systemMenuOpen &&
+            backlogSeen = backlogSeen || run.scene()->modes.backlogOpen;
+            keysSeen = keysSeen || (run.scene()->modes.systemMenuOpen &&
                                     run.scene()->systemMenu.currentTab == MenuSystem::kTabKeys);
             const std::string found =
                 testsupport::RecordedFrameProblems(run.game(), "date_overlay_" + std::to_string(u));

@@ -343,7 +343,7 @@ TEST(SNSView, ClicksStepThroughThePostsWithTheMarkerAndThePostSound) {
         10,
         [&](int u) {
             // Loaded at the volume of the moment; each post sets the volume of its own.
-            if (u == 1) g_systemData->seVolume = 120;
+            if (u == 1) g_systemData->Modify().seVolume = 120;
             if (u == 5 || u == 8) InjectMouseClick(gamelib::kMouseLeft, 400, 300);
         },
         [&](int) {
@@ -385,7 +385,7 @@ TEST(SNSView, LeavingSnsModeHandsTheScreenBackToTheTextBox) {
     run.Start(false, [&] {
         WriteSnsPictures(run);
         WriteSolidPng(run.Path("data/img/textbox.png"), 669, 124, kTextBoxColour);
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
     });
     run.Run(
         14,

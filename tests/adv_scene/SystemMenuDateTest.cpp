@@ -90,7 +90,7 @@ TEST(SystemMenuFromDate, SevenTabsAndTheDateStandsStill) {
         }
         if (u == 10) {
             // The system key closes it; the date's own system button reads its name again.
-            EXPECT_FALSE(AdvRun::engine().systemMenuOpen);
+            EXPECT_FALSE(run.scene()->modes.systemMenuOpen);
             EXPECT_EQ(s->textBox.commandBox.buttons[3].label, u"システム");
         }
     });
@@ -164,7 +164,7 @@ TEST(SystemMenuFromDate, AnOldSuspendSaveIsKeptUnlessOverwritten) {
         if (u == 39) {
             EXPECT_EQ(s->systemMenu.suspendQuestionState, 0);
             EXPECT_EQ(s->systemMenu.currentTab, MenuSystem::kTabList);
-            EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+            EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
         }
     });
     EXPECT_EQ(testsupport::ReadFile(run.Path("user/temp.dat")), "old save");
@@ -217,12 +217,12 @@ TEST(SystemMenuFromDate, AFailedSuspendSaveIsReportedAndTheDateGoesOn) {
             if (m.saveFailOpen) {
                 reported = true;
                 EXPECT_EQ(m.saveFailNotice.lines.text[0], u"セーブに失敗しました。");
-                EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+                EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
             }
             if (u == 34) {
                 EXPECT_FALSE(m.saveFailOpen);
                 EXPECT_EQ(m.currentTab, MenuSystem::kTabList);
-                EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+                EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
                 EXPECT_EQ(AdvRun::engine().currentChunk, chunkAtOpen);
             }
             chunkAtEnd = AdvRun::engine().currentChunk;
@@ -289,11 +289,11 @@ TEST(SystemMenuFromDate, PadChoiceAndPadCaptureWithConnectedPads) {
             const MenuSystem& m = s->systemMenu;
             if (u == 10) {
                 open = m.padChoiceOpen || m.padCaptureOpen;
-                EXPECT_EQ(g_systemData->padNumber, -1);
+                EXPECT_EQ(g_systemData->values().padNumber, -1);
             }
             if (u == 23) {
                 EXPECT_FALSE(m.padChoiceOpen || m.padCaptureOpen);
-                EXPECT_EQ(g_systemData->padNumber, c.padAfter);
+                EXPECT_EQ(g_systemData->values().padNumber, c.padAfter);
                 EXPECT_EQ(g_keyConfig->GetPadSet(c.padAfter).Get(KeyAction::Enter), c.enterMask);
             }
         });
@@ -316,7 +316,7 @@ TEST(SystemMenuFromDate, QuittingDuringAPadCaptureKeepsThePad) {
     RunMenu(run, in, 12, [&](int u) {
         if (u == 11) {
             EXPECT_TRUE(run.scene()->systemMenu.padCaptureOpen);
-            EXPECT_EQ(g_systemData->padNumber, -1);
+            EXPECT_EQ(g_systemData->values().padNumber, -1);
         }
     });
     const auto lines = SplitTextLines(testsupport::ReadFile(run.Path("user/system.dat")));

@@ -238,7 +238,7 @@ TEST_F(CacheTest, SoundEffectsLoadOnceAtTheVolumeOfTheirTime) {
     std::unique_ptr<SystemData> saved = std::move(g_systemData);
     g_systemData = std::make_unique<SystemData>(dir.path() + "/");
     SystemData& settings = *g_systemData;
-    settings.seVolume = 120;
+    settings.Modify().seVolume = 120;
     gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
 
     SoundEffectCache cache;
@@ -250,7 +250,7 @@ TEST_F(CacheTest, SoundEffectsLoadOnceAtTheVolumeOfTheirTime) {
     EXPECT_EQ(gamelib::GetSoundCreateType(), gamelib::kSoundTypeMemory) << "left so";
     EXPECT_EQ(gamelib::GetSoundVolume(ok), 120);
 
-    settings.seVolume = 30;
+    settings.Modify().seVolume = 30;
     const int move = cache.Get("cachefix/move.wav");
     EXPECT_EQ(gamelib::GetSoundVolume(move), 30);
     EXPECT_EQ(gamelib::GetSoundVolume(ok), 120) << "loaded earlier, keeps its volume";

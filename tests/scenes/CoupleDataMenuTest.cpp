@@ -68,8 +68,8 @@ std::unique_ptr<AbsScene> EndMenuAfterADate() {
 void StartAfterADate(FrontDoorRun& run) {
     run.Start(EndMenuAfterADate, [] {
         gamelib::SeedRandom(3);
-        g_systemData->routeClearBits = 0x1;
-        g_systemData->heartPoints = 100;
+        g_systemData->Modify().routeClearBits = 0x1;
+        g_systemData->Modify().heartPoints = 100;
         SetCouple();
     });
 }
@@ -89,7 +89,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
     const std::string stuck = PlayMoves(
         run,
         {Wait("end menu", EndMenuReady(run)),
-         Check("awarded once", [&] { heartPoints = g_systemData->heartPoints; }),
+         Check("awarded once", [&] { heartPoints = g_systemData->values().heartPoints; }),
          ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
          Check("save mode",
                [&] {
@@ -139,7 +139,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
                    EXPECT_TRUE(m.coupleSaved);
                    EXPECT_FALSE(m.awardPoints);
                    for (const EndMenuNotice& n : m.notices) EXPECT_TRUE(n.done());
-                   EXPECT_EQ(g_systemData->heartPoints, heartPoints);
+                   EXPECT_EQ(g_systemData->values().heartPoints, heartPoints);
                }),
          ClickUntil("タイトルに戻る", kMenuButtonX, titleY, [&] {
              if (auto* m = run.scene<SceneEndMenu>()) asked |= m->unsavedOpen;
@@ -280,7 +280,7 @@ TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
                                                    c.eye,  c.intimacy, c.hand, c.horb};
                   EXPECT_EQ(fields, (std::vector<int>{7, 4, 99, 2, 5, -3, 6, 1, 3}));
                   // The looks scene keeps chosen parts, the impossible ones included.
-                  SceneDream looks(std::make_shared<MenuADVバックログ>());
+                  SceneDream looks(std::make_unique<MenuADVバックログ>());
                   const std::vector<int> after = {c.hair,  c.body,      c.nose,
                                                   c.mouth, c.frontHair, c.eye};
                   EXPECT_EQ(after, (std::vector<int>{7, 4, 99, 2, 5, -3}));

@@ -44,7 +44,8 @@ class DreamRun : public SceneRun {
     SceneDream* dream() { return scene<SceneDream>(); }
     SceneADV* adv() { return scene<SceneADV>(); }
 
-    std::shared_ptr<MenuADVバックログ> backlog = std::make_shared<MenuADVバックログ>();
+    // The backlog the looks scene is handed; the scene owns it from Start on.
+    MenuADVバックログ* backlog = nullptr;
 };
 
 // A left click before the next update.

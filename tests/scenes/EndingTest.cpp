@@ -37,7 +37,7 @@ struct EndingRun {
             const std::function<void()>& setup = nullptr) {
         run.Start([] { return std::make_unique<Film>(); },
                   [&] {
-                      Seen() = seenBefore;
+                      g_systemData->Modify().*Seen() = seenBefore;
                       if (setup) setup();
                   });
         RunFilm(run, limit, before, [&](int u) {
@@ -50,13 +50,14 @@ struct EndingRun {
             EXPECT_NE(menu, nullptr) << "not the end menu";
             award = menu && menu->awardPoints;
             endMenuAt = u;
-            seenAfter = Seen();
+            seenAfter = g_systemData->values().*Seen();
             return false;
         });
     }
-    static bool& Seen() {
-        if constexpr (std::is_same_v<Film, SceneEnding>) return g_systemData->endingSeen;
-        return g_systemData->endingPlusSeen;
+    // The settings' record of this film.
+    static bool SystemData::Values::*Seen() {
+        if constexpr (std::is_same_v<Film, SceneEnding>) return &SystemData::Values::endingSeen;
+        return &SystemData::Values::endingPlusSeen;
     }
 };
 

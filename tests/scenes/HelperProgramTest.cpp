@@ -50,7 +50,7 @@ void SetParts(const Parts& p) {
 void StartWithPhotoButtons(FrontDoorRun& run) {
     run.Start([] { return std::make_unique<SceneEndMenu>(true); },
               [] {
-                  g_systemData->routeClearBits = 0x1;
+                  g_systemData->Modify().routeClearBits = 0x1;
                   g_advEngine->counters[kCounterEN] = 1;
                   SetParts(kFirstCouple);
               });
@@ -317,7 +317,7 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
         FrontDoorRun run;
         if (c.demoStub) testsupport::LinkDemoData(run.Path(""), {"data/api.exe"});
         run.Start([] { return std::make_unique<Sceneタイトル>(); },
-                  [] { g_systemData->routeClearBits = 0x1f; });
+                  [] { g_systemData->Modify().routeClearBits = 0x1f; });
         auto title = [&] { return run.scene<Sceneタイトル>(); };
         const std::string stuck = PlayMoves(
             run,
@@ -326,7 +326,7 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
                         [&] { return title()->questionnaireOpen; }),
              ClickUntil("協力する", kYesX, kAnswerY, [&] { return !title()->questionnaireOpen; }),
              Check("answered", [&] {
-                 EXPECT_EQ(g_systemData->questionnaireAnswered, c.answered);
+                 EXPECT_EQ(g_systemData->values().questionnaireAnswered, c.answered);
                  EXPECT_EQ(Sceneタイトル::QuestionnaireOffered(), !c.answered);
                  const auto& cells = title()->cursorGrid.cells;
                  const bool iconInGrid =

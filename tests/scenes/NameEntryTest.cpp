@@ -181,7 +181,7 @@ TEST(NameEntry, EnteringStartsAFreshCoupleEvenAfterALoadedOne) {
 }
 
 TEST(NameEntry, ATypedHeroAndAnEmptiedGirlfriendFieldAreAskedAboutAndHandedToTheGame) {
-    NameEntry n([] { g_systemData->tutorialSeen = true; });
+    NameEntry n([] { g_systemData->Modify().tutorialSeen = true; });
     std::u16string line1, line2;
     CoupleData couple;
     int noCatchUp = 0;
@@ -687,7 +687,7 @@ TEST(Tutorial, PagesForwardAndBackThenOkStartsTheDateAndIsRemembered) {
         n.run, steps,
         [&] {
             if (!n.run.scene<SceneADV>()) return false;
-            seen = g_systemData->tutorialSeen;
+            seen = g_systemData->values().tutorialSeen;
             return true;
         },
         watch));
@@ -698,7 +698,7 @@ TEST(Tutorial, PagesForwardAndBackThenOkStartsTheDateAndIsRemembered) {
 }
 
 TEST(Tutorial, OnceSeenNameEntryGoesStraightToTheDateWithoutCatchingUp) {
-    NameEntry n([] { g_systemData->tutorialSeen = true; });
+    NameEntry n([] { g_systemData->Modify().tutorialSeen = true; });
     std::vector<int> counters;
     bool tutorial = false;
     EXPECT_TRUE(Play(n.run, ConfirmDefaults(n), [&] {
@@ -714,7 +714,7 @@ TEST(Tutorial, OnceSeenNameEntryGoesStraightToTheDateWithoutCatchingUp) {
 
 TEST(Tutorial, QuittingThroughTheCloseQuestionLeavesItUnseen) {
     // A changed setting, so that the settings are written at the end.
-    NameEntry n([] { g_systemData->clean = false; });
+    NameEntry n([] { g_systemData->Modify(); });
     const std::vector<Step> steps = Join({
         ConfirmDefaults(n),
         {{"close", TutorialReady(n, 1), [] { gamelib::headless::RequestClose(); }},

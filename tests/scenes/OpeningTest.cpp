@@ -25,7 +25,8 @@ using gamelib::Pixel;
 // One opening from its first update: the scene is the first scene, holding a backlog the test
 // keeps. Stops at the update the opening hands back to the date, or after `limit` updates.
 struct OpeningRun {
-    std::shared_ptr<MenuADVバックログ> backlog = std::make_shared<MenuADVバックログ>();
+    // The backlog the opening is handed; the scene owns it from the start on.
+    MenuADVバックログ* backlog = nullptr;
     FrontDoorRun run;
     int dateAt = 0;       // the update that returned to the date
     int64_t leftAt = -1;  // the position read by the update that returned
@@ -33,8 +34,13 @@ struct OpeningRun {
 
     void Go(bool routeCleared, int limit, const FilmInput& before,
             const std::function<void(SceneOpening&)>& watch = nullptr) {
-        run.Start([this] { return std::make_unique<SceneOpening>(backlog); },
-                  [routeCleared] { g_systemData->routeClearBits = routeCleared ? 1 : 0; });
+        run.Start(
+            [this] {
+                auto window = std::make_unique<MenuADVバックログ>();
+                backlog = window.get();
+                return std::make_unique<SceneOpening>(std::move(window));
+            },
+            [routeCleared] { g_systemData->Modify().routeClearBits = routeCleared ? 1 : 0; });
         RunFilm(run, limit, before, [&](int u) {
             if (SceneOpening* opening = run.scene<SceneOpening>()) {
                 leftAt = NextMusicPosition();
@@ -43,7 +49,7 @@ struct OpeningRun {
             }
             if (SceneADV* date = run.scene<SceneADV>()) {
                 dateAt = u;
-                sameBacklog = date->backlogWindow == backlog;
+                sameBacklog = date->backlogWindow.get() == backlog;
             }
             return false;
         });

@@ -126,11 +126,17 @@ std::vector<Context> Contexts() {
         c.name = "auto stops";
         c.script = kLines;
         c.lead = {{2, [] { InjectKeyTap(kKeyAuto); }}};
-        c.ready = [](FrontDoorRun&) { return g_advEngine && g_advEngine->autoMode; };
+        c.ready = [](FrontDoorRun& run) {
+            const SceneADV* date = run.scene<SceneADV>();
+            return date && date->modes.autoMode;
+        };
         c.x = 400;
         c.y = 300;
         c.onlyThat = true;
-        c.done = [](FrontDoorRun&, Hand) { return !g_advEngine->autoMode; };
+        c.done = [](FrontDoorRun& run, Hand) {
+            const SceneADV* date = run.scene<SceneADV>();
+            return !date || !date->modes.autoMode;
+        };
         all.push_back(c);
     }
     {
@@ -168,7 +174,7 @@ std::vector<Context> Contexts() {
         };
         c.padButton = 3;
         c.done = [](FrontDoorRun&, Hand) {
-            return g_systemData->padNumber == kPad &&
+            return g_systemData->values().padNumber == kPad &&
                    g_keyConfig->GetPadSet(kPad).Get(KeyAction::Enter) ==
                        int(gamelib::PadButtonMask(3));
         };
@@ -252,7 +258,7 @@ int PressQuickly(const Context& c, Hand hand) {
     FrontDoorRun run;
     if (!c.script.empty()) run.File("data/script.dat", c.script);
     run.Start(c.scene, [hand] {
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
         if (hand != Hand::kPad) return;
         gamelib::headless::InjectPadConnect(true, "pad", "guid-1");
         g_systemData->SetJoypad(kPad);

@@ -118,9 +118,9 @@ std::vector<Seen> PlayChoice(const Play& play, int* press, bool* greyed = nullpt
     RunLoop(
         kChoiceFixture,
         [&] {
-            g_systemData->heartPoints = play.heartPoints;
-            g_systemData->routeClearBits = 0;
-            g_systemData->textSpeed = 1;
+            g_systemData->Modify().heartPoints = play.heartPoints;
+            g_systemData->Modify().routeClearBits = 0;
+            g_systemData->Modify().textSpeed = 1;
             auto made = std::make_unique<SceneADV>(false);
             scene = made.get();
             return made;
@@ -132,7 +132,7 @@ std::vector<Seen> PlayChoice(const Play& play, int* press, bool* greyed = nullpt
                 Seen s;
                 s.code = g_advEngine->CurrentCode();
                 s.chunk = g_advEngine->currentChunk;
-                s.hp = g_systemData->heartPoints;
+                s.hp = g_systemData->values().heartPoints;
                 s.score = g_advEngine->actionScore;
                 s.chunk0Read = g_systemData->IsChunkRead(0);
                 s.okPlaying = gamelib::IsSoundPlaying(GetCachedSound("data/se/ok.wav")) == 1;
@@ -348,8 +348,8 @@ TEST(DateChoice, RouteRulesCostsAndHearts) {
         RunLoop(
             OneChoice(c.conditions, c.effects),
             [&] {
-                g_systemData->heartPoints = 20;
-                g_systemData->routeClearBits = c.routeBits;
+                g_systemData->Modify().heartPoints = 20;
+                g_systemData->Modify().routeClearBits = c.routeBits;
                 auto made = std::make_unique<SceneADV>(false);
                 scene = made.get();
                 return made;

@@ -89,7 +89,7 @@ TEST_F(DialogsTest, YesNoAnsweredByMouseKeysAndCancel) {
             InjectKey(kBackspace, true);
         } else {
             pad = gamelib::headless::InjectPadConnect(true, "pad", "guid");
-            g_systemData->padNumber = pad;
+            g_systemData->Modify().padNumber = pad;
             gamelib::headless::InjectPadButton(pad, 1, true);  // mask 16, the default cancel
         }
         int result = 0;
@@ -103,7 +103,7 @@ TEST_F(DialogsTest, YesNoAnsweredByMouseKeysAndCancel) {
         if (pad != 0) {
             gamelib::headless::InjectPadButton(pad, 1, false);
             gamelib::headless::InjectPadDisconnect(pad);
-            g_systemData->padNumber = 0;
+            g_systemData->Modify().padNumber = 0;
         }
         InjectMouseMove(790, 590);
         Step(dialog);
