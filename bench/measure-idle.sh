@@ -124,19 +124,14 @@ if [ "$(sed -n 15p "$RUN/user/system.dat" 2>/dev/null | tr -d '\r')" != 1 ]; the
 fi
 
 # ---- the peer -------------------------------------------------------------------------
-ONSCRIPTER=$(command -v onscripter || echo /usr/games/onscripter)
-FONT=$(fc-match -f '%{file}' sans 2>/dev/null || true)
-if [ -x "$ONSCRIPTER" ] && [ -n "$FONT" ]; then
-    mkdir -p "$WORK/ons"
-    ln -s "$FONT" "$WORK/ons/default.ttf"
-    printf ';mode800\r\n*define\r\ngame\r\n*start\r\n`A text box waiting for a click.@\r\nend\r\n' >"$WORK/ons/0.txt"
-    start=$(now)
-    "$ONSCRIPTER" --root "$WORK/ons" --window >"$WORK/ons.log" 2>&1 &
-    ONS_PID=$!
-    PIDS+=($ONS_PID)
-    first=$(wait_window "$start" "$ONS_PID")
+start=$(now)
+"$(dirname "$0")/onscripter-peer.sh" "$WORK/ons" >"$WORK/ons.log" 2>&1 &
+ONS_PID=$!
+PIDS+=($ONS_PID)
+first=$(wait_window "$start" "$ONS_PID")
+if kill -0 "$ONS_PID" 2>/dev/null; then
     sleep 3
     report "onscripter with a one-line script, text box" "$(measure "$ONS_PID")" "$first"
 else
-    echo "onscripter is not installed: no peer measured (apt-get install onscripter)"
+    echo "no peer measured: $(cat "$WORK/ons.log")"
 fi
