@@ -12,11 +12,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/MainLoopGame.h"
+#include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
@@ -33,6 +33,7 @@
 #include "support/PrivateIBus.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
+#include "support/Waiting.h"
 #include "ui/ProcessWindowUserClose.h"
 
 namespace halvenne {
@@ -45,9 +46,10 @@ std::string Utf8(const std::u16string& text) {
 }
 
 // Runs the game from name entry in a window, the tutorial already seen; writes to the pipe
-// what name entry shows whenever it changes (and whether the hero's field takes keys), the hero's
-// name the date starts with after "date:", the date's system menu and suspend question, and
-// "title:" once the date has left for the title. Returns the exit status.
+// where it sees the mouse ("pointer:x,y") and what name entry shows whenever it changes (and
+// whether the hero's field takes keys), the hero's name the date starts with after "date:", the
+// date's system menu and suspend question, and "title:" once the date has left for the title.
+// Returns the exit status.
 int RunGame(const std::string& folder, int out, const std::function<bool()>& setup = nullptr) {
     if (chdir(folder.c_str()) != 0) return 2;
     gamelib::SetBackend(gamelib::Backend::Window);
@@ -66,12 +68,19 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     int shownRow = -2;
     bool inDate = false;
     int shownMenu = 0, shownQuestion = 0;
+    int shownX = -1, shownY = -1;
     const auto started = std::chrono::steady_clock::now();
+    const auto giveUp = std::chrono::duration<double>(testsupport::Scaled(kGiveUpSeconds));
     gamelib::AddUpdateStepHook([&] {
         auto say = [&](const std::string& line) {
             const std::string text = line + "\n";
             if (write(out, text.data(), text.size()) < 0) _exit(5);
         };
+        if (g_mouseCursor.x != shownX || g_mouseCursor.y != shownY) {
+            shownX = g_mouseCursor.x;
+            shownY = g_mouseCursor.y;
+            say("pointer:" + std::to_string(shownX) + "," + std::to_string(shownY));
+        }
         if (auto* names = dynamic_cast<Scene名前入力*>(game.scene())) {
             const std::u16string now = names->heroField.editor.Text();
             if (now != shown) say("field:" + Utf8(shown = now));
@@ -104,8 +113,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
             say("title:back");
             _exit(0);
         }
-        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(kGiveUpSeconds))
-            _exit(6);
+        if (std::chrono::steady_clock::now() - started > giveUp) _exit(6);
     });
     game.Run();
     return 7;
@@ -113,12 +121,14 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
 
 // What the game said, for failure messages.
 std::string transcript;
+// The game that speaks: its waits for a processor do not count against the waits below.
+pid_t speaker = -1;
 
 // Reads lines from the game until one starts with prefix; the rest of that line, or "" when the
-// game fell silent for the given seconds.
+// game fell silent for the given seconds (of a quiet machine: support/Waiting.h).
 std::string WaitFor(int fd, const std::string& prefix, int seconds, std::string* pending) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    const testsupport::Deadline deadline(seconds, {speaker});
+    while (!deadline.Passed()) {
         size_t eol;
         while ((eol = pending->find('\n')) != std::string::npos) {
             const std::string line = pending->substr(0, eol);
@@ -134,6 +144,22 @@ std::string WaitFor(int fd, const std::string& prefix, int seconds, std::string*
         pending->append(buf, size_t(n));
     }
     return std::string();
+}
+
+// Reads what the game says into pending, where WaitFor finds it still, until the game has said
+// the line; false when it fell silent for the given seconds first.
+bool WaitToHear(int fd, const std::string& line, int seconds, std::string* pending) {
+    const testsupport::Deadline deadline(seconds, {speaker});
+    while (("\n" + *pending).find("\n" + line + "\n") == std::string::npos) {
+        if (deadline.Passed()) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[256];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        pending->append(buf, size_t(n));
+    }
+    return true;
 }
 
 // The demo data in a folder of its own and the game running there in a child process, which
@@ -166,6 +192,7 @@ struct GameInWindow {
             _exit(RunGame(dir.path(), fds[1], setup));
         }
         close(fds[1]);
+        speaker = pid;
         return true;
     }
     testsupport::TempDir dir;
@@ -174,17 +201,24 @@ struct GameInWindow {
     std::string pending;
 };
 
-// The game's window, found by its process, with the pointer resting where no control is and the
-// keyboard focus given by the test (there is no window manager). Null, with the test failed,
-// when it does not show.
-std::unique_ptr<testsupport::GameWindow> FocusWindow(pid_t pid) {
-    auto window = std::make_unique<testsupport::GameWindow>(pid);
+// The game's window, found by its process, with the pointer resting where no control is (once
+// the game has seen it there) and the keyboard focus given by the test (there is no window
+// manager). Null, with the test failed, when it does not show.
+std::unique_ptr<testsupport::GameWindow> FocusWindow(GameInWindow& game) {
+    auto window = std::make_unique<testsupport::GameWindow>(game.pid);
     if (!window->Find(20)) {
         ADD_FAILURE() << window->problem();
         return nullptr;
     }
-    window->MoveTo(700, 580);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bool seen = false;
+    for (int i = 0; i < 3 && !seen; ++i) {
+        window->MoveTo(700, 580);
+        seen = WaitToHear(game.fds[0], "pointer:700,580", 5, &game.pending);
+    }
+    if (!seen) {
+        ADD_FAILURE() << "the game never saw the pointer at rest: " << transcript << game.pending;
+        return nullptr;
+    }
     return window;
 }
 
@@ -195,7 +229,7 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     ASSERT_TRUE(game.Start());
     int* fds = game.fds;
     std::string& pending = game.pending;
-    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
     ASSERT_TRUE(window);
     // Once the hero's field takes keys, select everything and type over it.
     std::string typing;
@@ -243,9 +277,13 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
         question = reach("question:", "1");
     }
     ASSERT_TRUE(question) << transcript;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
-    ASSERT_EQ(WaitFor(fds[0], "title:", 20, &pending), "back") << transcript;
+    // はい, again while the date stays (a click that came too early for the question).
+    std::string back;
+    for (int i = 0; i < 3 && back.empty(); ++i) {
+        window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
+        back = WaitFor(fds[0], "title:", 10, &pending);
+    }
+    ASSERT_EQ(back, "back") << transcript;
     // The names are the file's second and third lines.
     const std::string saved = testsupport::ReadFile(game.dir.file("user/temp.dat"));
     EXPECT_NE(saved.find("\r\nTaro\r\n"), std::string::npos) << saved.substr(0, 80);
@@ -276,8 +314,13 @@ TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
         return true;
     }));
     EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
-    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
     ASSERT_TRUE(window);
+    // Once the field takes keys, select everything and type over it.
+    std::string typing;
+    for (int i = 0; i < 4 && typing != "1"; ++i)
+        typing = WaitFor(game.fds[0], "typing:", 10, &game.pending);
+    ASSERT_EQ(typing, "1") << transcript;
     window->PressKey("ctrl+a");
     window->Type("tarou");
     std::string composing;
@@ -285,15 +328,19 @@ TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
         composing = WaitFor(game.fds[0], "composing:", 10, &game.pending);
     EXPECT_EQ(composing, "たろう") << transcript;
     // Space converts, a second Space opens the list; Down moves its selection one row and
-    // Return commits the selected candidate into the field, replacing the selected name.
-    for (const char* key : {"space", "space", "Down"}) {
-        window->PressKey(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    // The last candidate selected, once the game has gone quiet.
-    std::string candidate, seen;
-    while (!(seen = WaitFor(game.fds[0], "candidate:", 2, &game.pending)).empty()) candidate = seen;
-    ASSERT_FALSE(candidate.empty()) << transcript;
+    // Return commits the selected candidate into the field, replacing the selected name. Each
+    // key once the game has shown what the one before did.
+    window->PressKey("space");
+    ASSERT_NE(WaitFor(game.fds[0], "composing:", 10, &game.pending), "") << transcript;
+    window->PressKey("space");
+    const std::string listed = WaitFor(game.fds[0], "candidate:", 10, &game.pending);
+    ASSERT_NE(listed, "") << transcript;
+    window->PressKey("Down");
+    std::string candidate = listed;
+    for (int i = 0; i < 4 && candidate == listed; ++i)
+        candidate = WaitFor(game.fds[0], "candidate:", 10, &game.pending);
+    ASSERT_NE(candidate, "") << transcript;
+    ASSERT_NE(candidate, listed) << transcript;
     window->PressKey("Return");
     std::string field;
     for (int i = 0; i < 4 && field != candidate; ++i)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,7 @@
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
 #include "support/Screenshot.h"
+#include "support/Waiting.h"
 
 namespace halvenne::aftertest {
 namespace {
@@ -232,13 +234,15 @@ TEST(HelperProgram, TheWindowKeepsPresentingWhileASlowProgramRuns) {
              return !Menu(run)->buttons[SceneEndMenu::kShareId]->finished && samples.size() > 20;
          })});
     EXPECT_EQ(stuck, "");
-    // One update held the program's two seconds, and the window was shown again all along.
+    // One update held the program's two seconds, and the window was shown again all along:
+    // some 60 times on a quiet machine, never under 40 there; a busy one wakes the wait late.
+    const double fewest = std::max(10.0, 40 / testsupport::Slowness());
     bool found = false;
     for (size_t i = 1; i < samples.size(); ++i) {
         const auto took = samples[i].at - samples[i - 1].at;
         if (took < std::chrono::milliseconds(1900)) continue;
         found = true;
-        EXPECT_GE(samples[i].presents - samples[i - 1].presents, 40);
+        EXPECT_GE(samples[i].presents - samples[i - 1].presents, fewest);
     }
     EXPECT_TRUE(found) << "no update waited for the program";
 }

@@ -16,7 +16,25 @@ int TutorialPage(const WindowShot& shot) {
 }
 
 bool WaitForTheTitle(GameWindow& window) {
-    return window.WaitToShow(sign::kCopyright, 10) && window.WaitToShow(sign::kTitle, 20);
+    // The copyright page first, then the title. A wait that began late (a busy machine) may
+    // find the page gone: the title then counts once its sign has stood still for half a second
+    // (the ring, whose pink could pass for the title's, grows every update).
+    const ScreenSign& t = sign::kTitle;
+    bool copyright = false;
+    double stillSince = -1;
+    gamelib::Pixel last{};
+    const WindowShot shot = window.WaitForShot(10, [&](const WindowShot& s) {
+        if (Shows(s, sign::kCopyright)) return copyright = true;
+        const gamelib::Pixel now = s.MeanOfWork(t.x1, t.y1, t.x2, t.y2);
+        if (!Shows(s, t) || (stillSince >= 0 && !Near(now, last, 2))) stillSince = -1;
+        if (Shows(s, t) && stillSince < 0) stillSince = Now();
+        last = now;
+        return stillSince >= 0 && Now() - stillSince >= 0.5;
+    });
+    if (copyright) return window.WaitToShow(t, 20);
+    if (stillSince >= 0 && Shows(shot, t)) return true;
+    // Neither: fails with the copyright page's message and picture.
+    return window.WaitToShow(sign::kCopyright, 0);
 }
 
 bool PlayIntoTheDate(GameWindow& window, const std::string& heroName) {

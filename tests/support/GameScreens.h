@@ -113,8 +113,9 @@ int TutorialPage(const WindowShot& shot);
 bool ReadOnToTheFirstChoice(GameWindow& window);
 
 // From the start of the program to the title's menu: the copyright notice's page, which its
-// ring wipe opens (a ring whose pink could pass for the title's), then the title. False, with
-// the test failed, when they do not show.
+// ring wipe opens (a ring whose pink could pass for the title's), then the title; or, when the
+// page has gone by already, the title standing still. False, with the test failed, when they
+// do not show.
 bool WaitForTheTitle(GameWindow& window);
 // From the start of the program to the date's first text box, as a player gets there: the
 // copyright notice hands over to the title by itself, then as NewGameIntoTheDate. False, with

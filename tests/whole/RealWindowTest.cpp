@@ -200,11 +200,11 @@ TEST_P(WindowSizes, ChosenInTheScreenPanelAndClickedThrough) {
     window.Click(c.radio.x, c.radio.y);
     window.Click(aim::kApply.x, aim::kApply.y);
     int width = 0, height = 0;
-    const double until = testsupport::Now() + 10;
+    const testsupport::Deadline deadline(10, {pid});
     do {
         testsupport::Pause(0.1);
         window.Size(&width, &height);
-    } while ((width != c.width || height != c.height) && testsupport::Now() < until);
+    } while ((width != c.width || height != c.height) && !deadline.Passed());
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     // The panel shows again at the new size before the menu closes.

@@ -148,9 +148,10 @@ TEST_F(SaveFaults, KilledWhileSavingLeavesOldOrNewFilesAndNoLeftovers) {
                 if (testsupport::ReadFile(user() + "/" + name) == bytes) return false;
             return true;
         };
-        while (!saved() && testsupport::Now() - asked < 20) testsupport::Pause(0.002);
+        const testsupport::Deadline deadline(20, {run.pid});
+        while (!saved() && !deadline.Passed()) testsupport::Pause(0.002);
         saveSeconds.push_back(testsupport::Now() - asked);
-        ASSERT_TRUE(saved()) << "not saved within 20 s";
+        ASSERT_TRUE(saved()) << "not saved within " << testsupport::WaitedFor(20);
         EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 20), 0);
         after.push_back(ReadUserFolder(user()));
         fs::remove_all(user());
@@ -237,7 +238,8 @@ TEST_F(SaveFaults, FullFileSystemFailsEverySaveVisiblyAndKeepsEveryFile) {
         Running run = Start(game_, kind);
         ASSERT_GT(run.pid, 0);
         kind.makeSave(run.pid, run.window.get());
-        testsupport::Pause(1);  // the question saves at once; a shutdown ends by itself
+        // The question saves at once (silently); a shutdown ends by itself.
+        testsupport::Pause(testsupport::Scaled(1));
         EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 20), 0);
         const std::string errors = testsupport::ReadFile(game_.errors());
         for (const std::string& report : kind.failureReports)
