@@ -251,9 +251,13 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
     struct Case {
         const char* name;
         bool demoStub;  // the data generator's own helper program, or none at all
+        int answerX;    // 協力する or 後で
         bool answered;
     };
-    const Case cases[] = {{"the demo stub", true, true}, {"no program", false, false}};
+    const Case cases[] = {{"the demo stub", true, kYesX, true},
+                          {"no program", false, kYesX, false},
+                          // Later keeps the icon, and the program is not started.
+                          {"後で", true, kNoX, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrontDoorRun run;
@@ -262,20 +266,20 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
                   [] { g_systemData->routeClearBits = 0x1f; });
         auto title = [&] { return run.scene<Sceneタイトル>(); };
         const std::string stuck = PlayMoves(
-            run,
-            {Wait("menu", [&] { return title()->phase == Sceneタイトル::kMenu; }),
-             ClickUntil("the questionnaire icon", fronttest::kQuestionnaireIconX, fronttest::kIconY,
-                        [&] { return title()->questionnaireOpen; }),
-             ClickUntil("協力する", kYesX, kAnswerY, [&] { return !title()->questionnaireOpen; }),
-             Check("answered", [&] {
-                 EXPECT_EQ(g_systemData->questionnaireAnswered, c.answered);
-                 EXPECT_EQ(Sceneタイトル::QuestionnaireOffered(), !c.answered);
-                 const auto& cells = title()->cursorGrid.cells;
-                 const bool iconInGrid =
-                     std::find(cells.begin(), cells.end(), int(Sceneタイトル::kQuestionnaireId)) !=
-                     cells.end();
-                 EXPECT_EQ(iconInGrid, !c.answered);
-             })});
+            run, {Wait("menu", [&] { return title()->phase == Sceneタイトル::kMenu; }),
+                  ClickUntil("the questionnaire icon", fronttest::kQuestionnaireIconX,
+                             fronttest::kIconY, [&] { return title()->questionnaireOpen; }),
+                  ClickUntil("the answer", c.answerX, kAnswerY,
+                             [&] { return !title()->questionnaireOpen; }),
+                  Check("answered", [&] {
+                      EXPECT_EQ(g_systemData->questionnaireAnswered, c.answered);
+                      EXPECT_EQ(Sceneタイトル::QuestionnaireOffered(), !c.answered);
+                      const auto& cells = title()->cursorGrid.cells;
+                      const bool iconInGrid =
+                          std::find(cells.begin(), cells.end(),
+                                    int(Sceneタイトル::kQuestionnaireId)) != cells.end();
+                      EXPECT_EQ(iconInGrid, !c.answered);
+                  })});
         EXPECT_EQ(stuck, "");
     }
 }
