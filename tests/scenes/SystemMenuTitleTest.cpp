@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <utility>
 #include <filesystem>
 
 #include "TitleMenuHarness.h"
@@ -513,6 +516,97 @@ TEST(SystemMenuFromTitle, AKeyCaptureBindsThePressedKey) {
     });
     const std::string file = testsupport::ReadFile(run.Path("user/keypad.ini"));
     EXPECT_NE(file.find("Auto = 33"), std::string::npos) << file;
+}
+
+// Key captures beyond one key: the keys and buttons pressed after 変更 on a row, and the whole
+// keyboard set once everything is up again.
+TEST(SystemMenuFromTitle, KeyCapturesTakeTheKeysTheirActionMayHave) {
+    constexpr int kKeyG = 0x22, kKeyH = 0x23, kKeyA = 0x1E, kKeyC = 0x2E, kKeyZ = 0x2C;
+    // Enter, Enter2, Cansel, Cansel2, Hide, Highspeed, Highspeed2, Auto, Skip, Backlog, System.
+    using Keys = std::array<int, kKeyActionCount>;
+    const Keys defaults = {0x1C, 0x39, 0x01, 0, 0x2D, 0x36, 0x2A, 0x1E, 0x1F, 0x20, 0x2C};
+    auto with = [&](std::initializer_list<std::pair<KeyAction, int>> changes) {
+        Keys keys = defaults;
+        for (const auto& [action, code] : changes) keys[size_t(action)] = code;
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        int row;  // of the key panel, top to bottom
+        std::vector<std::pair<KeyAction, int>> before;
+        std::vector<Step> input;  // from update 10 on
+        Keys after;
+    };
+    const Case cases[] = {
+        {"two keys held in turn for 決定",
+         0,
+         {},
+         {Key(10, kKeyG, true), Key(12, kKeyH, true), Key(14, kKeyG, false), Key(16, kKeyH, false)},
+         with({{KeyAction::Enter, kKeyG}, {KeyAction::Enter2, kKeyH}})},
+        {"an arrow refused for 決定",
+         0,
+         {},
+         {Key(10, gamelib::kKeyUp, true), Key(12, kKeyF, true), Key(14, gamelib::kKeyUp, false),
+          Key(16, kKeyF, false)},
+         with({{KeyAction::Enter, kKeyF}, {KeyAction::Enter2, 0}})},
+        {"an arrow taken for オート",
+         3,
+         {},
+         {Key(10, gamelib::kKeyUp, true), Key(12, gamelib::kKeyUp, false)},
+         with({{KeyAction::Auto, gamelib::kKeyUp}})},
+        {"numpad Enter never bound",
+         3,
+         {},
+         {Key(10, gamelib::kKeyNumpadEnter, true), Key(12, gamelib::kKeyNumpadEnter, false)},
+         defaults},
+        {"a mouse click ends the capture unchanged",
+         0,
+         {},
+         {{10, [] { fronttest::Click(300, 300); }}},
+         defaults},
+        {"Esc alone for キャンセル clears the second key",
+         1,
+         {{KeyAction::Cansel2, kKeyC}},
+         {Key(10, gamelib::kKeyEscape, true), Key(12, gamelib::kKeyEscape, false)},
+         with({{KeyAction::Cansel, gamelib::kKeyEscape}, {KeyAction::Cansel2, 0}})},
+        {"オート's key taken for バックログ",
+         5,
+         {},
+         {Key(10, kKeyA, true), Key(12, kKeyA, false)},
+         with({{KeyAction::Backlog, kKeyA}, {KeyAction::Auto, 0}})},
+        {"システムメニュー's key taken for 決定",
+         0,
+         {},
+         {Key(10, kKeyZ, true), Key(12, kKeyZ, false)},
+         with({{KeyAction::Enter, kKeyZ}, {KeyAction::Enter2, 0}, {KeyAction::System, 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        // 変更 of row r stands at (443 + 48, 243 + 32 r + 13).
+        const auto steps =
+            Join({ClickSteps(2, kTabX, TabY(3)), ClickSteps(6, 491, 256 + 32 * c.row), c.input});
+        bool opened = false, closed = false;
+        Keys keys{};
+        RunTitleMenu(
+            run, steps, 30,
+            [&](int u, Sceneタイトル& t) {
+                const MenuSystem& m = t.systemMenu;
+                if (u == 8) opened = m.keyCaptureOpen;
+                if (u == 29) {
+                    closed = !m.keyCaptureOpen;
+                    for (int a = 0; a < kKeyActionCount; ++a)
+                        keys[size_t(a)] = g_keyConfig->keyboard.Get(static_cast<KeyAction>(a));
+                }
+                return true;
+            },
+            [&] {
+                for (const auto& [action, code] : c.before) g_keyConfig->keyboard[action] = code;
+            });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(keys, c.after);
+    }
 }
 
 }  // namespace
