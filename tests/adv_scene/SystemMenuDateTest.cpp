@@ -178,7 +178,11 @@ TEST(SystemMenuFromDate, NoToAQuestionReturnsToTheTabThatWasOpen) {
     };
     const Case cases[] = {
         {"中断セーブ from テキストの速さ", 1, 5, false, {kNoX}, MenuSystem::kTabTextSpeed},
-        {"中断セーブ over an old save from 画面設定", 2, 5, true, {kYesX, kNoX},
+        {"中断セーブ over an old save from 画面設定",
+         2,
+         5,
+         true,
+         {kYesX, kNoX},
          MenuSystem::kTabScreen},
         {"タイトルに戻る from キー設定", 3, 6, false, {kNoX}, MenuSystem::kTabKeys},
     };

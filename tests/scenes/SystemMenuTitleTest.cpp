@@ -518,6 +518,133 @@ TEST(SystemMenuFromTitle, AKeyCaptureBindsThePressedKey) {
     EXPECT_NE(file.find("Auto = 33"), std::string::npos) << file;
 }
 
+// The cursor check box sets the auto-hide at once, without 適用, every time it is pressed.
+TEST(SystemMenuFromTitle, TheCursorCheckBoxSetsTheAutoHideAtOnce) {
+    FrontDoorRun run;
+    // The check box stands at (271, 467)-(549, 493).
+    const auto steps =
+        Join({ClickSteps(2, kTabX, TabY(2)), ClickSteps(6, 400, 480), ClickSteps(12, 400, 480)});
+    std::vector<bool> hidden;
+    RunTitleMenu(run, steps, 18, [&](int u, Sceneタイトル& t) {
+        if (u == 5 || u == 9 || u == 17) {
+            hidden.push_back(g_systemData->hideIdleCursor);
+            EXPECT_EQ(t.systemMenu.windowSizePanel.hideCursorBox.checked, hidden.back()) << u;
+            EXPECT_FALSE(t.systemMenu.windowSizePanel.pendingChange) << u;
+        }
+        return true;
+    });
+    EXPECT_EQ(hidden, (std::vector<bool>{true, false, true}));
+    // Kept in the settings written at the end.
+    EXPECT_TRUE(SystemData(run.Path("") + "/").hideIdleCursor);
+}
+
+// The text-speed panel writes 6 - the shown stop of each slider into the settings on its first
+// update; a stored setting outside 1..5 shows as the nearest stop and is written back so.
+TEST(TextSpeedPanel, WritesSixLessTheStopOfEachSlider) {
+    struct Case {
+        int storedSpeed, storedInterval;
+        int speedStop, intervalStop;  // shown
+        int speed, interval;          // written back
+    };
+    const Case cases[] = {
+        {2, 4, 4, 2, 2, 4},
+        {5, 1, 1, 5, 5, 1},
+        {0, -3, 5, 5, 1, 1},
+        {9, 12, 1, 1, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.storedSpeed) + ", " + std::to_string(c.storedInterval));
+        FrontDoorRun run;
+        RunTitleMenu(
+            run, ClickSteps(2, kTabX, TabY(1)), 8,
+            [&](int u, Sceneタイトル& t) {
+                const MenuSystemTextSpeed& panel = t.systemMenu.textSpeedPanel;
+                if (u == 7) {
+                    EXPECT_EQ(t.systemMenu.currentTab, MenuSystem::kTabTextSpeed);
+                    EXPECT_EQ(panel.speedSlider.stop, c.speedStop);
+                    EXPECT_EQ(panel.intervalSlider.stop, c.intervalStop);
+                    EXPECT_EQ(g_systemData->textSpeed, c.speed);
+                    EXPECT_EQ(g_systemData->autoSpeed, c.interval);
+                }
+                return true;
+            },
+            [&] {
+                g_systemData->textSpeed = c.storedSpeed;
+                g_systemData->autoSpeed = c.storedInterval;
+            });
+    }
+}
+
+// Esc on the screen panel with an unapplied size asks first; いいえ by the keys checks the saved
+// size again and goes back to the tab list with the cursor on 画面設定's row.
+TEST(SystemMenuFromTitle, EscapeFromAnUnappliedSizeAsksThenGoesBackToTheList) {
+    FrontDoorRun run;
+    const auto steps =
+        Join({ClickSteps(2, kTabX, TabY(2)),
+              ClickSteps(6, 400, 347),
+              {MoveAway(9), Tap(10, gamelib::kKeyEscape), Tap(14, gamelib::kKeyRight),
+               Tap(16, gamelib::kKeyRight), Tap(18, gamelib::kKeyReturn)}});
+    bool asked = false, back = false;
+    RunTitleMenu(run, steps, 32, [&](int u, Sceneタイトル& t) {
+        MenuSystem& m = t.systemMenu;
+        if (u == 9) {
+            EXPECT_TRUE(m.windowSizePanel.pendingChange);
+        }
+        if (u == 12) {
+            asked = m.sizeQuestionOpen;
+            EXPECT_EQ(m.currentTab, MenuSystem::kTabScreen);
+        }
+        if (u == 31) {
+            back = true;
+            EXPECT_FALSE(m.sizeQuestionOpen);
+            EXPECT_TRUE(g_advEngine->systemMenuOpen);
+            EXPECT_EQ(m.currentTab, MenuSystem::kTabList);
+            EXPECT_EQ(m.windowSizePanel.ChosenMode(), 1);
+            EXPECT_EQ(g_systemData->windowMode, 1);
+            EXPECT_TRUE(m.cursor.IsPlaced());
+            EXPECT_EQ(m.cursor.column, 0);
+            EXPECT_EQ(m.cursor.row, 2);
+        }
+        return true;
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(back);
+}
+
+// A pad unplugged while its tab is open turns the tab into the no-pad panel in the same update,
+// with the cursor grid the tab has when it is entered without a pad.
+TEST(SystemMenuFromTitle, APadUnpluggedOnItsTabLeavesTheNoPadPanel) {
+    std::vector<int> cells[2];
+    for (const bool unplugged : {false, true}) {
+        SCOPED_TRACE(unplugged ? "unplugged at update 10" : "never a pad");
+        FrontDoorRun run;
+        int pad = 0;
+        auto steps = ClickSteps(2, kTabX, TabY(4));
+        if (unplugged) steps.push_back({10, [&] { gamelib::headless::InjectPadDisconnect(pad); }});
+        RunTitleMenu(
+            run, steps, 12,
+            [&](int u, Sceneタイトル& t) {
+                const MenuSystem& m = t.systemMenu;
+                if (u == 9) {
+                    EXPECT_EQ(m.currentTab, MenuSystem::kTabPad);
+                    EXPECT_EQ(m.hasController, unplugged);
+                }
+                if (u == 10) {
+                    EXPECT_FALSE(m.hasController);
+                    cells[unplugged].assign(m.cursorGrid.cells.begin(), m.cursorGrid.cells.end());
+                }
+                return true;
+            },
+            [&] {
+                if (!unplugged) return;
+                pad = gamelib::headless::InjectPadConnect(false, "pad", "guid-1");
+                g_systemData->SetJoypad(pad);
+            });
+    }
+    EXPECT_FALSE(cells[0].empty());
+    EXPECT_EQ(cells[1], cells[0]);
+}
+
 // Key captures beyond one key: the keys and buttons pressed after 変更 on a row, and the whole
 // keyboard set once everything is up again.
 TEST(SystemMenuFromTitle, KeyCapturesTakeTheKeysTheirActionMayHave) {
