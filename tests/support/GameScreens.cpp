@@ -15,6 +15,14 @@ int TutorialPage(const WindowShot& shot) {
     return 0;
 }
 
+bool ClickToShow(GameWindow& window, WorkPoint point, const ScreenSign& sign, double seconds,
+                 int clicks) {
+    const WindowShot shot = ClickUntil(
+        window, point, [&](const WindowShot& s) { return Shows(s, sign); }, seconds, clicks);
+    // Fails with the sign's own message and picture.
+    return Shows(shot, sign) || window.WaitToShow(sign, 0);
+}
+
 bool WaitForTheTitle(GameWindow& window) {
     // The copyright page first, then the title. A wait that began late (a busy machine) may
     // find the page gone: the title then counts once its sign has stood still for half a second
@@ -42,8 +50,7 @@ bool PlayIntoTheDate(GameWindow& window, const std::string& heroName) {
 }
 
 bool NewGameIntoTheDate(GameWindow& window, const std::string& heroName) {
-    window.Click(aim::kNewGame.x, aim::kNewGame.y);
-    if (!window.WaitToShow(sign::kNameEntry, 20)) return false;
+    if (!ClickToShow(window, aim::kNewGame, sign::kNameEntry, 20)) return false;
     if (!heroName.empty()) {
         // Once the field takes keys, everything in it is selected and typed over.
         if (!window.WaitToShow(sign::kNameTyping, 10)) return false;

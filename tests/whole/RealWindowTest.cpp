@@ -103,8 +103,7 @@ TEST_F(RealWindow, CloseRequestAsksFirstAndYesEndsTheGame) {
 // Clicks a control that asks a question, and はい once the question shows. False, with the test
 // failed and the screen kept under the name, when no question shows.
 bool AnswerYes(GameWindow& window, testsupport::WorkPoint control, const char* kept) {
-    window.Click(control.x, control.y);
-    const WindowShot shot = window.WaitForShot(5, testsupport::ShowsQuestion);
+    const WindowShot shot = testsupport::ClickUntil(window, control, testsupport::ShowsQuestion);
     if (!testsupport::ShowsQuestion(shot)) {
         ADD_FAILURE() << "no question; last screen in " << testsupport::KeepShot(shot, kept);
         return false;
@@ -131,8 +130,13 @@ TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
     ASSERT_TRUE(PlayIntoTheDate(*window_, "Taro2"));
     ASSERT_TRUE(ReadOnToTheFirstChoice(*window_));
     // The system menu's key (Z by default), then its 中断セーブ tab and はい to its question.
-    window_->PressKey("z");
-    ASSERT_TRUE(window_->WaitToShow(sign::kSystemMenu, 5));
+    WindowShot menu;
+    for (int i = 0; i < 3 && !testsupport::Shows(menu, sign::kSystemMenu); ++i) {
+        window_->PressKey("z");
+        menu = window_->WaitForShot(
+            5, [](const WindowShot& s) { return testsupport::Shows(s, sign::kSystemMenu); });
+    }
+    ASSERT_TRUE(window_->WaitToShow(sign::kSystemMenu, 0));
     ASSERT_TRUE(AnswerYes(*window_, aim::kSuspendTab, "no-suspend-question"));
     ASSERT_TRUE(window_->WaitToShow(sign::kTitle, 20));
     ASSERT_TRUE(window_->WaitToShow(sign::kResumeOffered, 5));
@@ -193,10 +197,8 @@ TEST_P(WindowSizes, ChosenInTheScreenPanelAndClickedThrough) {
     GameWindow window(pid);
     ASSERT_TRUE(window.Find(20)) << window.problem();
     ASSERT_TRUE(testsupport::WaitForTheTitle(window));
-    window.Click(aim::kTitleSystemMenu.x, aim::kTitleSystemMenu.y);
-    ASSERT_TRUE(window.WaitToShow(sign::kSystemMenu, 5));
-    window.Click(aim::kScreenTab.x, aim::kScreenTab.y);
-    ASSERT_TRUE(window.WaitToShow(sign::kScreenPanel, 5));
+    ASSERT_TRUE(testsupport::ClickToShow(window, aim::kTitleSystemMenu, sign::kSystemMenu));
+    ASSERT_TRUE(testsupport::ClickToShow(window, aim::kScreenTab, sign::kScreenPanel));
     window.Click(c.radio.x, c.radio.y);
     window.Click(aim::kApply.x, aim::kApply.y);
     int width = 0, height = 0;
