@@ -199,14 +199,18 @@ TEST_P(WindowSizes, ChosenInTheScreenPanelAndClickedThrough) {
     ASSERT_TRUE(testsupport::WaitForTheTitle(window));
     ASSERT_TRUE(testsupport::ClickToShow(window, aim::kTitleSystemMenu, sign::kSystemMenu));
     ASSERT_TRUE(testsupport::ClickToShow(window, aim::kScreenTab, sign::kScreenPanel));
-    window.Click(c.radio.x, c.radio.y);
-    window.Click(aim::kApply.x, aim::kApply.y);
+    // The size's radio, then 適用; again while the window keeps its size (clicks that came
+    // while the tab's own press still held the panel change nothing).
     int width = 0, height = 0;
-    const testsupport::Deadline deadline(10, {pid});
-    do {
-        testsupport::Pause(0.1);
-        window.Size(&width, &height);
-    } while ((width != c.width || height != c.height) && !deadline.Passed());
+    for (int i = 0; i < 3 && (width != c.width || height != c.height); ++i) {
+        window.Click(c.radio.x, c.radio.y);
+        window.Click(aim::kApply.x, aim::kApply.y);
+        const testsupport::Deadline deadline(5, {pid});
+        do {
+            testsupport::Pause(0.1);
+            window.Size(&width, &height);
+        } while ((width != c.width || height != c.height) && !deadline.Passed());
+    }
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     // The panel shows again at the new size before the menu closes.
