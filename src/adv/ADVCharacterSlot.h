@@ -7,6 +7,7 @@
 
 #include "adv/ADVStandingTransitions.h"
 #include "adv/PartsADVCharacter.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -37,7 +38,7 @@ class ADVCharacterSlot : public ADVStandingTransitions<PartsADVCharacter> {
 
     int pictureWidth = 0;
     int pictureHeight = 0;
-    int bottomY = 600;
+    int bottomY = gamelib::kWorkScreenHeight;
     // From the picture cache (never released here); 0 while the slot is empty.
     int picture = 0;
     int x;

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "gamelib/WorkScreen.h"
+
 namespace halvenne {
 
 // A part draws the picture of its slot standing on the bottom edge (y 600), centred on the
@@ -29,7 +31,7 @@ class PartsADVCharacter {
     int pictureHeight;
     int pictureWidth;
     int x;
-    int bottomY = 600;
+    int bottomY = gamelib::kWorkScreenHeight;
 
   protected:
     // A picture of this part's size at the slot's place, in blend mode 17 at the level; the

@@ -2,6 +2,8 @@
 // disappearing transitions.
 #pragma once
 
+#include "gamelib/WorkScreen.h"
+
 namespace halvenne {
 
 // Her picture is two layers: the 480x610 body and the 480x311 face over its top, standing on
@@ -31,7 +33,7 @@ class PartsADV彼女立ち絵 {
     static void BodyRect(int* x1, int* y1, int* x2, int* y2);
 
     int x = 400;
-    int y = 600;
+    int y = gamelib::kWorkScreenHeight;
     int body;
     int expression;
     // The layer's face column.

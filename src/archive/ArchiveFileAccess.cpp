@@ -11,6 +11,7 @@
 #include "archive/ArchiveCodePage.h"
 #include "archive/EntryStream.h"
 #include "archive/OpenedArchive.h"
+#include "gamelib/Utf.h"
 
 namespace halvenne::archive {
 namespace {
@@ -196,8 +197,7 @@ int FindArchiveForPath(Layer& l, const std::string& path, int* index, std::strin
 void SetArchiveExtension(const std::string& extension) {
     Layer& l = layer();
     std::lock_guard<std::mutex> guard(l.lock);
-    size_t characters = 0;
-    for (unsigned char c : extension) characters += (c & 0xC0) != 0x80;
+    const size_t characters = gamelib::Utf8ToCodePoints(extension).size();
     const bool fits = characters >= 1 && characters <= kMaxExtensionLength;
     l.extension = fits ? extension : std::string();
     l.cache = LastArchiveCache();

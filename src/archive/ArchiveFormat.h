@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "gamelib/FileAccess.h"
+
 namespace halvenne::archive {
 
 constexpr uint16_t kArchiveMagic = 0x5844;  // the bytes "DX"
@@ -25,9 +27,9 @@ constexpr uint64_t kNotSet = ~uint64_t(0);
 // huffmanKb: the whole stream is Huffman-coded.
 constexpr uint8_t kHuffmanWhole = 255;
 
-// No buffer the archive reader allocates for a head block or an entry is larger: damaged
-// sizes fail cleanly instead of exhausting memory.
-constexpr uint64_t kMaxArchiveAllocation = uint64_t(256) << 20;
+// No buffer the archive reader allocates for a head block or an entry is larger than the
+// largest data file the game reads: damaged sizes fail cleanly instead of exhausting memory.
+constexpr uint64_t kMaxArchiveAllocation = gamelib::kMaxDataFileBytes;
 
 // Sizes `buffer` to `size` zero bytes; false beyond the cap or when memory is short.
 inline bool AllocateArchiveBuffer(std::vector<uint8_t>* buffer, uint64_t size) {

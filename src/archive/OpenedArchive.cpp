@@ -38,15 +38,29 @@ int OpenedArchive::OpenArchiveFile(ArchiveFileSystem& files, const std::string& 
         codePage_ = CodePageInUse(header_.codePage);
         ok = ReadHeadBlock();
     }
-    // The three tables lie one after another: names, files, directories.
-    ok = ok && header_.fileTableOffset <= header_.directoryTableOffset &&
-         header_.directoryTableOffset <= head_.size() && DirectoryAt(0, &root_);
+    ok = ok && LocateTables() && DirectoryAt(0, &root_);
     if (!ok) {
         CloseOpenedArchive();
         return -1;
     }
     current_ = root_;
     return 0;
+}
+
+bool OpenedArchive::LocateTables() {
+    // The header gives only where each table starts, and writers put them in any order: a
+    // table runs from its start to the next table's start above it, or to the head's end.
+    const uint64_t head = head_.size();
+    const uint64_t starts[] = {0, header_.fileTableOffset, header_.directoryTableOffset};
+    if (starts[1] > head || starts[2] > head) return false;
+    uint64_t* sizes[] = {&nameTableSize_, &fileTableSize_, &directoryTableSize_};
+    for (size_t t = 0; t < 3; ++t) {
+        uint64_t end = head;
+        for (uint64_t other : starts)
+            if (other > starts[t] && other < end) end = other;
+        *sizes[t] = end - starts[t];
+    }
+    return true;
 }
 
 bool OpenedArchive::ReadHeadBlock() {
@@ -83,6 +97,7 @@ int OpenedArchive::CloseOpenedArchive() {
     codePage_ = 932;
     std::vector<uint8_t>().swap(head_);
     root_ = current_ = ArchiveDirectory();
+    nameTableSize_ = fileTableSize_ = directoryTableSize_ = 0;
     path_.clear();
     key_ = ArchiveKey{};
     keyString_.clear();
@@ -90,26 +105,24 @@ int OpenedArchive::CloseOpenedArchive() {
 }
 
 bool OpenedArchive::FileEntryAt(uint64_t offset, ArchiveFileEntry* out) const {
-    const uint64_t tableSize = header_.directoryTableOffset - header_.fileTableOffset;
-    if (!RangeInside(offset, kFileEntrySize, tableSize)) return false;
+    if (!RangeInside(offset, kFileEntrySize, fileTableSize_)) return false;
     *out = ArchiveFileEntry::Parse(head_.data() + header_.fileTableOffset + offset);
     return true;
 }
 
 bool OpenedArchive::DirectoryAt(uint64_t offset, ArchiveDirectory* out) const {
-    const uint64_t tableSize = head_.size() - header_.directoryTableOffset;
-    if (!RangeInside(offset, kDirectorySize, tableSize)) return false;
+    if (!RangeInside(offset, kDirectorySize, directoryTableSize_)) return false;
     *out = ArchiveDirectory::Parse(offset, head_.data() + header_.directoryTableOffset + offset);
     return true;
 }
 
 uint64_t OpenedArchive::DirectoryCount() const {
-    return (head_.size() - header_.directoryTableOffset) / kDirectorySize;
+    return directoryTableSize_ / kDirectorySize;
 }
 
 bool OpenedArchive::NameAt(uint64_t offset, const uint8_t** upper, uint16_t* units,
                            uint16_t* parity) const {
-    const uint64_t tableSize = header_.fileTableOffset;
+    const uint64_t tableSize = nameTableSize_;
     if (!RangeInside(offset, 4, tableSize)) return false;
     const uint8_t* record = head_.data() + offset;
     *units = ReadU16(record);
@@ -130,7 +143,7 @@ bool OpenedArchive::NameMatches(uint64_t nameOffset, const SearchName& name) con
 
 bool OpenedArchive::FindInDirectory(const ArchiveDirectory& directory, const SearchName& name,
                                     bool wantDirectory, ArchiveFileEntry* out) const {
-    const uint64_t tableSize = header_.directoryTableOffset - header_.fileTableOffset;
+    const uint64_t tableSize = fileTableSize_;
     if (directory.entryCount > tableSize / kFileEntrySize ||
         !RangeInside(directory.firstEntryOffset, directory.entryCount * kFileEntrySize, tableSize))
         return false;

@@ -64,6 +64,8 @@ class OpenedArchive {
 
   private:
     bool ReadHeadBlock();
+    // Sizes the three tables from their starts; false when a start lies beyond the head.
+    bool LocateTables();
     // The walk; failedOnLast tells a missing last component from a missing directory.
     int Walk(const std::string& path, bool restore, SearchName* lastName, bool* failedOnLast);
     bool FileEntryAt(uint64_t offset, ArchiveFileEntry* out) const;
@@ -80,6 +82,9 @@ class OpenedArchive {
     ArchiveHeader header_;
     uint32_t codePage_ = 932;
     std::vector<uint8_t> head_;
+    uint64_t nameTableSize_ = 0;  // the name table starts the head
+    uint64_t fileTableSize_ = 0;
+    uint64_t directoryTableSize_ = 0;
     ArchiveDirectory root_;
     ArchiveDirectory current_;
     std::string path_;

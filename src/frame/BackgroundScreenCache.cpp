@@ -4,12 +4,12 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 namespace {
 
 constexpr size_t kCapacity = 2;
-constexpr int kScreenW = 800, kScreenH = 600;
 
 // Keeps the caller's draw target, blend mode and brightness across a render, which draws
 // plainly.
@@ -32,7 +32,7 @@ bool IsColourName(const std::string& name, uint32_t* colour) {
 void Fill(int screen, uint32_t colour) {
     DrawStateKeeper keep;
     if (!gamelib::SetDrawTarget(screen)) return;
-    gamelib::DrawBox(0, 0, kScreenW, kScreenH, colour, true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, colour, true);
 }
 
 // Copies the loaded picture into the screen; with screen -1 a screen of its size is made.
@@ -79,7 +79,7 @@ int BackgroundScreenCache::Get(const std::string& name) {
     int handle = -1;
     uint32_t colour = 0;
     if (IsColourName(name, &colour)) {
-        handle = gamelib::CreateScreen(kScreenW, kScreenH, true);
+        handle = gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
         Fill(handle, colour);
     } else {
         handle = RenderPicture(name, -1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 #include "gamelib/Input.h"
 
@@ -27,6 +28,10 @@ void KeyHoldTable::Update() {
 
 int KeyHoldTable::Held(int keyCode) const {
     return counts[std::max(0, std::min(255, keyCode))];
+}
+
+bool KeyHoldTable::AnyPressed() const {
+    return std::any_of(std::begin(counts), std::end(counts), [](int c) { return c == 1; });
 }
 
 }  // namespace halvenne

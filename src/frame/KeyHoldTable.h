@@ -10,6 +10,8 @@ class KeyHoldTable {
     void Update();
     // The count of a key code, the code clamped to 0..255.
     int Held(int keyCode) const;
+    // Whether any key went down in this update (count 1), also one that already came up again.
+    bool AnyPressed() const;
 
     int counts[256] = {};
 };

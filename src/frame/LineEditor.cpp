@@ -4,42 +4,12 @@
 #include <algorithm>
 
 #include "gamelib/Input.h"
+#include "gamelib/Utf.h"
 
 namespace halvenne {
 namespace {
 
 LineEditor* g_activeEditor = nullptr;
-
-std::u32string ToCodePoints(const std::u16string& text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            out += 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            out += 0xFFFD;  // a lone half of a pair
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::u16string ToUnits(const std::u32string& text, size_t begin, size_t end) {
-    std::u16string out;
-    for (size_t i = begin; i < end && i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c >= 0x10000) {
-            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
-}
 
 bool Unwanted(char16_t c) {
     // C0 and C1 controls (line breaks and tabs among them), DEL, and the line and paragraph
@@ -63,18 +33,19 @@ std::u16string LineEditor::Clean(const std::u16string& text) {
 }
 
 void LineEditor::SetText(const std::u16string& text) {
-    text_ = ToCodePoints(Clean(text));
+    text_ = gamelib::Utf16ToCodePoints(Clean(text));
     if (int(text_.size()) > maxLength_) text_.resize(size_t(maxLength_));
     cursor_ = int(text_.size());
     selStart_ = selEnd_ = -1;
 }
 
 std::u16string LineEditor::Text() const {
-    return ToUnits(text_, 0, text_.size());
+    return gamelib::CodePointsToUtf16(text_);
 }
 
 std::u16string LineEditor::Prefix(int n) const {
-    return ToUnits(text_, 0, size_t(std::clamp(n, 0, Length())));
+    return gamelib::CodePointsToUtf16(
+        std::u32string_view(text_).substr(0, size_t(std::clamp(n, 0, Length()))));
 }
 
 void LineEditor::SetCursor(int position) {
@@ -103,7 +74,7 @@ void LineEditor::DeleteSelection() {
 }
 
 void LineEditor::Insert(const std::u16string& text) {
-    std::u32string add = ToCodePoints(Clean(text));
+    std::u32string add = gamelib::Utf16ToCodePoints(Clean(text));
     if (add.empty()) return;
     if (HasSelection()) DeleteSelection();
     selStart_ = selEnd_ = -1;

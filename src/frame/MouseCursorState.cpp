@@ -6,12 +6,15 @@
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
+#include "frame/KeyHoldTable.h"
 #include "frame/MouseState.h"
+#include "frame/PadState.h"
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -19,24 +22,13 @@ MouseCursorState g_mouseCursor;
 
 namespace {
 
-constexpr int kWorkWidth = 800;
-constexpr int kWorkHeight = 600;
-
 int WindowMode() {
-    return g_systemData ? g_systemData->windowMode : 1;
-}
-
-// A button down now, or pressed and released since the last poll (a tap).
-bool MouseButtonActive() {
-    if (IsMouseInputInside(gamelib::kInputMouse) != 0) return true;
-    if (!g_mouseState) return false;
-    for (int button : {gamelib::kMouseLeft, gamelib::kMouseRight, gamelib::kMouseMiddle})
-        if (g_mouseState->Held(button) > 0) return true;
-    return false;
+    return g_systemData ? g_systemData->values().windowMode : 1;
 }
 
 bool OnWorkScreen(ScreenPoint p) {
-    return p.x >= 0 && p.x < kWorkWidth && p.y >= 0 && p.y < kWorkHeight;
+    return p.x >= 0 && p.x < gamelib::kWorkScreenWidth && p.y >= 0 &&
+           p.y < gamelib::kWorkScreenHeight;
 }
 
 }  // namespace
@@ -74,19 +66,32 @@ ScreenPoint ToWindowPoint(ScreenPoint point, int windowMode) {
 }
 
 ScreenRect GetScreenArea(bool logical) {
-    if (logical) return {0, 0, kWorkWidth, kWorkHeight};
+    if (logical) return {0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight};
     switch (WindowMode()) {
         case 0:
             return {0, 0, 640, 480};
         case 3:
             return {0, 0, 1200, 900};
         default:
-            return {0, 0, kWorkWidth, kWorkHeight};
+            return {0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight};
     }
 }
 
-int IsMouseInputInside(int inputKinds) {
+int InputThisUpdate(int inputKinds) {
     if (int held = gamelib::CheckInputDown(inputKinds)) return held;
+    // The library tells what is down now; the hold counters also know what went down and came
+    // up again between two polls: a press the player made all the same.
+    if ((inputKinds & gamelib::kInputKeyboard) && g_keyHoldTable && g_keyHoldTable->AnyPressed())
+        return gamelib::kInputKeyboard;
+    if ((inputKinds & gamelib::kInputPad) && g_padState && g_padState->AnyPressed())
+        return gamelib::kInputPad;
+    if ((inputKinds & gamelib::kInputMouse) && g_mouseState)
+        if (int buttons = g_mouseState->PressedButtons()) return buttons;
+    return 0;
+}
+
+int IsMouseInputInside(int inputKinds) {
+    if (int input = InputThisUpdate(inputKinds)) return input;
     if (!(inputKinds & gamelib::kInputMouse)) return 0;
     int x = 0, y = 0;
     gamelib::GetMousePoint(&x, &y);
@@ -111,9 +116,10 @@ void UpdateMouseIdle() {
 
     // The still test is made on the work screen, so the cursor hides over the whole picture
     // in every window size.
-    const bool idle = m.systemX == oldX && m.systemY == oldY && !MouseButtonActive() &&
+    const bool idle = m.systemX == oldX && m.systemY == oldY &&
+                      IsMouseInputInside(gamelib::kInputMouse) == 0 &&
                       OnWorkScreen(ToLogicalPoint({m.systemX, m.systemY})) && !MouseOverButton &&
-                      g_systemData && g_systemData->hideIdleCursor;
+                      g_systemData && g_systemData->values().hideIdleCursor;
     if (idle) {
         ++m.idleCounter;
         if (m.idleCounter > hideAfter) {

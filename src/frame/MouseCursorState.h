@@ -34,12 +34,15 @@ ScreenPoint ToLogicalPoint(ScreenPoint point);
 // 1200x900 mode, unchanged otherwise), products truncated; and for the window mode in use.
 ScreenPoint ToWindowPoint(ScreenPoint point, int windowMode);
 ScreenPoint ToWindowPoint(ScreenPoint point);
-// (0, 0, 800, 600) when logical, else the window's client rectangle.
+// The whole work screen when logical, else the window's client rectangle.
 ScreenRect GetScreenArea(bool logical);
 
 // Non-zero while input of the given kinds (gamelib::kInputKeyboard, kInputPad, kInputMouse,
-// combined with |) is held. Without any, and with the mouse among the kinds, the mouse-button
-// bits when the mouse lies over the work screen; else 0.
+// combined with |) is held, or when it went down in this update and already came up again (a
+// quick tap counts in the update that polled it, as its hold counter does).
+int InputThisUpdate(int inputKinds);
+// InputThisUpdate, and without any, with the mouse among the kinds, the mouse-button bits when
+// the mouse lies over the work screen; else 0.
 int IsMouseInputInside(int inputKinds);
 
 // The first layer's set-up: takes the mouse position and loads the cursor picture once.

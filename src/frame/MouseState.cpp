@@ -35,6 +35,10 @@ void MouseState::Update() {
     const int masks[3] = {gamelib::kMouseLeft, gamelib::kMouseRight, gamelib::kMouseMiddle};
     for (int i = 0; i < 3; ++i)
         held[i] = (pressed & masks[i]) ? 1 : (bits & masks[i]) ? held[i] + 1 : 0;
+    // A press brings the pointer with it (a touch screen's tap, a remote desktop's click): the
+    // buttons hit-test where it landed, also in a layer that takes the pointer's position only
+    // after its buttons have run.
+    if (pressed != 0) gamelib::GetMousePoint(&g_mouseCursor.x, &g_mouseCursor.y);
 }
 
 std::vector<ScreenPoint> MouseState::GetClicks(int buttonMask) const {
@@ -45,6 +49,11 @@ std::vector<ScreenPoint> MouseState::GetClicks(int buttonMask) const {
 int MouseState::Held(int buttonMask) const {
     int slot = SlotOf(buttonMask);
     return slot < 0 ? 0 : held[slot];
+}
+
+int MouseState::PressedButtons() const {
+    return (held[0] == 1 ? gamelib::kMouseLeft : 0) | (held[1] == 1 ? gamelib::kMouseRight : 0) |
+           (held[2] == 1 ? gamelib::kMouseMiddle : 0);
 }
 
 }  // namespace halvenne

@@ -30,7 +30,7 @@ PadState::PadState() {
 int PadState::ChosenPad() {
     // -1 (never chosen) and 0 both mean that no pad is in use.
     if (!g_systemData) return 0;
-    const int pad = g_systemData->padNumber;
+    const int pad = g_systemData->values().padNumber;
     if (pad < 1 || pad > gamelib::GetPadCount()) return 0;
     return pad;
 }
@@ -96,6 +96,13 @@ int PadState::Held(uint32_t mask) const {
         default:
             return button;
     }
+}
+
+bool PadState::AnyPressed() const {
+    if (ChosenPad() == 0) return false;
+    for (const auto& b : buttons)
+        if (b.second == 1) return true;
+    return false;
 }
 
 void InstallLibraryPadQueries() {

@@ -18,6 +18,9 @@ class PadState {
     // pad (pad number -1 or 0), when the chosen pad is not connected, or for other masks. For
     // the four directions the largest of the button, stick and hat counts.
     int Held(uint32_t mask) const;
+    // Whether a button or direction mask of the chosen pad went down in this update (counter 1),
+    // also one that already came up again; false while Held reads 0 for every mask.
+    bool AnyPressed() const;
 
     // The directions (a sum of 1 down, 2 left, 4 right, 8 up) of a hat position in hundredths
     // of a degree, compared unsigned: centred (all bits set) is none.

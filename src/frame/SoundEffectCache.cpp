@@ -24,7 +24,8 @@ int SoundEffectCache::Get(const std::string& fileName) {
         if (e.fileName == fileName) return e.handle;
     gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
     const int handle = gamelib::LoadSound(fileName, 3);
-    if (handle != -1 && g_systemData) gamelib::SetSoundVolume(handle, g_systemData->seVolume);
+    if (handle != -1 && g_systemData)
+        gamelib::SetSoundVolume(handle, g_systemData->values().seVolume);
     entries_.push_front({fileName, handle});
     return handle;
 }

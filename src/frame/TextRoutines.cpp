@@ -7,28 +7,10 @@
 
 #include "frame/FontTable.h"
 #include "gamelib/Font.h"
+#include "gamelib/Utf.h"
 
 namespace halvenne {
 namespace {
-
-constexpr char16_t kReplacement = 0xFFFD;
-
-void AppendCodePoint(std::u16string* out, uint32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out->push_back(static_cast<char16_t>(cp));
-    }
-}
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 bool OnlyChars(const std::u16string& text, const char* allowed) {
     for (char16_t c : text) {
@@ -81,86 +63,11 @@ std::u16string TwoDigits(int v) {
 }  // namespace
 
 std::u16string Utf8ToWide(const std::string& bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const uint8_t b0 = static_cast<uint8_t>(bytes[i]);
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        int need;
-        uint8_t lo = 0x80, hi = 0xBF;  // range of the second byte
-        uint32_t cp;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            need = 1;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            need = 2;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
-            if (b0 == 0xED) hi = 0x9F;  // no encoded surrogates
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            need = 3;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0) lo = 0x90;
-            if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        int k = 1;
-        for (; k <= need; ++k) {
-            if (i + k >= n) break;
-            const uint8_t b = static_cast<uint8_t>(bytes[i + k]);
-            const uint8_t min = k == 1 ? lo : 0x80;
-            const uint8_t max = k == 1 ? hi : 0xBF;
-            if (b < min || b > max) break;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (k <= need) {
-            out.push_back(kReplacement);
-            i += k;
-            continue;
-        }
-        AppendCodePoint(&out, cp);
-        i += need + 1;
-    }
-    return out;
+    return gamelib::Utf8ToUtf16(bytes);
 }
 
 std::string WideToUtf8(const std::u16string& text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t cp = text[i];
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
-            cp = kReplacement;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
+    return gamelib::Utf16ToUtf8(text);
 }
 
 std::vector<std::u16string> SplitTextLines(const std::string& bytes) {
@@ -328,8 +235,10 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
         int64_t run = 0;
         for (size_t i = 0; i < length;) {
             // Never cut between the halves of a surrogate pair.
-            const size_t unit =
-                i + 1 < length && IsHighSurrogate(line[i]) && IsLowSurrogate(line[i + 1]) ? 2 : 1;
+            const size_t unit = i + 1 < length && gamelib::IsHighSurrogate(line[i]) &&
+                                        gamelib::IsLowSurrogate(line[i + 1])
+                                    ? 2
+                                    : 1;
             const int64_t w = width(line.substr(i, unit));
             if (i > start && run + w > maxWidth) {
                 fitted.push_back(line.substr(start, i - start));

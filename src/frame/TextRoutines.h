@@ -14,11 +14,10 @@
 
 namespace halvenne {
 
-// UTF-8 to UTF-16. Each malformed sequence (stray continuation byte, truncated sequence,
-// overlong form, encoded surrogate, value above U+10FFFF) becomes one U+FFFD per maximal
-// invalid prefix, and decoding resumes at the next byte that could start a character.
+// The file routines' names for the game's UTF-8 codec (gamelib/Utf.h): UTF-8 to UTF-16 with
+// one U+FFFD for each maximal ill-formed part, and UTF-16 to UTF-8 with a surrogate without
+// its partner as U+FFFD.
 std::u16string Utf8ToWide(const std::string& bytes);
-// UTF-16 to UTF-8. A surrogate without its partner becomes U+FFFD.
 std::string WideToUtf8(const std::u16string& text);
 
 // The lines of a text file's bytes: a leading UTF-8 byte-order mark is skipped only when

@@ -29,6 +29,27 @@ bool WindowModeFits(int mode) {
     return w >= 1200 && h >= 900;
 }
 
+namespace {
+
+// The large window's frame, the window manager's title bar included, goes up to the top of the
+// usable area (below a top panel), so that as much of the tall window as possible shows. It
+// keeps the x the window had before where its frame still fits across the usable area, and
+// moves in just enough otherwise (from x 240 a 1200-wide window would run off a 1280-wide
+// desktop); a frame wider than the area keeps its left edge in sight.
+void PlaceLargeWindow(int oldX, int width) {
+    int areaX = 0, areaY = 0, areaW = 0, areaH = 0;
+    gamelib::GetDesktopUsableArea(&areaX, &areaY, &areaW, &areaH);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    gamelib::GetWindowFrameMargins(&left, &top, &right, &bottom);
+    int x = oldX;
+    const int lastX = areaX + areaW - right - width;
+    if (x > lastX) x = lastX;
+    if (x < areaX + left) x = areaX + left;
+    gamelib::SetWindowPosition(x, areaY + top);
+}
+
+}  // namespace
+
 bool SetWindowMode(int mode) {
     if (mode < 0 || mode > 3 || !WindowModeFits(mode)) return false;
     int w = 0, h = 0;
@@ -36,15 +57,10 @@ bool SetWindowMode(int mode) {
     int shownW = 0, shownH = 0;
     gamelib::GetWindowSize(&shownW, &shownH);
     const bool resized = shownW != w || shownH != h || !gamelib::IsWindowed();
+    int oldX = 0, oldY = 0;
+    gamelib::GetWindowPosition(&oldX, &oldY);
     if (!gamelib::ChangeWindow(w, h, mode != 2)) return false;
-    if (mode == 3 && resized) {
-        // The tall window goes up to the top of the usable area (below a top panel), keeping
-        // its x, so that as much of it as possible shows.
-        int x = 0, y = 0, areaX = 0, areaY = 0, areaW = 0, areaH = 0;
-        gamelib::GetWindowPosition(&x, &y);
-        gamelib::GetDesktopUsableArea(&areaX, &areaY, &areaW, &areaH);
-        gamelib::SetWindowPosition(x, areaY);
-    }
+    if (mode == 3 && resized) PlaceLargeWindow(oldX, w);
     return true;
 }
 

@@ -9,9 +9,10 @@ void WindowModeSize(int mode, int* w, int* h);
 // Whether a mode can be chosen on this desktop: the large window only when the desktop's
 // usable area holds it; every other mode always.
 bool WindowModeFits(int mode);
-// Changes the window to a mode; the large window moves up to the usable area's top edge when
-// it changes size. False, with the window left in its previous mode, when the window cannot
-// take the mode (or the mode is unknown, or does not fit the desktop).
+// Changes the window to a mode; when the large window changes size its frame (decorations
+// included) moves up to the usable area's top edge, keeping its x where the frame fits. False,
+// with the window left in its previous mode, when the window cannot take the mode (or the mode
+// is unknown, or does not fit the desktop).
 bool SetWindowMode(int mode);
 
 }  // namespace halvenne

@@ -67,7 +67,8 @@ int DataStream::Seek(int64_t offset, int origin) {
 }
 
 bool DataStream::ReadAll(std::vector<uint8_t>* out) {
-    if (Seek(0, kSeekFromStart) != 0 || uint64_t(size_) > SIZE_MAX) return false;
+    // Checked before a byte is read: a huge file in the music's place never fills memory.
+    if (uint64_t(size_) > kMaxDataFileBytes || Seek(0, kSeekFromStart) != 0) return false;
     try {
         out->resize(size_t(size_));
     } catch (const std::bad_alloc&) {

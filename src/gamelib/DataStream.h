@@ -28,7 +28,8 @@ class DataStream {
     int Seek(int64_t offset, int origin);
     int64_t Tell() const { return position_; }
     int64_t Size() const { return size_; }
-    // Everything from the start; false when a read falls short.
+    // Everything from the start; false when a read falls short or the file is larger than
+    // kMaxDataFileBytes.
     bool ReadAll(std::vector<uint8_t>* out);
 
   private:

@@ -67,21 +67,16 @@ PlainFile* PlainLookup(StreamHandle handle) {
 
 StreamHandle PlainOpen(const char* path, int, int, int) {
     if (!path) return kNoStream;
-    const std::string p = NormalizePath(path);
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    int64_t size = 0;
+    const int fd = OpenRegularFile(NormalizePath(path), &size);
     if (fd < 0) return kNoStream;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return kNoStream;
-    }
     std::unique_ptr<PlainFile> file(new (std::nothrow) PlainFile);
     if (!file) {
         ::close(fd);
         return kNoStream;
     }
     file->fd = fd;
-    file->size = int64_t(st.st_size);
+    file->size = size;
     PlainTable& t = plainTable();
     std::lock_guard<std::mutex> lock(t.mutex);
     for (size_t i = 0; i < kPlainSlots; ++i) {
@@ -182,7 +177,8 @@ bool ReadThroughStreams(const std::string& path, std::vector<uint8_t>* out) {
     if (h == kNoStream) return false;
     bool ok = ops.seek(h, 0, kSeekFromEnd) == 0;
     const int64_t size = ok ? ops.tell(h) : -1;
-    ok = ok && size >= 0 && uint64_t(size) <= SIZE_MAX && ops.seek(h, 0, kSeekFromStart) == 0;
+    ok = ok && size >= 0 && uint64_t(size) <= kMaxDataFileBytes &&
+         ops.seek(h, 0, kSeekFromStart) == 0;
     std::vector<uint8_t> data;
     if (ok) {
         try {
@@ -204,6 +200,52 @@ std::string NormalizePath(const std::string& path) {
     std::string p = path;
     std::replace(p.begin(), p.end(), '\\', '/');
     return p;
+}
+
+int OpenRegularFile(const std::string& path, int64_t* size) {
+    // Anything but a regular file is never opened at all (opening some devices does things);
+    // one put in its place between the look and the open is opened without waiting and
+    // refused by the second look.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (size) *size = int64_t(st.st_size);
+    return fd;
+}
+
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>* out, uint64_t maxBytes) {
+    int64_t size = 0;
+    const int fd = OpenRegularFile(path, &size);
+    if (fd < 0) return false;
+    std::vector<uint8_t> data;
+    bool ok = uint64_t(size) <= maxBytes && uint64_t(size) <= SIZE_MAX;
+    if (ok) {
+        try {
+            data.resize(size_t(size));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    // The size seen at the open: a file that shrinks meanwhile fails, one that grows is cut.
+    size_t done = 0;
+    while (ok && done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += size_t(n);
+    }
+    ::close(fd);
+    if (ok) *out = std::move(data);
+    return ok;
 }
 
 bool ReadFromProviders(const std::string& path, std::vector<uint8_t>* out) {

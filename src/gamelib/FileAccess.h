@@ -13,9 +13,23 @@ namespace gamelib {
 // Path with '\' turned into '/'.
 std::string NormalizePath(const std::string& path);
 
+// The largest data file the game reads whole: none of its pictures, sounds, music or fonts
+// comes near it, and a file that claims more is refused before any of it is read.
+constexpr uint64_t kMaxDataFileBytes = uint64_t(256) << 20;
+
+// The one way a file the game only reads is opened. A FIFO or a device in its place could hold
+// a blocking open (and the quit signal with it) until something writes to it, so only a regular
+// file is opened, without waiting, and handed back as an ordinary blocking, close-on-exec
+// descriptor. -1 when it is missing, unreadable or not a regular file; size gets its size.
+int OpenRegularFile(const std::string& path, int64_t* size = nullptr);
+// Reads a whole regular file opened that way; false when it cannot be opened or read, or is
+// larger than maxBytes (checked before anything is read).
+bool ReadRegularFile(const std::string& path, std::vector<uint8_t>* out,
+                     uint64_t maxBytes = kMaxDataFileBytes);
+
 // Reads a whole data file: the installed operations are used the way the picture loader
 // uses them (open, seek to the end, tell, seek to 0, read everything, close). false when
-// no provider has it and it cannot be opened or read.
+// no provider has it and it cannot be opened or read, or is larger than kMaxDataFileBytes.
 bool ReadDataFile(const std::string& path, std::vector<uint8_t>* out);
 bool DataFileExists(const std::string& path);
 

@@ -18,11 +18,11 @@ bool AddPrivateFont(const std::string& path) {
 }
 
 bool IsFontInstalled(const std::u16string& family) {
-    return !family.empty() && FontEngine::Get().IsInstalled(detail::Utf16ToUtf8(family));
+    return !family.empty() && FontEngine::Get().IsInstalled(Utf16ToUtf8(family));
 }
 
 int CreateFontHandle(const std::u16string& face, int size, int thickness, int fontType, int, int) {
-    return FontEngine::Get().Create(detail::Utf16ToUtf8(face), size, thickness, fontType);
+    return FontEngine::Get().Create(Utf16ToUtf8(face), size, thickness, fontType);
 }
 
 bool IsFont(int font) {
@@ -68,22 +68,20 @@ bool AddSubstituteFont(int font, int substitute, int dx, int dy) {
 
 namespace detail {
 
+int64_t charactersLaidOut = 0;
+
 // Widest line and line count, walking the text once without copying it.
 void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines) {
+    charactersLaidOut += int64_t(text.size());
     FontEngine& engine = FontEngine::Get();
     int widest = 0, pen = 0, count = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, &i);
         if (c == u'\n') {
             widest = std::max(widest, pen);
             pen = 0;
             ++count;
             continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
         }
         pen += engine.GlyphFor(font, c).advance;
     }
@@ -109,6 +107,10 @@ bool GetStringSize(const std::u16string& text, int font, int* w, int* h) {
     detail::MeasureLines(*f, text, w, &lines);
     *h = (lines - 1) * f->lineSpacing + f->size;
     return true;
+}
+
+int64_t headless::CharactersLaidOut() {
+    return detail::charactersLaidOut;
 }
 
 }  // namespace gamelib

@@ -6,6 +6,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/FontEngine.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Utf.h"
 
 namespace gamelib {
 namespace {
@@ -17,19 +18,15 @@ using detail::Glyph;
 // relative to the text's top-left corner.
 template <typename Visit>
 void Layout(detail::Font& font, const std::u16string& text, Visit visit) {
+    detail::charactersLaidOut += int64_t(text.size());
     FontEngine& engine = FontEngine::Get();
     int pen = 0, top = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, &i);
         if (c == u'\n') {
             pen = 0;
             top += font.lineSpacing;
             continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
         }
         const Glyph& g = engine.GlyphFor(font, c);
         if (g.w > 0) visit(g, pen, top);

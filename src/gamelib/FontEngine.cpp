@@ -5,27 +5,12 @@
 #include FT_OUTLINE_H
 
 #include <cmath>
-#include <cstdio>
 
+#include "gamelib/FileAccess.h"
 #include "gamelib/System.h"
 
 namespace gamelib::detail {
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    // One read of the whole size: font files are several megabytes.
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    bool ok = size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        out->resize(size_t(size));
-        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
-    }
-    std::fclose(f);
-    return ok;
-}
 
 // "data/Koruri-Regular.ttf" -> "Koruri-Regular".
 std::string FileStem(const std::string& path) {
@@ -58,21 +43,6 @@ Look LookOf(const Font& font) {
 
 }  // namespace
 
-std::u32string ToCodePoints(const std::u16string& text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        out.push_back(c);
-    }
-    return out;
-}
-
 FontEngine& FontEngine::Get() {
     static FontEngine engine;
     return engine;
@@ -92,7 +62,7 @@ FontEngine::~FontEngine() {
 bool FontEngine::AddPrivateFont(const std::string& path) {
     if (!library_) return false;
     auto bytes = std::make_shared<std::vector<uint8_t>>();
-    if (!ReadWholeFile(path, bytes.get()) || bytes->empty()) return false;
+    if (!ReadRegularFile(path, bytes.get()) || bytes->empty()) return false;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
         return false;

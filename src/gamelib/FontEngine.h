@@ -82,10 +82,10 @@ class FontEngine {
     std::unordered_map<char32_t, std::unique_ptr<FaceSource>> covering_;  // null: none covers it
 };
 
-// UTF-16 to code points; a lone surrogate stays as it is.
-std::u32string ToCodePoints(const std::u16string& text);
-
 // Width of the widest line and the number of lines (U+000A separated, at least 1).
 void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines);
+
+// Characters measured or drawn so far (headless::CharactersLaidOut).
+extern int64_t charactersLaidOut;
 
 }  // namespace gamelib::detail

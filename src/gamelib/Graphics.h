@@ -62,8 +62,11 @@ bool GetPictureSize(int handle, int* w, int* h);
 bool ReadPixels(int handle, std::vector<Pixel>* out, int* w, int* h);
 // Overwrites the pixels of a picture or off-screen (same size). For tools and tests.
 bool WritePixels(int handle, const std::vector<Pixel>& pixels);
-// Writes a picture, off-screen or the back buffer as a PNG with its channels as they are.
+// Writes a picture, off-screen or the back buffer as a PNG with its channels as they are,
+// through a temporary file of its own in the same folder renamed over path.
 bool SavePng(int handle, const std::string& path);
+// The same PNG as bytes in memory, for a caller that writes the file its own way.
+bool EncodePng(int handle, std::vector<uint8_t>* out);
 
 // The back buffer has the window's size; the frame resizes it when the window mode changes.
 void SetBackBufferSize(int w, int h);

@@ -101,6 +101,15 @@ void HeadlessBackend::MoveWindow(int x, int y) {
     c_.windowY = y;
 }
 
+void HeadlessBackend::FrameMargins(int* left, int* top, int* right, int* bottom) {
+    // Full screen has no decorations.
+    const bool framed = c_.windowed;
+    *left = framed ? c_.frameLeft : 0;
+    *top = framed ? c_.frameTop : 0;
+    *right = framed ? c_.frameRight : 0;
+    *bottom = framed ? c_.frameBottom : 0;
+}
+
 void HeadlessBackend::WindowToNominal(int wx, int wy, int* nx, int* ny) {
     int ow = 0, oh = 0;
     OutputSize(&ow, &oh);
@@ -164,6 +173,12 @@ void SetDesktopUsableArea(int x, int y, int w, int h) {
     controls().usableY = y;
     controls().usableW = w;
     controls().usableH = h;
+}
+void SetWindowFrameMargins(int left, int top, int right, int bottom) {
+    controls().frameLeft = left;
+    controls().frameTop = top;
+    controls().frameRight = right;
+    controls().frameBottom = bottom;
 }
 void RefuseWindowChanges(bool refuse) {
     controls().refuseSizes = refuse;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gamelib/SystemBackend.h"
+#include "gamelib/WorkScreen.h"
 
 namespace gamelib::detail {
 
@@ -25,11 +26,16 @@ class HeadlessBackend final : public SystemBackend {
     void Minimize() override { c_.minimized = true; }
     void Restore() override { c_.minimized = false; }
     // A present that runs no message hook: no update step passes.
-    void KeepAlive(int64_t) override { ++c_.presents; }
+    bool KeepAlive(int64_t) override {
+        ++c_.presents;
+        return true;
+    }
     void DesktopSize(int* w, int* h) override;
     void UsableArea(int* x, int* y, int* w, int* h) override;
     void WindowPosition(int* x, int* y) override;
     void MoveWindow(int x, int y) override;
+    void FrameMargins(int* left, int* top, int* right, int* bottom) override;
+    bool DisplayLost() override { return false; }
     void WindowToNominal(int wx, int wy, int* nx, int* ny) override;
     void NominalToWindow(int nx, int ny, int* wx, int* wy) override;
     int GraphicsApiLevel() override { return c_.apiLevel; }
@@ -50,9 +56,10 @@ class HeadlessBackend final : public SystemBackend {
         bool refuseSizes = false;
         // The window as a window system would keep it (only a started one refuses changes).
         bool started = false;
-        int nominalW = 800, nominalH = 600;
+        int nominalW = kWorkScreenWidth, nominalH = kWorkScreenHeight;
         bool windowed = true;
         int windowX = 0, windowY = 0;
+        int frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;
         int failNextStart = 0;
         int64_t presents = 0;
         int errorBoxes = 0;

@@ -56,7 +56,7 @@ constexpr size_t kMouseLogLimit = 64;
 
 // Pad names end up in "user/keypad.ini", one per line: no control characters there.
 std::u16string CleanName(const std::string& utf8) {
-    std::u16string s = detail::Utf8ToUtf16(utf8);
+    std::u16string s = Utf8ToUtf16(utf8);
     for (char16_t& c : s)
         if (c < 0x20 || c == 0x7F) c = u' ';
     return s;
@@ -263,6 +263,15 @@ void OnEvent(const SDL_Event& e) {
         case SDL_KEYUP: {
             int code = KeyCodeFromScancode(e.key.keysym.scancode);
             bool down = e.type == SDL_KEYDOWN;
+            // A key pressed while the library's input method is composing is the input
+            // method's (it cancels, converts, commits or moves in the composition), even where
+            // SDL passes it on as well: neither the field nor the game sees it, nor its
+            // repeats.
+            if (down && code != 0 && s.keyInputActive && s.libraryInputMethod &&
+                (s.keySwallowed[code] || (!s.keyDown[code] && !s.composition.empty()))) {
+                s.keySwallowed[code] = true;
+                break;
+            }
             if (s.keyInputActive && !(s.desktopKeys && !s.libraryInputMethod))
                 detail::QueueTextKey(TextKeyFromSdl(e.key.keysym, code, !down));
             if (code == 0) break;
@@ -372,7 +381,7 @@ void OnEvent(const SDL_Event& e) {
         }
         case SDL_TEXTEDITING: {
             if (!s.keyInputActive) break;
-            s.composition = detail::Utf8ToUtf16(e.edit.text);
+            s.composition = Utf8ToUtf16(e.edit.text);
             // SDL counts characters; the game counts UTF-16 units.
             const int cursor = UnitsOfCharacters(s.composition, std::max(0, int(e.edit.start)));
             const int end = UnitsOfCharacters(
@@ -385,7 +394,7 @@ void OnEvent(const SDL_Event& e) {
             s.composition.clear();
             s.compositionCursor = s.compositionSelection = 0;
             if (s.keyInputActive && s.committed.size() < kCommittedLimit)
-                s.committed += detail::Utf8ToUtf16(e.text.text);
+                s.committed += Utf8ToUtf16(e.text.text);
             break;
         default:
             break;
@@ -607,16 +616,19 @@ bool TakeTextKeyEvent(TextKeyEvent* out) {
 }
 void SwallowKey(int keyCode) {
     InputState& s = st();
-    if (keyCode <= 0 || keyCode >= kKeyCodeCount || !s.keyDown[keyCode]) return;
+    if (keyCode <= 0 || keyCode >= kKeyCodeCount) return;
+    // A quick tap brings the release before the input method has answered for the press: the
+    // press is forgotten all the same.
+    s.keyPressed[keyCode] = false;
+    if (!s.keyDown[keyCode]) return;
     s.keySwallowed[keyCode] = true;
     s.keyDown[keyCode] = false;
-    s.keyPressed[keyCode] = false;
 }
 std::u16string GetClipboardText() {
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return std::u16string();
     char* text = SDL_GetClipboardText();
     if (!text) return std::u16string();
-    std::u16string result = detail::Utf8ToUtf16(text);
+    std::u16string result = Utf8ToUtf16(text);
     SDL_free(text);
     return result;
 }

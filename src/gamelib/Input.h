@@ -167,7 +167,7 @@ struct TextKeyEvent {
 // keeps the newest 256 events.
 bool TakeTextKeyEvent(TextKeyEvent* out);
 // A key that an input method consumed: it reads as up until it is released, so the game
-// never sees the press.
+// never sees the press, also when the release came before the input method's answer.
 void SwallowKey(int keyCode);
 // The clipboard's text; empty when there is none.
 std::u16string GetClipboardText();

@@ -25,7 +25,7 @@ detail::InputState& st() {
 // Text into an event's fixed buffer as UTF-8, cut at a character when it does not fit (SDL's
 // events carry at most 31 bytes); the bytes copied.
 size_t CopyText(const std::u16string& text, char* out, size_t capacity) {
-    const std::string u8 = detail::Utf16ToUtf8(text);
+    const std::string u8 = Utf16ToUtf8(text);
     size_t n = std::min(u8.size(), capacity - 1);
     while (n > 0 && n < u8.size() && (u8[n] & 0xC0) == 0x80) --n;
     std::memcpy(out, u8.data(), n);

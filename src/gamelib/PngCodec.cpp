@@ -1,11 +1,13 @@
 // PNG reading into premultiplied pictures and PNG writing of images, through libpng.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 
 #include "gamelib/Compositor.h"
@@ -16,13 +18,17 @@
 namespace gamelib {
 namespace {
 
-// Writes bytes to path as a safe replace: a temporary file in the same folder, flushed to
-// disk, then renamed over the old file, so a crash never leaves a half-written picture.
+// Writes bytes to path as a safe replace: a temporary file made exclusively under a fresh name
+// in the same folder (so a link planted there is never followed), flushed to disk, then renamed
+// over the old file, so a crash never leaves a half-written picture.
 bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const size_t slash = path.rfind('/');
+    std::string tmp =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".png-XXXXXX";
+    const int fd = ::mkostemp(&tmp[0], O_CLOEXEC);
     if (fd < 0) {
-        std::fprintf(stderr, "SavePng: cannot create %s: %s\n", tmp.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "SavePng: cannot create a temporary file for %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     size_t done = 0;
@@ -36,6 +42,8 @@ bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
         }
         done += size_t(n);
     }
+    // mkostemp makes the file for its owner alone; a picture is as readable as any other.
+    if (ok && ::fchmod(fd, 0644) != 0) ok = false;
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
@@ -88,7 +96,7 @@ int LoadPicture(const std::string& path) {
     return detail::AddImage(std::move(img));
 }
 
-bool SavePng(int handle, const std::string& path) {
+bool EncodePng(int handle, std::vector<uint8_t>* out) {
     std::shared_ptr<detail::Image> img = detail::FindImage(handle);
     if (!img || img->w <= 0 || img->h <= 0) return false;
     png_image image;
@@ -104,7 +112,13 @@ bool SavePng(int handle, const std::string& path) {
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, img->px.data(), 0, nullptr))
         return false;
     bytes.resize(size);
-    return WriteFileSafely(path, bytes);
+    *out = std::move(bytes);
+    return true;
+}
+
+bool SavePng(int handle, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    return EncodePng(handle, &bytes) && WriteFileSafely(path, bytes);
 }
 
 }  // namespace gamelib

@@ -16,6 +16,7 @@
 #include "gamelib/SoundDevice.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WorkScreen.h"
 
 namespace gamelib {
 namespace {
@@ -25,8 +26,8 @@ constexpr int64_t kDefaultInterval = 1000000 / kUpdatesPerSecond;  // truncated 
 struct Settings {
     Backend backend = Backend::Window;
     std::u16string title = u"Halvenne";
-    int width = 800;
-    int height = 600;
+    int width = kWorkScreenWidth;
+    int height = kWorkScreenHeight;
     bool windowed = true;
     bool started = false;
     int lastError = kErrNone;
@@ -260,6 +261,14 @@ void SetWindowPosition(int x, int y) {
     backend().MoveWindow(x, y);
 }
 
+void GetWindowFrameMargins(int* left, int* top, int* right, int* bottom) {
+    backend().FrameMargins(left, top, right, bottom);
+}
+
+bool DisplayLost() {
+    return backend().DisplayLost();
+}
+
 int GraphicsApiLevel() {
     return backend().GraphicsApiLevel();
 }
@@ -276,8 +285,8 @@ void RestoreWindow() {
     backend().Restore();
 }
 
-void KeepWindowAlive() {
-    backend().KeepAlive(settings().presentInterval);
+bool KeepWindowAlive() {
+    return backend().KeepAlive(settings().presentInterval) && !g_quitSignal;
 }
 
 void SetSystemCursorVisible(bool visible) {
@@ -290,7 +299,7 @@ bool IsSystemCursorVisible() {
 }
 
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
-    std::string c = detail::Utf16ToUtf8(caption), t = detail::Utf16ToUtf8(text);
+    std::string c = Utf16ToUtf8(caption), t = Utf16ToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
     backend().ShowErrorBox(caption, text);

@@ -56,8 +56,8 @@ void End();
 
 // ---- Window -----------------------------------------------------------------------------
 void ShowWindow();
-// Handles pending window and input events. -1 when the window is gone or a quit signal
-// (see CatchQuitSignals) arrived; 0 otherwise.
+// Handles pending window and input events. -1 when the window or its display is gone or a
+// quit signal (see CatchQuitSignals) arrived; 0 otherwise.
 int ProcessMessages();
 // The window's close button raises this flag only; the game decides what to do.
 bool CloseRequested();
@@ -69,8 +69,17 @@ void GetDesktopSize(int* w, int* h);
 // coordinates.
 void GetDesktopUsableArea(int* x, int* y, int* w, int* h);
 // The window's top-left corner in desktop coordinates, and moving it (size and stacking kept).
+// Both name the picture area's corner, without the window manager's decorations.
 void GetWindowPosition(int* x, int* y);
 void SetWindowPosition(int x, int y);
+// The window manager's decorations around the window (its title bar and borders), in pixels on
+// each side: the window's frame is the picture area grown by them. 0 each in full screen,
+// without a window manager, and before the window manager has framed the window.
+void GetWindowFrameMargins(int* left, int* top, int* right, int* bottom);
+// Whether the window's display has gone away (its X server ended, a remote session dropped).
+// From then on ProcessMessages() reports -1, so that the game ends through its normal
+// shutdown, and nothing more is shown.
+bool DisplayLost();
 // Renderer generation: always 3 or more for the CPU compositor, so graphics never need
 // restoring by themselves. Headless tests may lower it to exercise the restore paths.
 int GraphicsApiLevel();
@@ -91,14 +100,17 @@ void SetPresentInterval(int64_t micros);
 
 // ---- While the game waits for something outside it ---------------------------------------
 // Minimises and restores the window (a request: the desktop may refuse it, and the game does
-// not wait for it). Headless: sets and clears what IsMinimized reports.
+// not wait for it). Restoring also raises the window and gives it the focus. Headless: sets and
+// clears what IsMinimized reports.
 void MinimizeWindow();
 void RestoreWindow();
 // For a wait on the game's own thread (a helper program): handles the window's pending events,
 // so the desktop never sees a frozen window, and shows the back buffer again, paced like
 // Present. Input and a close request that arrive meanwhile are kept for the game's next update.
-// Headless: counts as a present, and runs no message hook (no update step passes).
-void KeepWindowAlive();
+// false when the game is to end instead of waiting on (a quit signal arrived, the window or its
+// display is gone); ProcessMessages reports that too. Headless: counts as a present, and runs no
+// message hook (no update step passes).
+bool KeepWindowAlive();
 
 // ---- Clock, random numbers, date ------------------------------------------------------
 // Updates a second the game runs at unless its settings ask for another rate; animations and
@@ -149,6 +161,8 @@ void SetMessageHook(std::function<bool()> hook);
 void SetDesktopSize(int w, int h);
 // The usable area GetDesktopUsableArea reports (the whole desktop until set).
 void SetDesktopUsableArea(int x, int y, int w, int h);
+// The decorations GetWindowFrameMargins reports while windowed (none until set).
+void SetWindowFrameMargins(int left, int top, int right, int bottom);
 // The headless window follows every change of size and full-screen state: windowed, its output
 // is the nominal size and it is placed centred on the desktop; in full screen its output is the
 // desktop, with the picture letterboxed into it, and injected mouse positions are output

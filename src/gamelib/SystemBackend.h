@@ -41,8 +41,8 @@ class SystemBackend {
     virtual void Restore() = 0;
     // While the game's thread waits for something outside it: takes the pending events (what
     // they raise stays for the game's next update) and shows the back buffer again, paced like
-    // Present.
-    virtual void KeepAlive(int64_t interval) = 0;
+    // Present. false when the run is to end (the window or its display is gone).
+    virtual bool KeepAlive(int64_t interval) = 0;
     virtual void DesktopSize(int* w, int* h) = 0;
     // The part of the desktop that windows may take (without panels and docks), in desktop
     // coordinates.
@@ -50,6 +50,10 @@ class SystemBackend {
     // The window's top-left corner in desktop coordinates, and moving it there.
     virtual void WindowPosition(int* x, int* y) = 0;
     virtual void MoveWindow(int x, int y) = 0;
+    // The window manager's decorations around the window (title bar, borders), in pixels.
+    virtual void FrameMargins(int* left, int* top, int* right, int* bottom) = 0;
+    // Whether the display the window is on has gone away.
+    virtual bool DisplayLost() = 0;
     // A point in window coordinates (as mouse events carry them) to nominal pixels of the mode,
     // through the rectangle the picture really fills in the window's output; and a nominal
     // pixel's centre back to window coordinates.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,9 +21,12 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Letterbox.h"
+#include "gamelib/SessionBusDrain.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WorkScreen.h"
+#include "gamelib/X11Desktop.h"
 
 namespace gamelib::detail {
 namespace {
@@ -36,7 +40,7 @@ struct Window {
     int textureW = 0, textureH = 0;
     SDL_Surface* surface = nullptr;  // the framebuffer presented into last, and its size
     int surfaceW = 0, surfaceH = 0;
-    int nominalW = 800, nominalH = 600;
+    int nominalW = kWorkScreenWidth, nominalH = kWorkScreenHeight;
     bool windowed = true;
     bool vsync = false;
     bool shown = false;
@@ -48,7 +52,7 @@ struct Window {
     // Whether the loop presented since the last message round; a round that follows none
     // still waits out its step instead of spinning.
     bool presentedSinceMessages = true;
-    SDL_Rect dest{0, 0, 800, 600};
+    SDL_Rect dest{0, 0, kWorkScreenWidth, kWorkScreenHeight};
     std::chrono::steady_clock::time_point nextStep{};
     std::chrono::steady_clock::time_point lastPresent{};
     int fastPresents = 0;
@@ -279,7 +283,9 @@ int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windo
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    TheSessionBusDrain().BeforeVideoStart();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return kErrWindowCreate;
+    TheSessionBusDrain().AfterVideoStart();
 
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && SDL_BYTESPERPIXEL(desktop.format) == 3) {
@@ -342,6 +348,8 @@ int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windo
     g_win.shown = false;
     g_win.dirty = true;
     ComputeDest();
+    // A display that goes away ends the game through its shutdown, not on the spot.
+    X11WatchConnection(g_win.window);
     InputStart();
     // A quit signal ends the game through the normal shutdown, so the player's files are
     // written; SDL's own handlers are switched off above.
@@ -354,11 +362,18 @@ int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windo
 void WindowBackend::End() {
     CloseSoundDevice();
     if (g_win.window) InputEnd();
-    if (g_win.texture) SDL_DestroyTexture(g_win.texture);
-    if (g_win.renderer) SDL_DestroyRenderer(g_win.renderer);
-    bool hadWindow = g_win.window != nullptr;
-    if (g_win.window) SDL_DestroyWindow(g_win.window);
-    if (hadWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // Closing the window and SDL's video on a lost display would only talk to the dead server
+    // again (SDL's second connection to it included, which would end the process with Xlib's
+    // words); they go with the process, which ends next.
+    const bool lost = X11DisplayLost();
+    X11StopWatching();
+    if (!lost) {
+        if (g_win.texture) SDL_DestroyTexture(g_win.texture);
+        if (g_win.renderer) SDL_DestroyRenderer(g_win.renderer);
+        bool hadWindow = g_win.window != nullptr;
+        if (g_win.window) SDL_DestroyWindow(g_win.window);
+        if (hadWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     g_win = Window{};
 }
 
@@ -367,7 +382,9 @@ bool WindowStarted() {
 }
 
 void WindowBackend::Show() {
-    if (!g_win.window) return;
+    // SDL waits for the server to map the window, and would wait forever on a server that went
+    // away while the game was starting.
+    if (!g_win.window || !X11ConnectionAlive(g_win.window)) return;
     SDL_ShowWindow(g_win.window);
     SDL_RaiseWindow(g_win.window);
     g_win.shown = true;
@@ -375,9 +392,10 @@ void WindowBackend::Show() {
 }
 
 bool WindowBackend::Pump(int64_t interval) {
-    if (!g_win.window) return false;
+    if (!g_win.window || X11DisplayLost()) return false;
     if (!g_win.presentedSinceMessages) PaceToNextStep(interval);
     g_win.presentedSinceMessages = false;
+    TheSessionBusDrain().Drain(SDL_IsTextInputActive() == SDL_TRUE);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
@@ -432,7 +450,9 @@ void WindowBackend::Present(int64_t interval) {
     // What changed since the last present; all of it when the window lost its picture.
     std::vector<Rect> damage = back->TakeDamage();
     bool drew = false;
-    if (!g_win.shown || g_win.minimized) {
+    if (X11DisplayLost()) {
+        // Nowhere to show it any more; the loop ends at its next round of messages.
+    } else if (!g_win.shown || g_win.minimized) {
         // Nothing to see: the whole picture goes up once the window shows again.
         g_win.dirty = true;
     } else {
@@ -465,6 +485,14 @@ bool WindowBackend::ApplySize(int w, int h, bool windowed) {
         g_win.dirty = true;
         return false;
     };
+    if (!windowed && wasWindowed && !X11HasWindowManager(g_win.window)) {
+        // Full screen is the window manager's to give: without one the window would keep its
+        // size while SDL took it for the screen's, and the picture would be cut off.
+        std::fprintf(stderr,
+                     "halvenne: full screen needs a window manager, and this display has none; "
+                     "the window keeps its size\n");
+        return false;
+    }
     if (windowed != g_win.windowed) {
         g_win.windowed = windowed;
         if (SDL_SetWindowFullscreen(g_win.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) !=
@@ -500,19 +528,28 @@ bool WindowBackend::Active() {
 }
 
 void WindowBackend::Minimize() {
-    if (g_win.window) SDL_MinimizeWindow(g_win.window);
+    if (g_win.window && !X11DisplayLost()) SDL_MinimizeWindow(g_win.window);
 }
 
 void WindowBackend::Restore() {
-    if (!g_win.window) return;
-    SDL_RestoreWindow(g_win.window);
+    if (!g_win.window || X11DisplayLost()) return;
+    if (OnX11(g_win.window)) {
+        // SDL restores only a window it has already seen minimised, and a helper program that
+        // ends at once is back before the desktop's news of the minimise: the window is mapped,
+        // raised and focused by X11's own requests instead, whatever SDL believes.
+        X11BringBack(g_win.window);
+    } else {
+        SDL_RestoreWindow(g_win.window);
+        SDL_RaiseWindow(g_win.window);
+    }
     g_win.dirty = true;
 }
 
-void WindowBackend::KeepAlive(int64_t interval) {
+bool WindowBackend::KeepAlive(int64_t interval) {
     // A quit signal stays noted for the loop's next round of messages.
-    Pump(interval);
+    const bool alive = Pump(interval);
     Present(interval);
+    return alive;
 }
 
 void WindowBackend::DesktopSize(int* w, int* h) {
@@ -548,6 +585,18 @@ void WindowBackend::WindowPosition(int* x, int* y) {
 
 void WindowBackend::MoveWindow(int x, int y) {
     if (g_win.window && g_win.windowed) SDL_SetWindowPosition(g_win.window, x, y);
+}
+
+void WindowBackend::FrameMargins(int* left, int* top, int* right, int* bottom) {
+    // SDL reads them from the window manager's _NET_FRAME_EXTENTS, and takes them into
+    // account when it moves the window.
+    if (!g_win.window || !g_win.windowed ||
+        SDL_GetWindowBordersSize(g_win.window, top, left, bottom, right) != 0)
+        *left = *top = *right = *bottom = 0;
+}
+
+bool WindowBackend::DisplayLost() {
+    return X11DisplayLost();
 }
 
 void WindowBackend::WindowToNominal(int wx, int wy, int* nx, int* ny) {

@@ -25,19 +25,24 @@ class WindowBackend final : public SystemBackend {
     void Present(int64_t interval) override;
     void ApplyTitle(const std::u16string& title) override;
     // Refused when SDL reports a failure or the window does not take the size; everything is
-    // then put back as it was.
+    // then put back as it was. Full screen is refused on an X display without a window manager,
+    // where nobody would make the window fill the screen.
     bool ApplySize(int w, int h, bool windowed) override;
     void ApplyCursorVisible(bool visible) override;
     bool CursorVisible(bool requested) override;
     bool Minimized() override;
     bool Active() override;
     void Minimize() override;
+    // Through X11 itself where the window is on X (SDL restores only a window it has already
+    // seen minimised), else through SDL.
     void Restore() override;
-    void KeepAlive(int64_t interval) override;
+    bool KeepAlive(int64_t interval) override;
     void DesktopSize(int* w, int* h) override;
     void UsableArea(int* x, int* y, int* w, int* h) override;
     void WindowPosition(int* x, int* y) override;
     void MoveWindow(int x, int y) override;
+    void FrameMargins(int* left, int* top, int* right, int* bottom) override;
+    bool DisplayLost() override;
     void WindowToNominal(int wx, int wy, int* nx, int* ny) override;
     void NominalToWindow(int nx, int ny, int* wx, int* wy) override;
     int GraphicsApiLevel() override { return 3; }

@@ -8,6 +8,7 @@
 
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/Utf.h"
 
 namespace halvenne::platform {
 namespace {
@@ -39,13 +40,7 @@ IBusInputContext* Context(void* p) {
 }
 
 std::u16string FromUtf8(const char* text) {
-    if (!text) return std::u16string();
-    glong written = 0;
-    gunichar2* units = g_utf8_to_utf16(text, -1, nullptr, &written, nullptr);
-    if (!units) return std::u16string();
-    std::u16string result(reinterpret_cast<const char16_t*>(units), size_t(written));
-    g_free(units);
-    return result;
+    return text ? gamelib::Utf8ToUtf16(text) : std::u16string();
 }
 
 // The UTF-16 offset of character index n (IBus counts characters).

@@ -112,7 +112,9 @@ bool SpawnLauncher::RunAndWait(const std::vector<std::string>& arguments, const 
     auto spent = std::chrono::microseconds(0);
     while (!WaitForEnd(pid, processFd, interval - spent)) {
         const auto tickStart = std::chrono::steady_clock::now();
-        if (tick) tick();
+        // The game is ending: the program is the player's, so it is neither ended nor waited
+        // for; it is reaped by whoever inherits it once the game has gone.
+        if (tick && !tick()) break;
         spent = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - tickStart);
     }

@@ -12,8 +12,9 @@
 
 namespace halvenne::platform {
 
-// Called again and again while a program runs, about once an update step.
-using WaitTick = std::function<void()>;
+// Called again and again while a program runs, about once an update step. false ends the wait
+// at once: the game is ending, and the program is left to run on its own.
+using WaitTick = std::function<bool()>;
 
 // What starts a program for the game. The game uses one at a time (see CurrentLauncher);
 // tests put a fake in its place.
@@ -21,8 +22,8 @@ class ProgramLauncher {
   public:
     virtual ~ProgramLauncher() = default;
     // Starts the program arguments[0] with this argument vector and waits for its end, without
-    // a time limit, calling tick meanwhile. true when the program started; what it did and its
-    // exit status are not looked at.
+    // a time limit, calling tick meanwhile, until the tick says to stop waiting. true when the
+    // program started; what it did and its exit status are not looked at.
     virtual bool RunAndWait(const std::vector<std::string>& arguments, const WaitTick& tick) = 0;
 };
 

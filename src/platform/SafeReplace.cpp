@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "gamelib/FileAccess.h"
+
 namespace halvenne::platform {
 namespace {
 
@@ -184,16 +186,9 @@ bool KeepFileCopy(const std::string& source, const std::string& target, std::str
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    // Opening a FIFO or a device for reading can wait for ever: such a file is never opened,
-    // and one put in place between the two checks is opened without waiting and refused.
-    if (!IsRegularFile(path)) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Opening a FIFO or a device for reading can wait for ever: the checked open refuses them.
+    const int fd = gamelib::OpenRegularFile(path);
     if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     std::string out;
     char buffer[16384];
     for (;;) {

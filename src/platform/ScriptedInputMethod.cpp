@@ -1,14 +1,62 @@
 // The scripted input method's list, clauses and commits.
 #include "platform/ScriptedInputMethod.h"
 
+#include "gamelib/Input.h"
+
 namespace halvenne::platform {
+namespace {
+
+// The game's key codes of the keys an input method acts on.
+constexpr int kKeySpace = 0x39;
+
+}  // namespace
+
+ScriptedInputMethod::~ScriptedInputMethod() {
+    if (active_) gamelib::SetKeyInputActive(false);
+}
 
 void ScriptedInputMethod::SetActive(bool active) {
+    if (active != active_) gamelib::SetKeyInputActive(active, false);
     active_ = active;
     if (!active) {
         composition_ = Composition();
         committed_.clear();
         editKeys_.clear();
+    }
+}
+
+void ScriptedInputMethod::Update() {
+    gamelib::TextKeyEvent key;
+    while (gamelib::TakeTextKeyEvent(&key)) {
+        if (!active_ || key.released || !IsComposing()) continue;
+        gamelib::SwallowKey(key.gameKey);
+        takenKeys.push_back(key.gameKey);
+        switch (key.gameKey) {
+            case gamelib::kKeyEscape:
+                composition_ = Composition();
+                break;
+            case gamelib::kKeyReturn:
+            case gamelib::kKeyNumpadEnter:
+                Move(NavigateKey::Enter, 1);
+                break;
+            case gamelib::kKeyUp:
+                Move(NavigateKey::Up, 1);
+                break;
+            case gamelib::kKeyDown:
+                Move(NavigateKey::Down, 1);
+                break;
+            case gamelib::kKeyLeft:
+                Move(NavigateKey::Left, 1);
+                break;
+            case gamelib::kKeyRight:
+                Move(NavigateKey::Right, 1);
+                break;
+            case kKeySpace:
+                Move(NavigateKey::Space, 1);
+                break;
+            default:
+                break;
+        }
     }
 }
 
@@ -23,6 +71,10 @@ std::vector<EditKeyPress> ScriptedInputMethod::TakeEditKeys() {
 void ScriptedInputMethod::Navigate(NavigateKey key, int count) {
     if (!active_) return;
     navigations.emplace_back(key, count);
+    Move(key, count);
+}
+
+void ScriptedInputMethod::Move(NavigateKey key, int count) {
     Composition& c = composition_;
     const int n = int(c.candidates.size());
     switch (key) {

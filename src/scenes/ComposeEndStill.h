@@ -2,10 +2,13 @@
 // show it and the photo for the helper program is made from it.
 #pragma once
 
+#include "gamelib/WorkScreen.h"
+
 namespace halvenne {
 
-constexpr int kEndStillWidth = 800;
-constexpr int kEndStillHeight = 600;
+// The still fills the work screen.
+constexpr int kEndStillWidth = gamelib::kWorkScreenWidth;
+constexpr int kEndStillHeight = gamelib::kWorkScreenHeight;
 
 // A new 800x600 off-screen with alpha holding the girlfriend of these part indices (the
 // couple's order: hair, body, nose, mouth, front hair, eye) beside the hero; the caller owns

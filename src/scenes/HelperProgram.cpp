@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
 #include "platform/ProgramLauncher.h"
+#include "platform/SafeReplace.h"
 #include "scenes/ComposeEndStill.h"
 #include "ui/OffscreenPainter.h"
 
@@ -44,7 +46,15 @@ bool RenderAndSavePhoto(const CoupleData& couple) {
     }
     // The game draws with premultiplied alpha; the file holds ordinary transparency.
     ok = ok && gamelib::FilterToStraight(painted, straight);
-    ok = ok && gamelib::SavePng(straight, kTwoShotPhotoPath);
+    std::vector<uint8_t> png;
+    ok = ok && gamelib::EncodePng(straight, &png);
+    // Written as a player's file is: never through a name a link may already stand at.
+    std::string error;
+    if (ok && !platform::SafeReplaceFile(kTwoShotPhotoPath, std::string(png.begin(), png.end()),
+                                         &error)) {
+        std::fprintf(stderr, "halvenne: %s\n", error.c_str());
+        ok = false;
+    }
     for (int handle : {straight, painted, park})
         if (handle != gamelib::kNoHandle) gamelib::ReleasePicture(handle);
     return ok;
@@ -61,8 +71,10 @@ std::string HelperProgramPath() {
 bool LaunchHelperProgram(const char* feature) {
     const std::string path = HelperProgramPath();
     if (path.empty()) return false;
-    const bool started =
-        platform::CurrentLauncher().RunAndWait({path, feature}, [] { gamelib::KeepWindowAlive(); });
+    // A quit signal or a lost display during the wait ends it: the game then goes on to its
+    // shutdown, and the program is left running.
+    const bool started = platform::CurrentLauncher().RunAndWait(
+        {path, feature}, [] { return gamelib::KeepWindowAlive(); });
     // The wait may have been long; the frame loop goes on from now instead of catching up.
     NoCatchUpCounter = 1;
     return started;
@@ -79,7 +91,9 @@ void SaveTwoShotPhoto() {
     if (!WriteTwoShotPhoto()) return;
     gamelib::MinimizeWindow();
     LaunchHelperProgram("SaveStillPng");
-    gamelib::RestoreWindow();
+    // Back also when the launch failed; not when the game is ending instead, which would only
+    // flash the window up before it closes.
+    if (!gamelib::QuitSignalArrived() && !gamelib::DisplayLost()) gamelib::RestoreWindow();
 }
 
 void ShareTwoShotPhoto() {

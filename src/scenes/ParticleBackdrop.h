@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/WorkScreen.h"
+
 namespace halvenne {
 
 // One light: a blurred white circle in its own off-screen, fading in and out at a fixed height
@@ -17,7 +19,8 @@ struct Particle {
 
     int width = kWidth;
     int height = kHeight;
-    int areaLeft = 0, areaTop = 0, areaRight = 800, areaBottom = 600;
+    int areaLeft = 0, areaTop = 0, areaRight = gamelib::kWorkScreenWidth,
+        areaBottom = gamelib::kWorkScreenHeight;
     int startDelay = 0;  // updates before it starts
     int x = 0;
     int y = 0;

@@ -10,7 +10,7 @@
 #include "frame/MouseCursorState.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
 
@@ -100,7 +100,10 @@ void SceneCoupleDataMenu::RefreshSlot(int slot) {
     // A slot that cannot be read again keeps what it showed.
     ReadCoupleSlot(static_cast<unsigned>(slot), records[slot]);
     ReleasePictures(slot);
-    ComposePictures(slot);
+    // As on entering: only a complete couple has a girl to show. An empty slot whose save
+    // failed keeps the record of no one, and composing that would show a girl of clamped
+    // parts with a nameless card beside "データがありません".
+    if (IsComplete(records[slot])) ComposePictures(slot);
     RearmAll();
 }
 
@@ -198,11 +201,11 @@ NextScene SceneCoupleDataMenu::Leave() {
     SceneArgs args;
     args.backdrop = &backdrop;
     if (loadMode() && event == kEventCoupleSlot)
-        return NextScene::SwitchTo(MakeScene(kSceneADV, args));
+        return NextScene::SwitchTo(kSceneADV, std::move(args));
     if (event != kEventBack) return NextScene::Stay();
-    if (loadMode()) return NextScene::SwitchTo(MakeScene(kSceneTitle, args));
+    if (loadMode()) return NextScene::SwitchTo(kSceneTitle, std::move(args));
     args.coupleSaved = coupleSaved;
-    return NextScene::SwitchTo(MakeScene(kSceneEndMenu, args));
+    return NextScene::SwitchTo(kSceneEndMenu, std::move(args));
 }
 
 NextScene SceneCoupleDataMenu::Update() {

@@ -55,7 +55,7 @@ class SceneEnding : public AbsScene {
     void Draw() override;
     // Starts the music, once.
     void OnEnter() override;
-    // Records that the ending was seen.
+    // Fades the music out and records that the ending was seen.
     void OnLeave() override;
     void RestoreGraphics() override;
 

@@ -50,7 +50,7 @@ class SceneEndingPlus : public AbsScene {
     void Draw() override;
     // Starts the music, once.
     void OnEnter() override;
-    // Records that the extra ending was seen.
+    // Fades the music out and records that the extra ending was seen.
     void OnLeave() override;
     void RestoreGraphics() override;
 

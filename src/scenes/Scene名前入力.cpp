@@ -12,7 +12,7 @@
 #include "frame/TextInputState.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
 
@@ -74,6 +74,12 @@ void Scene名前入力::RearmButtons() {
 }
 
 void Scene名前入力::UpdateScreen(Obj名前入力ボタン& field) {
+    // Each screen types as soon as it is shown, also under a pointer still resting on the
+    // button that brought it.
+    if (typeAtOnce_) {
+        typeAtOnce_ = false;
+        field.StartTypingAtOnce();
+    }
     if (!ImeComposing()) {
         okButton.Update();
         backButton.Update();
@@ -97,7 +103,7 @@ bool Scene名前入力::FadeOutEnded() {
 NextScene Scene名前入力::Leave() {
     SceneArgs args;
     args.backdrop = &backdrop;
-    if (result != kEventYes) return NextScene::SwitchTo(MakeScene(kSceneTitle, args));
+    if (result != kEventYes) return NextScene::SwitchTo(kSceneTitle, std::move(args));
     if (g_coupleData) {
         CoupleData& couple = *g_coupleData;
         couple.heroName = heroField.GetName();
@@ -105,9 +111,9 @@ NextScene Scene名前入力::Leave() {
         couple.hair = couple.body = couple.nose = couple.mouth = couple.frontHair = couple.eye = -1;
         couple.intimacy = 2;
     }
-    if (g_systemData && g_systemData->tutorialSeen)
-        return NextScene::SwitchTo(MakeScene(kSceneADV, args));
-    return NextScene::SwitchTo(MakeScene(kSceneTutorial, args));
+    if (g_systemData && g_systemData->values().tutorialSeen)
+        return NextScene::SwitchTo(kSceneADV, std::move(args));
+    return NextScene::SwitchTo(kSceneTutorial, std::move(args));
 }
 
 NextScene Scene名前入力::Update() {
@@ -131,6 +137,7 @@ NextScene Scene名前入力::Update() {
             if (fade > kFadeFull) {
                 fade = kFadeFull;
                 state = kHeroName;
+                typeAtOnce_ = true;
             }
             break;
         case kHeroName:
@@ -161,6 +168,7 @@ NextScene Scene名前入力::Update() {
                 fade = kFadeFull;
                 result = 0;
                 state = kGirlfriendName;
+                typeAtOnce_ = true;
             }
             break;
         case kGirlfriendName:
@@ -200,6 +208,7 @@ NextScene Scene名前入力::Update() {
                 question.Initialize();
                 PlaceCursorOnField();
                 state = kGirlfriendName;
+                typeAtOnce_ = true;
             }
             break;
         case kGirlfriendFadeOut:

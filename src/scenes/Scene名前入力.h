@@ -54,6 +54,9 @@ class Scene名前入力 : public AbsScene {
     MenuDialogYesNo question;
 
   private:
+    // Set when a screen with a field appears: its first update starts typing at once.
+    bool typeAtOnce_ = false;
+
     static void StopTyping();
     void RearmButtons();
     void PlaceCursorOnField();

@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "gamelib/WorkScreen.h"
+#include "script/ADVCommandCode.h"
 
 namespace halvenne {
 
@@ -44,8 +48,8 @@ struct ADVBGArgs {
     int32_t type = 0;
     int32_t x1 = 0;
     int32_t y1 = 0;
-    int32_t x2 = 800;
-    int32_t y2 = 600;
+    int32_t x2 = gamelib::kWorkScreenWidth;
+    int32_t y2 = gamelib::kWorkScreenHeight;
 };
 
 struct ADVMusicPlayArgs {
@@ -141,6 +145,26 @@ struct ADVChunk {
     ADVRecordQueue<ADVMusicStopArgs> musicStopQueue;
     ADVRecordQueue<std::u16string> sePlayQueue;
     ADVRecordQueue<ADVJumpArgs> jumpQueue;
+
+    // Size of the queue that a kind's cursor reads; 0 for kCursorNone.
+    size_t QueueSize(ADVCursorKind kind) const;
 };
+
+// The record queues by the cursor kind that reads them, in the order of ADVCursorKind: the
+// one place that ties a kind to its member, for the engine's cursors and the loader alike.
+inline constexpr auto kADVChunkQueues = std::make_tuple(
+    &ADVChunk::textQueue, &ADVChunk::waitQueue, &ADVChunk::selectionAddQueue, &ADVChunk::bgQueue,
+    &ADVChunk::charaShowQueue, &ADVChunk::charaFaceQueue, &ADVChunk::charaDelQueue,
+    &ADVChunk::musicPlayQueue, &ADVChunk::musicStopQueue, &ADVChunk::sePlayQueue,
+    &ADVChunk::girlfriendShowQueue, &ADVChunk::girlfriendFaceQueue, &ADVChunk::girlfriendDelQueue,
+    &ADVChunk::selectionExpQueue, &ADVChunk::jumpQueue);
+static_assert(std::tuple_size_v<decltype(kADVChunkQueues)> == kCursorCount,
+              "one queue for every cursor kind");
+
+// The queue of kind K, typed.
+template <ADVCursorKind K>
+auto& QueueOf(ADVChunk& chunk) {
+    return chunk.*std::get<K>(kADVChunkQueues);
+}
 
 }  // namespace halvenne

@@ -1,4 +1,4 @@
-// The closed keyword table of the script: command codes and the record cursor each uses.
+// The script's command codes and the record cursors that read their arguments.
 #pragma once
 
 #include <cstdint>
@@ -76,7 +76,8 @@ enum ADVCursorKind : int {
     kCursorNone = -1,
 };
 
-// The code of a keyword (exact, case-sensitive match); 0 when the table does not list it.
+// The code of a keyword (exact, case-sensitive match); 0 when the keyword table
+// (ADVCommandLayout.h) does not list it.
 int32_t CommandCodeFromKeyword(const std::u16string& keyword);
 
 // The cursor whose queue receives the records of a code; kCursorNone for codes that store

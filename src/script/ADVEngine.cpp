@@ -36,46 +36,13 @@ const std::array<const char16_t*, kCounterCount> kCounterTags = {
 
 namespace {
 
+// The ending the special route books among the endings seen: bit 9, beside the bits of the
+// script's ten endings (0 to 8 and 10), which the end menu books.
+constexpr int kSpecialRouteEndingBit = 1 << 9;
+
 template <typename Queue>
 int32_t IndexIn(const Queue& queue, int32_t cursor) {
     return cursor >= 0 && static_cast<size_t>(cursor) < queue.size() ? cursor : -1;
-}
-
-size_t QueueSizeOf(const ADVChunk& c, ADVCursorKind kind) {
-    switch (kind) {
-        case kCursorText:
-            return c.textQueue.size();
-        case kCursorWait:
-            return c.waitQueue.size();
-        case kCursorSelectionAdd:
-            return c.selectionAddQueue.size();
-        case kCursorBG:
-            return c.bgQueue.size();
-        case kCursorCharaShow:
-            return c.charaShowQueue.size();
-        case kCursorCharaFace:
-            return c.charaFaceQueue.size();
-        case kCursorCharaDel:
-            return c.charaDelQueue.size();
-        case kCursorMusicPlay:
-            return c.musicPlayQueue.size();
-        case kCursorMusicStop:
-            return c.musicStopQueue.size();
-        case kCursorSEPlay:
-            return c.sePlayQueue.size();
-        case kCursorGirlfriendShow:
-            return c.girlfriendShowQueue.size();
-        case kCursorGirlfriendFace:
-            return c.girlfriendFaceQueue.size();
-        case kCursorGirlfriendDel:
-            return c.girlfriendDelQueue.size();
-        case kCursorSelectionExp:
-            return c.selectionExpQueue.size();
-        case kCursorJump:
-            return c.jumpQueue.size();
-        default:
-            return 0;
-    }
 }
 
 int ClampSlot(int32_t slot) {
@@ -132,10 +99,6 @@ void ADVEngine::ResetForNewPlay() {
     waitRunning = false;
     textBoxVisible = true;
     showWholeText = false;
-    autoMode = false;
-    skipMode = false;
-    backlogOpen = false;
-    systemMenuOpen = false;
     heroineStyle = false;
     jumpTaken = false;
     snsMode = false;
@@ -155,7 +118,7 @@ void ADVEngine::EnterChunk() {
     if (currentChunk >= chunks.size()) return;
     const ADVChunk& chunk = chunks[currentChunk];
     for (int k = 0; k < kCursorCount; ++k)
-        argCursors[k] = static_cast<int32_t>(QueueSizeOf(chunk, static_cast<ADVCursorKind>(k))) - 1;
+        argCursors[k] = static_cast<int32_t>(chunk.QueueSize(static_cast<ADVCursorKind>(k))) - 1;
     chunkStartDisplay = currentDisplay;
 }
 
@@ -168,7 +131,7 @@ void ADVEngine::EnterChunkAt(uint32_t chunk, uint32_t command) {
     const size_t end = std::min<size_t>(command, c.commands.size());
     for (size_t i = 0; i < end; ++i) {
         const ADVCursorKind kind = CursorKindOfCode(c.commands[i]);
-        if (kind != kCursorNone && QueueSizeOf(c, kind) > 0) --argCursors[kind];
+        if (kind != kCursorNone && c.QueueSize(kind) > 0) --argCursors[kind];
     }
 }
 
@@ -280,7 +243,7 @@ const ADVChunk* ADVEngine::CurrentChunk() const {
 
 size_t ADVEngine::QueueSize(ADVCursorKind kind) const {
     const ADVChunk* chunk = CurrentChunk();
-    return chunk ? QueueSizeOf(*chunk, kind) : 0;
+    return chunk ? chunk->QueueSize(kind) : 0;
 }
 
 void ADVEngine::ConsumeRecord(ADVCursorKind kind) {
@@ -291,7 +254,7 @@ int32_t ADVEngine::RecordIndex(ADVCursorKind kind) const {
     const ADVChunk* chunk = CurrentChunk();
     if (!chunk) return -1;
     const int32_t c = argCursors[kind];
-    return c >= 0 && static_cast<size_t>(c) < QueueSizeOf(*chunk, kind) ? c : -1;
+    return c >= 0 && static_cast<size_t>(c) < chunk->QueueSize(kind) ? c : -1;
 }
 
 // ---- Accessors ------------------------------------------------------------------------------
@@ -413,10 +376,10 @@ void ADVEngine::ApplyEffect(const std::u16string& effects) {
 void ADVEngine::RecordRouteClear() {
     if (!g_systemData) return;
     const int32_t da = counters[kCounterDA];
-    if (da < 0 || da > 4) return;
-    g_systemData->routeClearBits |= 1 << da;
-    if (da == 4) g_systemData->endingsSeenBits |= 512;
-    g_systemData->clean = false;
+    if (da < kFirstRoute || da > kSpecialRoute) return;
+    SystemData::Values& record = g_systemData->Modify();
+    record.routeClearBits |= 1 << da;
+    if (da == kSpecialRoute) record.endingsSeenBits |= kSpecialRouteEndingBit;
 }
 
 int32_t ADVEngine::CounterByTag(const std::u16string& tag) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/ADVChunk.h"
+#include "script/ADVCommandLayout.h"
 
 namespace halvenne {
 
@@ -43,8 +44,10 @@ class ADVScriptLoader {
     std::vector<std::string> warnings;
 
   private:
-    void StoreCommandArguments(int32_t code, const std::vector<std::u16string>& fields,
-                               size_t chunkIndex);
+    // Stores what a command line's fields say in the chunk (its record, the speaker name) or
+    // registers its label, as the keyword table lays out.
+    void StoreCommandArguments(const ADVCommandLayout& command,
+                               const std::vector<std::u16string>& fields, size_t chunkIndex);
     void WarnAboutMissingLabels();
 };
 

@@ -1,6 +1,9 @@
 // The licence viewer: reading the texts, scrolling them and closing.
 #include "ui/MenuLicense.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "frame/FontTable.h"
 #include "frame/MouseCursorState.h"
 #include "frame/SoundEffectCache.h"
@@ -8,6 +11,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
@@ -22,9 +26,9 @@ constexpr int kCloseIconId = 0;
 // The content is the text with a little room below its last line.
 constexpr int kTextMargin = 8;
 constexpr int kDimLevel = 76;
+// The tallest text the scroll bar's whole-pixel numbers take with room to spare.
+constexpr int64_t kLargestTextHeight = 1 << 30;
 constexpr ScreenRect kPanel = {51, 18, 749, 522};
-constexpr ScreenRect kTextArea = {55, 22, 723, 518};
-constexpr int kTextTop = 24;
 
 }  // namespace
 
@@ -40,15 +44,22 @@ std::string GetLicenseFilePath() {
 }
 
 MenuLicense::MenuLicense(const std::string& folder, const std::string& file)
-    : AbsMenu(false), closeIcon(kCloseIconId, 763, 523, kEventBack, this) {
+    : AbsMenu(false),
+      closeIcon(kCloseIconId, 763, 523, kEventBack, this),
+      folder_(folder.empty() ? GetLicenseFolderPath() : folder),
+      file_(file.empty() ? GetLicenseFilePath() : file) {
     cancelSound = GetCachedSound("data/se/cansel.wav");
     font = GetFontHandle(kTextFont);
     cursorGrid.columns = 1;
     cursorGrid.rows = 1;
     cursorGrid.cells = {kCloseIconId};
     cursor.Place(0, 0);
-    LoadText(folder.empty() ? GetLicenseFolderPath() : folder,
-             file.empty() ? GetLicenseFilePath() : file);
+}
+
+void MenuLicense::ReadText() {
+    if (read_) return;
+    read_ = true;
+    LoadText(folder_, file_);
 }
 
 void MenuLicense::LoadText(const std::string& folder, const std::string& file) {
@@ -67,21 +78,56 @@ void MenuLicense::LoadText(const std::string& folder, const std::string& file) {
             first = false;
         }
     }
-    int w = 0;
-    gamelib::GetStringSize(text, font, &w, &textHeight);
+    LayOut();
     scrollBar.Configure(textHeight + kTextMargin, kViewHeight, kTrack);
+}
+
+void MenuLicense::LayOut() {
+    lineStarts.assign(1, 0);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n') lineStarts.push_back(i + 1);
+    lineSpacing = gamelib::GetFontLineSpacing(font);
+    // As the library measures: nothing for a font that is not there. A text of more lines
+    // than the scroll's numbers can hold stops at the largest height they can.
+    const int64_t height =
+        int64_t(lineStarts.size() - 1) * lineSpacing + gamelib::GetFontSize(font);
+    textHeight = gamelib::IsFont(font) ? int(std::min<int64_t>(height, kLargestTextHeight)) : 0;
+}
+
+std::u16string MenuLicense::Line(size_t index) const {
+    const size_t start = lineStarts[index];
+    const size_t end = index + 1 < lineStarts.size() ? lineStarts[index + 1] - 1 : text.size();
+    return text.substr(start, end - start);
+}
+
+void MenuLicense::VisibleLines(size_t* first, size_t* last) const {
+    *first = 1;
+    *last = 0;
+    if (lineSpacing <= 0 || lineStarts.empty()) return;
+    // Line k's top is at top + k x spacing.
+    const int64_t top = int64_t(textOffset) + kTextTop;
+    const int64_t from = (int64_t(kTextArea.top) - top) / lineSpacing - 1;
+    const int64_t to = (int64_t(kTextArea.bottom) - top) / lineSpacing + 1;
+    const int64_t lastLine = int64_t(lineStarts.size()) - 1;
+    if (to < 0 || from > lastLine) return;
+    *first = size_t(std::max<int64_t>(from, 0));
+    *last = size_t(std::min(to, lastLine));
 }
 
 void MenuLicense::Update() {
     if (!armed) {
         armed = true;
+        ReadText();
         return;
     }
     HoveredButtonId = -1;
     UpdateMouseIdle();
     cursor.Update();
     scrollBar.Update();
-    textOffset = -scrollBar.ContentOffset();
+    // The thumb's share is rounded down, so its far end can scroll a little past the text's
+    // end (a long text's last lines out of sight): the end of the scroll stops at the text's end.
+    const int travel = std::max(0, scrollBar.contentHeight - kViewHeight);
+    textOffset = -std::min(scrollBar.ContentOffset(), travel);
     closeIcon.Update();
 }
 
@@ -102,7 +148,8 @@ bool MenuLicense::CheckClose() {
 void MenuLicense::Draw() {
     {
         const gamelib::BlendGuard blend(gamelib::kBlendAlpha, kDimLevel);
-        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                         gamelib::MakeColor(0, 0, 0), true);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         gamelib::DrawBox(kPanel.left, kPanel.top, kPanel.right, kPanel.bottom,
                          gamelib::MakeColor(0, 0, 0), true);
@@ -110,8 +157,12 @@ void MenuLicense::Draw() {
 
     scrollBar.Draw();
     gamelib::SetDrawArea(kTextArea.left, kTextArea.top, kTextArea.right, kTextArea.bottom);
-    gamelib::DrawString(kTextArea.left, textOffset + kTextTop, text,
-                        gamelib::MakeColor(255, 255, 255), font);
+    // Only the lines in view: each where the whole text would put it.
+    size_t first = 0, last = 0;
+    VisibleLines(&first, &last);
+    for (size_t k = first; k <= last; ++k)
+        gamelib::DrawString(kTextArea.left, int(textOffset + kTextTop + int64_t(k) * lineSpacing),
+                            Line(k), gamelib::MakeColor(255, 255, 255), font);
     gamelib::ResetDrawArea();
 
     const uint32_t white = gamelib::MakeColor(255, 255, 255);

@@ -2,7 +2,9 @@
 // a scroll bar on the right and a close icon below it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "frame/AbsMenu.h"
 #include "ui/Obj設定アイコンボタン.h"
@@ -17,25 +19,38 @@ std::string GetLicenseFilePath();
 extern const char16_t kLicenseMissingText[];
 
 // Its owner keeps an open flag: while it is set, Update, then CheckClose, whose answer becomes
-// the flag. The text is read once, when the viewer is made; the scroll position stays between
-// openings.
+// the flag. The text is read once, when the viewer first opens, so that a long licence delays
+// only its own opening and never the title that holds the viewer; the scroll position stays
+// between openings.
 class MenuLicense : public AbsMenu {
   public:
-    // The text panel and the scroll track.
-    static constexpr int kViewHeight = 504;
+    // The text is clipped to kTextArea and starts kTextTop down: the view is the part of the
+    // clip below that start, so that the end of the scroll shows the last line whole, with the
+    // content's little room below it.
+    static constexpr ScreenRect kTextArea = {55, 22, 723, 518};
+    static constexpr int kTextTop = 24;
+    static constexpr int kViewHeight = kTextArea.bottom - kTextTop;
     static constexpr ScreenRect kTrack = {727, 20, 747, 520};
 
-    // Reads the texts from the given file (the game's own when empty).
+    // The viewer of the texts in the given file (the game's own when empty), not read yet.
     explicit MenuLicense(const std::string& folder = std::string(),
                          const std::string& file = std::string());
 
-    // The update of the frame that opens the viewer only arms it; later ones move the scroll
-    // bar, follow it with the text and update the close icon.
+    // Reads the texts and lays them out, unless that was done: the first opening does it.
+    void ReadText();
+
+    // The update of the frame that opens the viewer only arms it (reading the texts the first
+    // time); later ones move the scroll bar, follow it with the text and update the close icon.
     void Update() override;
     void Draw() override;
     // true while the viewer stays open: the close icon's event or the cancel input (with the
     // cancel sound) closes it and disarms it.
     bool CheckClose();
+
+    // The lines that the panel shows at the current scroll, as indices into lineStarts: those
+    // whose glyphs can reach the clip (one line beyond it on either side, for glyphs that stand
+    // out of their line). first > last when there is nothing to draw.
+    void VisibleLines(size_t* first, size_t* last) const;
 
     int cancelSound = -1;
     bool armed = false;
@@ -43,11 +58,24 @@ class MenuLicense : public AbsMenu {
     std::u16string text;
     int font = 0;
     int textHeight = 0;
+    // Where each line of the text starts; the text is laid out once, so a long text costs a
+    // frame no more than a short one: only the lines in view are drawn.
+    std::vector<size_t> lineStarts;
+    int lineSpacing = 0;
     ScrollBar scrollBar;
     Obj設定アイコンボタン closeIcon;
 
   private:
     void LoadText(const std::string& folder, const std::string& file);
+
+    std::string folder_;
+    std::string file_;
+    bool read_ = false;
+    // Finds the lines and the text's height: the font's own rule for a text of n lines,
+    // (n - 1) x line spacing + size, without measuring a glyph.
+    void LayOut();
+    // The line without its line feed.
+    std::u16string Line(size_t index) const;
 };
 
 }  // namespace halvenne

@@ -16,6 +16,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 namespace {
@@ -122,20 +123,27 @@ void Obj名前入力ボタン::Update() {
     AbsObjButton::Update();
     if (!g_textInputState) return;
 
-    if (state != kButtonIdle && state != before && !editor.IsActive())
+    if (state != kButtonIdle && state != before && !editor.IsActive()) {
+        pointerResting_ = false;
         g_textInputState->StartTyping(editor);
+    }
+    if (pointerResting_ && (g_mouseCursor.x != restX_ || g_mouseCursor.y != restY_))
+        pointerResting_ = false;
 
     if (state == kButtonIdle && editor.IsActive()) {
         int cell = -1;
+        // A control under a pointer that has not moved since typing started at once did not
+        // take the keyboard: the player has not pointed at it yet.
         const bool elsewhere = (owner && owner->cursor.column != -1 && owner->cursor.row != -1 &&
                                 owner->cursor.CellId(&cell) && cell != -1) ||
-                               HoveredButtonId != -1;
+                               (HoveredButtonId != -1 && !pointerResting_);
         const bool buttonUp = !g_mouseState || g_mouseState->Held(gamelib::kMouseLeft) == 0;
         if (elsewhere && !ImeComposing() && buttonUp) g_textInputState->StopTyping();
     }
 
     if (!editor.IsActive()) {
         imeOpen = false;
+        pointerResting_ = false;
         return;
     }
 
@@ -164,6 +172,14 @@ void Obj名前入力ボタン::Update() {
     LayoutIme();
     HandleMouse();
     TellCaretPlace();
+}
+
+void Obj名前入力ボタン::StartTypingAtOnce() {
+    if (!g_textInputState) return;
+    if (!editor.IsActive()) g_textInputState->StartTyping(editor);
+    pointerResting_ = true;
+    restX_ = g_mouseCursor.x;
+    restY_ = g_mouseCursor.y;
 }
 
 void Obj名前入力ボタン::LayoutIme() {
@@ -217,8 +233,8 @@ void Obj名前入力ボタン::LayoutIme() {
     }
 
     // The candidate window's frame ends at the screen's right edge at the furthest.
-    if (kX + caretX + selectedClauseX + 213 > 800)
-        windowShift = 587 - caretX - selectedClauseX - kX;
+    if (kX + caretX + selectedClauseX + 213 > gamelib::kWorkScreenWidth)
+        windowShift = gamelib::kWorkScreenWidth - 213 - caretX - selectedClauseX - kX;
 }
 
 void Obj名前入力ボタン::Queue(int pendingKey, int count) {

@@ -37,6 +37,10 @@ class Obj名前入力ボタン : public AbsObjButton {
     // the composition, and handles the mouse.
     void Update() override;
     void Draw() override;
+    // Starts typing at once, as a screen that has just appeared does: a pointer left resting on
+    // another control (the button that brought the screen) takes the typing away only once it
+    // moves.
+    void StartTypingAtOnce();
     // The name: the default name when the text is empty, every "\" shown and kept as "＼",
     // at most 9 characters.
     std::u16string GetName();
@@ -88,6 +92,9 @@ class Obj名前入力ボタン : public AbsObjButton {
     void TellCaretPlace();
 
     int caretRectX_ = -1, caretRectY_ = -1;
+    // Where the pointer rested when typing started at once; it counts until the pointer moves.
+    bool pointerResting_ = false;
+    int restX_ = 0, restY_ = 0;
 };
 
 }  // namespace halvenne

@@ -1,9 +1,13 @@
 // Loading the script: how lines become chunks, codes and records, and the file-level cases.
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "frame/TextRoutines.h"
+#include "script/ADVCommandLayout.h"
 #include "script/ADVEngine.h"
 #include "script/ADVScriptLoader.h"
 #include "support/TestSupport.h"
@@ -12,215 +16,224 @@ using namespace halvenne;
 
 namespace {
 
-// The single chunk of "#" followed by one command line.
-ADVChunk OneLine(const std::string& line) {
-    ADVEngine engine;
-    engine.LoadScriptBytes("#\n" + line + "\n");
-    EXPECT_EQ(engine.chunks.size(), 1u) << line;
-    return engine.chunks.empty() ? ADVChunk() : engine.chunks[0];
-}
-
 bool HasWarning(const std::vector<std::string>& warnings, const std::string& part) {
     for (const std::string& w : warnings)
         if (w.find(part) != std::string::npos) return true;
     return false;
 }
 
-// The numbers of a show or delete record, and its time.
-struct PictureRecord {
-    std::vector<int> numbers;  // delete type; slot and delete type; face and show type
-    float seconds = -1.0f;
+// A chunk's records as text, each value named as the script names its field, so that one
+// table can hold what every keyword's line gives.
+class Describer {
+  public:
+    Describer& Add(const char* kind) {
+        out_ += (out_.empty() ? "" : "; ") + std::string(kind);
+        return *this;
+    }
+    Describer& Num(const char* name, int64_t v) { return Value(name, std::to_string(v)); }
+    Describer& Sec(float seconds) {
+        std::ostringstream s;
+        s << seconds << "s";
+        return Value("", s.str());
+    }
+    Describer& Str(const char* name, const std::u16string& text) {
+        return Value(name, "'" + WideToUtf8(text) + "'");
+    }
+    const std::string& str() const { return out_; }
+
+  private:
+    Describer& Value(const char* name, const std::string& value) {
+        out_ += std::string(" ") + name + (*name ? "=" : "") + value;
+        return *this;
+    }
+    std::string out_;
 };
 
-PictureRecord ReadPictureRecord(const ADVChunk& chunk) {
-    PictureRecord r;
-    if (chunk.girlfriendDelQueue.size() == 1) {
-        r.numbers = {chunk.girlfriendDelQueue[0].delType};
-        r.seconds = chunk.girlfriendDelQueue[0].seconds;
-    } else if (chunk.charaDelQueue.size() == 1) {
-        r.numbers = {chunk.charaDelQueue[0].slot, chunk.charaDelQueue[0].delType};
-        r.seconds = chunk.charaDelQueue[0].seconds;
-    } else if (chunk.girlfriendShowQueue.size() == 1) {
-        r.numbers = {chunk.girlfriendShowQueue[0].face, chunk.girlfriendShowQueue[0].showType};
-        r.seconds = chunk.girlfriendShowQueue[0].seconds;
+std::string Describe(const ADVChunk& c, const ADVLabelTable& labels) {
+    Describer d;
+    for (const auto& t : c.textQueue) d.Add("text").Str("", t);
+    for (int32_t ms : c.waitQueue) d.Add("wait").Num("ms", ms);
+    if (!c.speakerName.empty()) d.Add("speaker").Str("", c.speakerName);
+    for (const auto& r : c.charaShowQueue) {
+        d.Add("charaShow").Num("slot", r.slot).Num("face", r.face).Num("type", r.showType);
+        d.Sec(r.seconds).Str("file", r.fileName);
     }
-    return r;
+    for (const auto& r : c.charaFaceQueue) d.Add("charaFace").Num("a", r.first).Num("b", r.second);
+    for (const auto& r : c.charaDelQueue)
+        d.Add("charaDel").Num("slot", r.slot).Num("type", r.delType).Sec(r.seconds);
+    for (const auto& r : c.bgQueue) {
+        d.Add("bg").Num("x1", r.x1).Num("y1", r.y1).Num("x2", r.x2).Num("y2", r.y2);
+        d.Num("type", r.type).Sec(r.seconds).Str("file", r.fileName);
+    }
+    for (const auto& r : c.selectionAddQueue) {
+        d.Add("choice").Str("caption", r.caption).Str("conditions", r.conditions);
+        d.Str("effects", r.effects).Str("label", r.label);
+    }
+    for (const auto& r : c.musicPlayQueue) {
+        d.Add("music").Num("value", r.value).Sec(r.seconds).Str("file", r.fileName);
+        d.Num("sample", r.startSample);
+    }
+    for (const auto& r : c.musicStopQueue)
+        d.Add("musicStop")
+            .Num("value", r.value)
+            .Sec(r.seconds)
+            .Num("a", r.first)
+            .Num("b", r.second);
+    for (const auto& t : c.sePlayQueue) d.Add("se").Str("", t);
+    for (const auto& r : c.jumpQueue)
+        d.Add("jump")
+            .Str("conditions", r.conditions)
+            .Str("effects", r.effects)
+            .Str("label", r.label);
+    for (const auto& r : c.girlfriendShowQueue)
+        d.Add("girlfriendShow").Num("face", r.face).Num("type", r.showType).Sec(r.seconds);
+    for (int32_t face : c.girlfriendFaceQueue) d.Add("girlfriendFace").Num("face", face);
+    for (const auto& r : c.girlfriendDelQueue)
+        d.Add("girlfriendDel").Num("type", r.delType).Sec(r.seconds);
+    for (const auto& t : c.selectionExpQueue) d.Add("selectionExp").Str("", t);
+    for (const auto& [name, at] : labels)
+        d.Add("label").Str("", name).Num("chunk", at.chunk).Num("command", at.command);
+    return d.str();
 }
 
 }  // namespace
 
-TEST(ScriptLoader, TextKeepsItsFirstCommaFieldAndQueuesInScriptOrder) {
-    struct Case {
-        const char* line;
-        std::u16string text;
-    } cases[] = {
-        {"[Text]はい、そうです", u"はい、そうです"},  // the wide comma is text
-        {"[Text]Yes, I do", u"Yes"},
-        {"[Text]", u""},
-        {"[Text]\\nline", u"\\nline"},
-    };
-    for (const Case& c : cases) {
-        const ADVChunk chunk = OneLine(c.line);
-        ASSERT_EQ(chunk.textQueue.size(), 1u) << c.line;
-        EXPECT_EQ(chunk.textQueue[0], c.text) << c.line;
-    }
+// Every keyword of the script with its code and, for each count of fields that reads
+// differently, the record its line gives ("" for commands without arguments).
+struct KeywordCase {
+    const char* line;
+    int32_t code;
+    const char* record;
+};
+const KeywordCase kKeywordCases[] = {
+    {"[Text]はい、そうです", 1, "text 'はい、そうです'"},  // the wide comma is text
+    {"[Text]Yes, I do", 1, "text 'Yes'"},
+    {"[Text]", 1, "text ''"},
+    {"[Text]\\nline", 1, "text '\\nline'"},
+    {"[TextDel]x", 2, ""},
+    {"[TextBoxShow]", 3, ""},
+    {"[TextBoxDel]", 4, ""},
+    {"[Click]", 5, ""},
+    {"[Tempo]-5,7", 6, "wait ms=-5"},
+    {"[Wait]1000", 7, "wait ms=1000"},
+    {"[Wait]1000\r", 7, "wait ms=1000"},  // CR LF line end
+    {"[Wait] 1000", 7, "wait ms=0"},      // a blank makes the number unreadable
+    {"[Wait]", 7, "wait ms=0"},
+    {"[Wait]99999999999", 7, "wait ms=0"},  // beyond 32 bits
+    {"[Name]A,B", 8, "speaker 'A'"},
+    {"[CharaShow]2,3,1,1500,a.png", 9, "charaShow slot=2 face=3 type=1 1.5s file='a.png'"},
+    {"[CharaShow]2,3,1,a.png", 9, "charaShow slot=2 face=3 type=1 0s file='a.png'"},
+    {"[CharaShow]2,3,a.png", 9, "charaShow slot=2 face=3 type=0 0s file='a.png'"},
+    {"[CharaShow]2,a.png", 9, "charaShow slot=2 face=0 type=0 0s file='a.png'"},
+    {"[CharaShow]a.png", 9, "charaShow slot=0 face=0 type=0 0s file='a.png'"},
+    {"[CharaFace]1,2,3", 10, "charaFace a=1 b=2"},
+    {"[CharaFace]1", 10, "charaFace a=1 b=0"},
+    {"[CharaDel]2,3,500", 11, "charaDel slot=2 type=3 0.5s"},
+    {"[CharaDel]2,3", 11, "charaDel slot=2 type=3 0s"},
+    {"[CharaDel]2", 11, "charaDel slot=2 type=0 0s"},
+    {"[BG]0,0,400,300,1,1000,bg.png", 12, "bg x1=0 y1=0 x2=400 y2=300 type=1 1s file='bg.png'"},
+    {"[BG]1,2,3,4,5,bg.png", 12, "bg x1=0 y1=0 x2=800 y2=600 type=4 0.005s file='bg.png'"},
+    {"[BG]9,9,2,500,bg.png", 12, "bg x1=0 y1=0 x2=800 y2=600 type=2 0.5s file='bg.png'"},
+    {"[BG]9,2,500,bg.png", 12, "bg x1=0 y1=0 x2=800 y2=600 type=2 0.5s file='bg.png'"},
+    {"[BG]3,250,bg.png", 12, "bg x1=0 y1=0 x2=800 y2=600 type=3 0.25s file='bg.png'"},
+    {"[BG]2,bg.png", 12, "bg x1=0 y1=0 x2=800 y2=600 type=2 0s file='bg.png'"},
+    {"[BG]bg.png", 12, "bg x1=0 y1=0 x2=800 y2=600 type=0 0s file='bg.png'"},
+    {"[SelectionAdd]はい,HP>=1,HP-1,yes", 13,
+     "choice caption='はい' conditions='HP>=1' effects='HP-1' label='yes'"},
+    {"[SelectionAdd]はい,HP-1,yes", 13,
+     "choice caption='はい' conditions='' effects='HP-1' label='yes'"},
+    {"[SelectionAdd]はい,yes", 13, "choice caption='はい' conditions='' effects='' label='yes'"},
+    {"[SelectionAdd]はい", 13, "choice caption='はい' conditions='' effects='' label='はい'"},
+    {"[SelectionStandby]", 14, ""},
+    {"[MusicPlay]1,2000,a.ogg,900", 15, "music value=1 2s file='a.ogg' sample=0"},
+    {"[MusicPlay]3,a.ogg", 15, "music value=3 0s file='a.ogg' sample=0"},
+    {"[MusicPlay]a.ogg", 15, "music value=0 0s file='a.ogg' sample=0"},
+    {"[MusicPlayMiddle]0,0,a.ogg,5000000000", 16,
+     "music value=0 0s file='a.ogg' sample=5000000000"},
+    {"[MusicPlayMiddle]0,500,a.ogg", 16, "music value=0 0.5s file='a.ogg' sample=0"},
+    {"[MusicPlayMiddle]3,a.ogg", 16, "music value=3 0s file='a.ogg' sample=0"},
+    {"[MusicPlayMiddle]a.ogg", 16, "music value=0 0s file='a.ogg' sample=0"},
+    {"[MusicStop]1,2000,5,7", 17, "musicStop value=1 2s a=5 b=7"},
+    {"[MusicStop]1,2000,7", 17, "musicStop value=1 2s a=0 b=7"},  // three fields fill b
+    {"[MusicStop]1,2000", 17, "musicStop value=1 2s a=0 b=0"},
+    {"[MusicStop]1", 17, "musicStop value=1 0s a=0 b=0"},
+    {"[SEPlay]a.wav,b.wav", 18, "se 'a.wav'"},
+    {"[Jump]RC1=1,DA=2,x", 19, "jump conditions='RC1=1' effects='DA=2' label='x'"},
+    {"[Jump]RC1=1,x", 19, "jump conditions='RC1=1' effects='' label='x'"},
+    {"[Jump]x", 19, "jump conditions='' effects='' label='x'"},
+    {"[Jump]a,b,c,d", 19, "jump conditions='' effects='' label='a'"},
+    {"[Label]here,there", 20, "label 'here' chunk=0 command=0"},
+    {"[BatchStart]", 21, ""},
+    {"[BatchEnd]", 22, ""},
+    {"[GirlfriendShow]4,2,500", 23, "girlfriendShow face=4 type=2 0.5s"},
+    {"[GirlfriendShow]4,2", 23, "girlfriendShow face=4 type=2 0s"},
+    {"[GirlfriendShow]4", 23, "girlfriendShow face=4 type=0 0s"},
+    {"[GirlfriendFace]3,9", 24, "girlfriendFace face=3"},
+    {"[GirlfriendDel]2,500", 25, "girlfriendDel type=2 0.5s"},
+    {"[GirlfriendDel]2", 25, "girlfriendDel type=2 1s"},
+    {"[GirlfriendDel]2,500,9", 25, "girlfriendDel type=2 1s"},
+    {"[GirlfriendName]B", 26, "speaker 'B'"},
+    {"[Dream]", 27, ""},
+    {"[SNSModeStart]", 28, ""},
+    {"[SNSModeEnd]", 29, ""},
+    {"[SNSPostDelFlag]", 30, ""},
+    {"[SNSPostDel]", 31, ""},
+    {"[SNSAccountDelFlag]", 32, ""},
+    {"[SNSAccountDel]", 33, ""},
+    {"[SelectionExp]ひとこと,x", 34, "selectionExp 'ひとこと'"},
+    {"[MonoFilterOn]", 35, ""},
+    {"[MonoFilterOff]", 36, ""},
+    {"[PS]", 37, ""},
+    {"[Opening]", 38, ""},
+    {"[Ending]", 39, ""},
+    {"[EndMenu]", 40, ""},
+    {"[Copyright]", 41, ""},
+    {"[End]", 42, ""},
+    {"[EndingPlus]", 43, ""},
+};
 
+std::u16string KeywordOf(const std::string& line) {
+    return Utf8ToWide(line.substr(1, line.find(']') - 1));
+}
+
+TEST(ScriptKeywords, EveryKeywordGivesItsCodeAndTheRecordItsFieldsSay) {
+    for (const KeywordCase& c : kKeywordCases) {
+        SCOPED_TRACE(c.line);
+        ADVEngine engine;
+        engine.LoadScriptBytes(std::string("#\n") + c.line + "\n");
+        ASSERT_EQ(engine.chunks.size(), 1u);
+        EXPECT_EQ(engine.chunks[0].commands, std::vector<int32_t>{c.code});
+        EXPECT_EQ(Describe(engine.chunks[0], engine.labels), c.record);
+    }
+    // The keyword table holds exactly the keywords above, each under its code.
+    std::set<std::u16string> keywords;
+    for (const KeywordCase& c : kKeywordCases) {
+        keywords.insert(KeywordOf(c.line));
+        const ADVCommandLayout* row = FindCommandLayout(KeywordOf(c.line));
+        ASSERT_NE(row, nullptr) << c.line;
+        EXPECT_EQ(row->code, c.code) << c.line;
+        EXPECT_EQ(CommandLayoutOfCode(c.code), row) << c.line;
+    }
+    for (const ADVCommandLayout& row : ADVCommandTable())
+        EXPECT_EQ(keywords.count(row.keyword), 1u) << WideToUtf8(row.keyword);
+    EXPECT_EQ(ADVCommandTable().size(), keywords.size());
+}
+
+TEST(ScriptLoader, RecordsQueueNewestFirstAndSharedQueuesKeepScriptOrder) {
     ADVEngine engine;
-    engine.LoadScriptBytes("#\n[Text]a\n[Text]b\n");
+    engine.LoadScriptBytes(
+        "#\n[Text]a\n[Wait]500\n[Text]b\n[Tempo]200\n"
+        "[MusicPlayMiddle]0,0,m.ogg,9\n[MusicPlay]p.ogg\n");
     engine.ResetForNewPlay();
-    EXPECT_EQ(engine.chunks[0].textQueue, (ADVRecordQueue<std::u16string>{u"b", u"a"}));
-    EXPECT_EQ(engine.GetCurrentText(), u"a");  // the first Text is shown first
-}
-
-TEST(ScriptLoader, WaitsKeepMillisecondsInOneSharedQueue) {
-    struct Case {
-        const char* lines;
-        ADVRecordQueue<int32_t> queue;
-    } cases[] = {
-        {"[Wait]500\n[Tempo]200", {200, 500}},
-        {"[Wait]1000", {1000}},
-        {"[Wait]1000\r", {1000}},  // CR LF line end
-        {"[Wait] 1000", {0}},      // a blank makes the number unreadable
-        {"[Wait]", {0}},
-        {"[Tempo]-5,7", {-5}},
-        {"[Wait]99999999999", {0}},  // beyond 32 bits
-    };
-    for (const Case& c : cases) EXPECT_EQ(OneLine(c.lines).waitQueue, c.queue) << c.lines;
-}
-
-TEST(ScriptLoader, BackgroundFieldsByCount) {
-    struct Case {
-        const char* line;
-        int x1, y1, x2, y2, type;
-        float seconds;
-        std::u16string file;
-    } cases[] = {
-        {"[BG]0,0,400,300,1,1000,bg.png", 0, 0, 400, 300, 1, 1.0f, u"bg.png"},
-        {"[BG]1,2,3,4,5,bg.png", 0, 0, 800, 600, 4, 0.005f, u"bg.png"},
-        {"[BG]9,9,2,500,bg.png", 0, 0, 800, 600, 2, 0.5f, u"bg.png"},
-        {"[BG]3,250,bg.png", 0, 0, 800, 600, 3, 0.25f, u"bg.png"},
-        {"[BG]2,bg.png", 0, 0, 800, 600, 2, 0.0f, u"bg.png"},
-        {"[BG]bg.png", 0, 0, 800, 600, 0, 0.0f, u"bg.png"},
-    };
-    for (const Case& c : cases) {
-        const ADVChunk chunk = OneLine(c.line);
-        ASSERT_EQ(chunk.bgQueue.size(), 1u) << c.line;
-        const ADVBGArgs& a = chunk.bgQueue[0];
-        EXPECT_EQ((std::vector<int>{a.x1, a.y1, a.x2, a.y2, a.type}),
-                  (std::vector<int>{c.x1, c.y1, c.x2, c.y2, c.type}))
-            << c.line;
-        EXPECT_FLOAT_EQ(a.seconds, c.seconds) << c.line;
-        EXPECT_EQ(a.fileName, c.file) << c.line;
-    }
-}
-
-// GirlfriendDel takes its time only from exactly two fields; CharaDel and GirlfriendShow fill
-// their fields from the left.
-TEST(ScriptLoader, ShowAndDeleteFieldsByCount) {
-    struct Case {
-        const char* line;
-        std::vector<int> numbers;
-        float seconds;
-    } cases[] = {
-        {"[GirlfriendDel]2", {2}, 1.0f},           {"[GirlfriendDel]2,500", {2}, 0.5f},
-        {"[GirlfriendDel]2,500,9", {2}, 1.0f},     {"[CharaDel]2", {2, 0}, 0.0f},
-        {"[CharaDel]2,3", {2, 3}, 0.0f},           {"[CharaDel]2,3,500", {2, 3}, 0.5f},
-        {"[GirlfriendShow]4", {4, 0}, 0.0f},       {"[GirlfriendShow]4,2", {4, 2}, 0.0f},
-        {"[GirlfriendShow]4,2,500", {4, 2}, 0.5f},
-    };
-    for (const Case& c : cases) {
-        const PictureRecord r = ReadPictureRecord(OneLine(c.line));
-        EXPECT_EQ(r.numbers, c.numbers) << c.line;
-        EXPECT_FLOAT_EQ(r.seconds, c.seconds) << c.line;
-    }
-}
-
-TEST(ScriptLoader, ChoiceAndJumpFieldsByCount) {
-    struct Choice {
-        const char* line;
-        std::u16string caption, conditions, effects, label;
-    } choices[] = {
-        {"[SelectionAdd]はい", u"はい", u"", u"", u"はい"},
-        {"[SelectionAdd]はい,yes", u"はい", u"", u"", u"yes"},
-        {"[SelectionAdd]はい,HP-1,yes", u"はい", u"", u"HP-1", u"yes"},
-        {"[SelectionAdd]はい,HP>=1,HP-1,yes", u"はい", u"HP>=1", u"HP-1", u"yes"},
-    };
-    for (const Choice& c : choices) {
-        const ADVChunk chunk = OneLine(c.line);
-        ASSERT_EQ(chunk.selectionAddQueue.size(), 1u) << c.line;
-        const ADVSelectionAddArgs& a = chunk.selectionAddQueue[0];
-        EXPECT_EQ(a.caption, c.caption) << c.line;
-        EXPECT_EQ(a.conditions, c.conditions) << c.line;
-        EXPECT_EQ(a.effects, c.effects) << c.line;
-        EXPECT_EQ(a.label, c.label) << c.line;
-    }
-
-    struct Jump {
-        const char* line;
-        std::u16string conditions, effects, label;
-    } jumps[] = {
-        {"[Jump]x", u"", u"", u"x"},
-        {"[Jump]RC1=1,x", u"RC1=1", u"", u"x"},
-        {"[Jump]RC1=1,DA=2,x", u"RC1=1", u"DA=2", u"x"},
-        {"[Jump]a,b,c,d", u"", u"", u"a"},
-    };
-    for (const Jump& c : jumps) {
-        const ADVChunk chunk = OneLine(c.line);
-        ASSERT_EQ(chunk.jumpQueue.size(), 1u) << c.line;
-        EXPECT_EQ(chunk.jumpQueue[0].conditions, c.conditions) << c.line;
-        EXPECT_EQ(chunk.jumpQueue[0].effects, c.effects) << c.line;
-        EXPECT_EQ(chunk.jumpQueue[0].label, c.label) << c.line;
-    }
-}
-
-TEST(ScriptLoader, MusicAndCharacterFieldsByCount) {
-    struct Music {
-        const char* line;
-        int value;
-        std::u16string file;
-        int64_t startSample;
-    } music[] = {
-        {"[MusicPlayMiddle]0,0,a.ogg,5000000000", 0, u"a.ogg", 5000000000LL},
-        {"[MusicPlayMiddle]0,0,a.ogg", 0, u"a.ogg", 0},
-        {"[MusicPlay]1,0,a.ogg,900", 1, u"a.ogg", 0},  // only the Middle form has a sample
-        {"[MusicPlay]3,a.ogg", 3, u"a.ogg", 0},
-        {"[MusicPlay]a.ogg", 0, u"a.ogg", 0},
-    };
-    for (const Music& c : music) {
-        const ADVChunk chunk = OneLine(c.line);
-        ASSERT_EQ(chunk.musicPlayQueue.size(), 1u) << c.line;
-        EXPECT_EQ(chunk.musicPlayQueue[0].value, c.value) << c.line;
-        EXPECT_EQ(chunk.musicPlayQueue[0].fileName, c.file) << c.line;
-        EXPECT_EQ(chunk.musicPlayQueue[0].startSample, c.startSample) << c.line;
-    }
-
-    struct Chara {
-        const char* line;
-        int slot, face, type;
-        float seconds;
-        std::u16string file;
-    } charas[] = {
-        {"[CharaShow]a.png", 0, 0, 0, 0.0f, u"a.png"},
-        {"[CharaShow]2,a.png", 2, 0, 0, 0.0f, u"a.png"},
-        {"[CharaShow]2,3,a.png", 2, 3, 0, 0.0f, u"a.png"},
-        {"[CharaShow]2,3,1,a.png", 2, 3, 1, 0.0f, u"a.png"},
-        {"[CharaShow]2,3,1,1500,a.png", 2, 3, 1, 1.5f, u"a.png"},
-    };
-    for (const Chara& c : charas) {
-        const ADVChunk chunk = OneLine(c.line);
-        ASSERT_EQ(chunk.charaShowQueue.size(), 1u) << c.line;
-        const ADVCharaShowArgs& a = chunk.charaShowQueue[0];
-        EXPECT_EQ((std::vector<int>{a.slot, a.face, a.showType}),
-                  (std::vector<int>{c.slot, c.face, c.type}))
-            << c.line;
-        EXPECT_FLOAT_EQ(a.seconds, c.seconds) << c.line;
-        EXPECT_EQ(a.fileName, c.file) << c.line;
-    }
-
-    const ADVChunk stop = OneLine("[MusicStop]1,2000,7");
-    ASSERT_EQ(stop.musicStopQueue.size(), 1u);
-    EXPECT_EQ(stop.musicStopQueue[0].first, 0);
-    EXPECT_EQ(stop.musicStopQueue[0].second, 7);  // three fields fill the second number
+    const ADVChunk& chunk = engine.chunks[0];
+    EXPECT_EQ(chunk.textQueue, (ADVRecordQueue<std::u16string>{u"b", u"a"}));
+    EXPECT_EQ(chunk.waitQueue, (ADVRecordQueue<int32_t>{200, 500}));
+    ASSERT_EQ(chunk.musicPlayQueue.size(), 2u);
+    EXPECT_EQ(chunk.musicPlayQueue[0].fileName, u"p.ogg");
+    EXPECT_EQ(chunk.musicPlayQueue[1].startSample, 9);
+    // The first record of a kind is read first.
+    EXPECT_EQ(engine.GetCurrentText(), u"a");
+    EXPECT_EQ(engine.GetWaitMilliseconds(), 500);
 }
 
 TEST(ScriptLoader, LinesThatAreNotCommandsAreIgnored) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "archive/ArchiveFileAccess.h"
 #include "gamelib/FileAccess.h"
+#include "gamelib/Graphics.h"
 #include "support/ArchiveWriter.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -75,6 +78,37 @@ TEST_F(ArchiveFileAccess, AnArchiveBesideTheFolderServesWhatItHolds) {
     EXPECT_TRUE(gamelib::ReadDataFile("./data/../data/img/x.png", &bytes));
     EXPECT_EQ("x from the archive", std::string(bytes.begin(), bytes.end()));
     ASSERT_EQ(0, chdir(old));
+}
+
+// The header says only where each table starts: a writer that puts the directories before the
+// files makes an archive as good as any, whose pictures show instead of the loose ones.
+TEST_F(ArchiveFileAccess, TablesInEitherOrderServeTheArchivesPictures) {
+    const std::vector<gamelib::Pixel> archived(6, gamelib::Pixel{200, 40, 10, 255});
+    const std::vector<gamelib::Pixel> loose(6, gamelib::Pixel{10, 40, 200, 255});
+    ASSERT_TRUE(testsupport::WritePngRaw(dir_.file("archived.png"), archived, 3, 2));
+    std::filesystem::create_directories(dir_.file("data/img/sub"));
+    ASSERT_TRUE(testsupport::WritePngRaw(dir_.file("data/img/sub/p.png"), loose, 3, 2));
+    const std::string png = testsupport::ReadFile(dir_.file("archived.png"));
+    for (bool directoriesFirst : {false, true}) {
+        SCOPED_TRACE(directoriesFirst ? "directories first" : "files first");
+        testsupport::ArchiveOptions options;
+        options.directoriesFirst = directoriesFirst;
+        ArchiveWriter writer(options);
+        writer.AddFile("sub/p.png", png, ArchiveCoding::kLzHuffman);
+        writer.AddFile("other/q.png", "q");
+        testsupport::WriteFile(dir_.file("data/img.dat"), writer.Build());
+        ReleaseIdleArchives();
+        int inArchive = -1;
+        EXPECT_EQ("q", Read("data/img/other/q.png", &inArchive));
+        EXPECT_EQ(1, inArchive);
+        const int picture = gamelib::LoadPicture(dir_.file("data/img/sub/p.png"));
+        std::vector<gamelib::Pixel> shown;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(picture, &shown, &w, &h));
+        EXPECT_TRUE(
+            testsupport::ImagesEqual("archive_tables_in_either_order", shown, archived, w, h));
+        gamelib::ReleasePicture(picture);
+    }
 }
 
 TEST_F(ArchiveFileAccess, AnArchiveOfAHigherFolderTakesEverythingBelowIt) {

@@ -22,10 +22,11 @@ const std::map<std::string, std::string>& Contents() {
     return c;
 }
 
-std::string SmallArchive(bool keyed, bool rawHead) {
+std::string SmallArchive(bool keyed, bool rawHead, bool directoriesFirst = false) {
     ArchiveOptions options;
     options.keyed = keyed;
     options.rawHead = rawHead;
+    options.directoriesFirst = directoriesFirst;
     options.huffmanKb = 0;  // every Huffman stream partly coded
     ArchiveWriter writer(options);
     writer.AddFile("a.png", Contents().at("a.png"), ArchiveCoding::kLzHuffman);
@@ -68,12 +69,15 @@ void SetField(std::string* image, size_t at, int width, uint64_t value) {
 TEST(ArchiveMutation, TheUndamagedImagesReadAsWritten) {
     for (bool keyed : {true, false}) {
         for (bool rawHead : {true, false}) {
-            const std::string image = SmallArchive(keyed, rawHead);
-            std::string why;
-            EXPECT_TRUE(ReadsAsWritten(
-                ExerciseArchiveImage(reinterpret_cast<const uint8_t*>(image.data()), image.size()),
-                &why))
-                << why;
+            for (bool directoriesFirst : {false, true}) {
+                const std::string image = SmallArchive(keyed, rawHead, directoriesFirst);
+                std::string why;
+                EXPECT_TRUE(ReadsAsWritten(
+                    ExerciseArchiveImage(reinterpret_cast<const uint8_t*>(image.data()),
+                                         image.size()),
+                    &why))
+                    << why << (directoriesFirst ? " (directories first)" : "");
+            }
         }
     }
 }
@@ -118,17 +122,20 @@ std::vector<Field> FieldsOf(const std::string& image) {
     };
     const size_t head = size_t(u64(16));
     const size_t files = head + size_t(u64(24)), dirs = head + size_t(u64(32));
-    for (size_t e = files; e + 72 <= dirs; e += 72)
+    // Each table ends where the other begins, or at the end of the image.
+    const size_t filesEnd = dirs > files ? dirs : image.size();
+    const size_t dirsEnd = files > dirs ? files : image.size();
+    for (size_t e = files; e + 72 <= filesEnd; e += 72)
         for (size_t f : {0, 8, 40, 48, 56, 64})
             fields.push_back({e + f, 8, "entry@" + std::to_string(e) + "+" + std::to_string(f)});
-    for (size_t d = dirs; d + 32 <= image.size(); d += 32)
+    for (size_t d = dirs; d + 32 <= dirsEnd; d += 32)
         for (size_t f : {0, 8, 16, 24})
             fields.push_back({d + f, 8, "dir@" + std::to_string(d) + "+" + std::to_string(f)});
     return fields;
 }
 
-TEST(ArchiveMutation, EveryFieldAtItsBoundaries) {
-    const std::string image = SmallArchive(false, true);
+// Every field of the image set to each boundary value in turn.
+void SweepFieldBoundaries(const std::string& image) {
     const uint64_t size = image.size();
     const uint64_t values[] = {0,
                                1,
@@ -147,6 +154,13 @@ TEST(ArchiveMutation, EveryFieldAtItsBoundaries) {
             SetField(&damaged, f.at, f.width, v);
             ExpectCleanOutcome(damaged, f.name + "=" + std::to_string(v));
         }
+    }
+}
+
+TEST(ArchiveMutation, EveryFieldAtItsBoundaries) {
+    for (bool directoriesFirst : {false, true}) {
+        SCOPED_TRACE(directoriesFirst ? "directories first" : "files first");
+        SweepFieldBoundaries(SmallArchive(false, true, directoriesFirst));
     }
 }
 

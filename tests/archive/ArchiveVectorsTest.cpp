@@ -201,6 +201,11 @@ TEST(ArchiveCodePage, EveryCodePageMakesSearchNames) {
         {32767, 32767, "ab/x", "AB", true},
         {32767, 32767, "é/x", "", false},  // undescribed pages take ASCII only
         {1252, 1252, "ソ/x", "", false},   // no such character in the page
+        {1200, 1200, "\U0001F600/x", std::string("\x3D\xD8\x00\xDE", 4), true},  // one pair
+        // Bad UTF-8 names nothing in any page: it never reaches a lookup.
+        {65001, 65001, "\xE0\x80\x80/x", "", false},
+        {1200, 1200, "a\xC3/x", "", false},
+        {932, 932, "\xED\xA0\x80/x", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + " in " + std::to_string(c.headerCodePage));

@@ -243,6 +243,60 @@ TEST(EmptyScreenLint, FindsWhatEachSceneStartLeavesOut) {
     }
 }
 
+// Who may speak in a date: the hero and the girlfriend through their name placeholders (so the
+// box shows the names the player typed), her inner voice ("GFMono", shown without a name box),
+// and the cast. The cast is listed here rather than read from the script: nothing in the script
+// marks a cast member (the social-network accounts have no picture, and a character picture
+// carries no name), so no rule drawn from it could tell a cast member from a fixed name written
+// for the girlfriend; a new speaker is added here on purpose.
+const std::set<std::u16string> kCouple = {u"@主人公の名前", u"@彼女の名前", u"GFMono"};
+const std::set<std::u16string> kDemoCast = {u"友人", u"店員", u"ともだちＡ",
+                                            u"純情花子さん@二股なう", u"あやしいアカウント"};
+
+// Each chunk whose speaker is neither of the couple nor of the cast. One line per finding.
+std::vector<std::string> StraySpeakerFindings(const ADVScriptLoader& script,
+                                              const std::set<std::u16string>& cast) {
+    std::vector<std::string> findings;
+    for (size_t i = 0; i < script.chunks.size(); ++i) {
+        const std::u16string& name = script.chunks[i].speakerName;
+        if (name.empty() || kCouple.count(name) || cast.count(name)) continue;
+        findings.push_back("chunk " + std::to_string(i) + ": the speaker \"" +
+                           halvenne::WideToUtf8(name) + "\" is neither the couple nor the cast");
+    }
+    return findings;
+}
+
+TEST_F(DemoScriptTest, EverySpeakerIsTheCoupleOrTheCast) {
+    for (const std::string& finding : StraySpeakerFindings(loader_, kDemoCast))
+        ADD_FAILURE() << finding;
+}
+
+// The lint itself, on small dates.
+TEST(StraySpeakerLint, ReportsAFixedNameForTheGirlfriendAndAMisspeltPlaceholder) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> findings;
+    };
+    const std::vector<Case> cases = {
+        {"the couple, her inner voice and a narrator's line",
+         "#\n[Name]@主人公の名前\n[Text]a\n#\n[Name]@彼女の名前\n[Text]b\n#\n[Name]GFMono\n"
+         "[Text]c\n#\n[Text]d\n",
+         {}},
+        {"a cast member", "#\n[Name]友人\n[Text]a\n", {}},
+        {"a fixed name for her",
+         "#\n[Name]@彼女の名前\n[Text]a\n#\n[Name]アヤ\n[Text]b\n",
+         {"chunk 1: the speaker \"アヤ\" is neither the couple nor the cast"}},
+        {"a misspelt placeholder",
+         "#\n[Name]@彼女の名\n[Text]a\n",
+         {"chunk 0: the speaker \"@彼女の名\" is neither the couple nor the cast"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StraySpeakerFindings(Loaded(c.script), {u"友人"}), c.findings);
+    }
+}
+
 TEST_F(DemoScriptTest, ReachesEveryCommandAndEveryEnding) {
     std::set<int32_t> used;
     std::u16string effects;

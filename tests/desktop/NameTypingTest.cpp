@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
@@ -25,6 +29,7 @@
 #include "platform/IBusInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
@@ -42,7 +47,7 @@ namespace {
 constexpr int kGiveUpSeconds = 60;
 
 std::string Utf8(const std::u16string& text) {
-    return gamelib::detail::Utf16ToUtf8(text);
+    return gamelib::Utf16ToUtf8(text);
 }
 
 // Runs the game from name entry in a window, the tutorial already seen; writes to the pipe
@@ -57,14 +62,16 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     InstallScriptEngine();
     MainLoopGame game;
     if (!game.Init()) return 4;
-    g_systemData->tutorialSeen = true;
+    g_systemData->Modify().tutorialSeen = true;
     if (setup && !setup()) return 8;
     game.SetScene(std::make_unique<Scene名前入力>(ParticleBackdrop()));
+    game.SetSceneBuilder(BuildScene);
     game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
     std::u16string shown, shownComposition;
     int shownState = -1;
     int shownTyping = -1;
     int shownCandidate = -1;
+    int shownClause = -1;
     int shownRow = -2;
     bool inDate = false;
     int shownMenu = 0, shownQuestion = 0;
@@ -87,6 +94,8 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
             const std::u16string composing = names->heroField.ime.text;
             if (composing != shownComposition)
                 say("composing:" + Utf8(shownComposition = composing));
+            const int clause = names->heroField.ime.selectedClause;
+            if (clause != shownClause) say("clause:" + std::to_string(shownClause = clause));
             const int selected = names->heroField.ime.selectedCandidate;
             if (selected != shownCandidate && selected >= 0 &&
                 selected < int(names->heroField.ime.candidates.size()))
@@ -101,8 +110,9 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
         }
         if (auto* date = dynamic_cast<SceneADV*>(game.scene())) {
             if (!inDate) say("date:" + Utf8(g_coupleData->heroName));
+            if (!inDate) say("girlfriend:" + Utf8(g_coupleData->girlfriendName));
             inDate = true;
-            const int menu = g_advEngine && g_advEngine->systemMenuOpen ? 1 : 0;
+            const int menu = date->modes.systemMenuOpen ? 1 : 0;
             if (menu != shownMenu) say("menu:" + std::to_string(shownMenu = menu));
             const int question = date->systemMenu.suspendQuestionState;
             if (question != shownQuestion)
@@ -147,10 +157,14 @@ std::string WaitFor(int fd, const std::string& prefix, int seconds, std::string*
 }
 
 // Reads what the game says into pending, where WaitFor finds it still, until the game has said
-// the line; false when it fell silent for the given seconds first.
+// the line after what pending held at the call; false when it fell silent for the given seconds
+// first.
 bool WaitToHear(int fd, const std::string& line, int seconds, std::string* pending) {
     const testsupport::Deadline deadline(seconds, {speaker});
-    while (("\n" + *pending).find("\n" + line + "\n") == std::string::npos) {
+    // From the start of the line that was coming in, if any.
+    const size_t lastEnd = pending->rfind('\n');
+    const size_t from = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+    while (("\n" + pending->substr(from)).find("\n" + line + "\n") == std::string::npos) {
         if (deadline.Passed()) return false;
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
@@ -210,14 +224,20 @@ std::unique_ptr<testsupport::GameWindow> FocusWindow(GameInWindow& game) {
         ADD_FAILURE() << window->problem();
         return nullptr;
     }
-    bool seen = false;
-    for (int i = 0; i < 3 && !seen; ++i) {
-        window->MoveTo(700, 580);
-        seen = WaitToHear(game.fds[0], "pointer:700,580", 5, &game.pending);
-    }
-    if (!seen) {
-        ADD_FAILURE() << "the game never saw the pointer at rest: " << transcript << game.pending;
-        return nullptr;
+    // Two points, each once the game has seen the one before: a pointer that an earlier game on
+    // this display left resting at the second (which this game may have parked since) moves.
+    for (const char* point : {"699,579", "700,580"}) {
+        const int x = std::atoi(point), y = std::atoi(std::strchr(point, ',') + 1);
+        bool seen = false;
+        for (int i = 0; i < 3 && !seen; ++i) {
+            window->MoveTo(x, y);
+            seen = WaitToHear(game.fds[0], std::string("pointer:") + point, 5, &game.pending);
+        }
+        if (!seen) {
+            ADD_FAILURE() << "the game never saw the pointer at " << point << ": " << transcript
+                          << game.pending;
+            return nullptr;
+        }
     }
     return window;
 }
@@ -329,9 +349,10 @@ TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
     EXPECT_EQ(composing, "たろう") << transcript;
     // Space converts, a second Space opens the list; Down moves its selection one row and
     // Return commits the selected candidate into the field, replacing the selected name. Each
-    // key once the game has shown what the one before did.
+    // key once the game has shown what the one before did. The conversion shows as a selected
+    // clause: its text may be the reading itself once Anthy has learned that choice.
     window->PressKey("space");
-    ASSERT_NE(WaitFor(game.fds[0], "composing:", 10, &game.pending), "") << transcript;
+    ASSERT_EQ(WaitFor(game.fds[0], "clause:", 10, &game.pending), "0") << transcript;
     window->PressKey("space");
     const std::string listed = WaitFor(game.fds[0], "candidate:", 10, &game.pending);
     ASSERT_NE(listed, "") << transcript;
@@ -346,6 +367,139 @@ TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
     for (int i = 0; i < 4 && field != candidate; ++i)
         field = WaitFor(game.fds[0], "field:", 5, &game.pending);
     EXPECT_EQ(field, candidate) << transcript;
+}
+
+}  // namespace
+}  // namespace halvenne
+
+namespace halvenne {
+namespace {
+
+// Anthy in its hiragana mode as the game's input method, as the desktop's settings would pick it.
+bool UseAnthy() {
+    std::unique_ptr<platform::IBusInputMethod> source = testsupport::ConnectIBus();
+    if (!source) return false;
+    source->SetActive(true);
+    if (!source->SetEngine("anthy")) return false;
+    source->ActivateProperty("InputMode.Hiragana");
+    source->SetActive(false);
+    g_textInputState->source = std::move(source);
+    return true;
+}
+
+// The girlfriend's screen types as soon as it is shown, also while the pointer still rests on
+// the hero's ＯＫ that brought it: the name typed there is the one the date starts with.
+TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    transcript.clear();
+    GameInWindow game;
+    ASSERT_TRUE(game.Start());
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
+    ASSERT_TRUE(window);
+    std::string typing;
+    for (int i = 0; i < 4 && typing != "1"; ++i)
+        typing = WaitFor(game.fds[0], "typing:", 10, &game.pending);
+    ASSERT_EQ(typing, "1") << transcript;
+    const auto reach = [&](const char* prefix, const std::string& value) {
+        std::string now;
+        for (int i = 0; i < 10 && now != value; ++i) {
+            now = WaitFor(game.fds[0], prefix, 3, &game.pending);
+            if (now.empty()) break;
+        }
+        return now == value;
+    };
+    window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
+    ASSERT_TRUE(reach("state:", "4")) << transcript;
+    // The pointer stays where ＯＫ is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->PressKey("ctrl+a");
+    window->Type("Amy");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
+    ASSERT_TRUE(reach("state:", "5")) << transcript;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
+    EXPECT_EQ(WaitFor(game.fds[0], "girlfriend:", 20, &game.pending), "Amy") << transcript;
+}
+
+// Keys the input method takes while a composition is open belong to it alone, held or tapped so
+// quickly that the release comes with the press: Escape that cancels the composition does not
+// press 戻る, Space that converts and the arrows in the list do not move the highlight, Return
+// that commits does not press ＯＫ. The screen stays, the highlight on the field.
+TEST(DesktopTypingSeams, KeysTheInputMethodTakesPressNoButton) {
+    struct Case {
+        const char* name;
+        bool quick;
+        std::vector<const char*> keys;
+        const char* composingAfter;  // the composition once the keys are taken
+        const char* fieldAfter;
+    };
+    const Case cases[] = {
+        {"Escape held", false, {"Escape"}, "", "きりと"},
+        {"Escape tapped", true, {"Escape"}, "", "きりと"},
+        {"convert, move down, commit, held", false, {"space", "space", "Down", "Return"}, "", ""},
+        {"convert, move down, commit, tapped", true, {"space", "space", "Down", "Return"}, "", ""},
+        {"convert, move up and back, tapped",
+         true,
+         {"space", "space", "Up", "Down"},
+         nullptr,
+         "きりと"},
+    };
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    testsupport::PrivateIBus ibus;
+    ASSERT_TRUE(ibus.started()) << ibus.problem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        transcript.clear();
+        GameInWindow game;
+        ASSERT_TRUE(game.Start(UseAnthy));
+        EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
+        const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
+        ASSERT_TRUE(window);
+        // The window takes the focus with a key that changes nothing.
+        window->PressKey("End");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        window->Type("tarou");
+        std::string composing;
+        for (int i = 0; i < 8 && composing != "たろう"; ++i)
+            composing = WaitFor(game.fds[0], "composing:", 10, &game.pending);
+        ASSERT_EQ(composing, "たろう") << transcript;
+        for (const char* key : c.keys) {
+            if (c.quick)
+                window->TapKey(key);
+            else
+                window->PressKey(key);
+            // The input method answers from another process.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        // Everything the game says until it has gone quiet.
+        while (!WaitFor(game.fds[0], "", 2, &game.pending).empty()) {
+        }
+        const std::string said = "\n" + transcript;
+        const auto last = [&](const std::string& prefix) {
+            std::string value = "<none>";
+            for (size_t at = 0; (at = said.find("\n" + prefix, at)) != std::string::npos;) {
+                at += 1 + prefix.size();
+                value = said.substr(at, said.find('\n', at) - at);
+            }
+            return value;
+        };
+        EXPECT_EQ(last("state:"), "1") << transcript;
+        EXPECT_EQ(last("row:"), "0") << transcript;
+        EXPECT_EQ(last("typing:"), "1") << transcript;
+        if (c.composingAfter) {
+            EXPECT_EQ(last("composing:"), c.composingAfter) << transcript;
+        }
+        // A conversion committed the selected candidate after the default name.
+        const std::string field = last("field:");
+        if (*c.fieldAfter) {
+            EXPECT_EQ(field, c.fieldAfter) << transcript;
+        } else {
+            EXPECT_TRUE(field.rfind("きりと", 0) == 0 && field.size() > 9) << transcript;
+        }
+    }
 }
 
 }  // namespace

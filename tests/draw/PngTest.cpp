@@ -1,6 +1,11 @@
 // Loading PNG pictures through the file-access seam and saving targets as PNG.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "draw/DrawFixture.h"
@@ -106,6 +111,28 @@ TEST_F(PngTest, SavedTargetsReadBackEqual) {
     EXPECT_FALSE(gamelib::SavePng(screen, dir_.file("no/such/folder/x.png")));
     EXPECT_FALSE(gamelib::SavePng(gamelib::kNoHandle, dir_.file("x.png")));
     EXPECT_FALSE(testsupport::FileExists(dir_.file("x.png")));
+}
+
+// A save goes through a fresh file of its own beside the picture: a link planted at a name it
+// might use is never followed, and nothing of the save is left behind, also when it fails.
+TEST_F(PngTest, SavesNeverWriteThroughALinkNorLeaveTheirTemporaryFile) {
+    const int screen = gamelib::CreateScreen(4, 4, true);
+    testsupport::WriteFile(dir_.file("notes.txt"), "the player's own file");
+    ASSERT_EQ(symlink(dir_.file("notes.txt").c_str(), dir_.file("saved.png.tmp").c_str()), 0);
+    testsupport::WriteFile(dir_.file("blocked.png/in-the-way"), "");
+    EXPECT_TRUE(gamelib::SavePng(screen, dir_.file("saved.png")));
+    EXPECT_FALSE(gamelib::SavePng(screen, dir_.file("blocked.png")));  // the rename fails
+    EXPECT_TRUE(testsupport::ScreenMatchesPng(screen, dir_.file("saved.png")));
+    EXPECT_EQ(testsupport::ReadFile(dir_.file("notes.txt")), "the player's own file");
+    struct stat link {};
+    ASSERT_EQ(lstat(dir_.file("saved.png.tmp").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"blocked.png", "notes.txt", "saved.png", "saved.png.tmp"}));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Every reader survives truncations and byte flips of valid files, and what it reads writes back
-// stably; none waits on a FIFO put in a file's place.
+// stably; none waits on a FIFO put in a file's place, and none fills memory with a huge file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +16,9 @@
 #include "frame/CoupleData.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
+#include "gamelib/Font.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/Sound.h"
 #include "script/TempData.h"
 #include "frame/u8ifstream.h"
 #include "support/TestSupport.h"
@@ -53,7 +60,6 @@ TEST(DamagedFiles, SettingsReaderIsStable) {
             SystemData second(base);
             ASSERT_TRUE(second.Parse(written));
             ASSERT_EQ(second.Serialize(), written);
-            first.clean = second.clean = true;
         }
     }
 }
@@ -115,7 +121,7 @@ TEST(DamagedFiles, NoReaderOpensAFifoInAFilesPlace) {
              std::u16string line;
              return in.ReadLine(&line) || !in.fail();
          }},
-        {"user/system.dat", [](const std::string& base) { return !SystemData(base).clean; }},
+        {"user/system.dat", [](const std::string& base) { return !SystemData(base).clean(); }},
         {"user/keypad.ini",
          [](const std::string& base) {
              KeyConfig keys(base);
@@ -143,6 +149,59 @@ TEST(DamagedFiles, NoReaderOpensAFifoInAFilesPlace) {
         ASSERT_TRUE(fifo.made());
         EXPECT_FALSE(c.read(base));
         EXPECT_FALSE(fifo.opened()) << "opened for reading";
+    }
+}
+
+// Runs load in a child process of its own: its exit status (0 when load answered false, 1 when
+// true) and its peak resident memory in MiB.
+void RunInChild(const std::function<bool()>& load, int* status, long* peakMiB) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(load() ? 1 : 0);
+    struct rusage usage {};
+    ASSERT_EQ(wait4(pid, status, 0, &usage), pid);
+    *peakMiB = usage.ru_maxrss / 1024;
+}
+
+// A huge file where a picture, a sound, the music or the font belongs was read whole before it
+// was rejected: 2 GB of memory for a file that costs nothing on disk. It is refused unread now.
+TEST(DamagedFiles, HugeDataFilesAreRefusedBeforeTheyFillMemory) {
+    constexpr off_t kHuge = off_t(2) << 30;
+    constexpr long kPeakLimitMiB = 600;
+    struct Case {
+        const char* file;
+        std::string head;  // what the file starts with; the rest is a hole
+        std::function<bool(const std::string& path)> load;
+    };
+    const Case cases[] = {
+        {"huge.png", std::string("\x89PNG\r\n\x1a\n", 8),
+         [](const std::string& path) { return gamelib::LoadPicture(path) != gamelib::kNoHandle; }},
+        {"huge.wav", "RIFF\xF8\xFF\xFF\x7FWAVEfmt ",
+         [](const std::string& path) {
+             gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
+             return gamelib::LoadSound(path, 3) != -1;
+         }},
+        // Music is streamed; what is not Ogg is read whole, as a sound in memory would be.
+        {"huge.ogg", "",
+         [](const std::string& path) {
+             gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
+             return gamelib::LoadSound(path, 3) != -1;
+         }},
+        {"huge.ttf", std::string("\0\x01\0\0", 4),
+         [](const std::string& path) { return gamelib::AddPrivateFont(path); }},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        testsupport::WriteFile(path, c.head);
+        ASSERT_EQ(truncate(path.c_str(), kHuge), 0);
+        int status = -1;
+        long peakMiB = 0;
+        RunInChild([&] { return c.load(path); }, &status, &peakMiB);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_LT(peakMiB, kPeakLimitMiB);
+        std::filesystem::remove(path);
     }
 }
 

@@ -1,4 +1,4 @@
-// Text routines: UTF-8 conversion, line splitting, guarded numbers, dates and the layout helpers.
+// Text routines: line splitting, guarded numbers, dates and the layout helpers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,51 +18,6 @@ int FixedWidth(const std::u16string& text) {
     int w = 0;
     for (char16_t c : text) w += (c >= 0xD800 && c <= 0xDFFF) ? 5 : 10;
     return w;
-}
-
-TEST(Utf8ToWide, DecodesAndReplacesBadSequences) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::u16string text;
-    };
-    const Case cases[] = {
-        {"ascii", "abc", u"abc"},
-        {"two and three bytes", "\xC3\xA9\xE3\x81\x82", u"éあ"},
-        {"four bytes become a pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
-        {"stray continuation byte", "a\x80z", u"a\uFFFDz"},
-        {"truncated at the end", "a\xE3\x81", u"a\uFFFD"},
-        {"truncated before ascii", "\xE3\x81z", u"\uFFFDz"},
-        {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
-        {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
-        {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"invalid lead bytes", "\xFE\xFF", u"\uFFFD\uFFFD"},
-        {"nul is kept", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Utf8ToWide(c.bytes), c.text) << c.name;
-}
-
-TEST(WideToUtf8, EncodesAndReplacesLoneSurrogates) {
-    struct Case {
-        const char* name;
-        std::u16string text;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"mixed", u"aé「ひ」", "a\xC3\xA9\xE3\x80\x8C\xE3\x81\xB2\xE3\x80\x8D"},
-        {"pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {"lone high", std::u16string(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx"},
-        {"lone low", u"x" + std::u16string(1, char16_t(0xDC00)), "x\xEF\xBF\xBD"},
-        {"reversed pair", std::u16string{char16_t(0xDC00), char16_t(0xD800)},
-         "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(WideToUtf8(c.text), c.bytes) << c.name;
-    }
-    // Valid text survives the round trip unchanged.
-    const std::u16string text = u"きりと ひよこ \U0001F600 ~";
-    EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
 }
 
 // The game's own files end lines with LF or CR LF; a file a player may have edited is also

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "LoopHarness.h"
 #include "support/InstalledGame.h"
@@ -122,42 +125,73 @@ TEST(Startup, RealProgramInAnXWindowEndsThroughItsShutdown) {
     EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
 }
 
-// A FIFO in place of a file held start-up in its open, before the first frame.
+// A FIFO in place of a file held start-up in its open, before the first frame, deaf to the quit
+// signal: the player's files, the data files and every archive the search for one may try.
 TEST(Startup, FifosInPlaceOfFilesNeverHoldTheProgram) {
-    // Each case on its own, so that a failed one still lets the other run.
-    [] {
-        SCOPED_TRACE("user/system.dat and user/keypad.ini");
+    struct Case {
+        const char* what;
+        std::vector<std::string> fifos;  // in the run folder
+        bool besideRunFolder;            // also the archive named after the run folder itself
+        bool starts;  // runs until the quit signal; else ends by itself with a failure
+        std::function<void(const InstalledGame&)> check;
+    };
+    const Case cases[] = {
+        {"user/system.dat and user/keypad.ini",
+         {"user/system.dat", "user/keypad.ini"},
+         false,
+         true,
+         [](const InstalledGame& game) {
+             // Unreadable: kept aside, and the defaults written in its place.
+             struct stat kept {
+             }, written{};
+             EXPECT_EQ(lstat(game.file("user/keypad.ini.bad").c_str(), &kept), 0);
+             EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+             ASSERT_EQ(lstat(game.file("user/keypad.ini").c_str(), &written), 0);
+             ASSERT_TRUE(S_ISREG(written.st_mode));  // reading a FIFO would hold the test
+             EXPECT_NE(testsupport::ReadFile(game.file("user/keypad.ini")).find("Enter = 28"),
+                       std::string::npos);
+         }},
+        {"the picture folder's archive", {"data/img.dat"}, false, true, nullptr},
+        {"the data folder's archive", {"data.dat"}, false, true, nullptr},
+        {"the run folder's archive", {}, true, true, nullptr},
+        {"the start-up picture", {"data/img/system_bg.png"}, false, true, nullptr},
+        {"the licence", {"license/license.txt"}, false, true, nullptr},
+        {"the script", {"data/script.dat"}, false, false, nullptr},
+        {"the font", {"data/Koruri-Regular.ttf"}, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         InstalledGame game;
-        ASSERT_EQ(mkfifo(game.file("user/system.dat").c_str(), 0600), 0);
-        ASSERT_EQ(mkfifo(game.file("user/keypad.ini").c_str(), 0600), 0);
-        const pid_t pid = game.StartRunning();
-        if (pid >= 0) {
+        // Removed with the case, also when it fails: it lies outside the run folder.
+        struct Beside {
+            std::string path;
+            ~Beside() {
+                if (!path.empty()) unlink(path.c_str());
+            }
+        } beside;
+        if (c.besideRunFolder) {
+            beside.path = game.folder() + ".dat";
+            ASSERT_EQ(mkfifo(beside.path.c_str(), 0600), 0) << beside.path;
+        }
+        for (const std::string& fifo : c.fifos)
+            ASSERT_EQ(mkfifo(game.OwnPath(fifo).c_str(), 0600), 0) << fifo;
+        if (c.starts) {
+            const pid_t pid = game.StartRunning();
+            if (pid < 0) continue;
             EXPECT_EQ(EndWith(pid, SIGTERM, 2), 0);
-            // Unreadable: kept aside, and the defaults written in its place.
-            struct stat kept {
-            }, written{};
-            EXPECT_EQ(lstat(game.file("user/keypad.ini.bad").c_str(), &kept), 0);
-            EXPECT_TRUE(S_ISFIFO(kept.st_mode));
-            ASSERT_EQ(lstat(game.file("user/keypad.ini").c_str(), &written), 0);
-            ASSERT_TRUE(S_ISREG(written.st_mode));  // reading a FIFO would hold the test
-            EXPECT_NE(testsupport::ReadFile(game.file("user/keypad.ini")).find("Enter = 28"),
-                      std::string::npos);
+        } else {
+            const pid_t pid = Launch(game.program());
+            ASSERT_GT(pid, 0);
+            int status = 0;
+            if (!WaitFor(pid, 20, &status)) {
+                Stop(pid);
+                ADD_FAILURE() << "still starting 20 s later";
+                continue;
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
         }
-    }();
-    [] {
-        SCOPED_TRACE("data/script.dat");
-        InstalledGame game(true);
-        ASSERT_EQ(mkfifo(game.file("data/script.dat").c_str(), 0600), 0);
-        const pid_t pid = Launch(game.program());
-        ASSERT_GT(pid, 0);
-        int status = 0;
-        if (!WaitFor(pid, 20, &status)) {
-            Stop(pid);
-            FAIL() << "still starting 20 s later";
-        }
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), 0);
-    }();
+        if (c.check) c.check(game);
+    }
 }
 
 // A save killed half-way leaves a hidden temporary file. The next start removes exactly those,

@@ -1,6 +1,7 @@
 // The window backend without a display and on a virtual X display: what the window shows in
 // every window size, what a present uploads, the full-screen letterbox, the mapping of mouse
-// positions to nominal pixels and a size the window refuses.
+// positions to nominal pixels, a size the window refuses, and full screen without a window
+// manager.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,9 +15,11 @@
 #include "gamelib/System.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/WindowBackend.h"
+#include "gamelib/WorkScreen.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
 #include "support/WindowCheck.h"
+#include "support/WindowManager.h"
 
 namespace {
 
@@ -71,8 +74,16 @@ std::string CheckLetterboxMapping() {
     return problems;
 }
 
-// On a 1280x800 desktop: the usable area, full screen's centre, and a size the window refuses
-// (SDL keeps a window within its maximum size) leaving everything as it was.
+// Lets the window settle until a condition holds (a window manager answers in its own time),
+// for up to five seconds; whether it held.
+bool SettleUntil(const std::function<bool()>& holds) {
+    for (int i = 0; i < 150 && !holds(); ++i) Settle();
+    return holds();
+}
+
+// On a 1280x800 desktop with a window manager: the usable area, full screen's centre, and a
+// size the window refuses (SDL keeps a window within its maximum size) leaving everything as
+// it was.
 std::string CheckModesOnA1280x800Desktop() {
     std::string problems;
     auto expect = [&](bool ok, const std::string& what) {
@@ -89,9 +100,11 @@ std::string CheckModesOnA1280x800Desktop() {
            "usable area " + std::to_string(w) + "x" + std::to_string(h));
 
     expect(gamelib::ChangeWindow(800, 600, false), "full screen refused");
-    Settle();
     int nx = 0, ny = 0;
-    gamelib::detail::MapWindowToNominal(640, 400, &nx, &ny);
+    SettleUntil([&] {
+        gamelib::detail::MapWindowToNominal(640, 400, &nx, &ny);
+        return nx == 400 && ny == 300;
+    });
     expect(nx == 400 && ny == 300,
            "full screen centre -> (" + std::to_string(nx) + "," + std::to_string(ny) + ")");
     expect(gamelib::ChangeWindow(800, 600, true), "the window refused");
@@ -118,12 +131,44 @@ std::string CheckModesOnA1280x800Desktop() {
     return problems;
 }
 
+// Without a window manager nobody makes the window fill the screen: full screen is refused,
+// and the window, the settings and the mapping of the mouse stay as they were.
+std::string CheckFullScreenWithoutAWindowManager() {
+    std::string problems;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) problems += what + "\n";
+    };
+    gamelib::SetBackend(gamelib::Backend::Window);
+    gamelib::ChangeWindow(800, 600, true);
+    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
+    gamelib::ShowWindow();
+    Settle();
+    expect(!gamelib::ChangeWindow(800, 600, false), "full screen was taken");
+    Settle();
+    int w = 0, h = 0;
+    gamelib::GetWindowSize(&w, &h);
+    expect(w == 800 && h == 600 && gamelib::IsWindowed(),
+           "after the refusal the setting reads " + std::to_string(w) + "x" + std::to_string(h));
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+    if (!window) return problems + "no window\n";
+    SDL_GetWindowSize(window, &w, &h);
+    expect(w == 800 && h == 600, "after the refusal SDL takes the window for " + std::to_string(w) +
+                                     "x" + std::to_string(h));
+    int nx = 0, ny = 0;
+    gamelib::detail::MapWindowToNominal(799, 599, &nx, &ny);
+    expect(nx == 799 && ny == 599, "after the refusal the mouse maps to (" + std::to_string(nx) +
+                                       "," + std::to_string(ny) + ")");
+    gamelib::End();
+    return problems;
+}
+
 // A work screen with detail everywhere, so that a misplaced or stale pixel shows.
 std::vector<gamelib::Pixel> Pattern(int seed) {
-    std::vector<gamelib::Pixel> px(size_t(800 * 600));
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            px[size_t(y * 800 + x)] =
+    std::vector<gamelib::Pixel> px(size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+    for (int y = 0; y < gamelib::kWorkScreenHeight; ++y)
+        for (int x = 0; x < gamelib::kWorkScreenWidth; ++x)
+            px[size_t(y * gamelib::kWorkScreenWidth + x)] =
                 gamelib::Pixel{uint8_t(x * 3 + seed), uint8_t(y * 5), uint8_t((x ^ y) + seed), 255};
     return px;
 }
@@ -150,8 +195,10 @@ std::string CheckPresents() {
         if (!ok) problems += what + "\n";
     };
     if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
-    const int work = gamelib::CreateScreen(800, 600, false);
-    const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(7));
+    const int work =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    const int picture = gamelib::CreatePictureFromPixels(gamelib::kWorkScreenWidth,
+                                                         gamelib::kWorkScreenHeight, Pattern(7));
     struct Size {
         int w, h;
         bool windowed;
@@ -181,7 +228,8 @@ std::string CheckPresents() {
             {"two boxes",
              [] {
                  gamelib::DrawBox(0, 0, 40, 30, gamelib::MakeColor(0, 0, 255), true);
-                 gamelib::DrawBox(700, 550, 800, 600, gamelib::MakeColor(0, 255, 0), true);
+                 gamelib::DrawBox(700, 550, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                                  gamelib::MakeColor(0, 255, 0), true);
              }},
             {"everything", [&] { gamelib::DrawPicture(1, 0, picture, false); }},
         };
@@ -218,9 +266,12 @@ std::string CheckPresents() {
                            "x" + std::to_string(fbH) + ")");
                 if (std::string(frame.what) == "one pixel" && record.lastRects.size() == 1) {
                     // The pixel's centre in framebuffer pixels.
-                    const double scale = std::min(double(fbW) / 800, double(fbH) / 600);
-                    const int cx = (fbW - int(800 * scale + 0.5)) / 2 + int(500.5 * scale);
-                    const int cy = (fbH - int(600 * scale + 0.5)) / 2 + int(400.5 * scale);
+                    const double scale = std::min(double(fbW) / gamelib::kWorkScreenWidth,
+                                                  double(fbH) / gamelib::kWorkScreenHeight);
+                    const int cx = (fbW - int(gamelib::kWorkScreenWidth * scale + 0.5)) / 2 +
+                                   int(500.5 * scale);
+                    const int cy = (fbH - int(gamelib::kWorkScreenHeight * scale + 0.5)) / 2 +
+                                   int(400.5 * scale);
                     const auto& r = record.lastRects[0];
                     expect(r.x0 <= cx && cx < r.x1 && r.y0 <= cy && cy < r.y1,
                            at + ": the upload misses the pixel");
@@ -243,8 +294,10 @@ std::string CheckWaiting() {
         if (!ok) problems += what + "\n";
     };
     if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
-    const int work = gamelib::CreateScreen(800, 600, false);
-    const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(3));
+    const int work =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    const int picture = gamelib::CreatePictureFromPixels(gamelib::kWorkScreenWidth,
+                                                         gamelib::kWorkScreenHeight, Pattern(3));
     gamelib::SetDrawTarget(work);
     gamelib::DrawPicture(0, 0, picture, false);
     gamelib::DrawScreenToBackBuffer(work);
@@ -264,7 +317,8 @@ std::string CheckWaiting() {
     std::vector<gamelib::Pixel> shown;
     int w = 0, h = 0;
     if (gamelib::detail::ReadWindowFramebuffer(&shown, &w, &h))
-        expect(shown == testsupport::ExpectedWindowPixels(work, 800, 600, w, h),
+        expect(shown == testsupport::ExpectedWindowPixels(work, gamelib::kWorkScreenWidth,
+                                                          gamelib::kWorkScreenHeight, w, h),
                "the window does not show the frame");
     gamelib::End();
     return problems;
@@ -285,7 +339,15 @@ TEST(WindowBackend, FullScreenLetterboxesAndMapsMouseToNominalPixels) {
 TEST(WindowBackend, ModesOnA1280x800DesktopAndASizeTheWindowRefuses) {
     testsupport::VirtualDisplay display(1280, 800);
     ASSERT_TRUE(display.ready()) << display.problem();
+    testsupport::WindowManager manager;
+    ASSERT_TRUE(manager.ready()) << manager.problem();
     EXPECT_EQ(testsupport::RunInChild(CheckModesOnA1280x800Desktop), "");
+}
+
+TEST(WindowBackend, FullScreenIsRefusedWithoutAWindowManager) {
+    testsupport::VirtualDisplay display(1280, 800);
+    ASSERT_TRUE(display.ready()) << display.problem();
+    EXPECT_EQ(testsupport::RunInChild(CheckFullScreenWithoutAWindowManager), "");
 }
 
 TEST(WindowBackend, TheWindowShowsTheWorkScreenAndOnlyWhatChangedWithoutADisplay) {

@@ -67,17 +67,47 @@ TEST_F(WindowModes, TheLargeWindowIsOfferedOnlyWhereTheUsableAreaHoldsIt) {
     }
 }
 
-TEST_F(WindowModes, TheLargeWindowMovesUpToTheUsableAreaKeepingItsX) {
+// The large window's frame (the window manager's title bar and borders around the picture
+// area) goes to the top of the usable area, and keeps the x the window had where the frame
+// still fits across the usable area; otherwise it moves in just enough.
+TEST_F(WindowModes, TheLargeWindowsFrameMovesUpToTheUsableAreaKeepingItsX) {
+    struct Case {
+        const char* name;
+        int desktopW, desktopH;
+        int usableX, usableY, usableW, usableH;
+        int fromX;  // the 800x600 window's x before the change
+        int x, y;   // the large window's picture area after it
+    };
+    // Decorations of 2 on the left, 24 on top, 3 on the right.
+    const Case cases[] = {
+        {"fits where it was", 1920, 1080, 0, 40, 1920, 1040, 560, 560, 64},
+        {"runs off the right", 1280, 1024, 0, 0, 1280, 1024, 240, 1280 - 3 - 1200, 24},
+        {"left edge off the desktop", 1920, 1080, 0, 0, 1920, 1080, 0, 2, 24},
+        {"a dock on the left", 1920, 1080, 64, 0, 1856, 1080, 30, 66, 24},
+        {"frame wider than the usable area", 1920, 1080, 0, 0, 1202, 1080, 500, 2, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOn(c.desktopW, c.desktopH);
+        gamelib::headless::SetDesktopUsableArea(c.usableX, c.usableY, c.usableW, c.usableH);
+        gamelib::headless::SetWindowFrameMargins(2, 24, 3, 1);
+        gamelib::SetWindowPosition(c.fromX, 300);
+        ASSERT_TRUE(SetWindowMode(3));
+        int x = 0, y = 0;
+        gamelib::GetWindowPosition(&x, &y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
+TEST_F(WindowModes, OnlyAChangeOfSizeMovesTheLargeWindow) {
     StartOn(1920, 1080);
     gamelib::headless::SetDesktopUsableArea(0, 40, 1920, 1040);
     ASSERT_TRUE(SetWindowMode(3));
-    int x = 0, y = 0;
-    gamelib::GetWindowPosition(&x, &y);
-    EXPECT_EQ(x, (1920 - 1200) / 2);
-    EXPECT_EQ(y, 40);
     // Applied again at the same size, it stays where the player put it.
     gamelib::SetWindowPosition(100, 120);
     ASSERT_TRUE(SetWindowMode(3));
+    int x = 0, y = 0;
     gamelib::GetWindowPosition(&x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 120);

@@ -1,6 +1,9 @@
 // Keyboard, mouse and pad state as the game reads it each update.
 #include <SDL2/SDL_scancode.h>
 
+#include <functional>
+#include <vector>
+
 #include "InputFixture.h"
 
 namespace halvenne {
@@ -150,7 +153,7 @@ TEST_F(MouseStateTest, HeldCountsUpdatesAndReleasesOnlyRecordNothing) {
 }
 
 TEST_F(MouseStateTest, PressPositionsAreInWorkScreenPixels) {
-    g_systemData->windowMode = 0;
+    g_systemData->Modify().windowMode = 0;
     gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 400, 300);
     Poll();
     auto clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
@@ -230,7 +233,7 @@ class PadStateTest : public InputFixture {
     // Connects a pad, chooses it and remakes the input states so the XInput flag is taken.
     int Connect(bool controller) {
         int pad = gamelib::headless::InjectPadConnect(controller, "Test\tPad\n", "03000000");
-        g_systemData->padNumber = pad;
+        g_systemData->Modify().padNumber = pad;
         MakeInputStates();
         return pad;
     }
@@ -308,7 +311,7 @@ TEST_F(PadStateTest, NoPadChosenMeansNothingIsCounted) {
     const int pad = Connect(true);
     gamelib::headless::InjectPadButton(pad, 1, true);
     for (int number : {-1, 0, 2}) {
-        g_systemData->padNumber = number;
+        g_systemData->Modify().padNumber = number;
         MakeInputStates();
         Poll();
         EXPECT_EQ(g_padState->buttons[gamelib::PadButtonMask(1)], 0) << number;
@@ -361,6 +364,49 @@ TEST_F(PadStateTest, DirectInputStateOfAJoystick) {
               gamelib::kPadDown | gamelib::kPadLeft | gamelib::PadButtonMask(1));
     gamelib::XInputPadState x;
     EXPECT_FALSE(gamelib::GetXInputPadState(pad, &x));
+}
+
+// The "any input" query that stops auto, brings the hidden text box back and drives the
+// captures, update by update, for a press of each kind: held over two polls, or down and up
+// between two polls (a quick tap), which counts in the polling update alone; the release of a
+// press already counted is not a second press. The other kinds stay silent meanwhile.
+TEST_F(PadStateTest, AnyInputCountsAQuickPressOfEachKindInOneUpdate) {
+    const int pad = Connect(true);
+    struct Kind {
+        const char* name;
+        int kind;
+        std::function<void(bool)> press;
+    };
+    const Kind kinds[] = {
+        {"mouse", gamelib::kInputMouse,
+         [](bool down) {
+             gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 400, 300, down);
+         }},
+        {"key", gamelib::kInputKeyboard, [](bool down) { InjectKey(gamelib::kKeyReturn, down); }},
+        {"pad", gamelib::kInputPad,
+         [pad](bool down) { gamelib::headless::InjectPadButton(pad, 2, down); }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const int others = gamelib::kInputAll & ~k.kind;
+        std::vector<bool> seen, othersSeen;
+        auto poll = [&] {
+            Poll();
+            seen.push_back(InputThisUpdate(k.kind) != 0);
+            othersSeen.push_back(InputThisUpdate(others) != 0);
+        };
+        k.press(true);  // a quick tap
+        k.press(false);
+        poll();
+        poll();
+        k.press(true);  // held over two polls
+        poll();
+        poll();
+        k.press(false);
+        poll();
+        EXPECT_EQ(seen, (std::vector<bool>{true, false, true, true, false}));
+        EXPECT_EQ(othersSeen, std::vector<bool>(5, false));
+    }
 }
 
 }  // namespace

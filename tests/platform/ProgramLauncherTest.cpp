@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -84,7 +85,7 @@ TEST(ProgramLauncher, WhatCannotBeStartedIsAFailure) {
     for (const auto& argv : cases) {
         SCOPED_TRACE(argv.empty() ? "no arguments" : argv[0]);
         int ticks = 0;
-        EXPECT_FALSE(launcher.RunAndWait(argv, [&] { ++ticks; }));
+        EXPECT_FALSE(launcher.RunAndWait(argv, [&] { return ++ticks > 0; }));
         EXPECT_EQ(ticks, 0);
     }
 }
@@ -125,13 +126,33 @@ TEST(ProgramLauncher, TheWaitTicksUntilTheProgramHasEnded) {
     int ticks = 0;
     const auto start = std::chrono::steady_clock::now();
     // The exit status is not looked at: a program that ran counts as started.
-    EXPECT_TRUE(SpawnLauncher(33333).RunAndWait({program, "Twitter"}, [&] { ++ticks; }));
+    EXPECT_TRUE(SpawnLauncher(33333).RunAndWait({program, "Twitter"}, [&] { return ++ticks > 0; }));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(300));
     // About one tick an update step (33 ms): neither frozen nor spinning.
     const auto steps = std::chrono::duration_cast<std::chrono::microseconds>(took).count() / 33333;
     EXPECT_GE(ticks, 5);
     EXPECT_LE(ticks, steps + 2);
+}
+
+// A game that is ending stops waiting: the tick says so, and the program is the player's, so
+// it is left running, neither ended nor waited for.
+TEST(ProgramLauncher, ATickThatSaysStopEndsTheWaitAndLeavesTheProgram) {
+    TempDir dir;
+    const std::string program =
+        Script(dir, "api.exe", "echo $$ > '" + dir.file("out") + "'\nexec sleep 30\n");
+    // The game ends once the program has shown that it runs.
+    const auto ending = [&] { return Output(dir).empty(); };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(SpawnLauncher(10000).RunAndWait({program}, ending));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    const std::vector<std::string> out = Output(dir);
+    ASSERT_EQ(out.size(), 1u) << "the program never started";
+    const pid_t pid = pid_t(std::stol(out[0]));
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program did not run on";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
 }
 
 TEST(ProgramLauncher, AnInstalledLauncherStandsInUntilItIsTakenAway) {

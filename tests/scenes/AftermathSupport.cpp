@@ -25,8 +25,11 @@ class RecordingLauncher final : public platform::ProgramLauncher {
         state_->calls.push_back(std::move(call));
         if (!state_->answer) return false;
         if (state_->whileRunning) state_->whileRunning();
-        for (int i = 0; i < state_->ticks; ++i)
-            if (tick) tick();
+        for (int i = 0; i < state_->ticks; ++i) {
+            ++state_->ticksRun;
+            // The game is ending: it waits no longer.
+            if (tick && !tick()) break;
+        }
         return true;
     }
 

@@ -12,6 +12,7 @@
 #include "FrontDoorHarness.h"
 #include "frame/Globals.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneCopyright.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
@@ -36,7 +37,8 @@ TEST(CopyrightWipe, FramesMatchTheirPicturesAlsoAcrossAGraphicsReset) {
                                                  {18, "copyright_wipe_18.png"},
                                                  {24, "copyright_wipe_24.png"},
                                                  {30, "copyright_wipe_30.png"}};
-    const int frame = gamelib::CreateScreen(800, 600, false);
+    const int frame =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     for (int update = 1; update <= 30; ++update) {
         SCOPED_TRACE(update);
         if (update == 17) {
@@ -70,16 +72,16 @@ TEST(CopyrightWipe, AnnulusAreasAreDisjointAndHoldTheirRings) {
     };
     for (const auto& rings : cases) {
         SCOPED_TRACE(rings.front().second);
-        std::vector<int> hits(800 * 600, 0);
+        std::vector<int> hits(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight, 0);
         for (const SceneCopyright::Area& a : SceneCopyright::AnnulusAreas(rings)) {
-            ASSERT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= 800 && a.y1 <= 600 && a.x0 < a.x1 &&
-                        a.y0 < a.y1);
+            ASSERT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= gamelib::kWorkScreenWidth &&
+                        a.y1 <= gamelib::kWorkScreenHeight && a.x0 < a.x1 && a.y0 < a.y1);
             for (int y = a.y0; y < a.y1; ++y)
-                for (int x = a.x0; x < a.x1; ++x) ++hits[size_t(y * 800 + x)];
+                for (int x = a.x0; x < a.x1; ++x) ++hits[size_t(y * gamelib::kWorkScreenWidth + x)];
         }
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                const int h = hits[size_t(y * 800 + x)];
+        for (int y = 0; y < gamelib::kWorkScreenHeight; ++y)
+            for (int x = 0; x < gamelib::kWorkScreenWidth; ++x) {
+                const int h = hits[size_t(y * gamelib::kWorkScreenWidth + x)];
                 ASSERT_LE(h, 1) << x << "," << y;
                 // The pixel's nearest and farthest distance from the centre.
                 const float nx = std::max({400.0f - float(x + 1), 0.0f, float(x) - 400.0f});

@@ -16,8 +16,10 @@
 #include "frame/TextRoutines.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
 #include "scenes/SceneADV.h"
+#include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneCoupleDataMenu.h"
 #include "scenes/SceneDream.h"
 #include "scenes/SceneEndMenu.h"
@@ -66,8 +68,8 @@ std::unique_ptr<AbsScene> EndMenuAfterADate() {
 void StartAfterADate(FrontDoorRun& run) {
     run.Start(EndMenuAfterADate, [] {
         gamelib::SeedRandom(3);
-        g_systemData->routeClearBits = 0x1;
-        g_systemData->heartPoints = 100;
+        g_systemData->Modify().routeClearBits = 0x1;
+        g_systemData->Modify().heartPoints = 100;
         SetCouple();
     });
 }
@@ -87,7 +89,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
     const std::string stuck = PlayMoves(
         run,
         {Wait("end menu", EndMenuReady(run)),
-         Check("awarded once", [&] { heartPoints = g_systemData->heartPoints; }),
+         Check("awarded once", [&] { heartPoints = g_systemData->values().heartPoints; }),
          ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
          Check("save mode",
                [&] {
@@ -137,7 +139,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
                    EXPECT_TRUE(m.coupleSaved);
                    EXPECT_FALSE(m.awardPoints);
                    for (const EndMenuNotice& n : m.notices) EXPECT_TRUE(n.done());
-                   EXPECT_EQ(g_systemData->heartPoints, heartPoints);
+                   EXPECT_EQ(g_systemData->values().heartPoints, heartPoints);
                }),
          ClickUntil("タイトルに戻る", kMenuButtonX, titleY, [&] {
              if (auto* m = run.scene<SceneEndMenu>()) asked |= m->unsavedOpen;
@@ -182,6 +184,64 @@ TEST(CoupleDataSlots, AFailedSaveIsReportedAndKeepsTheOldSlot) {
     EXPECT_EQ(stuck, "");
 }
 
+// The slots scene's work screen.
+std::vector<gamelib::Pixel> SlotsScreen(FrontDoorRun& run) {
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h));
+    EXPECT_EQ(w, gamelib::kWorkScreenWidth);
+    return px;
+}
+
+// The backdrop's lights wait in the dark from now on, so that two frames far apart can be
+// compared pixel for pixel.
+void DarkenBackdrop(SceneCoupleDataMenu& slots) {
+    for (Particle* p : slots.backdrop.particles()) {
+        p->startDelay = 1 << 30;
+        p->alpha = 0.0f;
+    }
+}
+
+// The mouse rests on an empty slot, off its text, long enough for every button to settle.
+Move RestOn(const std::string& name, int slot) {
+    return {name,
+            [slot](int k) {
+                if (k == 0) gamelib::headless::InjectMouseMove(770, SlotY(slot));
+            },
+            [k = 0]() mutable { return ++k >= 60; }};
+}
+
+// A save into an empty slot that fails leaves that slot looking as it did: no girl, no card.
+TEST(CoupleDataSlots, AFailedSaveIntoAnEmptySlotShowsNoOne) {
+    FrontDoorRun run;
+    StartAfterADate(run);
+    auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
+    std::vector<gamelib::Pixel> before, after;
+    const std::string stuck = PlayMoves(
+        run,
+        {Wait("end menu", EndMenuReady(run)),
+         ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
+         Check("lights out", [&] { DarkenBackdrop(*slots()); }), RestOn("on empty slot 2", 2),
+         Check("as entered", [&] { before = SlotsScreen(run); }),
+         Check("the disk fills up",
+               [] { platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 1); }),
+         ClickUntil("empty slot 2", kSlotX, SlotY(2), [&] { return slots()->failureOpen; }),
+         Check("still empty",
+               [&] {
+                   platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+                   EXPECT_FALSE(slots()->HasData(slots()->records[2]));
+               }),
+         ClickUntil("ＯＫ", kOkX, kOkY, [&] { return !slots()->failureOpen; }),
+         RestOn("on slot 2 again", 2), Check("after the failure", [&] {
+             EXPECT_EQ(slots()->PreviewedSlot(), -1);
+             after = SlotsScreen(run);
+         })});
+    platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+    ASSERT_EQ(stuck, "");
+    EXPECT_TRUE(testsupport::ImagesEqual("slots_failed_save_into_empty", after, before,
+                                         gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight));
+}
+
 TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
     FrontDoorRun run;
     run.File("user/slot2.dat",
@@ -220,7 +280,7 @@ TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
                                                    c.eye,  c.intimacy, c.hand, c.horb};
                   EXPECT_EQ(fields, (std::vector<int>{7, 4, 99, 2, 5, -3, 6, 1, 3}));
                   // The looks scene keeps chosen parts, the impossible ones included.
-                  SceneDream looks(std::make_shared<MenuADVバックログ>());
+                  SceneDream looks(std::make_unique<MenuADVバックログ>());
                   const std::vector<int> after = {c.hair,  c.body,      c.nose,
                                                   c.mouth, c.frontHair, c.eye};
                   EXPECT_EQ(after, (std::vector<int>{7, 4, 99, 2, 5, -3}));

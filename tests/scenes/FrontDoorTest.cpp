@@ -186,7 +186,7 @@ TEST(Title, QuestionnaireIconIsOfferedOnlyAfterTheSpecialRoute) {
     for (bool offered : {false, true}) {
         SCOPED_TRACE(offered);
         FrontDoorRun run;
-        run.Start(NewTitle, [&] { g_systemData->routeClearBits = offered ? 0x10 : 0; });
+        run.Start(NewTitle, [&] { g_systemData->Modify().routeClearBits = offered ? 0x10 : 0; });
         bool inGrid = !offered;
         RunTitleMenu(run, 120, {nullptr, [&](Sceneタイトル& title, int) {
                                     std::vector<gamelib::Pixel> px;
@@ -289,7 +289,7 @@ TEST(Title, TheHeartGaugeStandsWithTheMenuOnceTheFirstRouteIsCleared) {
         FrontDoorRun run;
         run.File("user/temp.dat", "TempData Version 20\r\n");
         run.File(CoupleSlotPath(0), "");
-        run.Start(NewTitle, [&] { g_systemData->routeClearBits = c.routeClearBits; });
+        run.Start(NewTitle, [&] { g_systemData->Modify().routeClearBits = c.routeClearBits; });
         // Shown before the menu stood, with it, and as the fade-out began.
         std::vector<bool> shown;
         int menuAt = 0;
@@ -368,6 +368,31 @@ TEST(Title, NewGameLeadsToNameEntryAndCoupleLoadToTheSlots) {
     }
 }
 
+// The buttons keep running while the title fades out: one pressed then starts a press that the
+// next scene must not inherit, or its own buttons would never take a press.
+TEST(Title, APressWhileItFadesOutLeavesTheNextScenesButtonsFree) {
+    FrontDoorRun run;
+    run.Start(NewTitle);
+    int fadeAt = 0, lockedInFade = -1, lockedAfter = -2;
+    RunTitleMenu(run, 200,
+                 {[&](int k) {
+                      ClickAt(k, 2, kMenuX, MenuY(Sceneタイトル::kNewGameId));
+                      // ゲーム終了, late in the fade, once はじめから's own press has ended.
+                      if (fadeAt && k >= fadeAt + 4) Click(kMenuX, MenuY(Sceneタイトル::kQuitId));
+                  },
+                  [&](Sceneタイトル& title, int k) {
+                      if (!fadeAt && title.phase == Sceneタイトル::kFadeOut) fadeAt = k;
+                      if (fadeAt) lockedInFade = std::max(lockedInFade, LockedButtonId);
+                      return true;
+                  },
+                  [&](AbsScene* next) {
+                      EXPECT_NE(dynamic_cast<Scene名前入力*>(next), nullptr);
+                      lockedAfter = LockedButtonId;
+                  }});
+    EXPECT_EQ(lockedInFade, Sceneタイトル::kQuitId);  // the press did start
+    EXPECT_EQ(lockedAfter, -1);
+}
+
 TEST(Title, QuitFadesOutAndEndsTheGameThroughTheNormalShutdown) {
     FrontDoorRun run;
     run.Start(NewTitle);
@@ -390,8 +415,8 @@ TEST(Title, QuitFadesOutAndEndsTheGameThroughTheNormalShutdown) {
 TEST(Title, UnlockNoticeOpensOnceAfterATrueEnd) {
     FrontDoorRun run;
     run.Start(NewTitle, [] {
-        g_systemData->trueEndSeen = true;
-        g_systemData->photoLooksUnlocked = false;
+        g_systemData->Modify().trueEndSeen = true;
+        g_systemData->Modify().photoLooksUnlocked = false;
     });
     bool openAtStart = false;
     run.Run(3, nullptr, [&](int u) {
@@ -400,12 +425,12 @@ TEST(Title, UnlockNoticeOpensOnceAfterATrueEnd) {
     });
     EXPECT_TRUE(openAtStart);
     // The next save wrote it down; a later title does not ask again.
-    EXPECT_TRUE(SystemData(run.Path("") + "/").photoLooksUnlocked);
+    EXPECT_TRUE(SystemData(run.Path("") + "/").values().photoLooksUnlocked);
 }
 
 TEST(Title, UnlockNoticeHaltsTheIntroUntilOk) {
     FrontDoorRun run;
-    run.Start(NewTitle, [] { g_systemData->trueEndSeen = true; });
+    run.Start(NewTitle, [] { g_systemData->Modify().trueEndSeen = true; });
     int introWhileOpen = -1, phaseAfter = 0;
     run.Run(
         80,

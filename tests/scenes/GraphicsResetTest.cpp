@@ -14,6 +14,7 @@
 #include "frame/Globals.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneEnding.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneOpening.h"
@@ -56,7 +57,7 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
     const ResetCase cases[] = {
         // While the photo sharpens out of its blur.
         {"the opening",
-         [] { return std::make_unique<SceneOpening>(std::make_shared<MenuADVバックログ>()); },
+         [] { return std::make_unique<SceneOpening>(std::make_unique<MenuADVバックログ>()); },
          [](AbsScene& s) { return &dynamic_cast<SceneOpening&>(s).backdrop; },
          [](AbsScene& s) {
              auto& o = dynamic_cast<SceneOpening&>(s);
@@ -102,14 +103,16 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
                 if (u < c.resetAt) return true;
                 AbsScene& scene = *run.game().scene();
                 const int target = gamelib::GetDrawTarget();
-                const int screen = gamelib::CreateScreen(800, 600, false);
+                const int screen = gamelib::CreateScreen(gamelib::kWorkScreenWidth,
+                                                         gamelib::kWorkScreenHeight, false);
                 const std::vector<gamelib::Pixel> before = Drawn(scene, screen);
                 for (int picture : c.screens(scene)) Empty(picture);
                 GraphicsResetPending = true;
                 scene.RestoreGraphics();
                 GraphicsResetPending = false;
-                EXPECT_TRUE(
-                    testsupport::ImagesEqual("reset", Drawn(scene, screen), before, 800, 600));
+                EXPECT_TRUE(testsupport::ImagesEqual("reset", Drawn(scene, screen), before,
+                                                     gamelib::kWorkScreenWidth,
+                                                     gamelib::kWorkScreenHeight));
                 gamelib::SetDrawTarget(target);
                 gamelib::ReleasePicture(screen);
                 compared = true;

@@ -2,6 +2,7 @@
 // couple's, 800x600 with straight alpha), the argument vectors it is started with, the window
 // around it, failures, a program that takes its time, and the real demo stub.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
+#include "platform/SafeReplace.h"
 #include "scenes/ComposeEndStill.h"
 #include "scenes/HelperProgram.h"
 #include "scenes/SceneEndMenu.h"
@@ -48,7 +51,7 @@ void SetParts(const Parts& p) {
 void StartWithPhotoButtons(FrontDoorRun& run) {
     run.Start([] { return std::make_unique<SceneEndMenu>(true); },
               [] {
-                  g_systemData->routeClearBits = 0x1;
+                  g_systemData->Modify().routeClearBits = 0x1;
                   g_advEngine->counters[kCounterEN] = 1;
                   SetParts(kFirstCouple);
               });
@@ -81,8 +84,10 @@ void ExpectRearmed(FrontDoorRun& run) {
 // The photo of a couple as the helper program must find it: her end still over the park,
 // in straight alpha.
 std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
-    const int painted = gamelib::CreateScreen(800, 600, true);
-    const int straight = gamelib::CreateScreen(800, 600, true);
+    const int painted =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
+    const int straight =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     const int park = gamelib::LoadPicture("data/img/park_entrance.png");
     {
         gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
@@ -193,6 +198,38 @@ TEST(HelperProgram, FailuresLeaveTheMenuGoingOn) {
     }
 }
 
+// A link planted where the photo's writing might pass is never followed: the photo goes
+// through a fresh file of its own, and nothing of its writing is left behind, also when it fails.
+TEST(HelperProgram, ThePhotoIsWrittenThroughAFreshFileNeverThroughALink) {
+    for (bool writeFails : {false, true}) {
+        SCOPED_TRACE(writeFails ? "the write fails" : "written");
+        FrontDoorRun run;
+        const std::string target = run.Path("user/notes.txt");
+        testsupport::WriteFile(target, "the player's own file");
+        ASSERT_EQ(symlink(target.c_str(), run.Path("data/temp.png.tmp").c_str()), 0);
+        StartWithPhotoButtons(run);
+        if (writeFails) platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 1);
+        EXPECT_EQ(WriteTwoShotPhoto(), !writeFails);
+        platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+
+        EXPECT_TRUE(testsupport::ReadFile(target) == "the player's own file")
+            << "written through the link";
+        struct stat link {};
+        ASSERT_EQ(lstat(run.Path("data/temp.png.tmp").c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(run.Path("data")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {"bgm", "img", "script.dat", "se", "temp.png.tmp"};
+        if (!writeFails) expected.insert(expected.end() - 1, "temp.png");
+        EXPECT_EQ(names, expected);
+        if (!writeFails)
+            ExpectPhotoOf(testsupport::ReadFile(run.Path("data/temp.png")), kFirstCouple,
+                          "photo_beside_a_link");
+    }
+}
+
 TEST(HelperProgram, ACloseRequestDuringTheWaitIsAskedAfterwards) {
     FakeLauncher launcher;
     launcher.state().whileRunning = [] { gamelib::headless::RequestClose(); };
@@ -211,6 +248,30 @@ TEST(HelperProgram, ACloseRequestDuringTheWaitIsAskedAfterwards) {
               Wait("the question", [&] { return run.game().closeHandler()->QuestionOpen(); })});
     EXPECT_EQ(stuck, "");
     EXPECT_FALSE(askedWhileRunning);
+}
+
+// A quit signal while the helper runs ends the wait at its first tick, and the window is not
+// brought back only to close.
+TEST(HelperProgram, AQuitSignalDuringThePhotoEndsTheWaitAndLeavesTheWindowDown) {
+    gamelib::CatchQuitSignals();
+    FakeLauncher launcher;
+    launcher.state().ticks = 5;
+    launcher.state().whileRunning = [] { kill(getpid(), SIGTERM); };
+    FrontDoorRun run;
+    StartWithPhotoButtons(run);
+    bool minimizedAfter = false;
+    const std::string stuck = PlayMoves(
+        run, {Wait("menu", InMenu(run)), ClickUntil("ツーショット写真を保存", kMenuButtonX,
+                                                    ButtonY(run, SceneEndMenu::kPhotoId), [&] {
+                                                        minimizedAfter = gamelib::IsMinimized();
+                                                        return launcher.calls().size() == 1;
+                                                    })});
+    const bool quit = gamelib::QuitSignalArrived();
+    gamelib::headless::ClearQuitSignal();
+    EXPECT_EQ(stuck, "");
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(launcher.state().ticksRun, 1);
+    EXPECT_TRUE(minimizedAfter) << "the window came back while the game ends";
 }
 
 TEST(HelperProgram, TheWindowKeepsPresentingWhileASlowProgramRuns) {
@@ -263,7 +324,7 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
         FrontDoorRun run;
         if (c.demoStub) testsupport::LinkDemoData(run.Path(""), {"data/api.exe"});
         run.Start([] { return std::make_unique<Sceneタイトル>(); },
-                  [] { g_systemData->routeClearBits = 0x1f; });
+                  [] { g_systemData->Modify().routeClearBits = 0x1f; });
         auto title = [&] { return run.scene<Sceneタイトル>(); };
         const std::string stuck = PlayMoves(
             run, {Wait("menu", [&] { return title()->phase == Sceneタイトル::kMenu; }),
@@ -272,7 +333,7 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
                   ClickUntil("the answer", c.answerX, kAnswerY,
                              [&] { return !title()->questionnaireOpen; }),
                   Check("answered", [&] {
-                      EXPECT_EQ(g_systemData->questionnaireAnswered, c.answered);
+                      EXPECT_EQ(g_systemData->values().questionnaireAnswered, c.answered);
                       EXPECT_EQ(Sceneタイトル::QuestionnaireOffered(), !c.answered);
                       const auto& cells = title()->cursorGrid.cells;
                       const bool iconInGrid =

@@ -15,6 +15,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/ScriptedInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "support/Screenshot.h"
@@ -22,6 +23,7 @@
 #include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
+#include "ui/MenuDialogTutorial.h"
 #include "ui/Obj名前入力ボタン.h"
 
 namespace halvenne::fronttest {
@@ -29,8 +31,12 @@ namespace {
 
 using platform::ScriptedInputMethod;
 
-constexpr int kOkX = 400, kOkY = 356;  // ＯＫ
-constexpr int kPageForwardX = 510, kPageBackX = 290, kPageButtonY = 477;
+constexpr int kOkX = 400, kOkY = 356;      // ＯＫ
+constexpr int kBackX = 400, kBackY = 409;  // 戻る
+// The tutorial's 次へ and 戻る.
+constexpr int kPageForwardX = MenuDialogTutorial::kForwardButton.Centre().x,
+              kPageBackX = MenuDialogTutorial::kBackButton.Centre().x,
+              kPageButtonY = MenuDialogTutorial::kForwardButton.Centre().y;
 // Where the mouse rests on no control: a field starts typing only while no other control is
 // under the mouse.
 constexpr int kRestX = 700, kRestY = 580;
@@ -42,14 +48,17 @@ void ClickOk() {
     g_moveAwayIn = 3;
 }
 
-// Name entry as the first scene, over a scripted input method.
+// Name entry as the first scene, over a scripted input method (or, without one, the library's
+// own, which the test plays through the library's composition events).
 struct NameEntry {
-    explicit NameEntry(const std::function<void()>& setup = nullptr) {
+    explicit NameEntry(const std::function<void()>& setup = nullptr, bool scripted = true) {
         run.Start([] { return std::make_unique<Scene名前入力>(ParticleBackdrop()); },
-                  [&] {
-                      auto owned = std::make_unique<ScriptedInputMethod>();
-                      ime = owned.get();
-                      g_textInputState->source = std::move(owned);
+                  [&, scripted] {
+                      if (scripted) {
+                          auto owned = std::make_unique<ScriptedInputMethod>();
+                          ime = owned.get();
+                          g_textInputState->source = std::move(owned);
+                      }
                       if (setup) setup();
                   });
     }
@@ -98,7 +107,7 @@ using platform::Composition;
 
 // For messages: a name as UTF-8.
 std::string Utf8(const std::u16string& text) {
-    return gamelib::detail::Utf16ToUtf8(text);
+    return gamelib::Utf16ToUtf8(text);
 }
 using platform::EditKey;
 using platform::NavigateKey;
@@ -172,7 +181,7 @@ TEST(NameEntry, EnteringStartsAFreshCoupleEvenAfterALoadedOne) {
 }
 
 TEST(NameEntry, ATypedHeroAndAnEmptiedGirlfriendFieldAreAskedAboutAndHandedToTheGame) {
-    NameEntry n([] { g_systemData->tutorialSeen = true; });
+    NameEntry n([] { g_systemData->Modify().tutorialSeen = true; });
     std::u16string line1, line2;
     CoupleData couple;
     int noCatchUp = 0;
@@ -357,12 +366,14 @@ TEST(NameEntry, TheListScrollsAndKeepsToTheScreen) {
         // The thumb is drawn in white over the frame's colour, from the track's top down
         // its length; without a thumb the track shows the frame.
         const int y = Obj名前入力ボタン::kY + 97 + int(198.0f * float(c.pageTop) / float(c.count));
-        ASSERT_EQ(screen.size(), 800u * 600u);
-        const gamelib::Pixel top = screen[size_t(y) * 800 + size_t(s + 200)];
+        ASSERT_EQ(screen.size(), size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+        const gamelib::Pixel top = screen[size_t(y) * gamelib::kWorkScreenWidth + size_t(s + 200)];
         EXPECT_EQ(top.r == 255 && top.g == 255 && top.b == 255, c.thumb);
         if (c.thumb) {
-            const gamelib::Pixel last = screen[size_t(y + thumbLength - 1) * 800 + size_t(s + 200)];
-            const gamelib::Pixel below = screen[size_t(y + thumbLength) * 800 + size_t(s + 200)];
+            const gamelib::Pixel last =
+                screen[size_t(y + thumbLength - 1) * gamelib::kWorkScreenWidth + size_t(s + 200)];
+            const gamelib::Pixel below =
+                screen[size_t(y + thumbLength) * gamelib::kWorkScreenWidth + size_t(s + 200)];
             EXPECT_EQ(last.g, 255);
             EXPECT_EQ(below.g, 91);
         }
@@ -387,9 +398,10 @@ TEST(NameEntry, ACompositionNearTheRightEdgeMovesTheListToEndAtTheEdge) {
         gamelib::ReadPixels(n.run.game().workScreen(), &screen, &w, &h);
         return true;
     }));
-    EXPECT_EQ(right, 800);
-    ASSERT_EQ(screen.size(), 800u * 600u);
-    const gamelib::Pixel edge = screen[size_t(Obj名前入力ボタン::kY + 100) * 800 + 799];
+    EXPECT_EQ(right, gamelib::kWorkScreenWidth);
+    ASSERT_EQ(screen.size(), size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+    const gamelib::Pixel edge =
+        screen[size_t(Obj名前入力ボタン::kY + 100) * gamelib::kWorkScreenWidth + 799];
     EXPECT_EQ(edge.r, 212);
     EXPECT_EQ(edge.g, 91);
 }
@@ -461,6 +473,136 @@ TEST(NameEntry, WaysBackKeepTheNames) {
         EXPECT_TRUE(hero == u"きりとA");
         EXPECT_TRUE(girlfriend == u"ひよこB");
         EXPECT_TRUE(typing);
+    }
+}
+
+// Each screen types as soon as it is shown, also while the pointer still rests on the button
+// that brought it (ＯＫ to the girlfriend's screen, 戻る back to the hero's); the button takes the
+// typing away only once the pointer moves on it.
+TEST(NameEntry, EachScreenTypesUnderThePointerLeftOnTheButtonThatBroughtIt) {
+    for (const bool girlfriend : {true, false}) {
+        SCOPED_TRACE(girlfriend ? "ＯＫ to the girlfriend's screen" : "戻る to the hero's screen");
+        NameEntry n;
+        const int x = girlfriend ? kOkX : kBackX, y = girlfriend ? kOkY : kBackY;
+        const int screen = girlfriend ? Scene名前入力::kGirlfriendName : Scene名前入力::kHeroName;
+        std::vector<Step> steps = {{"hero ＯＫ", Typing(n), [] { Click(kOkX, kOkY); }}};
+        if (!girlfriend)
+            steps.push_back({"戻る", InState(n, Scene名前入力::kGirlfriendName),
+                             [] { Click(kBackX, kBackY); }});
+        std::u16string typed;
+        bool typingAfterMove = true;
+        const std::vector<Step> rest = {
+            {"the screen", InState(n, screen), nullptr},
+            {"select all", Typing(n), [&] { n.ime->PressEditKey(EditKey::SelectAll); }},
+            {"type", kNext, [&] { n.ime->Type(u"Amy"); }},
+            {"read", kNext,
+             [&] {
+                 Obj名前入力ボタン& field =
+                     girlfriend ? n.scene()->girlfriendField : n.scene()->heroField;
+                 typed = field.GetName();
+                 gamelib::headless::InjectMouseMove(x + 5, y);
+             }},
+            {"moved on the button", kNext, nullptr},
+        };
+        steps.insert(steps.end(), rest.begin(), rest.end());
+        EXPECT_TRUE(Play(n.run, steps, [&] {
+            typingAfterMove = g_textInputState->typingActive == 1;
+            return true;
+        }));
+        EXPECT_TRUE(typed == u"Amy") << Utf8(typed);
+        EXPECT_FALSE(typingAfterMove);
+    }
+}
+
+// Keys the input method takes while a composition is open are its own, held over two updates
+// or tapped within one: Escape that cancels the composition does not press 戻る, Return that
+// commits it presses nothing, Space and the arrows move neither the highlight nor the caret.
+// Through the scripted source, and through the library's own input method, whose keys SDL may
+// pass on beside its composition events.
+TEST(NameEntry, KeysTheInputMethodTakesReachNothingElse) {
+    constexpr int kSpace = 0x39;
+    struct Key {
+        const char* name;
+        int code;
+        bool closes;              // the key ends the composition
+        std::u16string expected;  // the name afterwards
+    };
+    const Key keys[] = {
+        {"Escape", gamelib::kKeyEscape, true, u"きりと"},
+        {"Return", gamelib::kKeyReturn, true, u"きりと候補Ａ"},
+        {"Space", kSpace, false, u"きりと"},
+        {"Up", gamelib::kKeyUp, false, u"きりと"},
+        {"Down", gamelib::kKeyDown, false, u"きりと"},
+        {"Left", gamelib::kKeyLeft, false, u"きりと"},
+        {"Right", gamelib::kKeyRight, false, u"きりと"},
+    };
+    for (const bool scripted : {true, false}) {
+        for (const bool tapped : {false, true}) {
+            for (const Key& key : keys) {
+                SCOPED_TRACE(std::string(scripted ? "scripted, " : "library, ") +
+                             (tapped ? "tapped, " : "held, ") + key.name);
+                NameEntry n(nullptr, scripted);
+                bool watching = false;
+                // The library's input method answers the key with its composition events.
+                const auto answer = [&key, scripted] {
+                    if (scripted) return;
+                    if (key.code == gamelib::kKeyEscape)
+                        gamelib::headless::InjectImeComposition(u"");
+                    else if (key.code == gamelib::kKeyReturn)
+                        gamelib::headless::InjectTextCommit(u"候補Ａ");
+                    else
+                        gamelib::headless::InjectImeComposition(u"かな", 1, 1);
+                };
+                std::vector<Step> steps = {
+                    {"typing", [] { return g_textInputState->typingActive == 1; },
+                     [&] {
+                         if (scripted)
+                             n.ime->Compose(WithCandidates(3, 0));
+                         else
+                             gamelib::headless::InjectImeComposition(u"かな", 0, 2);
+                     }},
+                    {"key down", kNext,
+                     [&] {
+                         watching = true;
+                         Press(key.code, true);
+                         answer();
+                         if (tapped) Press(key.code, false);
+                     }},
+                    {"key up", kNext, [&] { Press(key.code, false); }},
+                    {"wait", kNext, nullptr},
+                    {"wait", kNext, nullptr},
+                };
+                bool stayed = true;
+                std::u16string name;
+                int caret = -1;
+                bool composing = false;
+                std::vector<int> taken;
+                EXPECT_TRUE(Play(
+                    n.run, steps,
+                    [&] {
+                        if (!n.scene()) return true;
+                        name = n.scene()->heroField.GetName();
+                        caret = n.scene()->heroField.caret;
+                        composing = ImeComposing();
+                        if (scripted) taken = n.ime->takenKeys;
+                        return true;
+                    },
+                    [&] {
+                        Scene名前入力* scene = n.scene();
+                        if (!watching) return;
+                        if (!scene || scene->state != Scene名前入力::kHeroName ||
+                            scene->cursor.row != 0 || g_textInputState->typingActive != 1)
+                            stayed = false;
+                    }));
+                EXPECT_TRUE(stayed) << "the screen, the highlight or the typing changed";
+                EXPECT_TRUE(name == key.expected) << Utf8(name);
+                EXPECT_EQ(caret, int(key.expected.size()));
+                EXPECT_EQ(composing, !key.closes);
+                if (scripted) {
+                    EXPECT_EQ(taken, std::vector<int>{key.code});
+                }
+            }
+        }
     }
 }
 
@@ -545,7 +687,7 @@ TEST(Tutorial, PagesForwardAndBackThenOkStartsTheDateAndIsRemembered) {
         n.run, steps,
         [&] {
             if (!n.run.scene<SceneADV>()) return false;
-            seen = g_systemData->tutorialSeen;
+            seen = g_systemData->values().tutorialSeen;
             return true;
         },
         watch));
@@ -556,7 +698,7 @@ TEST(Tutorial, PagesForwardAndBackThenOkStartsTheDateAndIsRemembered) {
 }
 
 TEST(Tutorial, OnceSeenNameEntryGoesStraightToTheDateWithoutCatchingUp) {
-    NameEntry n([] { g_systemData->tutorialSeen = true; });
+    NameEntry n([] { g_systemData->Modify().tutorialSeen = true; });
     std::vector<int> counters;
     bool tutorial = false;
     EXPECT_TRUE(Play(n.run, ConfirmDefaults(n), [&] {
@@ -572,7 +714,7 @@ TEST(Tutorial, OnceSeenNameEntryGoesStraightToTheDateWithoutCatchingUp) {
 
 TEST(Tutorial, QuittingThroughTheCloseQuestionLeavesItUnseen) {
     // A changed setting, so that the settings are written at the end.
-    NameEntry n([] { g_systemData->clean = false; });
+    NameEntry n([] { g_systemData->Modify(); });
     const std::vector<Step> steps = Join({
         ConfirmDefaults(n),
         {{"close", TutorialReady(n, 1), [] { gamelib::headless::RequestClose(); }},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <initializer_list>
 #include <utility>
 #include <filesystem>
@@ -88,7 +89,7 @@ TEST(SystemMenuFromTitle, OneColumnOfSixRowsOverAStillTitle) {
             at0 = TitleMotion(t);
         }
         if (u == 19) {
-            EXPECT_TRUE(g_advEngine->systemMenuOpen);
+            EXPECT_TRUE(t.systemMenuOpen);
             EXPECT_EQ(TitleMotion(t), at0);
         }
         return true;
@@ -104,11 +105,11 @@ TEST(SystemMenuFromTitle, VolumesAreStoredAtOnceAndWrittenOnlyAtTheNextSave) {
         if (u == 4) {
             EXPECT_EQ(t.systemMenu.currentTab, MenuSystem::kTabVolume);
         }
-        if (!closedAt && !g_advEngine->systemMenuOpen) {
+        if (!closedAt && !t.systemMenuOpen) {
             closedAt = u;
-            EXPECT_EQ(g_systemData->bgmVolume, 199);
-            EXPECT_EQ(g_systemData->seVolume, 199);
-            EXPECT_FALSE(g_systemData->clean);
+            EXPECT_EQ(g_systemData->values().bgmVolume, 199);
+            EXPECT_EQ(g_systemData->values().seVolume, 199);
+            EXPECT_FALSE(g_systemData->clean());
             EXPECT_TRUE(EffectPlaying("data/se/cansel.wav"));
             EXPECT_FALSE(std::filesystem::exists(run.Path("user/system.dat")));
         }
@@ -143,7 +144,7 @@ TEST(SystemMenuFromTitle, ThePreviewPieceFollowsTheDecideKeyWithoutGameMusic) {
                 EXPECT_TRUE(playing);
             }
             if (u == 25) {
-                EXPECT_FALSE(g_advEngine->systemMenuOpen);
+                EXPECT_FALSE(t.systemMenuOpen);
                 EXPECT_EQ(v.preview, 0);
             }
             return true;
@@ -178,11 +179,11 @@ TEST(SystemMenuFromTitle, DraggingTheSlidersSetsTheLevels) {
         }
         if (u == 9) {
             // Dragged to the bottom: stored 0 before the release, and the music follows.
-            EXPECT_EQ(g_systemData->bgmVolume, 0);
+            EXPECT_EQ(g_systemData->values().bgmVolume, 0);
             EXPECT_EQ(gamelib::GetSoundVolume(g_bgmPlayer->soundHandle()), 0);
         }
         if (u == 15) {
-            EXPECT_EQ(g_systemData->seVolume, 255);
+            EXPECT_EQ(g_systemData->values().seVolume, 255);
         }
         if (u == 17) {
             EXPECT_TRUE(EffectPlaying("data/se/ok.wav"));
@@ -205,9 +206,9 @@ TEST(SystemMenuFromTitle, ReopensOnTheTabItWasClosedOn) {
     RunTitleMenu(run, steps, 30, [&](int u, Sceneタイトル& t) {
         MenuSystem& m = t.systemMenu;
         if (u == 12) {
-            EXPECT_FALSE(g_advEngine->systemMenuOpen);
+            EXPECT_FALSE(t.systemMenuOpen);
             LastDecideByKeys = true;
-            g_advEngine->systemMenuOpen = true;
+            t.systemMenuOpen = true;
         }
         if (!reopenedAt && u > 12 && m.armed) {
             reopenedAt = u;
@@ -275,11 +276,42 @@ TEST(SystemMenuFromTitle, AHeldRightButtonClosesWithoutAsking) {
         if (u == 9) {
             EXPECT_TRUE(t.systemMenu.windowSizePanel.pendingChange);
         }
-        if (!closedAt && !g_advEngine->systemMenuOpen) closedAt = u;
+        if (!closedAt && !t.systemMenuOpen) closedAt = u;
         EXPECT_FALSE(t.systemMenu.sizeQuestionOpen) << u;
         return true;
     });
     EXPECT_EQ(closedAt, 10);
+}
+
+// A settings file with a window mode the game does not know: the panel shows 800x600, and the
+// menu closes after a visit to it without asking about a change nobody made.
+TEST(SystemMenuFromTitle, AnImpossibleStoredSizeLetsTheMenuClose) {
+    for (const int stored : {7, -1, INT_MAX}) {
+        SCOPED_TRACE("stored window mode " + std::to_string(stored));
+        FrontDoorRun run;
+        {
+            SystemData settings(run.Path("") + "/");
+            settings.Modify().windowMode = settings.Modify().savedWindowMode = stored;
+            run.File("user/system.dat", settings.Serialize());
+        }
+        const auto steps =
+            Join({ClickSteps(2, kTabX, TabY(2)), ClickSteps(6, kCloseIconX, kCloseIconY)});
+        int closedAt = 0;
+        bool asked = false;
+        RunTitleMenu(run, steps, 20, [&](int u, Sceneタイトル& t) {
+            const MenuSystem& m = t.systemMenu;
+            if (u == 5) {
+                EXPECT_EQ(m.currentTab, MenuSystem::kTabScreen);
+                EXPECT_EQ(m.windowSizePanel.ChosenMode(), 1);
+                EXPECT_EQ(g_systemData->values().windowMode, 1);
+            }
+            asked |= m.sizeQuestionOpen;
+            if (!closedAt && !t.systemMenuOpen) closedAt = u;
+            return true;
+        });
+        EXPECT_FALSE(asked);
+        EXPECT_NE(closedAt, 0) << "the menu stayed open";
+    }
 }
 
 // Full screen chosen and another tab pressed asks the size question; いいえ checks the saved
@@ -301,8 +333,8 @@ TEST(SystemMenuFromTitle, LeavingAnUnappliedSizeAsksFirst) {
             if (!volumeAt && m.currentTab == MenuSystem::kTabVolume) {
                 volumeAt = u;
                 EXPECT_FALSE(m.sizeQuestionOpen);
-                EXPECT_EQ(g_systemData->windowMode, yes ? 2 : 1);
-                EXPECT_EQ(g_systemData->savedWindowMode, yes ? 2 : 1);
+                EXPECT_EQ(g_systemData->values().windowMode, yes ? 2 : 1);
+                EXPECT_EQ(g_systemData->values().savedWindowMode, yes ? 2 : 1);
                 EXPECT_EQ(gamelib::IsWindowed(), !yes);
                 EXPECT_EQ(m.windowSizePanel.ChosenMode(), yes ? 2 : 1);
             }
@@ -321,8 +353,8 @@ TEST(SystemMenuFromTitle, ApplyingTheSmallWindowScalesTheMouse) {
                              {{16, [] { fronttest::Click(400, 300); }}}});
     RunTitleMenu(run, steps, 18, [&](int u, Sceneタイトル&) {
         if (u == 12) {
-            EXPECT_EQ(g_systemData->windowMode, 0);
-            EXPECT_EQ(g_systemData->savedWindowMode, 0);
+            EXPECT_EQ(g_systemData->values().windowMode, 0);
+            EXPECT_EQ(g_systemData->values().savedWindowMode, 0);
         }
         if (u == 16) {
             EXPECT_TRUE(OneClickAt(500, 375));
@@ -344,7 +376,7 @@ TEST(SystemMenuFromTitle, FullScreenMapsTheDesktopsMiddleToTheWorkScreensMiddle)
         run, steps, 18,
         [&](int u, Sceneタイトル&) {
             if (u == 12) {
-                EXPECT_EQ(g_systemData->windowMode, 2);
+                EXPECT_EQ(g_systemData->values().windowMode, 2);
                 EXPECT_FALSE(gamelib::IsWindowed());
             }
             if (u == 16) {
@@ -377,8 +409,8 @@ TEST(SystemMenuFromTitle, ASizeTheWindowRefusesLeavesTheOldMode) {
                 gamelib::headless::RefuseWindowChanges(true);
             }
             if (u == 24) {  // the answer's press has played
-                EXPECT_EQ(g_systemData->windowMode, 1);
-                EXPECT_EQ(g_systemData->savedWindowMode, 1);
+                EXPECT_EQ(g_systemData->values().windowMode, 1);
+                EXPECT_EQ(g_systemData->values().savedWindowMode, 1);
                 EXPECT_EQ(t.systemMenu.windowSizePanel.ChosenMode(), 1);
                 EXPECT_FALSE(t.systemMenu.windowSizePanel.pendingChange);
                 EXPECT_FALSE(t.systemMenu.sizeQuestionOpen);
@@ -527,7 +559,7 @@ TEST(SystemMenuFromTitle, TheCursorCheckBoxSetsTheAutoHideAtOnce) {
     std::vector<bool> hidden;
     RunTitleMenu(run, steps, 18, [&](int u, Sceneタイトル& t) {
         if (u == 5 || u == 9 || u == 17) {
-            hidden.push_back(g_systemData->hideIdleCursor);
+            hidden.push_back(g_systemData->values().hideIdleCursor);
             EXPECT_EQ(t.systemMenu.windowSizePanel.hideCursorBox.checked, hidden.back()) << u;
             EXPECT_FALSE(t.systemMenu.windowSizePanel.pendingChange) << u;
         }
@@ -535,7 +567,7 @@ TEST(SystemMenuFromTitle, TheCursorCheckBoxSetsTheAutoHideAtOnce) {
     });
     EXPECT_EQ(hidden, (std::vector<bool>{true, false, true}));
     // Kept in the settings written at the end.
-    EXPECT_TRUE(SystemData(run.Path("") + "/").hideIdleCursor);
+    EXPECT_TRUE(SystemData(run.Path("") + "/").values().hideIdleCursor);
 }
 
 // The text-speed panel writes 6 - the shown stop of each slider into the settings on its first
@@ -563,14 +595,14 @@ TEST(TextSpeedPanel, WritesSixLessTheStopOfEachSlider) {
                     EXPECT_EQ(t.systemMenu.currentTab, MenuSystem::kTabTextSpeed);
                     EXPECT_EQ(panel.speedSlider.stop, c.speedStop);
                     EXPECT_EQ(panel.intervalSlider.stop, c.intervalStop);
-                    EXPECT_EQ(g_systemData->textSpeed, c.speed);
-                    EXPECT_EQ(g_systemData->autoSpeed, c.interval);
+                    EXPECT_EQ(g_systemData->values().textSpeed, c.speed);
+                    EXPECT_EQ(g_systemData->values().autoSpeed, c.interval);
                 }
                 return true;
             },
             [&] {
-                g_systemData->textSpeed = c.storedSpeed;
-                g_systemData->autoSpeed = c.storedInterval;
+                g_systemData->Modify().textSpeed = c.storedSpeed;
+                g_systemData->Modify().autoSpeed = c.storedInterval;
             });
     }
 }
@@ -597,10 +629,10 @@ TEST(SystemMenuFromTitle, EscapeFromAnUnappliedSizeAsksThenGoesBackToTheList) {
         if (u == 31) {
             back = true;
             EXPECT_FALSE(m.sizeQuestionOpen);
-            EXPECT_TRUE(g_advEngine->systemMenuOpen);
+            EXPECT_TRUE(t.systemMenuOpen);
             EXPECT_EQ(m.currentTab, MenuSystem::kTabList);
             EXPECT_EQ(m.windowSizePanel.ChosenMode(), 1);
-            EXPECT_EQ(g_systemData->windowMode, 1);
+            EXPECT_EQ(g_systemData->values().windowMode, SystemData::kWindow800);
             EXPECT_TRUE(m.cursor.IsPlaced());
             EXPECT_EQ(m.cursor.column, 0);
             EXPECT_EQ(m.cursor.row, 2);

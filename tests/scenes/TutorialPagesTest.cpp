@@ -167,7 +167,7 @@ TEST(TutorialPages, EveryPageShowsItsPictureAndLines) {
         FrontDoorRun run;
         PaintTutorialPictures(run);
         run.Start([] { return std::make_unique<SceneEndMenu>(true); },
-                  [] { g_systemData->routeClearBits = 0; });
+                  [] { g_systemData->Modify().routeClearBits = 0; });
         auto menu = [&] { return run.scene<SceneEndMenu>(); };
         const auto watch = [&] {
             SceneEndMenu* m = menu();

@@ -391,7 +391,11 @@ std::string ArchiveWriter::Build() const {
         PutLe(&directories, firstChild[d], 8);
     }
 
-    std::string head = names + files + directories;
+    const std::string tables =
+        options_.directoriesFirst ? directories + files : files + directories;
+    const uint64_t filesAt = names.size() + (options_.directoriesFirst ? directories.size() : 0);
+    const uint64_t directoriesAt = names.size() + (options_.directoriesFirst ? 0 : files.size());
+    std::string head = names + tables;
     const uint64_t headSize = head.size();
     if (!options_.rawHead) head = Huffman(Lz(head));
     if (options_.keyed) Scramble(&head, 0, archiveKey);
@@ -402,8 +406,8 @@ std::string ArchiveWriter::Build() const {
     PutLe(&out, headSize, 4);
     PutLe(&out, 64, 8);                // data start
     PutLe(&out, 64 + data.size(), 8);  // head position
-    PutLe(&out, names.size(), 8);
-    PutLe(&out, names.size() + files.size(), 8);
+    PutLe(&out, filesAt, 8);
+    PutLe(&out, directoriesAt, 8);
     PutLe(&out, cp, 4);
     PutLe(&out, (options_.keyed ? 0 : 1) | (options_.rawHead ? 2 : 0), 4);
     out.push_back(char(options_.huffmanKb));

@@ -14,10 +14,11 @@ constexpr char kArchiveWriterKeyString[] = "Halvenne";
 enum class ArchiveCoding { kNone, kLz, kHuffman, kLzHuffman };
 
 struct ArchiveOptions {
-    bool keyed = true;          // scrambled with the key string
-    bool rawHead = false;       // the head block stored uncoded
-    uint32_t codePage = 65001;  // names are given as bytes in this code page
-    uint8_t huffmanKb = 255;    // KiB coded at each end of a Huffman stream; 255 = whole
+    bool keyed = true;              // scrambled with the key string
+    bool rawHead = false;           // the head block stored uncoded
+    uint32_t codePage = 65001;      // names are given as bytes in this code page
+    uint8_t huffmanKb = 255;        // KiB coded at each end of a Huffman stream; 255 = whole
+    bool directoriesFirst = false;  // the directory table before the file table in the head
     std::string keyString = kArchiveWriterKeyString;
 };
 

@@ -62,18 +62,28 @@ class GameWindow {
     // when it is not.
     bool Find(double seconds);
     const std::string& problem() const { return problem_; }
+    // The X window found; 0 before.
+    unsigned long id() const { return window_; }
 
     // The window's size as it is now.
     void Size(int* width, int* height) const;
     // Moves the pointer onto a work-screen point and clicks there with a button (1 left, 2
     // middle, 3 right).
     void Click(int workX, int workY, int button = 1);
+    // Click holds the button over a few of the game's updates, as a hand does. QuickClick moves
+    // the pointer there and sends the press and the release together, with one flush and no
+    // pause: they reach the game between two of its updates, as a touchpad's tap, xdotool's
+    // click or a remote desktop's click do.
+    void QuickClick(int workX, int workY, int button = 1);
     void MoveTo(int workX, int workY);
     // Presses and releases the key of an X key-symbol name ("Return", "Escape", "a", "F1"),
     // with modifiers held when they lead it ("ctrl+a", "shift+Tab").
     void PressKey(const std::string& keys);
     // Types ASCII text key by key, with Shift where a character needs it.
     void Type(const std::string& text);
+    // Presses and releases one key (an X key-symbol name) at once, as xdotool's "key" does: both
+    // reach the game between two of its updates.
+    void TapKey(const std::string& key);
     // The close request a window manager sends when the player closes the window.
     void RequestClose();
     // What the window shows now; empty when it cannot be read.

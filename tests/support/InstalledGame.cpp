@@ -96,17 +96,27 @@ bool CatchesSigterm(pid_t pid) {
 InstalledGame::InstalledGame(bool ownData) {
     fs::copy_file(RuntimeDir() + "/halvenne", program());
     fs::permissions(program(), fs::perms::owner_all);
-    if (!ownData) {
-        LinkDemoData(dir_.path(), {"data", "license"});
-    } else {
-        LinkDemoData(dir_.path(), {"license"});
-        fs::create_directory(file("data"));
-        for (const auto& entry : fs::directory_iterator(DemoDataPath("data"))) {
-            const std::string name = entry.path().filename().string();
-            if (name != "script.dat") fs::create_symlink(entry.path(), file("data/" + name));
-        }
-    }
+    LinkDemoData(dir_.path(), {"data", "license"});
+    if (ownData) OwnPath("data/script.dat");
     fs::create_directory(file("user"));
+}
+
+std::string InstalledGame::OwnPath(const std::string& name) const {
+    fs::path at = dir_.path();
+    const fs::path relative(name);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        at /= *part;
+        std::error_code ec;
+        if (!fs::is_symlink(at, ec)) continue;
+        const fs::path target = fs::canonical(at, ec);
+        fs::remove(at, ec);
+        if (std::next(part) == relative.end() || !fs::is_directory(target, ec)) break;
+        fs::create_directory(at, ec);
+        for (const auto& entry : fs::directory_iterator(target, ec))
+            fs::create_symlink(entry.path(), at / entry.path().filename(), ec);
+        EXPECT_FALSE(ec) << "cannot make " << at << " the run folder's own: " << ec.message();
+    }
+    return at.string();
 }
 
 pid_t InstalledGame::StartRunning(Video video, bool keepErrors, double settle) const {

@@ -53,6 +53,11 @@ class InstalledGame {
     explicit InstalledGame(bool ownData = false);
     std::string file(const std::string& name) const { return dir_.file(name); }
     std::string program() const { return dir_.file("halvenne"); }
+    std::string folder() const { return dir_.path(); }
+    // Makes a path of the run folder its own, so that a test can put something there without
+    // touching the build's data: every linked folder on the way becomes a real folder of links
+    // to what it held, and a link at the path itself is removed. The full path.
+    std::string OwnPath(const std::string& name) const;
 
     // Starts the program and waits until it catches SIGTERM (the busier the machine, the longer
     // that takes), then gives it `settle` seconds of its progress in its loop (not stretched). The

@@ -98,6 +98,14 @@ class VirtualDisplay {
         if (!oldDriver_.empty()) setenv("SDL_VIDEODRIVER", oldDriver_.c_str(), 1);
     }
     bool ready() const { return ready_; }
+    // Ends the server at once, as a crash or a dropped remote session ends it; DISPLAY still
+    // names it.
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
     // The display's name, as DISPLAY holds it while the object lives.
     std::string name() const { return ":" + std::to_string(number_); }
     // Why the display is not ready.

@@ -6,6 +6,7 @@
 #include "frame/ImageCache.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/MenuEvent.h"
@@ -31,10 +32,12 @@ class LicenseViewerTest : public UiFixture {
     }
     std::string Folder() const { return dir.file("license"); }
     std::string File() const { return dir.file("license/license.txt"); }
-    // A viewer over a licence file with these bytes.
+    // A viewer over a licence file with these bytes, the texts read as at its first opening.
     std::unique_ptr<MenuLicense> Viewer(const std::string& bytes) {
         testsupport::WriteFile(File(), bytes);
-        return std::make_unique<MenuLicense>(Folder(), File());
+        auto viewer = std::make_unique<MenuLicense>(Folder(), File());
+        viewer->ReadText();
+        return viewer;
     }
     // One frame of the owner: update, then the close check; false once it closed.
     static bool Frame(MenuLicense& viewer) {
@@ -70,9 +73,12 @@ TEST_F(LicenseViewerTest, TextIsReadWholeWithOrWithoutAByteOrderMark) {
 }
 
 TEST_F(LicenseViewerTest, AMissingFolderOrFileShowsTheErrorText) {
-    EXPECT_TRUE(MenuLicense(Folder(), File()).text == kLicenseMissingText);  // no folder
+    MenuLicense noFolder(Folder(), File());
+    noFolder.ReadText();
+    EXPECT_TRUE(noFolder.text == kLicenseMissingText);
     testsupport::WriteFile(dir.file("license/other.txt"), "x");
     MenuLicense noFile(Folder(), File());
+    noFile.ReadText();
     EXPECT_TRUE(noFile.text == kLicenseMissingText);
     // The error text is short: nothing to scroll.
     EXPECT_FALSE(noFile.scrollBar.Scrollable());
@@ -83,7 +89,8 @@ TEST_F(LicenseViewerTest, ALongTextScrollsByWheelKeysAndThumb) {
     ASSERT_TRUE(viewer->scrollBar.Scrollable());
     const ScrollBar& bar = viewer->scrollBar;
     EXPECT_EQ(bar.contentHeight, viewer->textHeight + 8);
-    EXPECT_EQ(bar.thumbHeight, int(500.0f * 504.0f / float(bar.contentHeight)));
+    EXPECT_EQ(bar.thumbHeight,
+              int(500.0f * float(MenuLicense::kViewHeight) / float(bar.contentHeight)));
 
     // The opening frame only arms the viewer.
     InjectMouseWheel(-1);
@@ -149,7 +156,8 @@ TEST_F(LicenseViewerTest, DrawsItsPanelClippedTextAndFrame) {
     InjectMouseWheel(-1);
     EXPECT_TRUE(Frame(*viewer));
     ASSERT_LT(viewer->textOffset, 0);
-    const int screen = gamelib::CreateScreen(800, 600, false);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     gamelib::SetDrawTarget(screen);
     gamelib::DrawPicture(0, 0, GetCachedImage("data/img/system_bg.png"), false);
     viewer->Draw();

@@ -160,6 +160,28 @@ TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
                             [](const std::string& word) { return word != "0"; }));
 }
 
+// 枠非表示's key hides the text box; a click anywhere brings it back, held down as a hand clicks
+// or as quick as a touchpad's tap, whose press and release reach the game within one update.
+TEST_F(RealWindow, AHiddenTextBoxComesBackOnAHeldClickAndOnAQuickOne) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(PlayIntoTheDate(*window_));
+    const auto hidden = [](const WindowShot& s) { return !Shows(s, sign::kTextBox); };
+    struct Form {
+        const char* name;
+        void (GameWindow::*click)(int, int, int);
+    };
+    for (const Form& form :
+         {Form{"quick", &GameWindow::QuickClick}, Form{"held", &GameWindow::Click}}) {
+        SCOPED_TRACE(form.name);
+        window_->PressKey("x");
+        const WindowShot shot = window_->WaitForShot(5, hidden);
+        ASSERT_TRUE(hidden(shot)) << "the box stayed; "
+                                  << testsupport::KeepShot(shot, "box-stayed");
+        (window_.get()->*form.click)(400, 300, 1);
+        ASSERT_TRUE(window_->WaitToShow(sign::kTextBox, 5));
+    }
+}
+
 // A window size chosen in the screen panel, as the settings keep it.
 struct SizeCase {
     const char* name;

@@ -1,0 +1,34 @@
+// Internal to the library layer: what the window backend does through X11 itself where SDL
+// does not serve: telling whether a window manager runs, bringing a minimised window back, and
+// surviving the loss of the X server long enough for the game's shutdown.
+#pragma once
+
+struct SDL_Window;
+
+namespace gamelib::detail {
+
+// Whether the window lives on an X11 display (not on Wayland, not headless).
+bool OnX11(SDL_Window* window);
+
+// Whether a window manager runs on the window's X display (one that announces itself, as the
+// desktop standard asks). True off X11, where the desktop always has one.
+bool X11HasWindowManager(SDL_Window* window);
+
+// Shows the window again wherever it went (minimised, unmapped), raises it and gives it the
+// keyboard focus: through the window manager where one runs, directly otherwise. Nothing off
+// X11 or once the display is lost. Does not wait for the window manager.
+void X11BringBack(SDL_Window* window);
+
+// From now on a lost connection to the window's X display no longer ends the process on the
+// spot: it is noted for X11DisplayLost, and the game ends through its own shutdown. Off X11,
+// nothing. Undone by X11StopWatching.
+void X11WatchConnection(SDL_Window* window);
+void X11StopWatching();
+// Asks the window's X server for an answer, which notes a broken connection at once; false
+// when it is broken. True off X11.
+bool X11ConnectionAlive(SDL_Window* window);
+// Whether the watched connection broke (the X server ended, a remote session dropped). Every
+// later call on that connection fails at once; nothing more should be sent over it.
+bool X11DisplayLost();
+
+}  // namespace gamelib::detail
