@@ -64,6 +64,8 @@ class GameWindow {
     const std::string& problem() const { return problem_; }
     // The X window found; 0 before.
     unsigned long id() const { return window_; }
+    // The program whose window it is.
+    pid_t pid() const { return pid_; }
 
     // The window's size as it is now.
     void Size(int* width, int* height) const;
