@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace testsupport {
 
 int TutorialPage(const WindowShot& shot) {
@@ -26,21 +29,23 @@ bool ClickToShow(GameWindow& window, WorkPoint point, const ScreenSign& sign, do
 bool WaitForTheTitle(GameWindow& window) {
     // The copyright page first, then the title. A wait that began late (a busy machine) may
     // find the page gone: the title then counts once its sign has stood still for half a second
-    // (the ring, whose pink could pass for the title's, grows every update).
+    // of the game's progress (the ring, whose pink could pass for the title's, grows every
+    // update the game gets to make).
     const ScreenSign& t = sign::kTitle;
     bool copyright = false;
-    double stillSince = -1;
+    std::unique_ptr<ProgressClock> still;
     gamelib::Pixel last{};
     const WindowShot shot = window.WaitForShot(10, [&](const WindowShot& s) {
         if (Shows(s, sign::kCopyright)) return copyright = true;
         const gamelib::Pixel now = s.MeanOfWork(t.x1, t.y1, t.x2, t.y2);
-        if (!Shows(s, t) || (stillSince >= 0 && !Near(now, last, 2))) stillSince = -1;
-        if (Shows(s, t) && stillSince < 0) stillSince = Now();
+        if (!Shows(s, t) || (still && !Near(now, last, 2))) still.reset();
+        if (Shows(s, t) && !still)
+            still = std::make_unique<ProgressClock>(std::vector{window.pid()});
         last = now;
-        return stillSince >= 0 && Now() - stillSince >= 0.5;
+        return still && still->Elapsed() >= 0.5;
     });
     if (copyright) return window.WaitToShow(t, 20);
-    if (stillSince >= 0 && Shows(shot, t)) return true;
+    if (still && Shows(shot, t)) return true;
     // Neither: fails with the copyright page's message and picture.
     return window.WaitToShow(sign::kCopyright, 0);
 }

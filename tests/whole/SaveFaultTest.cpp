@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameScreens.h"
 #include "support/GameWindow.h"
 #include "support/VirtualDisplay.h"
 
@@ -238,8 +239,12 @@ TEST_F(SaveFaults, FullFileSystemFailsEverySaveVisiblyAndKeepsEveryFile) {
         Running run = Start(game_, kind);
         ASSERT_GT(run.pid, 0);
         kind.makeSave(run.pid, run.window.get());
-        // The question saves at once (silently); a shutdown ends by itself.
-        testsupport::Pause(testsupport::Scaled(1));
+        // The close question has saved (silently) once it shows; a shutdown ends by itself.
+        if (run.window) {
+            EXPECT_TRUE(
+                testsupport::ShowsQuestion(run.window->WaitForShot(10, testsupport::ShowsQuestion)))
+                << "the close question did not open";
+        }
         EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 20), 0);
         const std::string errors = testsupport::ReadFile(game_.errors());
         for (const std::string& report : kind.failureReports)
