@@ -238,8 +238,12 @@ TEST_F(SaveFaults, FullFileSystemFailsEverySaveVisiblyAndKeepsEveryFile) {
         const PlayerFiles before = ReadUserFolder(user());
         Running run = Start(game_, kind);
         ASSERT_GT(run.pid, 0);
+        // The close question is asked over the title (the copyright page's wipe has the pink of
+        // its band), and has saved (silently) once it shows; a shutdown ends by itself.
+        if (run.window) {
+            ASSERT_TRUE(testsupport::WaitForTheTitle(*run.window));
+        }
         kind.makeSave(run.pid, run.window.get());
-        // The close question has saved (silently) once it shows; a shutdown ends by itself.
         if (run.window) {
             EXPECT_TRUE(
                 testsupport::ShowsQuestion(run.window->WaitForShot(10, testsupport::ShowsQuestion)))
