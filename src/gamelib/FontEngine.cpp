@@ -2,6 +2,8 @@
 #include "gamelib/FontEngine.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include FT_OUTLINE_H
 
 #include <algorithm>
@@ -47,6 +49,24 @@ Look LookOf(const Font& font) {
 
 }  // namespace
 
+std::shared_ptr<const MappedFontFile> MappedFontFile::Open(const std::string& path) {
+    int64_t size = 0;
+    const int fd = OpenRegularFile(path, &size);
+    if (fd < 0) return nullptr;
+    void* data = nullptr;
+    if (size > 0 && uint64_t(size) <= kMaxDataFileBytes)
+        data = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // The mapping keeps the file; the descriptor is not needed for it.
+    ::close(fd);
+    if (!data || data == MAP_FAILED) return nullptr;
+    return std::shared_ptr<const MappedFontFile>(
+        new MappedFontFile(static_cast<const uint8_t*>(data), size_t(size)));
+}
+
+MappedFontFile::~MappedFontFile() {
+    ::munmap(const_cast<uint8_t*>(data_), size_);
+}
+
 FontEngine& FontEngine::Get() {
     static FontEngine engine;
     return engine;
@@ -65,8 +85,8 @@ FontEngine::~FontEngine() {
 
 bool FontEngine::AddPrivateFont(const std::string& path) {
     if (!library_) return false;
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
-    if (!ReadRegularFile(path, bytes.get()) || bytes->empty()) return false;
+    std::shared_ptr<const MappedFontFile> bytes = MappedFontFile::Open(path);
+    if (!bytes) return false;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
         return false;

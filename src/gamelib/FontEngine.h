@@ -39,10 +39,30 @@ struct LaidOutText {
     int lines = 1;
 };
 
-// Where a face's bytes come from: a private file read into memory, or a system file.
+// A private font file mapped into memory, read-only: FreeType reads only the tables and glyphs it
+// uses, so the file is neither copied nor read whole when the game starts. The font is one of the
+// game's installed files, which an update replaces by a new file rather than rewriting in place.
+class MappedFontFile {
+  public:
+    // Null when the file cannot be opened as a regular file, is empty or cannot be mapped.
+    static std::shared_ptr<const MappedFontFile> Open(const std::string& path);
+    ~MappedFontFile();
+    MappedFontFile(const MappedFontFile&) = delete;
+    MappedFontFile& operator=(const MappedFontFile&) = delete;
+
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    MappedFontFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    const uint8_t* data_;
+    size_t size_;
+};
+
+// Where a face's bytes come from: a private file mapped into memory, or a system file.
 struct FaceSource {
-    std::shared_ptr<const std::vector<uint8_t>> bytes;  // set for private faces
-    std::string path;                                   // set for system faces
+    std::shared_ptr<const MappedFontFile> bytes;  // set for private faces
+    std::string path;                             // set for system faces
     int index = 0;
 };
 
@@ -58,8 +78,8 @@ struct Font {
     int type = 0;
     int lineSpacing = 0;
     FT_Face face = nullptr;
-    std::shared_ptr<const std::vector<uint8_t>> faceBytes;  // keeps a private face's memory alive
-    int baseline = 0;                                       // baseline's distance from the line top
+    std::shared_ptr<const MappedFontFile> faceBytes;  // keeps a private face's memory alive
+    int baseline = 0;                                 // baseline's distance from the line top
     struct Substitute {
         int handle, dx, dy;
     };
