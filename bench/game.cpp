@@ -1,11 +1,15 @@
 // The real program measured from outside, in a window on a private X server: the time from its
-// start to its first shown picture, and its resident memory over minutes of automatic play
-// through the demo date (minute 1 against the last minute shows whether it grows).
+// start to its first shown picture (beside Debian's onscripter starting a one-line script), and
+// its resident memory over minutes of automatic play through the demo date (minute 1 against the
+// last minute shows whether it grows).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -63,6 +67,70 @@ void BM_GameStartupToFirstFrame(benchmark::State& state) {
     state.SetLabel("startup");
 }
 BENCHMARK(BM_GameStartupToFirstFrame)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The installed onscripter, or empty.
+std::string Onscripter() {
+    for (const char* path : {"/usr/games/onscripter", "/usr/bin/onscripter"})
+        if (access(path, X_OK) == 0) return path;
+    return std::string();
+}
+
+// The file fontconfig gives for "sans", or empty.
+std::string SansFontFile() {
+    std::string file;
+    if (std::FILE* p = popen("fc-match -f '%{file}' sans 2>/dev/null", "r")) {
+        char buf[4096];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) file.append(buf, n);
+        pclose(p);
+    }
+    return file;
+}
+
+// The peer beside the start-up above: Debian's onscripter with a one-line script, from its start
+// to the first picture its window shows (its text box).
+void BM_PeerStartupToFirstFrame(benchmark::State& state) {
+    const std::string onscripter = Onscripter();
+    if (onscripter.empty())
+        return state.SkipWithError("onscripter is not installed (apt-get install onscripter)");
+    const std::string font = SansFontFile();
+    if (font.empty()) return state.SkipWithError("fontconfig has no sans font for onscripter");
+    testsupport::VirtualDisplay display(1024, 768);
+    if (!display.ready()) return state.SkipWithError(display.problem().c_str());
+    const testsupport::TempDir root;
+    if (symlink(font.c_str(), root.file("default.ttf").c_str()) != 0)
+        return state.SkipWithError("cannot link the font beside the script");
+    std::ofstream(root.file("0.txt"), std::ios::binary)
+        << ";mode800\r\n*define\r\ngame\r\n*start\r\n`A text box waiting for a click.@\r\nend\r\n";
+    for (auto _ : state) {
+        const double start = Now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0) {
+                dup2(quiet, 1);
+                dup2(quiet, 2);
+            }
+            execl(onscripter.c_str(), "onscripter", "--root", root.path().c_str(), "--window",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        GameWindow window(pid);
+        double shown = -1;
+        while (shown < 0 && Now() - start < 20) {
+            if (window.Find(0) && ShowsAnything(window.Shot())) shown = Now() - start;
+        }
+        Quit(pid);
+        if (shown < 0) return state.SkipWithError("onscripter showed nothing within 20 s");
+        state.SetIterationTime(shown);
+    }
+    state.SetLabel("startup: peer");
+}
+BENCHMARK(BM_PeerStartupToFirstFrame)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
