@@ -46,15 +46,13 @@ bool ShowsAnything(const testsupport::WindowShot& shot) {
     return false;
 }
 
-// From the program's start to the first picture its window shows (the start-up picture).
-void BM_GameStartupToFirstFrame(benchmark::State& state) {
-    testsupport::VirtualDisplay display(1024, 768);
-    if (!display.ready()) return state.SkipWithError(display.problem().c_str());
-    const testsupport::InstalledGame game;
+// Times each start of a program until its window shows its first picture that is not all black,
+// then ends the program; launch starts it and gives its process.
+template <typename Launch>
+void TimeToFirstPicture(benchmark::State& state, const char* label, Launch launch) {
     for (auto _ : state) {
         const double start = Now();
-        const pid_t pid =
-            testsupport::Launch(game.program(), std::string(), testsupport::Video::Window);
+        const pid_t pid = launch();
         GameWindow window(pid);
         double shown = -1;
         while (shown < 0 && Now() - start < 20) {
@@ -64,7 +62,17 @@ void BM_GameStartupToFirstFrame(benchmark::State& state) {
         if (shown < 0) return state.SkipWithError("the window showed nothing within 20 s");
         state.SetIterationTime(shown);
     }
-    state.SetLabel("startup");
+    state.SetLabel(label);
+}
+
+// From the program's start to the first picture its window shows (the start-up picture).
+void BM_GameStartupToFirstFrame(benchmark::State& state) {
+    testsupport::VirtualDisplay display(1024, 768);
+    if (!display.ready()) return state.SkipWithError(display.problem().c_str());
+    const testsupport::InstalledGame game;
+    TimeToFirstPicture(state, "startup", [&game] {
+        return testsupport::Launch(game.program(), std::string(), testsupport::Video::Window);
+    });
 }
 BENCHMARK(BM_GameStartupToFirstFrame)
     ->UseManualTime()
@@ -105,8 +113,7 @@ void BM_PeerStartupToFirstFrame(benchmark::State& state) {
         return state.SkipWithError("cannot link the font beside the script");
     std::ofstream(root.file("0.txt"), std::ios::binary)
         << ";mode800\r\n*define\r\ngame\r\n*start\r\n`A text box waiting for a click.@\r\nend\r\n";
-    for (auto _ : state) {
-        const double start = Now();
+    TimeToFirstPicture(state, "startup: peer", [&] {
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -119,16 +126,8 @@ void BM_PeerStartupToFirstFrame(benchmark::State& state) {
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        GameWindow window(pid);
-        double shown = -1;
-        while (shown < 0 && Now() - start < 20) {
-            if (window.Find(0) && ShowsAnything(window.Shot())) shown = Now() - start;
-        }
-        Quit(pid);
-        if (shown < 0) return state.SkipWithError("onscripter showed nothing within 20 s");
-        state.SetIterationTime(shown);
-    }
-    state.SetLabel("startup: peer");
+        return pid;
+    });
 }
 BENCHMARK(BM_PeerStartupToFirstFrame)
     ->UseManualTime()

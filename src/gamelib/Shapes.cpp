@@ -384,18 +384,28 @@ void CoverageInto(Image& dst, int mx, int my, const uint8_t* coverage, int strid
     dst.Touch(part);
 }
 
+// The current target and blend for a w x h mask at (x, y), and the part of the mask that shows
+// there; false when none of it would change a pixel.
+bool CoverageLands(int x, int y, int w, int h, Target* t, BlendParams* bp, Rect* part) {
+    *t = CurrentTarget();
+    if (!t->img) return false;
+    *bp = CurrentBlend();
+    if (BlendIsNoOp(*bp)) return false;
+    *part = Rect{std::max(x, t->clip.x0), std::max(y, t->clip.y0),
+                 int(std::min<int64_t>(int64_t(x) + w, t->clip.x1)),
+                 int(std::min<int64_t>(int64_t(y) + h, t->clip.y1))};
+    return !part->Empty();
+}
+
 }  // namespace
 
 void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int stride, uint32_t color) {
     if (!coverage || w <= 0 || h <= 0) return;
-    Target t = CurrentTarget();
-    if (!t.img) return;
-    const BlendParams bp = CurrentBlend();
-    if (BlendIsNoOp(bp)) return;
-    const int x0 = std::max(x, t.clip.x0), x1 = int(std::min<int64_t>(int64_t(x) + w, t.clip.x1));
-    const int y0 = std::max(y, t.clip.y0), y1 = int(std::min<int64_t>(int64_t(y) + h, t.clip.y1));
-    if (x0 >= x1 || y0 >= y1) return;
-    const Rect part{x0, y0, x1, y1};
+    Target t;
+    BlendParams bp;
+    Rect part{0, 0, 0, 0};
+    if (!CoverageLands(x, y, w, h, &t, &bp, &part)) return;
+    const int x0 = part.x0, y0 = part.y0, x1 = part.x1, y1 = part.y1;
     if (!IsRecording(*t.img)) {
         CoverageInto(*t.img, x, y, coverage, stride, color, bp, part);
         return;
@@ -419,14 +429,10 @@ namespace detail {
 void DrawSharedCoverage(int x, int y, int w, int h,
                         const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color) {
     if (!mask || w <= 0 || h <= 0 || mask->size() < size_t(w) * size_t(h)) return;
-    Target t = CurrentTarget();
-    if (!t.img) return;
-    const BlendParams bp = CurrentBlend();
-    if (BlendIsNoOp(bp)) return;
-    const int x0 = std::max(x, t.clip.x0), x1 = int(std::min<int64_t>(int64_t(x) + w, t.clip.x1));
-    const int y0 = std::max(y, t.clip.y0), y1 = int(std::min<int64_t>(int64_t(y) + h, t.clip.y1));
-    if (x0 >= x1 || y0 >= y1) return;
-    const Rect part{x0, y0, x1, y1};
+    Target t;
+    BlendParams bp;
+    Rect part{0, 0, 0, 0};
+    if (!CoverageLands(x, y, w, h, &t, &bp, &part)) return;
     if (!IsRecording(*t.img)) {
         CoverageInto(*t.img, x, y, mask->data(), w, color, bp, part);
         return;
