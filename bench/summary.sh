@@ -4,7 +4,9 @@
 # (--benchmark_out) and goes by their labels: "frame: SCENE" for a frame of a scene (update and
 # draw on one thread; a benchmark that times every frame of a run gives its heaviest one in the
 # counter heaviest_us), "startup", and "memory: ..." whose counters (megabytes, named *_MB, and
-# minutes) are read by name.
+# minutes) are read by name. Beside the game, its peer (Debian's onscripter): "startup: peer"; and
+# the idle points bench/measure-idle.sh writes ("idle: title", "idle: text box", "idle: peer
+# text box" with their counters cpu_percent and xserver_percent).
 #
 #   bench/summary.sh RESULTS.json...
 set -eu
@@ -33,6 +35,8 @@ function row(what, measured, goal, ok) {
 /"label":/      { label = field($0) }
 /"heaviest_us":/ { heaviest = field($0) + 0 }
 /"[a-z_]+_MB":|"minutes":/ { counter = $1; gsub(/[": ]/, "", counter); count[counter] = field($0) + 0 }
+/"cpu_percent":/ { cpu = field($0) + 0 }
+/"xserver_percent":/ { xcpu = field($0) + 0 }
 /^ *}/ && name != "" {
     if (runType == "iteration" || runType == "") {
         t = heaviest != "" ? heaviest / 1e3 : ms(realTime, unit)
@@ -47,6 +51,10 @@ function row(what, measured, goal, ok) {
             startup = t
         } else if (label ~ /^memory: /) {
             for (c in count) memory[c] = count[c]
+        } else if (label == "startup: peer") {
+            peerStartup = t
+        } else if (label ~ /^idle: /) {
+            idleCpu[substr(label, 7)] = cpu; idleServer[substr(label, 7)] = xcpu
         }
     }
     name = ""
@@ -61,6 +69,23 @@ END {
     if (startup != "") row("start-up to the first shown frame", sprintf("%.3f s", startup / 1e3),
                            "<= 0.15 s", startup <= 150)
     else print "start-up: not measured"
+    if (startup != "" && peerStartup > 0)
+        row(sprintf("first non-black frame, beside the peer at %.3f s", peerStartup / 1e3),
+            sprintf("%.2fx", startup / peerStartup), "<= 0.8x", startup <= 0.8 * peerStartup)
+    if ("title" in idleCpu) {
+        row(sprintf("CPU at the title at rest (X server beside it: %.2f %%)", idleServer["title"]),
+            sprintf("%.2f %%", idleCpu["title"]), "<= 3 %", idleCpu["title"] <= 3)
+        if (idleCpu["peer text box"] > 0)
+            row(sprintf("  beside the text box of the peer (%.2f %%, X server %.2f %%)",
+                        idleCpu["peer text box"], idleServer["peer text box"]),
+                sprintf("%.2fx", idleCpu["title"] / idleCpu["peer text box"]), "<= 1.0x",
+                idleCpu["title"] <= idleCpu["peer text box"])
+    } else print "idle CPU: not measured (bench/measure-idle.sh)"
+    if ("text box" in idleCpu && idleCpu["peer text box"] > 0)
+        row(sprintf("CPU at the first text box of the date (%.2f %%, X server %.2f %%)",
+                    idleCpu["text box"], idleServer["text box"]),
+            sprintf("%.2fx", idleCpu["text box"] / idleCpu["peer text box"]), "<= 0.5x",
+            idleCpu["text box"] <= 0.5 * idleCpu["peer text box"])
     if ("text_box_MB" in memory) {
         mb = memory["text_box_MB"]; peer = memory["peer_text_box_MB"]
         row("resident memory at the first text box of the date", sprintf("%.1f MB", mb), "<= 40 MB",

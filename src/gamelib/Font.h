@@ -72,6 +72,9 @@ namespace headless {
 // Characters that measuring and drawing have gone through since the process started: the
 // text work of a stretch of frames, which tests compare between two runs.
 int64_t CharactersLaidOut();
+// Texts laid out glyph by glyph since the process started. A text drawn again as it was drawn
+// lately (in the same font, unchanged) is not laid out again.
+int64_t TextsLaidOut();
 }  // namespace headless
 
 }  // namespace gamelib

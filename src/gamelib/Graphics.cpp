@@ -54,7 +54,11 @@ struct State {
     static void Resize(Image& img, int w, int h) {
         img.w = w;
         img.h = h;
-        img.px.assign(size_t(w) * size_t(h), Pixel{0, 0, 0, uint8_t(img.withAlpha ? 0 : 255)});
+        // Cleared with alpha is all zero bytes, which new memory already holds.
+        if (img.withAlpha)
+            PixelStore(size_t(w) * size_t(h)).swap(img.px);
+        else
+            img.px.assign(size_t(w) * size_t(h), Pixel{0, 0, 0, 255});
     }
 };
 
@@ -232,7 +236,7 @@ int CreatePictureFromPixels(int w, int h, const std::vector<Pixel>& pixels) {
     auto img = std::make_shared<Image>();
     img->w = w;
     img->h = h;
-    img->px = pixels;
+    img->px.assign(pixels.begin(), pixels.end());
     return AddImage(std::move(img));
 }
 
@@ -278,7 +282,7 @@ bool GetPictureSize(int handle, int* w, int* h) {
 bool ReadPixels(int handle, std::vector<Pixel>* out, int* w, int* h) {
     std::shared_ptr<Image> img = FindImage(handle);
     if (!img || !out) return false;
-    *out = img->px;
+    out->assign(img->px.begin(), img->px.end());
     if (w) *w = img->w;
     if (h) *h = img->h;
     return true;
@@ -287,7 +291,7 @@ bool ReadPixels(int handle, std::vector<Pixel>* out, int* w, int* h) {
 bool WritePixels(int handle, const std::vector<Pixel>& pixels) {
     std::shared_ptr<Image> img = FindImage(handle);
     if (!img || pixels.size() != img->px.size()) return false;
-    img->px = pixels;
+    std::copy(pixels.begin(), pixels.end(), img->px.begin());
     if (!img->withAlpha)
         for (Pixel& p : img->px) p.a = 255;
     img->TouchAll();
