@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace gamelib::detail {
 
 // One rendered character: coverage rows with its placement relative to the pen position
@@ -64,6 +66,8 @@ class FontEngine {
     bool IsInstalled(const std::string& family);
     int Create(const std::string& face, int size, int thickness, int type);
     Font* Find(int handle);
+    // Closes the font's faces and forgets it; false for a handle that is no font.
+    bool Release(int handle);
     // The glyph that draws ch in this font, rendered on first use.
     const Glyph& GlyphFor(Font& font, char32_t ch);
 
