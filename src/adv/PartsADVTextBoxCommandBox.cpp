@@ -57,7 +57,7 @@ void PartsADVTextBoxCommandBox::RestoreGraphics() {
 
 void PartsADVTextBoxCommandBox::Draw() const {
     const ADVEngine* e = g_advEngine.get();
-    int picture = normalPicture;
+    gamelib::PictureRef picture = normalPicture;
     if (!active || (e && (e->autoMode || e->skipMode))) {
         picture = invalidPicture;
     } else if (e && e->heroineStyle) {

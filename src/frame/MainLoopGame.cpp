@@ -63,9 +63,7 @@ std::u16string StartupErrorText(int startupError, int libraryError) {
 
 MainLoopGame::MainLoopGame() = default;
 
-MainLoopGame::~MainLoopGame() {
-    if (workScreen_ != -1) gamelib::ReleasePicture(workScreen_);
-}
+MainLoopGame::~MainLoopGame() = default;
 
 void MainLoopGame::SetScene(std::unique_ptr<AbsScene> scene) {
     scene_ = std::move(scene);
@@ -94,11 +92,8 @@ bool MainLoopGame::Init() {
     // not check that it exists.
     if (!startupPicture_.empty()) {
         gamelib::SetDrawTarget(gamelib::kBackBuffer);
-        int picture = gamelib::LoadPicture(startupPicture_);
-        if (picture != gamelib::kNoHandle) {
-            gamelib::DrawPicture(0, 0, picture, true);
-            gamelib::ReleasePicture(picture);
-        }
+        const gamelib::PictureHandle picture(gamelib::LoadPicture(startupPicture_));
+        if (picture) gamelib::DrawPicture(0, 0, picture, true);
     }
 
     // Glyphs are always drawn as premultiplied coverage, and every text names its font, so
@@ -150,7 +145,7 @@ void MainLoopGame::Start() {
         }
     }
 
-    workScreen_ = gamelib::CreateScreen(kWorkWidth, kWorkHeight, false);
+    workScreen_.reset(gamelib::CreateScreen(kWorkWidth, kWorkHeight, false));
     gamelib::SetDrawTarget(workScreen_);
     gamelib::ShowWindow();
     ReattachFallbackFonts();
@@ -274,7 +269,7 @@ void MainLoopGame::Deactivate() {
     if (scene_) scene_->OnDeactivate();
     // Playing music fades out and stops; its resume, queued behind the fade, brings it back
     // from where it stopped to its former level once the window is active again.
-    if (g_bgmPlayer && g_bgmPlayer->soundHandle() > 0 &&
+    if (g_bgmPlayer && g_bgmPlayer->soundHandle() &&
         gamelib::IsSoundPlaying(g_bgmPlayer->soundHandle()) == 1) {
         float step = BgmPlayer::FadeStep();
         float level = g_bgmPlayer->level();

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 // One light: a blurred white circle in its own off-screen, fading in and out at a fixed height
@@ -25,7 +27,7 @@ struct Particle {
     float drift = 0.0f;  // pixels moved since it (re)started
     float alpha = 0.0f;  // 0..255
     bool falling = false;
-    int screen = -1;  // (width + 80) x (height + 80), with alpha
+    gamelib::ScreenHandle screen;  // (width + 80) x (height + 80), with alpha
     int diameter = 0;
     // The part of the screen that the blurred circle reaches; the rest is transparent and is
     // not copied.

@@ -98,7 +98,8 @@ std::u16string AcceptLabel() {
 
 // The dream look of one picture: drawn sharp at level a under a blurred copy at level b, the
 // blurred copy spread 8 pixels beyond it. The scratch screens are the caller's.
-void RenderDream(int picture, int target, int a, int b, int half, int pad) {
+void RenderDream(gamelib::PictureRef picture, gamelib::ScreenRef target, int a, int b,
+                 gamelib::ScreenRef half, gamelib::ScreenRef pad) {
     {
         OffscreenPainter painter(half);
         if (!painter.ok()) return;
@@ -123,36 +124,24 @@ void RenderDream(int picture, int target, int a, int b, int half, int pad) {
 }
 
 // The dream's colouring: a warmer, more saturated and softer-contrast picture.
-void ColourDream(int screen) {
+void ColourDream(gamelib::ScreenRef screen) {
     gamelib::FilterHSB(screen, 0, 10, 60, 0);
     gamelib::FilterLevels(screen, 0, 220, 160, 30, 180);
 }
 
 // An off-screen that lives for one batch of rendering.
-class Scratch {
-  public:
-    Scratch(int w, int h) : handle(gamelib::CreateScreen(w, h, true)) {}
-    ~Scratch() {
-        if (handle != -1) gamelib::ReleasePicture(handle);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const int handle;
-};
+gamelib::ScreenHandle Scratch(int w, int h) {
+    return gamelib::ScreenHandle(gamelib::CreateScreen(w, h, true));
+}
 
 // Clears an off-screen and draws into it; nothing for a screen that could not be made.
 template <typename DrawInto>
-void Redraw(int screen, DrawInto draw) {
-    if (screen == -1) return;
+void Redraw(gamelib::ScreenRef screen, DrawInto draw) {
+    if (!screen) return;
     {
         OffscreenPainter painter(screen);  // cleared
     }
     draw(screen);
-}
-
-void Release(int& handle) {
-    if (handle != -1) gamelib::ReleasePicture(handle);
-    handle = -1;
 }
 
 }  // namespace
@@ -195,30 +184,26 @@ SceneDream::SceneDream(std::shared_ptr<MenuADVバックログ> backlog)
             if (c->*p.field == -1) c->*p.field = 1 + gamelib::Random(p.firstLookRange);
     }
 
-    flarePicture = gamelib::LoadPicture("data/img/flare.png");
-    photoButtonScreen = gamelib::CreateScreen(800, 600, true);
-    bodyPicture = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
-    facePicture = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
-    photoBodyPicture = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
-    photoFacePicture = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
-    for (int* screen :
+    flarePicture.reset(gamelib::LoadPicture("data/img/flare.png"));
+    photoButtonScreen.reset(gamelib::CreateScreen(800, 600, true));
+    bodyPicture = gamelib::Share(gamelib::ScreenHandle(
+        gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true)));
+    facePicture = gamelib::Share(gamelib::ScreenHandle(
+        gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true)));
+    photoBodyPicture.reset(
+        gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true));
+    photoFacePicture.reset(
+        gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true));
+    for (gamelib::ScreenHandle* screen :
          {&dreamBody, &dreamFace, &dreamPhotoBody, &dreamPhotoFace, &dreamCombined, &dreamFrame})
-        *screen = gamelib::CreateScreen(kDreamW, kDreamH, true);
+        screen->reset(gamelib::CreateScreen(kDreamW, kDreamH, true));
     DrawLooks();
     RenderDreamScreens();
     // The rendering above takes long enough that the frame loop must not catch up on it.
     NoCatchUpCounter = 1;
 }
 
-SceneDream::~SceneDream() {
-    for (int* h : {&photoBodyPicture, &photoFacePicture, &dreamBody, &dreamFace, &dreamPhotoBody,
-                   &dreamPhotoFace, &dreamCombined, &dreamFrame, &flarePicture, &photoButtonScreen})
-        Release(*h);
-    if (!picturesHandedOver) {
-        Release(bodyPicture);
-        Release(facePicture);
-    }
-}
+SceneDream::~SceneDream() = default;
 
 void SceneDream::SetGrid(std::initializer_list<int> ids) {
     cursorGrid.columns = 1;
@@ -228,36 +213,39 @@ void SceneDream::SetGrid(std::initializer_list<int> ids) {
 
 void SceneDream::DrawOwnLooks() {
     const CoupleData c = g_coupleData ? *g_coupleData : CoupleData();
-    Redraw(bodyPicture, [&](int s) { DrawGirlfriendBody(c.hair, c.body, s); });
-    Redraw(facePicture, [&](int s) { DrawGirlfriendFace(c.nose, c.mouth, c.frontHair, c.eye, s); });
+    Redraw(bodyPicture, [&](gamelib::ScreenRef s) { DrawGirlfriendBody(c.hair, c.body, s); });
+    Redraw(facePicture, [&](gamelib::ScreenRef s) {
+        DrawGirlfriendFace(c.nose, c.mouth, c.frontHair, c.eye, s);
+    });
 }
 
 void SceneDream::DrawLooks() {
     DrawOwnLooks();
-    Redraw(photoBodyPicture, [](int s) { DrawGirlfriendBody(0, 0, s); });
-    Redraw(photoFacePicture, [](int s) { DrawGirlfriendFace(0, 0, 0, 0, s); });
+    Redraw(photoBodyPicture, [](gamelib::ScreenRef s) { DrawGirlfriendBody(0, 0, s); });
+    Redraw(photoFacePicture, [](gamelib::ScreenRef s) { DrawGirlfriendFace(0, 0, 0, 0, s); });
 }
 
 void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
-    const Scratch half(kHalfScratch, kHalfScratch), pad(kPadW, kPadH);
+    const gamelib::ScreenHandle half = Scratch(kHalfScratch, kHalfScratch);
+    const gamelib::ScreenHandle pad = Scratch(kPadW, kPadH);
     // Her body and face together, as one picture.
-    const Scratch combined(kGirlfriendBodyWidth, kGirlfriendBodyHeight);
+    const gamelib::ScreenHandle combined = Scratch(kGirlfriendBodyWidth, kGirlfriendBodyHeight);
     {
-        OffscreenPainter painter(combined.handle);
+        OffscreenPainter painter(combined);
         if (painter.ok()) {
             gamelib::DrawPicture(0, 0, bodyPicture, true);
             gamelib::DrawPicture(0, 0, facePicture, true);
         }
     }
-    std::vector<std::pair<int, int>> batch;  // picture, dream screen
+    std::vector<std::pair<gamelib::PictureRef, gamelib::ScreenRef>> batch;  // picture, dream screen
     if (ownLooksOnly) {
         // After a change the body screen shows the whole of her too; it only fades out under
         // the combined one in the menu.
-        batch = {{combined.handle, dreamBody}, {combined.handle, dreamCombined}};
+        batch = {{combined, dreamBody}, {combined, dreamCombined}};
     } else {
         batch = {{bodyPicture, dreamBody},
                  {facePicture, dreamFace},
-                 {combined.handle, dreamCombined},
+                 {combined, dreamCombined},
                  {photoBodyPicture, dreamPhotoBody},
                  {photoFacePicture, dreamPhotoFace}};
     }
@@ -267,9 +255,9 @@ void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
         }
         // The combined picture is the sharpest: it is what the menu shows.
         if (screen == dreamCombined)
-            RenderDream(picture, screen, 205, 50, half.handle, pad.handle);
+            RenderDream(picture, screen, 205, 50, half, pad);
         else
-            RenderDream(picture, screen, 5, 250, half.handle, pad.handle);
+            RenderDream(picture, screen, 5, 250, half, pad);
     }
     for (const auto& entry : batch) ColourDream(entry.second);
     composedLayers.clear();
@@ -483,12 +471,13 @@ void SceneDream::ApplyDifference(int event) {
 
 NextScene SceneDream::Leave() {
     const CoupleData c = g_coupleData ? *g_coupleData : CoupleData();
-    if (bodyPicture != -1) RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", bodyPicture);
-    if (facePicture != -1) RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", facePicture);
-    picturesHandedOver = true;
+    // Her pictures go on with the date: the registry keeps them for its scene.
+    RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", bodyPicture, NamedScreenLife::Kept);
+    RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", facePicture, NamedScreenLife::Kept);
     // The photo's face with her own front hair: what the date's PS mode shows.
-    const int psFace = ComposeGirlfriendFace(0, 0, c.frontHair, 0);
-    if (psFace != -1) RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE", psFace);
+    RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE",
+                        gamelib::Share(ComposeGirlfriendFace(0, 0, c.frontHair, 0)),
+                        NamedScreenLife::Kept);
     return NextScene::SwitchTo(MakeScene(kSceneADV, SceneArgs{backlogWindow}));
 }
 
@@ -583,9 +572,10 @@ void SceneDream::DrawGirlfriend() {
     gamelib::BlendGuard blend;
     int level = 255;
     gamelib::GetBlend(nullptr, &level);
-    std::vector<std::pair<int, int>> layers;  // dream screen, level; only the visible ones
-    const auto add = [&](int screen, int alpha) {
-        if (alpha > 0 && screen != -1) layers.emplace_back(screen, alpha);
+    // Dream screen, level; only the visible ones.
+    std::vector<std::pair<gamelib::ScreenRef, int>> layers;
+    const auto add = [&](gamelib::ScreenRef screen, int alpha) {
+        if (alpha > 0 && screen) layers.emplace_back(screen, alpha);
     };
     if (state == kPartMenu) {
         add(dreamCombined, menuFade);
@@ -599,11 +589,11 @@ void SceneDream::DrawGirlfriend() {
     }
     const float s = viewScale;
     const float x1 = 400 - (viewX + 20) * s, y1 = 305 - (viewY + 20) * s;
-    const auto draw = [&](int screen, int alpha) {
+    const auto draw = [&](gamelib::PictureRef screen, int alpha) {
         gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
         gamelib::DrawPictureStretchF(x1, y1, x1 + kDreamW * s, y1 + kDreamH * s, screen, true);
     };
-    if (layers.size() > 1 && dreamFrame != -1) {
+    if (layers.size() > 1 && dreamFrame) {
         // Blending the layers unscaled first and stretching them once gives the same picture
         // for a fraction of the work; the blend is kept while the levels stay.
         if (layers != composedLayers) {

@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "adv/PartsHeartGauge.h"
 #include "adv/MenuADVバックログ.h"
+#include "adv/PartsHeartGauge.h"
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/DreamEventIcon.h"
 #include "ui/MenuDialogYesNo.h"
 #include "ui/ObjDreamButton.h"
@@ -59,21 +60,23 @@ class SceneDream : public AbsScene {
     };
 
     std::shared_ptr<MenuADVバックログ> backlogWindow;
-    int background = -1;
-    int bodyPicture = -1;       // 480x610, handed to the registry when she is accepted
-    int facePicture = -1;       // 480x311, likewise
-    int photoBodyPicture = -1;  // the photo's body layer
-    int photoFacePicture = -1;  // the photo's face layer
-    int dreamBody = -1;         // the five 520x650 dream screens
-    int dreamFace = -1;
-    int dreamPhotoBody = -1;
-    int dreamPhotoFace = -1;
-    int dreamCombined = -1;
-    // The visible dream screens blended together, as last blended from composedLayers.
-    int dreamFrame = -1;
-    std::vector<std::pair<int, int>> composedLayers;
-    int flarePicture = -1;
-    int photoButtonScreen = -1;  // 800x600: the photo button, faded in as one picture
+    gamelib::SharedPicture background;
+    // Her own pictures, shared with the registry once she is accepted.
+    gamelib::SharedScreen bodyPicture;       // 480x610
+    gamelib::SharedScreen facePicture;       // 480x311
+    gamelib::ScreenHandle photoBodyPicture;  // the photo's body layer
+    gamelib::ScreenHandle photoFacePicture;  // the photo's face layer
+    gamelib::ScreenHandle dreamBody;         // the five 520x650 dream screens
+    gamelib::ScreenHandle dreamFace;
+    gamelib::ScreenHandle dreamPhotoBody;
+    gamelib::ScreenHandle dreamPhotoFace;
+    gamelib::ScreenHandle dreamCombined;
+    // The visible dream screens blended together, as last blended from composedLayers (which
+    // screens at which levels).
+    gamelib::ScreenHandle dreamFrame;
+    std::vector<std::pair<gamelib::ScreenRef, int>> composedLayers;
+    gamelib::PictureHandle flarePicture;
+    gamelib::ScreenHandle photoButtonScreen;  // 800x600: the photo button, faded in as one picture
 
     ObjDreamButton firstAcceptButton;
     ObjDreamButton acceptButton;
@@ -82,14 +85,14 @@ class SceneDream : public AbsScene {
     ObjDreamButton photoButton;
     ObjDreamButton finalAcceptButton;
     PartsHeartGauge heartGauge;
-    int platePicture = -1;
-    int plateFont = 0;
+    gamelib::SharedPicture platePicture;
+    gamelib::SharedFont plateFont;
     std::u16string plateText = u"ミニイベント";
     int plateWidth = 0;
     std::vector<DreamEventIcon> eventIcons;  // by menu id 0..5
-    int okSound = -1;
-    int miniEventSound = -1;
-    int photoSound = -1;
+    gamelib::SharedSound okSound;
+    gamelib::SharedSound miniEventSound;
+    gamelib::SharedSound photoSound;
     MenuDialogYesNo question;
 
     int state = kFlare;
@@ -107,8 +110,6 @@ class SceneDream : public AbsScene {
     int photoDelay = 0;
     int photoFade = 0;
     bool questionOpen = false;
-    // Her body and face pictures belong to the registry once she is accepted.
-    bool picturesHandedOver = false;
 
   private:
     NextScene UpdateScene();

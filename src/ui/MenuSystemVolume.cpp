@@ -57,25 +57,26 @@ bool MenuSystemVolume::PreviewPlaying() const {
 }
 
 void MenuSystemVolume::ReleasePreview() {
-    if (preview == 0) return;
+    if (!previewLoaded) return;
     if (gamelib::IsSoundPlaying(preview) == 1) gamelib::StopSound(preview);
-    gamelib::ReleaseHandle(preview);
-    preview = 0;
+    preview.reset();
+    previewLoaded = false;
 }
 
 void MenuSystemVolume::Initialize() {
-    const int music = g_bgmPlayer ? g_bgmPlayer->soundHandle() : 0;
-    if (music != 0 && gamelib::IsSoundPlaying(music) == 1) {
+    const gamelib::SoundRef music = g_bgmPlayer ? g_bgmPlayer->soundHandle() : gamelib::SoundRef();
+    if (music && gamelib::IsSoundPlaying(music) == 1) {
         gameMusicPlaying = true;
         musicSlider.SetHint(u"");
         return;
     }
     gameMusicPlaying = false;
-    if (preview == 0) {
+    if (!previewLoaded) {
         // Streamed like the game's music, so the panel holds no decoded piece.
         const int previousType = gamelib::GetSoundCreateType();
         gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
-        preview = gamelib::LoadSound(kPreviewFile, 3);
+        preview.reset(gamelib::LoadSound(kPreviewFile, 3));
+        previewLoaded = true;
         gamelib::SetSoundCreateType(previousType);
     }
     musicSlider.SetHint(kPlayHint);
@@ -87,7 +88,7 @@ void MenuSystemVolume::Update() {
         g_systemData->bgmVolume = StoredVolume(musicSlider.ShownValue());
         g_systemData->clean = false;
     }
-    if (!gameMusicPlaying && preview != 0) {
+    if (!gameMusicPlaying && previewLoaded) {
         gamelib::SetSoundVolume(preview, g_systemData ? g_systemData->bgmVolume : 255);
         if (musicSlider.keyDecided) {
             if (PreviewPlaying()) {
@@ -113,7 +114,7 @@ void MenuSystemVolume::Update() {
     if (effectSlider.keyDecided || effectSlider.dragReport == ObjVolumeBar::kDragEnded) {
         const int volume = g_systemData ? g_systemData->seVolume : 255;
         for (const auto& entry : SoundEffectCache::Instance().Entries())
-            gamelib::SetSoundVolume(entry.handle, volume);
+            gamelib::SetSoundVolume(entry.sound, volume);
         PlayEffect(GetCachedSound("data/se/ok.wav"));
     }
 }

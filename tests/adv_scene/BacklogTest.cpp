@@ -122,7 +122,7 @@ TEST(Backlog, WhatEachChunkRecords) {
         bool pinkCard = false;
         PlayTo(run, c.until, 200, nullptr, [&](int u) {
             if (u != 1) return;
-            pinkCard = FindNamedScreen(u"OBJADVBACKLOGCARD_HER") != -1;
+            pinkCard = FindNamedScreen(u"OBJADVBACKLOGCARD_HER") != nullptr;
             for (const auto& e : Backlog(run).entries) {
                 heights.push_back(e->height);
                 heroine.push_back(e->heroine);

@@ -144,7 +144,7 @@ class DemoPlayer {
             leaveFrom = ending->music.position() > 0 ? SceneEnding::kFinishedAfter + 1 : 0;
         if (auto* plus = dynamic_cast<SceneEndingPlus*>(scene))
             leaveFrom = plus->music.position() > 0 ? SceneEndingPlus::kMessageFrom : 0;
-        const int sound = g_bgmPlayer->soundHandle();
+        const gamelib::SoundRef sound = g_bgmPlayer->soundHandle();
         if (leaveFrom > 0 && gamelib::GetSoundPosition(sound) < leaveFrom)
             gamelib::SetSoundPosition(sound, leaveFrom);
     }

@@ -128,7 +128,7 @@ TEST(SoundEffects, ASecondSoundCutsTheFirstAndAMissingFileIsSkipped) {
     std::vector<int> codes;
     run.Start();
     run.Run(3, nullptr, [&](int u) {
-        const int h = run.scene()->sePlayer.sound;
+        const int h = run.scene()->sePlayer.sound.get();
         handles.push_back(h);
         codes.push_back(AdvRun::engine().CurrentCode());
         if (u == 2) {
@@ -142,7 +142,7 @@ TEST(SoundEffects, ASecondSoundCutsTheFirstAndAMissingFileIsSkipped) {
     EXPECT_NE(handles[0], handles[1]);
     EXPECT_EQ(firstAfterSecond, -1);  // released
     EXPECT_EQ(secondPlaying, 1);
-    EXPECT_EQ(handles[2], 0);  // the missing file plays nothing
+    EXPECT_EQ(handles[2], gamelib::kNoHandle);  // the missing file plays nothing
     EXPECT_EQ(codes, (std::vector<int>{kAdvSEPlay, kAdvSEPlay, kAdvClick}));
 }
 

@@ -117,7 +117,7 @@ TEST(CopyrightWipe, EveryFrameIsTheWholeScreenWipesAlsoAcrossAGraphicsReset) {
         scene.waitCount = 0.0f;  // stays on the notice
         scene.Update();
         reference.Update();
-        ASSERT_EQ(FirstDifference(scene.ringScreen, reference.ring()), -1);
+        ASSERT_EQ(FirstDifference(scene.ringScreen.get(), reference.ring()), -1);
         gamelib::SetDrawTarget(frame);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         gamelib::ClearDrawTarget();

@@ -188,9 +188,10 @@ TEST(DreamLooks, AGraphicsResetRendersHerPicturesAgain) {
     DreamRun run;
     run.Start();
     SceneDream& d = *run.dream();
-    const int screens[] = {d.bodyPicture, d.dreamBody, d.dreamPhotoFace, d.dreamCombined};
+    const gamelib::PictureRef screens[] = {d.bodyPicture, d.dreamBody, d.dreamPhotoFace,
+                                           d.dreamCombined};
     std::vector<std::vector<gamelib::Pixel>> before;
-    for (int s : screens) {
+    for (gamelib::PictureRef s : screens) {
         std::vector<gamelib::Pixel> px;
         int w = 0, h = 0;
         ASSERT_TRUE(gamelib::ReadPixels(s, &px, &w, &h));
@@ -200,7 +201,7 @@ TEST(DreamLooks, AGraphicsResetRendersHerPicturesAgain) {
         before.push_back(px);
         ASSERT_TRUE(gamelib::WritePixels(s, std::vector<gamelib::Pixel>(px.size())));
     }
-    const auto now = [](int s) {
+    const auto now = [](gamelib::PictureRef s) {
         std::vector<gamelib::Pixel> px;
         int w = 0, h = 0;
         gamelib::ReadPixels(s, &px, &w, &h);

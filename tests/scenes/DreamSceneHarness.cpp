@@ -25,7 +25,7 @@ bool Playing(const std::string& file) {
 }
 
 void StopAllEffects() {
-    for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
+    for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.sound);
 }
 
 }  // namespace halvenne::scenetest

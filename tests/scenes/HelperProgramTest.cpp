@@ -82,9 +82,9 @@ void ExpectRearmed(FrontDoorRun& run) {
 // The photo of a couple as the helper program must find it: her end still over the park,
 // in straight alpha.
 std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
-    const int painted = gamelib::CreateScreen(800, 600, true);
-    const int straight = gamelib::CreateScreen(800, 600, true);
-    const int park = gamelib::LoadPicture("data/img/park_entrance.png");
+    const gamelib::ScreenHandle painted(gamelib::CreateScreen(800, 600, true));
+    const gamelib::ScreenHandle straight(gamelib::CreateScreen(800, 600, true));
+    const gamelib::PictureHandle park(gamelib::LoadPicture("data/img/park_entrance.png"));
     {
         gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
         EXPECT_TRUE(PaintEndStillOverPark(painted, park, p.hair, p.body, p.nose, p.mouth,
@@ -94,7 +94,6 @@ std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
     std::vector<gamelib::Pixel> px;
     int w = 0, h = 0;
     EXPECT_TRUE(gamelib::ReadPixels(straight, &px, &w, &h));
-    for (int handle : {painted, straight, park}) gamelib::ReleasePicture(handle);
     return px;
 }
 

@@ -142,7 +142,7 @@ TEST(SystemMenuFromTitle, ThePreviewPieceFollowsTheDecideKeyWithoutGameMusic) {
             }
             if (u == 25) {
                 EXPECT_FALSE(g_advEngine->systemMenuOpen);
-                EXPECT_EQ(v.preview, 0);
+                EXPECT_FALSE(v.preview);
             }
             return true;
         },
@@ -185,7 +185,7 @@ TEST(SystemMenuFromTitle, DraggingTheSlidersSetsTheLevels) {
         if (u == 17) {
             EXPECT_TRUE(EffectPlaying("data/se/ok.wav"));
             for (const auto& e : SoundEffectCache::Instance().Entries())
-                EXPECT_EQ(gamelib::GetSoundVolume(e.handle), 255) << e.fileName;
+                EXPECT_EQ(gamelib::GetSoundVolume(e.sound), 255) << e.fileName;
         }
         return true;
     });

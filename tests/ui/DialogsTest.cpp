@@ -168,7 +168,7 @@ std::pair<int, int> BoxSpan(int screen) {
 
 TEST_F(DialogsTest, LongLineWidensTheBoxSymmetrically) {
     const int screen = gamelib::CreateScreen(800, 600, false);
-    const int font = GetFontHandle(DialogLines::kFont);
+    const gamelib::SharedFont font = GetFontHandle(DialogLines::kFont);
     std::u16string wide;
     while (gamelib::GetStringWidth(wide, font) <= DialogLines::kBoxTextWidth) wide += u"あ";
     std::u16string narrow = u"あいうえお";
