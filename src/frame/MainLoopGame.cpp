@@ -16,6 +16,7 @@
 #include "frame/MouseState.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/PadState.h"
+#include "frame/SceneChangeRelease.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
@@ -215,6 +216,8 @@ int MainLoopGame::Update() {
         // updates (a press during a fade-out) would otherwise hold every button of the new one.
         LockedButtonId = -1;
         scene_->OnEnter();
+        // Only now does the new scene hold all it took over from the old one.
+        ReleaseWhatNoSceneHolds();
     }
 
     switch (NoCatchUpCounter) {

@@ -1,0 +1,174 @@
+// What the caches give back when the scene changes, in the real main loop: an entry the next
+// scene holds stays as it is, an entry nobody holds is released, and nothing goes mid-scene.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LoopHarness.h"
+#include "frame/BackgroundScreenCache.h"
+#include "frame/FontTable.h"
+#include "frame/ImageCache.h"
+#include "frame/NamedScreenRegistry.h"
+#include "frame/SoundEffectCache.h"
+#include "gamelib/FileAccess.h"
+#include "gamelib/Font.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/Sound.h"
+
+namespace halvenne::testing {
+namespace {
+
+// A 2x2 PNG and a short WAV, as the caches' files.
+std::vector<uint8_t> PngBytes() {
+    const int picture = gamelib::CreatePictureFromPixels(
+        2, 2, std::vector<gamelib::Pixel>(4, gamelib::Pixel{10, 20, 30, 255}));
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(gamelib::EncodePng(picture, &bytes));
+    gamelib::ReleasePicture(picture);
+    return bytes;
+}
+
+std::vector<uint8_t> WavBytes() {
+    std::string wav = "RIFF";
+    auto put = [&wav](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) wav.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    const int frames = 100;
+    put(36 + frames * 2, 4);
+    wav += "WAVEfmt ";
+    put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
+    wav += "data";
+    put(frames * 2, 4);
+    for (int i = 0; i < frames; ++i) put(0, 2);
+    return std::vector<uint8_t>(wav.begin(), wav.end());
+}
+
+// An entry as a scene holds it, with the library handle behind it.
+struct Held {
+    std::shared_ptr<const void> owner;
+    int handle = gamelib::kNoHandle;
+};
+
+template <class Shared>
+Held Hold(const Shared& shared) {
+    return Held{shared, shared ? shared->get() : gamelib::kNoHandle};
+}
+
+// One cache: how a scene takes its entry of a name ("kept" or "dropped"), and whether a library
+// handle still lives.
+struct CacheCase {
+    const char* name;
+    std::function<Held(const std::string&)> take;
+    std::function<bool(int)> alive;
+};
+
+bool PictureAlive(int handle) {
+    return gamelib::IsPicture(handle);
+}
+
+const CacheCase kCaches[] = {
+    {"pictures",
+     [](const std::string& n) { return Hold(GetCachedImage("scenefix/" + n + ".png")); },
+     PictureAlive},
+    {"character pictures",
+     [](const std::string& n) { return Hold(GetCachedImageAlt("scenefix/" + n + ".png")); },
+     PictureAlive},
+    {"named screens",
+     [](const std::string& n) {
+         return Hold(
+             FindOrCreateNamedScreen(n == "kept" ? u"SCENEFIX_KEPT" : u"SCENEFIX_DROPPED", 4, 4));
+     },
+     PictureAlive},
+    {"backgrounds",
+     [](const std::string& n) { return Hold(GetBackgroundScreen("scenefix/bg" + n + ".png")); },
+     PictureAlive},
+    {"sound effects",
+     [](const std::string& n) { return Hold(GetCachedSound("scenefix/" + n + ".wav")); },
+     [](int handle) { return gamelib::GetSoundRate(handle) != -1; }},
+    {"fonts", [](const std::string& n) { return Hold(GetFontHandle(n == "kept" ? 5 : 0)); },
+     [](int handle) { return gamelib::IsFont(handle); }},
+};
+
+TEST(SceneChange, EachCacheKeepsWhatTheNextSceneHoldsAndReleasesTheRest) {
+    ASSERT_TRUE(gamelib::AddPrivateFont(testsupport::DemoDataPath("data/Koruri-Regular.ttf")));
+    std::map<std::string, std::vector<uint8_t>> files = {
+        {"scenefix/kept.png", PngBytes()},   {"scenefix/dropped.png", PngBytes()},
+        {"scenefix/bgkept.png", PngBytes()}, {"scenefix/bgdropped.png", PngBytes()},
+        {"scenefix/kept.wav", WavBytes()},   {"scenefix/dropped.wav", WavBytes()}};
+    std::map<std::string, int> reads;
+    const int provider =
+        gamelib::AddFileProvider([&](const std::string& path, std::vector<uint8_t>* out) {
+            auto it = files.find(path);
+            if (it == files.end()) return false;
+            ++reads[path];
+            *out = it->second;
+            return true;
+        });
+    const size_t n = std::size(kCaches);
+    std::vector<int> kept(n), dropped(n);
+    std::vector<Held> heldByA(n);
+    int herLooks = gamelib::kNoHandle;
+    bool checked = false;
+
+    HeadlessGame h;
+    ProbeLog log;
+    ProbeLog* logp = &log;
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene* a) -> NextScene {
+        for (size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(kCaches[i].name);
+            const CacheCase& c = kCaches[i];
+            if (a->updates == 1) {
+                heldByA[i] = c.take("kept");
+                kept[i] = heldByA[i].handle;
+                dropped[i] = c.take("dropped").handle;  // let go of at once
+                EXPECT_TRUE(c.alive(kept[i]));
+            } else {
+                // Mid-scene an entry nobody holds stays and is handed out again as it was.
+                EXPECT_TRUE(c.alive(dropped[i]));
+                EXPECT_EQ(c.take("dropped").handle, dropped[i]);
+            }
+        }
+        if (a->updates == 1) {
+            // Her looks, handed to later scenes, are kept though no scene holds them.
+            gamelib::ScreenHandle looks(gamelib::CreateScreen(4, 4, true));
+            herLooks = looks.get();
+            RegisterNamedScreen(u"SCENEFIX_HERLOOKS", gamelib::Share(std::move(looks)),
+                                NamedScreenLife::Kept);
+        }
+        if (a->updates < 3) return NextScene::Stay();
+        // The next scene takes its entries while this one still holds them.
+        auto takenByB = std::make_shared<std::vector<Held>>();
+        for (const CacheCase& c : kCaches) takenByB->push_back(c.take("kept"));
+        return NextScene::SwitchTo(
+            std::make_unique<ProbeScene>("B", logp, [&, takenByB](ProbeScene* b) -> NextScene {
+                if (b->updates != 1) return NextScene::Stay();
+                checked = true;
+                for (size_t i = 0; i < n; ++i) {
+                    SCOPED_TRACE(kCaches[i].name);
+                    const CacheCase& c = kCaches[i];
+                    EXPECT_EQ((*takenByB)[i].handle, kept[i]);
+                    EXPECT_TRUE(c.alive(kept[i]));
+                    EXPECT_EQ(c.take("kept").handle, kept[i]) << "not made again";
+                    EXPECT_FALSE(c.alive(dropped[i])) << "released at the change";
+                }
+                EXPECT_TRUE(gamelib::IsPicture(herLooks));
+                return NextScene::Stay();
+            }));
+    }));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS, kT + 5 * kS}, &log);
+    gamelib::RemoveFileProvider(provider);
+
+    EXPECT_TRUE(checked);
+    // The kept files were read once by each cache that holds them, and never again.
+    const std::pair<const char*, int> keptReads[] = {
+        {"scenefix/kept.png", 2}, {"scenefix/bgkept.png", 1}, {"scenefix/kept.wav", 1}};
+    for (const auto& [file, count] : keptReads) EXPECT_EQ(reads[file], count) << file;
+}
+
+}  // namespace
+}  // namespace halvenne::testing
