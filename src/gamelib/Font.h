@@ -72,12 +72,6 @@ void DrawStringRotated(int x, int y, double scaleX, double scaleY, double cx, do
                        double angle, const std::u16string& text, uint32_t color, int font,
                        uint32_t edgeColor = 0);
 
-namespace headless {
-// Characters that measuring and drawing have gone through since the process started: the
-// text work of a stretch of frames, which tests compare between two runs.
-int64_t CharactersLaidOut();
-}  // namespace headless
-
 // ---- The same calls on owned and borrowed fonts ------------------------------------------
 
 inline bool IsFont(FontRef font) {

@@ -6,10 +6,11 @@
 
 #include "frame/Globals.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
-#include "support/FrameTestSupport.h"
 #include "script/ADVEngine.h"
+#include "support/FrameTestSupport.h"
 
 namespace halvenne::advtest {
 

@@ -9,6 +9,7 @@
 #include "archive/ArchiveFileAccess.h"
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/SoundDevice.h"

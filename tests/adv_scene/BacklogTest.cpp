@@ -12,6 +12,7 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "support/Screenshot.h"

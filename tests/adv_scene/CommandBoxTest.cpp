@@ -13,6 +13,7 @@
 #include "frame/MouseCursorState.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "ui/PartsADVTextBoxCommandButton.h"
 

@@ -13,6 +13,7 @@
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "scenes/SceneDream.h"
@@ -21,8 +22,8 @@
 #include "scenes/SceneEndingPlus.h"
 #include "scenes/SceneOpening.h"
 #include "scenes/SceneTutorial.h"
-#include "scenes/Scene名前入力.h"
 #include "scenes/Sceneタイトル.h"
+#include "scenes/Scene名前入力.h"
 #include "script/ADVCommandCode.h"
 #include "support/DemoDatePlayer.h"
 

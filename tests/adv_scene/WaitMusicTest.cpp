@@ -7,6 +7,7 @@
 #include "AdvSceneHarness.h"
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 

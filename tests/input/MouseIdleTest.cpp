@@ -1,6 +1,7 @@
 // The software mouse cursor: hiding after a still spell, and its drawing.
 #include "InputFixture.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 
 namespace halvenne {
 namespace {

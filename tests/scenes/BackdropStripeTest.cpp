@@ -10,6 +10,7 @@
 
 #include "FrontDoorHarness.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/ParticleBackdrop.h"

@@ -12,6 +12,7 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "script/ADVEngine.h"
 

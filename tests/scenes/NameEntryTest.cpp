@@ -13,15 +13,16 @@
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Utf.h"
 #include "platform/ScriptedInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
-#include "support/Screenshot.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
+#include "support/Screenshot.h"
 #include "ui/Obj名前入力ボタン.h"
 
 namespace halvenne::fronttest {

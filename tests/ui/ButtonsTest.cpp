@@ -7,6 +7,7 @@
 #include "frame/AbsControlWindow.h"
 #include "frame/MouseCursorState.h"
 #include "frame/NamedScreenRegistry.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "ui/MenuEvent.h"
 #include "ui/Objシステムボタン.h"

@@ -13,6 +13,7 @@
 #include "frame/MouseState.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"

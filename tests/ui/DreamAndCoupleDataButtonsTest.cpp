@@ -10,6 +10,7 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "frame/NamedScreenRegistry.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "ui/MenuEvent.h"
 #include "ui/ObjCoupleDataButton.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "UiTestSupport.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "support/TestSupport.h"
 #include "ui/MenuEvent.h"

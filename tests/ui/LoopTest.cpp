@@ -12,6 +12,7 @@
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "support/Screenshot.h"
