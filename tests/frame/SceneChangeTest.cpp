@@ -1,7 +1,11 @@
 // What the caches give back when the scene changes, in the real main loop: an entry the next
-// scene holds stays as it is, an entry nobody holds is released, and nothing goes mid-scene.
+// scene holds stays as it is, an entry nobody holds is released, nothing goes mid-scene, and the
+// memory of what was released leaves the process.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,16 +23,21 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer holds freed memory back for a while to catch late uses; this hands it over.
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace halvenne::testing {
 namespace {
 
-// A 2x2 PNG and a short WAV, as the caches' files.
-std::vector<uint8_t> PngBytes() {
-    const int picture = gamelib::CreatePictureFromPixels(
-        2, 2, std::vector<gamelib::Pixel>(4, gamelib::Pixel{10, 20, 30, 255}));
+// A square PNG (2x2 by default) and a short WAV, as the caches' files.
+std::vector<uint8_t> PngBytes(int side = 2) {
+    const gamelib::PictureHandle picture(gamelib::CreatePictureFromPixels(
+        side, side,
+        std::vector<gamelib::Pixel>(size_t(side) * side, gamelib::Pixel{10, 20, 30, 255})));
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(gamelib::EncodePng(picture, &bytes));
-    gamelib::ReleasePicture(picture);
     return bytes;
 }
 
@@ -168,6 +177,87 @@ TEST(SceneChange, EachCacheKeepsWhatTheNextSceneHoldsAndReleasesTheRest) {
     const std::pair<const char*, int> keptReads[] = {
         {"scenefix/kept.png", 2}, {"scenefix/bgkept.png", 1}, {"scenefix/kept.wav", 1}};
     for (const auto& [file, count] : keptReads) EXPECT_EQ(reads[file], count) << file;
+}
+
+// The process's resident memory in bytes, as the system counts it.
+int64_t ResidentBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    return read ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// The same, once the heap has given back what earlier tests freed, so that new pictures take
+// fresh pages instead of reusing resident ones.
+int64_t SettledResidentBytes() {
+    malloc_trim(0);
+    return ResidentBytes();
+}
+
+// How a scene's pictures sit in memory: small ones inside the heap, under one the next scene
+// keeps, stay with the process unless the heap is trimmed; large ones may have mappings of their
+// own or lie in the heap, as the allocator chose.
+struct MemoryCase {
+    const char* name;
+    int side;   // of each square picture
+    int count;  // pictures the first scene loads and lets go of
+};
+
+const MemoryCase kMemoryCases[] = {
+    {"small pictures under a kept one", 96, 300},
+    {"large pictures", 1024, 6},
+};
+
+TEST(SceneChange, TheMemoryOfPicturesNoSceneHoldsLeavesTheProcess) {
+    for (const MemoryCase& c : kMemoryCases) {
+        SCOPED_TRACE(c.name);
+        const int64_t all = int64_t(c.count) * c.side * c.side * 4;  // decoded
+        const std::vector<uint8_t> png = PngBytes(c.side);
+        const int provider =
+            gamelib::AddFileProvider([&](const std::string& path, std::vector<uint8_t>* out) {
+                if (path.rfind("scenefix/mem", 0) != 0) return false;
+                *out = png;
+                return true;
+            });
+        int64_t before = -1, loaded = -1, after = -1;
+
+        HeadlessGame h;
+        ProbeLog log;
+        ProbeLog* logp = &log;
+        std::vector<gamelib::SharedPicture> pictures;  // what the first scene holds
+        h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene* a) {
+            if (a->updates == 1) {
+                before = SettledResidentBytes();
+                for (int i = 0; i < c.count; ++i)
+                    pictures.push_back(GetCachedImage("scenefix/mem" + std::to_string(i) + ".png"));
+                loaded = ResidentBytes();
+                return NextScene::Stay();
+            }
+            // Loaded last, so it lies above the others; the next scene takes it over.
+            gamelib::SharedPicture kept = GetCachedImage("scenefix/memkept.png");
+            // The scene lets go of its pictures; the cache keeps them until the scene changes.
+            pictures.clear();
+            return NextScene::SwitchTo(
+                std::make_unique<ProbeScene>("B", logp, [&, kept](ProbeScene* b) {
+                    if (b->updates == 1) after = ResidentBytes();
+                    return NextScene::Stay();
+                }));
+        }));
+        ASSERT_TRUE(h.game().Init());
+        h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS}, &log);
+        gamelib::RemoveFileProvider(provider);
+
+        ASSERT_GT(before, 0);
+        EXPECT_GE(loaded - before, all * 9 / 10) << "the pictures were not resident";
+        // Most of what the pictures took is the system's again once the next scene runs.
+        EXPECT_GE(loaded - after, all * 3 / 4)
+            << "before " << before << ", loaded " << loaded << ", after " << after;
+    }
 }
 
 }  // namespace
