@@ -28,6 +28,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneCoupleDataMenu.h"
@@ -63,18 +64,19 @@ bool Prepare() {
             return false;
         }
         gamelib::SetBackend(gamelib::Backend::Headless);
-        const int screen = gamelib::CreateScreen(800, 600, false);
+        const int screen =
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
         gamelib::SetDrawTarget(screen);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         // Settings from a folder without a settings file: the defaults, never written back.
         halvenne::g_systemData =
             std::make_unique<halvenne::SystemData>("/nonexistent-halvenne-bench/");
-        halvenne::g_systemData->textSpeed = 1;
+        halvenne::g_systemData->Modify().textSpeed = 1;
         halvenne::g_coupleData = std::make_unique<halvenne::CoupleData>();
         halvenne::g_advEngine = std::make_unique<halvenne::ADVEngine>();
         halvenne::g_advEngine->LoadScriptBytes(kScript);
         halvenne::g_bgmPlayer =
-            std::make_unique<halvenne::BgmPlayer>(halvenne::g_systemData->bgmVolume);
+            std::make_unique<halvenne::BgmPlayer>(halvenne::g_systemData->values().bgmVolume);
         return true;
     }();
     return ready;
@@ -174,8 +176,9 @@ void BM_TitleMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMicrosecond);
 
 // The copyright notice hands over by itself on its 59th update; its frames before that are the
-// whole wipe and the wait, measured one wipe after another. Its next scene is given beforehand:
-// building it (the title's loading, done once in the middle of the wipe) stays out of the frames.
+// whole wipe and the wait, measured one wipe after another. Its next scene is built by the main
+// loop, which does not run here: building it (the title's loading, done once in the middle of
+// the wipe) stays out of the frames.
 constexpr int kCopyrightFrames = 58;
 
 void BM_CopyrightWipeFrame(benchmark::State& state) {
@@ -192,7 +195,6 @@ void BM_CopyrightWipeFrame(benchmark::State& state) {
         },
         [&] {
             copyright = std::make_unique<halvenne::SceneCopyright>(false);
-            copyright->next = std::make_unique<halvenne::SceneCopyright>(false);
             copyright->OnEnter();
             frames = 0;
         });
@@ -211,12 +213,12 @@ void BM_SystemMenuOverDateFrame(benchmark::State& state) {
             return true;
         },
         [&] {
-            halvenne::g_advEngine->systemMenuOpen = true;
+            date->modes.systemMenuOpen = true;
             date->Update();  // arms the menu
             date->systemMenu.PostEvent(halvenne::kEventTabKeys);
             date->Update();
         });
-    halvenne::g_advEngine->systemMenuOpen = false;
+    date->modes.systemMenuOpen = false;
     state.SetLabel("frame: date");
 }
 BENCHMARK(BM_SystemMenuOverDateFrame)->Unit(benchmark::kMicrosecond);
@@ -243,13 +245,13 @@ void BM_Backlog500Frame(benchmark::State& state) {
             }
             engine.chunks.pop_back();
             engine.currentChunk = 0;
-            engine.backlogOpen = true;
+            date->modes.backlogOpen = true;
             date->Update();  // opens it, scrolled to the bottom
             if (backlog.entries.size() != halvenne::MenuADVバックログ::kMaxEntries ||
                 !backlog.opened)
                 state.SkipWithError("the backlog was not filled and opened");
         });
-    engine.backlogOpen = false;
+    date->modes.backlogOpen = false;
     state.SetLabel("frame: date");
 }
 BENCHMARK(BM_Backlog500Frame)->Unit(benchmark::kMicrosecond);
@@ -295,7 +297,7 @@ void BM_OpeningBlurFrame(benchmark::State& state) {
         },
         [&] {
             opening = std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
             if (!PlayFilmMusicAt(*opening, 680000)) state.SkipWithError("no music");
         });
     state.SetLabel("frame: opening");
@@ -315,7 +317,7 @@ void BM_OpeningZoomFrame(benchmark::State& state) {
         },
         [&] {
             opening = std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
             if (!PlayFilmMusicAt(*opening, 730000)) state.SkipWithError("no music");
             opening->backgroundAlpha = 255;
         });
@@ -443,7 +445,7 @@ void BM_OpeningEveryFrame(benchmark::State& state) {
         state, "frame: opening",
         [] {
             return std::make_unique<halvenne::SceneOpening>(
-                std::make_shared<halvenne::MenuADVバックログ>());
+                std::make_unique<halvenne::MenuADVバックログ>());
         },
         halvenne::SceneOpening::kEnd - 1);
 }
@@ -472,7 +474,7 @@ void BM_LooksSceneEveryFrame(benchmark::State& state) {
     using halvenne::SceneDream;
     FrameSweep sweep;
     for (auto _ : state) {
-        SceneDream looks(std::make_shared<halvenne::MenuADVバックログ>());
+        SceneDream looks(std::make_unique<halvenne::MenuADVバックログ>());
         looks.OnEnter();
         double total = 0;
         sweep.StartRun();
@@ -658,12 +660,14 @@ void BM_AdvFrameShownFullChange(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     if (!ShowIn(int(state.range(0)))) return state.SkipWithError("no window");
     const int work = gamelib::GetDrawTarget();
-    std::vector<gamelib::Pixel> px(size_t(800 * 600));
+    std::vector<gamelib::Pixel> px(size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
     int pictures[2];
     for (int k = 0; k < 2; ++k) {
         for (size_t i = 0; i < px.size(); ++i)
-            px[i] = gamelib::Pixel{uint8_t(i * 7 + k), uint8_t(i / 800), uint8_t(k * 90), 255};
-        pictures[k] = gamelib::CreatePictureFromPixels(800, 600, px);
+            px[i] = gamelib::Pixel{uint8_t(i * 7 + k), uint8_t(i / gamelib::kWorkScreenWidth),
+                                   uint8_t(k * 90), 255};
+        pictures[k] = gamelib::CreatePictureFromPixels(gamelib::kWorkScreenWidth,
+                                                       gamelib::kWorkScreenHeight, px);
     }
     int frame = 0;
     for (auto _ : state) {

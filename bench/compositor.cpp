@@ -17,12 +17,13 @@
 
 #include "gamelib/Compositor.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace {
 
 using gamelib::Pixel;
 
-constexpr int kW = 800, kH = 600;
+constexpr int kW = gamelib::kWorkScreenWidth, kH = gamelib::kWorkScreenHeight;
 
 // An opaque background with some texture.
 std::vector<Pixel> Background() {

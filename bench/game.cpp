@@ -12,6 +12,9 @@
 
 #include "support/GameWindow.h"
 #include "support/VirtualDisplay.h"
+#include "ui/MenuDialogOk.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuDialogYesNo.h"
 
 namespace {
 
@@ -64,21 +67,24 @@ BENCHMARK(BM_GameStartupToFirstFrame)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+using Point = halvenne::ScreenPoint;
+using halvenne::MenuDialogOk;
+using halvenne::MenuDialogTutorial;
+using halvenne::MenuDialogYesNo;
+
 // Work-screen points the automatic player aims at, besides the first choice of a date (always
 // one with no condition in the demo): one more each step, in turn, so that every scene around
 // the date is passed. Each lies where the date has no choice or only a last one.
-struct Point {
-    int x, y;
-};
 constexpr Point kFirstChoice = {400, 117};
 constexpr Point kInTurn[] = {
-    {400, 280},  // the looks scene: accept her
-    {510, 490},  // a tutorial's 次へ (below the title's ゲーム終了)
-    {400, 324},  // a notice's ＯＫ
-    {399, 354},  // the end menu's タイトルに戻る (three buttons)
-    {399, 434},  // the end menu's タイトルに戻る (five buttons)
-    {290, 324},  // はい to its question
-    {554, 347},  // the title's はじめから
+    {400, 280},                                            // the looks scene: accept her
+    {MenuDialogTutorial::kForwardButton.Centre().x, 490},  // a tutorial's 次へ, low (below the
+                                                           // title's ゲーム終了)
+    MenuDialogOk::kOkButton.Centre(),                      // a notice's ＯＫ
+    {399, 354},                            // the end menu's タイトルに戻る (three buttons)
+    {399, 434},                            // the end menu's タイトルに戻る (five buttons)
+    MenuDialogYesNo::kYesButton.Centre(),  // はい to its question
+    {554, 347},                            // the title's はじめから
 };
 
 // Plays for the given minutes as an idle player would: the auto mode key (A by default) lets

@@ -10,6 +10,7 @@
 #include "frame/FontTable.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ bool Prepare() {
             std::fprintf(stderr, "no data/Koruri-Regular.ttf beside the benchmark\n");
             return false;
         }
-        const int screen = gamelib::CreateScreen(800, 600, false);
+        const int screen =
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
         gamelib::SetDrawTarget(screen);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         // Warm the glyph cache, as the game has after the first frame of a text.

@@ -15,7 +15,9 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
+#include "ui/MenuDialogOk.h"
 #include "ui/MenuDialogYesNo.h"
 #include "ui/MenuEvent.h"
 #include "ui/Objシステムボタン.h"
@@ -34,7 +36,8 @@ bool Prepare() {
             return false;
         }
         gamelib::SetBackend(gamelib::Backend::Headless);
-        gamelib::SetDrawTarget(gamelib::CreateScreen(800, 600, false));
+        gamelib::SetDrawTarget(
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false));
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         // Settings from a folder without a settings file: the defaults, never written back.
         halvenne::g_systemData =
@@ -60,7 +63,7 @@ void BM_HeartGaugeFlaring(benchmark::State& state) {
     int points = 0;
     for (auto _ : state) {
         // Points keep rising, so hearts step and flare all the time.
-        halvenne::g_systemData->heartPoints = (points += 1) % 1000;
+        halvenne::g_systemData->Modify().heartPoints = (points += 1) % 1000;
         gauge.Update();
         gauge.Draw();
     }
@@ -71,7 +74,8 @@ void BM_SystemButtonBuild(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no data");
     halvenne::AbsControlWindow layer;
     for (auto _ : state) {
-        halvenne::Objシステムボタン button(0, 314, 303, u"ＯＫ", halvenne::kEventOk, &layer);
+        constexpr halvenne::SystemButtonPlace ok = halvenne::MenuDialogOk::kOkButton;
+        halvenne::Objシステムボタン button(0, ok.left, ok.top, u"ＯＫ", halvenne::kEventOk, &layer);
         benchmark::DoNotOptimize(button.labelScreen);
     }
 }

@@ -10,6 +10,7 @@
 #include "frame/ImageCache.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne {
@@ -27,9 +28,10 @@ float ADVCharacterSlot::sharedScale = 1.0f;
 void ADVCharacterSlot::DrawScaled(gamelib::PictureRef handle, int x, int w, int h) {
     const float s = sharedScale;
     const float half = static_cast<float>(w) * s * 0.5f;
-    gamelib::DrawPictureStretch(static_cast<int>(static_cast<float>(x) - half),
-                                static_cast<int>(600.0f - static_cast<float>(h) * s),
-                                static_cast<int>(static_cast<float>(x) + half), 600, handle, true);
+    gamelib::DrawPictureStretch(
+        static_cast<int>(static_cast<float>(x) - half),
+        static_cast<int>(gamelib::kWorkScreenHeight - static_cast<float>(h) * s),
+        static_cast<int>(static_cast<float>(x) + half), gamelib::kWorkScreenHeight, handle, true);
 }
 
 void ADVCharacterSlot::ResetScale() {

@@ -8,6 +8,7 @@
 #include "adv/ADVStandingTransitions.h"
 #include "adv/PartsADVCharacter.h"
 #include "gamelib/UniqueHandle.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -38,7 +39,7 @@ class ADVCharacterSlot : public ADVStandingTransitions<PartsADVCharacter> {
 
     int pictureWidth = 0;
     int pictureHeight = 0;
-    int bottomY = 600;
+    int bottomY = gamelib::kWorkScreenHeight;
     // Shared with the picture cache; none while the slot is empty.
     gamelib::SharedPicture picture;
     int x;

@@ -6,6 +6,7 @@
 #include "adv/ADVStandingTransitions.h"
 #include "adv/PartsADV彼女立ち絵.h"
 #include "gamelib/UniqueHandle.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -34,7 +35,7 @@ class ADVGirlfriendLayer : public ADVStandingTransitions<PartsADV彼女立ち絵
     // Column of the face picture in cells of 480x311; her face picture holds one.
     int face = 0;
     int x = 400;
-    int y = 600;
+    int y = gamelib::kWorkScreenHeight;
 
   protected:
     std::unique_ptr<PartsADV彼女立ち絵> MakePart(PartKind kind, float seconds,

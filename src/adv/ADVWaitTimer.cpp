@@ -17,7 +17,7 @@ float CurrentFps() {
 
 }  // namespace
 
-void ADVWaitTimer::Update(ADVEngine& engine) {
+void ADVWaitTimer::Update(ADVEngine& engine, const ADVModes& modes) {
     const int32_t code = engine.CurrentCode();
     if (code != kAdvWait && code != kAdvTempo) return;
     if (code == kAdvWait && !engine.waitRunning) engine.clickAccepted = false;
@@ -29,7 +29,7 @@ void ADVWaitTimer::Update(ADVEngine& engine) {
         engine.ConsumeRecord(kCursorWait);
     }
     elapsedFrames += CurrentFps() / fpsAtStart;
-    if (code == kAdvTempo && engine.skipMode) elapsedFrames = targetFrames;
+    if (code == kAdvTempo && modes.skipMode) elapsedFrames = targetFrames;
     if (elapsedFrames >= targetFrames) {
         engine.clickAccepted = true;
         engine.Advance();

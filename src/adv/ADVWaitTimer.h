@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamelib/System.h"
+#include "ui/ADVModes.h"
 
 namespace halvenne {
 
@@ -12,7 +13,7 @@ class ADVEngine;
 class ADVWaitTimer {
   public:
     // Once per pass of the scene, after the text box.
-    void Update(ADVEngine& engine);
+    void Update(ADVEngine& engine, const ADVModes& modes);
 
     float targetFrames = 0.0f;
     float elapsedFrames = 0.0f;

@@ -13,6 +13,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 #include "ui/CancelInput.h"
 #include "ui/HeroinePictures.h"
@@ -43,17 +44,23 @@ MenuADVバックログ::MenuADVバックログ() : AbsMenu(false), closeButton(2
     scrollBar.Configure(0, kViewHeight, kTrack);
 }
 
+void MenuADVバックログ::LendModes(ADVModes* modes) {
+    modes_ = modes;
+    closeButton.modes = modes;
+}
+
 void MenuADVバックログ::Update() {
     ADVEngine* engine = g_advEngine.get();
     if (!engine) return;
-    if (!opened && engine->backlogOpen) {
+    const bool open = IsOpen();
+    if (!opened && open) {
         Open();
-    } else if (opened && engine->backlogOpen) {
-        UpdateOpen(*engine);
-    } else if (!engine->backlogOpen) {
+    } else if (opened && open) {
+        UpdateOpen();
+    } else if (!open) {
         Record(*engine);
     }
-    opened = engine->backlogOpen;
+    opened = IsOpen();
 }
 
 void MenuADVバックログ::Open() {
@@ -66,7 +73,7 @@ void MenuADVバックログ::Open() {
     closeButton.RefreshLabel();
 }
 
-void MenuADVバックログ::UpdateOpen(ADVEngine& engine) {
+void MenuADVバックログ::UpdateOpen() {
     HoveredButtonId = -1;
     UpdateMouseIdle();
     cursor.Update();
@@ -86,12 +93,12 @@ void MenuADVバックログ::UpdateOpen(ADVEngine& engine) {
             if (!Inside(p, kPanel)) close = true;
         if (g_mouseState->Held(gamelib::kMouseRight) != 0) close = true;
     }
-    if (close) Close(engine);
+    if (close) Close();
 }
 
-void MenuADVバックログ::Close(ADVEngine& engine) {
+void MenuADVバックログ::Close() {
     PlayEffect(cancelSound);
-    engine.backlogOpen = false;
+    modes_->backlogOpen = false;
     ClearEvents();
 }
 
@@ -159,15 +166,16 @@ void MenuADVバックログ::Draw() {
 }
 
 void MenuADVバックログ::DrawBackdrop() {
-    if (!g_advEngine || !g_advEngine->backlogOpen) return;
+    if (!g_advEngine || !IsOpen()) return;
     gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                     gamelib::MakeColor(0, 0, 0), true);
     gamelib::SetBlend(gamelib::kBlendAlpha, 153);
     gamelib::DrawBox(51, 15, 747, 525, gamelib::MakeColor(0, 0, 0), true);
 }
 
 void MenuADVバックログ::DrawContent() {
-    if (!g_advEngine || !g_advEngine->backlogOpen) return;
+    if (!g_advEngine || !IsOpen()) return;
     scrollBar.Draw();
     const int count = static_cast<int>(entries.size());
     if (Scrolls()) {

@@ -15,10 +15,11 @@ namespace halvenne {
 
 class ADVEngine;
 
-// Shared by the date's scenes (the date, the girlfriend's looks, the opening) through one
-// pointer, so the record lives as long as the play. The date calls Update once per pass while
-// the window is closed (recording) and once per update while the engine's backlogOpen is set
-// (scrolling and closing). The entry on screen, the newest, is recorded but never shown.
+// Handed on from one of the date's scenes (the date, the girlfriend's looks, the opening) to the
+// next, so the record lives as long as the play. The date that holds it lends it its modes;
+// it calls Update once per pass while the window is closed (recording) and once per update
+// while the modes' backlogOpen is set (scrolling and closing). The entry on screen, the
+// newest, is recorded but never shown.
 class MenuADVバックログ : public AbsMenu {
   public:
     static constexpr int kMaxEntries = 500;
@@ -32,6 +33,10 @@ class MenuADVバックログ : public AbsMenu {
     static constexpr int kGap = 10;
 
     MenuADVバックログ();
+
+    // The modes of the date that holds the window, which closing it clears; null when it is
+    // handed on (then the window reads as closed). The date takes them back before it goes.
+    void LendModes(ADVModes* modes);
 
     // Opening (scrolled to the bottom), open (scroll bar, close button, closing), or
     // recording a chunk newly entered.
@@ -57,15 +62,18 @@ class MenuADVバックログ : public AbsMenu {
     int baseY = 0;
 
   private:
+    bool IsOpen() const { return modes_ && modes_->backlogOpen; }
     void Open();
-    void UpdateOpen(ADVEngine& engine);
+    void UpdateOpen();
     void Record(ADVEngine& engine);
-    void Close(ADVEngine& engine);
+    void Close();
     // The entries the view shows at scrollOffset: from the one reaching the view's top to the
     // last that starts inside it, never the newest.
     void ComputeVisibleRange();
     // Whether the entries (but the newest) are taller than the view.
     bool Scrolls() const;
+
+    ADVModes* modes_ = nullptr;
 };
 
 }  // namespace halvenne

@@ -131,7 +131,7 @@ void ObjADVSelectionButton::Fill() {
     }
     if (free) cost = 0;
     if (cost > 0 && RouteBit(0)) g_advEngine->showHeartGauge = true;
-    if (enabled && g_systemData && cost > g_systemData->heartPoints) enabled = false;
+    if (enabled && g_systemData && cost > g_systemData->values().heartPoints) enabled = false;
 
     if (g_advEngine->QueueSize(kCursorSelectionAdd) > 0)
         g_advEngine->ConsumeRecord(kCursorSelectionAdd);

@@ -9,6 +9,7 @@
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 #include "ui/HeroinePictures.h"
 
@@ -19,13 +20,12 @@ namespace {
 constexpr FontId kTextFont = 5;
 constexpr int kWrapWidth = 580;
 constexpr int kLineStep = 21;
-constexpr int kWorkHeight = 600;
 
 // Lines from the first to this count start on the work screen (one more for glyphs that reach
 // above their line); later ones would draw nothing, so a text far longer than the box costs
 // no more to draw than a screenful.
 int LinesInView(int firstLineTop) {
-    return std::max(0, (kWorkHeight + kLineStep - firstLineTop) / kLineStep);
+    return std::max(0, (gamelib::kWorkScreenHeight + kLineStep - firstLineTop) / kLineStep);
 }
 
 bool IsHighSurrogate(char16_t c) {
@@ -37,7 +37,7 @@ bool IsLowSurrogate(char16_t c) {
 
 int TextSpeed() {
     // A settings file may hold anything; outside 1..5 the reveal would freeze or overflow.
-    return std::clamp(g_systemData ? g_systemData->textSpeed : 3, 1, 5);
+    return std::clamp(g_systemData ? g_systemData->values().textSpeed : 3, 1, 5);
 }
 
 }  // namespace
@@ -67,12 +67,12 @@ std::u16string ObjADVTextBox::PrepareText(const std::u16string& text) {
     return t;
 }
 
-ObjADVTextBox::ObjADVTextBox(AbsControlWindow* owner)
+ObjADVTextBox::ObjADVTextBox(AbsControlWindow* owner, const ADVModes* modes)
     : normalPicture(GetCachedImage("data/img/textbox.png")),
       heroinePicture(MakeHeroinePicture(u"OBJADVTEXTBOX_HER", "data/img/textbox.png", 669, 124)),
       marker(693, 496),
       nameBox(65, 379),
-      commandBox(65 + 2, 403 + 92, owner),
+      commandBox(65 + 2, 403 + 92, owner, modes),
       explanations(kExplanationSlots) {}
 
 void ObjADVTextBox::Build(const ADVEngine& engine) {

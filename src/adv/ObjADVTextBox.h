@@ -24,8 +24,8 @@ class ObjADVTextBox {
   public:
     static constexpr int kExplanationSlots = 4;
 
-    // The command strip's events go to owner.
-    explicit ObjADVTextBox(AbsControlWindow* owner);
+    // The command strip's events go to owner; it follows the owner's modes.
+    ObjADVTextBox(AbsControlWindow* owner, const ADVModes* modes);
 
     // Once per pass of the scene (not in SNS mode).
     void Update(ADVEngine& engine);

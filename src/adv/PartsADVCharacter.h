@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gamelib/UniqueHandle.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -31,7 +32,7 @@ class PartsADVCharacter {
     int pictureHeight;
     int pictureWidth;
     int x;
-    int bottomY = 600;
+    int bottomY = gamelib::kWorkScreenHeight;
 
   protected:
     // A picture of this part's size at the slot's place, in blend mode 17 at the level; the

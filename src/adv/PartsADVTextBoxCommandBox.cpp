@@ -27,14 +27,15 @@ void RenderBoxPictures(bool createMissing) {
 
 }  // namespace
 
-PartsADVTextBoxCommandBox::PartsADVTextBoxCommandBox(int x, int y, AbsControlWindow* owner)
-    : x(x), y(y), normalPicture(GetCachedImage(kBoxFile)) {
+PartsADVTextBoxCommandBox::PartsADVTextBoxCommandBox(int x, int y, AbsControlWindow* owner,
+                                                     const ADVModes* modes)
+    : x(x), y(y), normalPicture(GetCachedImage(kBoxFile)), modes(modes) {
     RenderBoxPictures(true);
     heroinePicture = FindNamedScreen(kHeroineKey);
     invalidPicture = FindNamedScreen(kInvalidKey);
     buttons.reserve(PartsADVTextBoxCommandButton::kKinds);
     for (int k = 0; k < PartsADVTextBoxCommandButton::kKinds; ++k) {
-        buttons.emplace_back(k, x + 35 + 100 * k, y + 33, owner);
+        buttons.emplace_back(k, x + 35 + 100 * k, y + 33, owner, modes);
     }
 }
 
@@ -58,7 +59,7 @@ void PartsADVTextBoxCommandBox::RestoreGraphics() {
 void PartsADVTextBoxCommandBox::Draw() const {
     const ADVEngine* e = g_advEngine.get();
     gamelib::PictureRef picture = normalPicture;
-    if (!active || (e && (e->autoMode || e->skipMode))) {
+    if (!active || (modes && (modes->autoMode || modes->skipMode))) {
         picture = invalidPicture;
     } else if (e && e->heroineStyle) {
         picture = heroinePicture;

@@ -14,8 +14,9 @@ class AbsControlWindow;
 // The box greys while auto or skip runs and turns pink in the heroine style.
 class PartsADVTextBoxCommandBox {
   public:
-    // The shared pictures are made when missing and rendered again by every new box.
-    PartsADVTextBoxCommandBox(int x, int y, AbsControlWindow* owner);
+    // The shared pictures are made when missing and rendered again by every new box. The
+    // modes are the owner's (none: every mode off).
+    PartsADVTextBoxCommandBox(int x, int y, AbsControlWindow* owner, const ADVModes* modes);
 
     // Called once at the start of each update of the owner. The box's Update may run several
     // times in one update (a batch runs many passes); only the passes up to the first that
@@ -41,6 +42,7 @@ class PartsADVTextBoxCommandBox {
     gamelib::SharedScreen heroinePicture;  // the same in pink
     gamelib::SharedScreen invalidPicture;  // the pink one greyed
     std::vector<PartsADVTextBoxCommandButton> buttons;
+    const ADVModes* modes;
 
   private:
     bool postedThisUpdate_ = false;

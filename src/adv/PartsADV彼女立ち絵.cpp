@@ -5,6 +5,7 @@
 #include "adv/PartsADVCharacter.h"
 #include "frame/GirlfriendPicture.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -25,9 +26,9 @@ void PartsADV彼女立ち絵::BodyRect(int* x1, int* y1, int* x2, int* y2) {
     // Halving after the truncation keeps both edges the same whole distance from the centre.
     const int half = static_cast<int>(s * -480.0f) / 2;
     *x1 = 400 + half;
-    *y1 = 600 - static_cast<int>(s * 610.0f);
+    *y1 = gamelib::kWorkScreenHeight - static_cast<int>(s * 610.0f);
     *x2 = 400 - half;
-    *y2 = 600;
+    *y2 = gamelib::kWorkScreenHeight;
 }
 
 void PartsADV彼女立ち絵::DrawBodyAndFace(gamelib::PictureRef body, gamelib::PictureRef expression,

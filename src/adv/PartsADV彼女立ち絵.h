@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gamelib/UniqueHandle.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -34,7 +35,7 @@ class PartsADV彼女立ち絵 {
     static void BodyRect(int* x1, int* y1, int* x2, int* y2);
 
     int x = 400;
-    int y = 600;
+    int y = gamelib::kWorkScreenHeight;
     gamelib::SharedScreen body;
     gamelib::SharedScreen expression;
     // The layer's face column.

@@ -6,6 +6,7 @@
 
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -28,14 +29,15 @@ void PartsADV背景::Draw() const {
 }
 
 void PartsADV背景::DrawPlain() const {
-    gamelib::DrawPicturePartStretch(0, 0, 800, 600, sourceRect[0], sourceRect[1],
-                                    sourceRect[2] - sourceRect[0], sourceRect[3] - sourceRect[1],
-                                    screen, true);
+    gamelib::DrawPicturePartStretch(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                                    sourceRect[0], sourceRect[1], sourceRect[2] - sourceRect[0],
+                                    sourceRect[3] - sourceRect[1], screen, true);
 }
 
 void PartsADV背景::DrawWhiteBox(int level) {
     gamelib::BlendGuard blend(gamelib::kBlendAlpha, level);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(255, 255, 255), true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                     gamelib::MakeColor(255, 255, 255), true);
 }
 
 void PartsADV背景::ArmGuard(float nominalFrames) {

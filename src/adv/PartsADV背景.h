@@ -33,7 +33,7 @@ class PartsADV背景 {
     bool finished = false;
 
   protected:
-    // The source rectangle stretched over (0, 0)-(800, 600) in the current blend mode.
+    // The source rectangle stretched over the whole work screen in the current blend mode.
     void DrawPlain() const;
     // A white box over the whole screen at a blend level; the blend mode is restored.
     static void DrawWhiteBox(int level);

@@ -5,6 +5,7 @@
 
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -13,13 +14,13 @@ PartsADV背景ブラインドイン::PartsADV背景ブラインドイン(const g
                                                        float seconds)
     : PartsADV背景(screen, rect),
       seconds(seconds),
-      ratio(static_cast<float>(sourceRect[2] - sourceRect[0]) / 800.0f) {
+      ratio(static_cast<float>(sourceRect[2] - sourceRect[0]) / gamelib::kWorkScreenWidth) {
     ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }
 
 void PartsADV背景ブラインドイン::Update() {
     if (finished) return;
-    if (frontier < 800.0f) {
+    if (frontier < gamelib::kWorkScreenWidth) {
         frontier += 780.0f / ((seconds * 2.0f / 3.0f) * gamelib::kUpdatesPerSecond);
         // The blind count stays bounded by the screen width whatever the step.
         const size_t wanted = static_cast<size_t>(std::min(static_cast<int>(frontier), 820) / 20);
@@ -30,7 +31,8 @@ void PartsADV背景ブラインドイン::Update() {
         if (static_cast<int>(w) < 20) {
             w = std::min(20.0f, w + 20.0f / ((seconds / 3.0f) * gamelib::kUpdatesPerSecond));
         }
-        if (frontier >= 800.0f && i + 1 == blindWidths.size() && static_cast<int>(w) >= 20) {
+        if (frontier >= gamelib::kWorkScreenWidth && i + 1 == blindWidths.size() &&
+            static_cast<int>(w) >= 20) {
             finished = true;
         }
     }
@@ -45,10 +47,10 @@ void PartsADV背景ブラインドイン::Draw() const {
     for (size_t i = 0; i < blindWidths.size(); ++i) {
         const float x = static_cast<float>(i) * 20.0f;
         const float w = blindWidths[i];
-        gamelib::DrawPicturePartStretch(static_cast<int>(x), 0, static_cast<int>(x + w), 600,
-                                        static_cast<int>(x * ratio + sourceRect[0]), sourceRect[1],
-                                        static_cast<int>(ratio * w), sourceRect[3] - sourceRect[1],
-                                        screen, true);
+        gamelib::DrawPicturePartStretch(
+            static_cast<int>(x), 0, static_cast<int>(x + w), gamelib::kWorkScreenHeight,
+            static_cast<int>(x * ratio + sourceRect[0]), sourceRect[1], static_cast<int>(ratio * w),
+            sourceRect[3] - sourceRect[1], screen, true);
     }
 }
 

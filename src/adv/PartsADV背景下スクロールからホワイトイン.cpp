@@ -7,6 +7,7 @@
 #include "adv/DegreeSine.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -15,7 +16,7 @@ namespace {
 // A flat or upside-down rectangle would give no view at all (or divide by zero): such a
 // part shows the screen-sized corner of the picture instead.
 std::array<int, 4> UsableRect(const std::array<int, 4>& r) {
-    if (r[3] <= r[1]) return {0, 0, 800, 600};
+    if (r[3] <= r[1]) return {0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight};
     return r;
 }
 
@@ -82,9 +83,9 @@ void PartsADV背景下スクロールからホワイトイン::Draw() const {
     if (phase == 0) {
         const int d = pictureHeight - viewHeight;
         gamelib::DrawPicturePartStretchF(
-            0.0f, 0.0f, 800.0f, 600.0f, (pictureWidth - viewWidth) * 0.5f,
-            static_cast<float>(std::min(offset, d)), static_cast<float>(viewWidth),
-            static_cast<float>(viewHeight), screen, true);
+            0.0f, 0.0f, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+            (pictureWidth - viewWidth) * 0.5f, static_cast<float>(std::min(offset, d)),
+            static_cast<float>(viewWidth), static_cast<float>(viewHeight), screen, true);
     } else {
         DrawPlain();
     }

@@ -7,6 +7,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -40,8 +41,9 @@ void PartsADV背景横揺れ::Draw() const {
     if (finished) return;
     gamelib::BlendGuard blend(gamelib::kBlendAlpha, 200);
     gamelib::DrawPicturePartStretchF(
-        shift, 0.0f, shift + 800.0f, 600.0f, static_cast<float>(sourceRect[0]),
-        static_cast<float>(sourceRect[1]), static_cast<float>(sourceRect[2] - sourceRect[0]),
+        shift, 0.0f, shift + gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+        static_cast<float>(sourceRect[0]), static_cast<float>(sourceRect[1]),
+        static_cast<float>(sourceRect[2] - sourceRect[0]),
         static_cast<float>(sourceRect[3] - sourceRect[1]), screen, true);
 }
 

@@ -23,7 +23,7 @@ constexpr int kPinkRow = 35;
 constexpr int kFlareEnd = 510;
 
 int HeartPoints() {
-    return g_systemData ? g_systemData->heartPoints : 0;
+    return g_systemData ? g_systemData->values().heartPoints : 0;
 }
 
 // The last digit of a value, as an index into the hearts; a negative value counts as 0 so it

@@ -6,12 +6,13 @@
 
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 namespace {
 
 constexpr size_t kCapacity = 2;
-constexpr int kScreenW = 800, kScreenH = 600;
 
 // Keeps the caller's draw target, blend mode and brightness across a render, which draws
 // plainly.
@@ -34,7 +35,7 @@ bool IsColourName(const std::string& name, uint32_t* colour) {
 void Fill(gamelib::ScreenRef screen, uint32_t colour) {
     DrawStateKeeper keep;
     if (!gamelib::SetDrawTarget(screen)) return;
-    gamelib::DrawBox(0, 0, kScreenW, kScreenH, colour, true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, colour, true);
 }
 
 // Copies the loaded picture into the screen; nothing when the picture could not be loaded.
@@ -78,8 +79,8 @@ gamelib::SharedScreen BackgroundScreenCache::Get(const std::string& name) {
     gamelib::SharedScreen screen;
     uint32_t colour = 0;
     if (IsColourName(name, &colour)) {
-        screen =
-            gamelib::Share(gamelib::ScreenHandle(gamelib::CreateScreen(kScreenW, kScreenH, true)));
+        screen = gamelib::Share(gamelib::ScreenHandle(
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true)));
         Fill(screen, colour);
     } else {
         screen = MakePictureScreen(name);

@@ -129,14 +129,14 @@ void BgmPlayer::SendVolume() {
 }
 
 void BgmPlayer::TakeVolumeSetting() {
-    if (g_systemData && g_systemData->bgmVolume != cachedVolume_)
-        cachedVolume_ = g_systemData->bgmVolume;
+    if (g_systemData && g_systemData->values().bgmVolume != cachedVolume_)
+        cachedVolume_ = g_systemData->values().bgmVolume;
 }
 
 void BgmPlayer::Update() {
     if (requests_.empty()) {
-        if (musicAsked_ && g_systemData && g_systemData->bgmVolume != cachedVolume_) {
-            cachedVolume_ = g_systemData->bgmVolume;
+        if (musicAsked_ && g_systemData && g_systemData->values().bgmVolume != cachedVolume_) {
+            cachedVolume_ = g_systemData->values().bgmVolume;
             SendVolume();
         }
         return;

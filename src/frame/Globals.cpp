@@ -39,7 +39,7 @@ void CreateGameGlobals() {
     g_coupleData = std::make_unique<CoupleData>();
     if (const auto& create = InstalledScriptEngine().create) create();
     g_keyConfig = std::make_unique<KeyConfig>();
-    g_bgmPlayer = std::make_unique<BgmPlayer>(g_systemData->bgmVolume);
+    g_bgmPlayer = std::make_unique<BgmPlayer>(g_systemData->values().bgmVolume);
 }
 
 void CreateInputStates() {

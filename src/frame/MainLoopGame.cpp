@@ -26,13 +26,11 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/InputMethod.h"
 
 namespace halvenne {
 namespace {
-
-constexpr int kWorkWidth = 800;
-constexpr int kWorkHeight = 600;
 
 // The window opens at a mode's size, where it stays until the system menu changes it; false
 // when the mode does not fit the desktop or the window cannot take it.
@@ -70,6 +68,10 @@ void MainLoopGame::SetScene(std::unique_ptr<AbsScene> scene) {
     scene_ = std::move(scene);
 }
 
+void MainLoopGame::SetSceneBuilder(SceneBuilder builder) {
+    sceneBuilder_ = std::move(builder);
+}
+
 void MainLoopGame::SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler) {
     closeHandler_ = std::move(handler);
 }
@@ -77,8 +79,8 @@ void MainLoopGame::SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> ha
 bool MainLoopGame::Init() {
     gamelib::SetWindowed(true);
     if (windowWidth_ != 0 && windowHeight_ != 0)
-        gamelib::SetWindowSize(std::min(800, std::max(0, windowWidth_)),
-                               std::min(600, std::max(0, windowHeight_)));
+        gamelib::SetWindowSize(std::min(gamelib::kWorkScreenWidth, std::max(0, windowWidth_)),
+                               std::min(gamelib::kWorkScreenHeight, std::max(0, windowHeight_)));
     gamelib::SetWindowTitle(title_);
     // Pictures, sounds and music may come from archives named after their folders.
     archive::SetArchiveExtension(WideToUtf8(archiveExtension_));
@@ -132,21 +134,22 @@ float MainLoopGame::GetFps() {
 
 void MainLoopGame::Start() {
     if (windowWidth_ != 0 && windowHeight_ != 0) {
-        drawingMode_ = g_systemData ? g_systemData->windowMode : 1;
+        drawingMode_ = g_systemData ? g_systemData->values().windowMode : 1;
         if (drawingMode_ >= 0 && drawingMode_ <= 3 && !OpenInWindowMode(drawingMode_)) {
             // The large window does not fit this desktop, or the window cannot take the
             // stored size: open at the normal size and remember that choice.
             if (g_systemData) {
-                g_systemData->windowMode = 1;
-                g_systemData->savedWindowMode = 1;
-                g_systemData->clean = false;
+                SystemData::Values& settings = g_systemData->Modify();
+                settings.windowMode = SystemData::kWindow800;
+                settings.savedWindowMode = SystemData::kWindow800;
             }
             drawingMode_ = 1;
             OpenInWindowMode(drawingMode_);
         }
     }
 
-    workScreen_.reset(gamelib::CreateScreen(kWorkWidth, kWorkHeight, false));
+    workScreen_.reset(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false));
     gamelib::SetDrawTarget(workScreen_);
     gamelib::ShowWindow();
     ReattachFallbackFonts();
@@ -165,6 +168,7 @@ void MainLoopGame::Terminate() {
     closeHandler_.reset();
     // The scene goes without OnLeave: the game is over.
     scene_.reset();
+    prepared_.reset();
     if (g_textInputState) {
         g_textInputState->StopTyping();
         g_textInputState->source.reset();
@@ -201,17 +205,24 @@ int MainLoopGame::Update() {
 
     NextScene next = scene_->Update();
     drawFlag_ = true;
-    if (next.ends()) {
-        scene_->OnLeave();
-        scene_.reset();
-        return kUpdateLeave;
-    }
-    if (!next.stays()) {
-        // The new scene was made inside the old one's update, so whatever the old scene
-        // handed over is alive until here. The switching frame is not drawn.
+    // The new scene is built while the old one lives, so whatever the old scene hands over
+    // is alive while it is taken over.
+    if (next.stays()) {
+        if (next.builds()) prepared_ = BuildScene(next);
+    } else {
+        std::unique_ptr<AbsScene> incoming;
+        if (next.builds())
+            incoming = BuildScene(next);
+        else if (next.switches())
+            incoming = std::move(prepared_);
+        if (!incoming) {
+            LeaveScene();
+            return kUpdateLeave;
+        }
+        // The switching frame is not drawn.
         drawFlag_ = false;
-        scene_->OnLeave();
-        scene_ = next.TakeScene();
+        LeaveScene();
+        scene_ = std::move(incoming);
         // A press animation dies with its scene's button: one started in the old scene's last
         // updates (a press during a fade-out) would otherwise hold every button of the new one.
         LockedButtonId = -1;
@@ -235,10 +246,21 @@ int MainLoopGame::Update() {
     }
 }
 
+std::unique_ptr<AbsScene> MainLoopGame::BuildScene(const NextScene& next) {
+    if (!sceneBuilder_) return nullptr;
+    return sceneBuilder_(next.scene(), next.args());
+}
+
+void MainLoopGame::LeaveScene() {
+    scene_->OnLeave();
+    scene_.reset();
+    prepared_.reset();
+}
+
 void MainLoopGame::AfterUpdate() {
     if (scene_) scene_->AfterUpdate();
     // A size chosen in the system menu shows from the next draw.
-    if (g_systemData) drawingMode_ = g_systemData->windowMode;
+    if (g_systemData) drawingMode_ = g_systemData->values().windowMode;
 }
 
 void MainLoopGame::BeginFrame() {

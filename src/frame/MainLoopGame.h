@@ -9,6 +9,7 @@
 #include "frame/AbsProcessWindowUserClose.h"
 #include "frame/AbsScene.h"
 #include "gamelib/UniqueHandle.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -37,6 +38,11 @@ class MainLoopGame : public AbsMainLoop {
     // The first scene (before Run); it replaces any scene set before.
     void SetScene(std::unique_ptr<AbsScene> scene);
     AbsScene* scene() const { return scene_.get(); }
+    // What builds the scenes that the current one switches to (before Run). Without one a
+    // switch ends the game, as a kind without a scene does.
+    void SetSceneBuilder(SceneBuilder builder);
+    // The scene built ahead for the current one to hand over to later; null when none is.
+    AbsScene* preparedScene() const { return prepared_.get(); }
     // The window-close handler (before Run).
     void SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> handler);
     AbsProcessWindowUserClose* closeHandler() const { return closeHandler_.get(); }
@@ -63,12 +69,14 @@ class MainLoopGame : public AbsMainLoop {
 
     bool questionOpen_ = false;
     std::string startupPicture_ = "data/img/system_bg.png";
-    int windowWidth_ = 800;
-    int windowHeight_ = 600;
+    int windowWidth_ = gamelib::kWorkScreenWidth;
+    int windowHeight_ = gamelib::kWorkScreenHeight;
     std::u16string title_ = u"Halvenne";
     std::u16string archiveExtension_ = u"dat";
     int iconId_ = 101;
     std::unique_ptr<AbsScene> scene_;
+    SceneBuilder sceneBuilder_;
+    std::unique_ptr<AbsScene> prepared_;
     std::unique_ptr<AbsProcessWindowUserClose> closeHandler_;
     bool drawFlag_ = false;
     int startupError_ = kStartupSilent;
@@ -78,6 +86,10 @@ class MainLoopGame : public AbsMainLoop {
   private:
     // Runs the close handler's update; true when the close button ends the game.
     bool CloseAnswered();
+    // The scene a switch or a preparation asks for; null when there is none for its kind.
+    std::unique_ptr<AbsScene> BuildScene(const NextScene& next);
+    // Leaves and frees the current scene, and the one prepared for it.
+    void LeaveScene();
 };
 
 }  // namespace halvenne

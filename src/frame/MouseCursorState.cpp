@@ -14,6 +14,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -21,15 +22,13 @@ MouseCursorState g_mouseCursor;
 
 namespace {
 
-constexpr int kWorkWidth = 800;
-constexpr int kWorkHeight = 600;
-
 int WindowMode() {
-    return g_systemData ? g_systemData->windowMode : 1;
+    return g_systemData ? g_systemData->values().windowMode : 1;
 }
 
 bool OnWorkScreen(ScreenPoint p) {
-    return p.x >= 0 && p.x < kWorkWidth && p.y >= 0 && p.y < kWorkHeight;
+    return p.x >= 0 && p.x < gamelib::kWorkScreenWidth && p.y >= 0 &&
+           p.y < gamelib::kWorkScreenHeight;
 }
 
 }  // namespace
@@ -67,14 +66,14 @@ ScreenPoint ToWindowPoint(ScreenPoint point, int windowMode) {
 }
 
 ScreenRect GetScreenArea(bool logical) {
-    if (logical) return {0, 0, kWorkWidth, kWorkHeight};
+    if (logical) return {0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight};
     switch (WindowMode()) {
         case 0:
             return {0, 0, 640, 480};
         case 3:
             return {0, 0, 1200, 900};
         default:
-            return {0, 0, kWorkWidth, kWorkHeight};
+            return {0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight};
     }
 }
 
@@ -120,7 +119,7 @@ void UpdateMouseIdle() {
     const bool idle = m.systemX == oldX && m.systemY == oldY &&
                       IsMouseInputInside(gamelib::kInputMouse) == 0 &&
                       OnWorkScreen(ToLogicalPoint({m.systemX, m.systemY})) && !MouseOverButton &&
-                      g_systemData && g_systemData->hideIdleCursor;
+                      g_systemData && g_systemData->values().hideIdleCursor;
     if (idle) {
         ++m.idleCounter;
         if (m.idleCounter > hideAfter) {

@@ -36,7 +36,7 @@ ScreenPoint ToLogicalPoint(ScreenPoint point);
 // 1200x900 mode, unchanged otherwise), products truncated; and for the window mode in use.
 ScreenPoint ToWindowPoint(ScreenPoint point, int windowMode);
 ScreenPoint ToWindowPoint(ScreenPoint point);
-// (0, 0, 800, 600) when logical, else the window's client rectangle.
+// The whole work screen when logical, else the window's client rectangle.
 ScreenRect GetScreenArea(bool logical);
 
 // Non-zero while input of the given kinds (gamelib::kInputKeyboard, kInputPad, kInputMouse,

@@ -30,7 +30,7 @@ PadState::PadState() {
 int PadState::ChosenPad() {
     // -1 (never chosen) and 0 both mean that no pad is in use.
     if (!g_systemData) return 0;
-    const int pad = g_systemData->padNumber;
+    const int pad = g_systemData->values().padNumber;
     if (pad < 1 || pad > gamelib::GetPadCount()) return 0;
     return pad;
 }

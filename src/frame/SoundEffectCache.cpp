@@ -35,7 +35,7 @@ gamelib::SharedSound SoundEffectCache::Get(const std::string& fileName) {
     gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
     gamelib::SharedSound sound =
         gamelib::Share(gamelib::SoundHandle(gamelib::LoadSound(fileName, 3)));
-    if (sound && g_systemData) gamelib::SetSoundVolume(sound, g_systemData->seVolume);
+    if (sound && g_systemData) gamelib::SetSoundVolume(sound, g_systemData->values().seVolume);
     entries_.push_front({fileName, sound});
     return sound;
 }

@@ -73,59 +73,62 @@ bool SystemData::Parse(const std::string& bytes) {
         return false;
     }
     // A known header always leads to a rewrite in the current form.
-    clean = false;
+    clean_ = false;
     if (lines.size() < fixed) {
         rejectedOnLoad_ = true;
         return true;
     }
+    Values& v = values_;
     // Line numbers below count from 1, as in the file.
     auto number = [&](size_t line) { return SafeStoi(lines[line - 1]); };
     auto flag = [&](size_t line) { return number(line) != 0; };
 
     fps = gamelib::kUpdatesPerSecond;
     requestedFps = gamelib::kUpdatesPerSecond;
-    bgmVolume = number(3);
-    seVolume = number(4);
-    spareVolume = number(5);
-    textSpeed = number(6);
-    autoSpeed = number(7);
+    v.bgmVolume = number(3);
+    v.seVolume = number(4);
+    v.spareVolume = number(5);
+    v.textSpeed = number(6);
+    v.autoSpeed = number(7);
     // A window mode the game does not know (an edited file) reads as the 800x600 window, as
     // the other fields are clamped: kept, it would leave the window-size panel with no size
     // checked and a change pending that only applying could answer.
     const int mode = number(8);
-    windowMode = savedWindowMode = mode >= kWindow640 && mode <= kWindow1200 ? mode : kWindow800;
-    hideIdleCursor = Clamp(number(9), 0, 1) == 1;
-    padInstanceName = lines[9];
-    padProductName = lines[10];
-    padNumber = number(12);
-    heartPoints = Clamp(number(13), 0, 1000);
-    routeClearBits = number(14);
-    tutorialSeen = flag(15);
-    questionnaireAnswered = flag(16);
-    endingSeen = flag(17);
+    v.windowMode = v.savedWindowMode =
+        mode >= kWindow640 && mode <= kWindow1200 ? mode : kWindow800;
+    v.hideIdleCursor = Clamp(number(9), 0, 1) == 1;
+    v.padInstanceName = lines[9];
+    v.padProductName = lines[10];
+    v.padNumber = number(12);
+    v.heartPoints = Clamp(number(13), 0, 1000);
+    v.routeClearBits = number(14);
+    v.tutorialSeen = flag(15);
+    v.questionnaireAnswered = flag(16);
+    v.endingSeen = flag(17);
     if (fixed >= 30) {
-        trueEndSeen = flag(18);
-        eyeEndingBits = number(19);
-        counterRecordBits = number(20);
-        dreamDifferenceBits = number(21);
-        for (int i = 0; i < 6; ++i) seenPartBits[i] = number(22 + i);
-        peaceRecord = flag(28);
-        totalHeartPoints = Clamp(number(29), 0, 1000);
-        endingsSeenBits = number(30);
+        v.trueEndSeen = flag(18);
+        v.eyeEndingBits = number(19);
+        v.counterRecordBits = number(20);
+        v.dreamDifferenceBits = number(21);
+        for (int i = 0; i < 6; ++i) v.seenPartBits[i] = number(22 + i);
+        v.peaceRecord = flag(28);
+        v.totalHeartPoints = Clamp(number(29), 0, 1000);
+        v.endingsSeenBits = number(30);
     }
     if (fixed >= 32) {
-        photoLooksUnlocked = flag(31);
-        endingPlusSeen = flag(32);
+        v.photoLooksUnlocked = flag(31);
+        v.endingPlusSeen = flag(32);
     }
-    readChunkBits.clear();
+    v.readChunkBits.clear();
     for (size_t i = fixed; i < lines.size(); ++i) {
         // Words were written unsigned; a 64-bit reading keeps their low 32 bits intact.
-        readChunkBits.push_back(static_cast<uint32_t>(SafeStoll(lines[i])));
+        v.readChunkBits.push_back(static_cast<uint32_t>(SafeStoll(lines[i])));
     }
     return true;
 }
 
 std::string SystemData::Serialize() const {
+    const Values& v = values_;
     std::string out = kUtf8Bom;
     auto line = [&](const std::string& text) {
         out += text;
@@ -134,32 +137,32 @@ std::string SystemData::Serialize() const {
     auto flag = [&](bool b) { line(b ? "1" : "0"); };
     line(WideToUtf8(kHeader40));
     line(GeneralFloat(fps));
-    line(Decimal(bgmVolume));
-    line(Decimal(seVolume));
-    line(Decimal(spareVolume));
-    line(Decimal(textSpeed));
-    line(Decimal(autoSpeed));
-    line(Decimal(savedWindowMode));
-    flag(hideIdleCursor);
-    line(WideToUtf8(CleanPadName(padInstanceName)));
-    line(WideToUtf8(CleanPadName(padProductName)));
-    line(Decimal(padNumber));
-    line(Decimal(heartPoints));
-    line(Decimal(routeClearBits));
-    flag(tutorialSeen);
-    flag(questionnaireAnswered);
-    flag(endingSeen);
-    flag(trueEndSeen);
-    line(Decimal(eyeEndingBits));
-    line(Decimal(counterRecordBits));
-    line(Decimal(dreamDifferenceBits));
-    for (int bits : seenPartBits) line(Decimal(bits));
-    flag(peaceRecord);
-    line(Decimal(totalHeartPoints));
-    line(Decimal(endingsSeenBits));
-    flag(photoLooksUnlocked);
-    flag(endingPlusSeen);
-    for (uint32_t word : readChunkBits) line(Decimal(word));
+    line(Decimal(v.bgmVolume));
+    line(Decimal(v.seVolume));
+    line(Decimal(v.spareVolume));
+    line(Decimal(v.textSpeed));
+    line(Decimal(v.autoSpeed));
+    line(Decimal(v.savedWindowMode));
+    flag(v.hideIdleCursor);
+    line(WideToUtf8(CleanPadName(v.padInstanceName)));
+    line(WideToUtf8(CleanPadName(v.padProductName)));
+    line(Decimal(v.padNumber));
+    line(Decimal(v.heartPoints));
+    line(Decimal(v.routeClearBits));
+    flag(v.tutorialSeen);
+    flag(v.questionnaireAnswered);
+    flag(v.endingSeen);
+    flag(v.trueEndSeen);
+    line(Decimal(v.eyeEndingBits));
+    line(Decimal(v.counterRecordBits));
+    line(Decimal(v.dreamDifferenceBits));
+    for (int bits : v.seenPartBits) line(Decimal(bits));
+    flag(v.peaceRecord);
+    line(Decimal(v.totalHeartPoints));
+    line(Decimal(v.endingsSeenBits));
+    flag(v.photoLooksUnlocked);
+    flag(v.endingPlusSeen);
+    for (uint32_t word : v.readChunkBits) line(Decimal(word));
     return out;
 }
 
@@ -177,52 +180,54 @@ bool SystemData::WriteFile(std::string* error) {
 }
 
 bool SystemData::Save() {
-    if (clean) return true;
+    if (clean_) return true;
     std::string error;
     if (!WriteFile(&error)) {
         lastSaveError_ = error;
         return false;
     }
     lastSaveError_.clear();
-    clean = true;
+    clean_ = true;
     return true;
 }
 
 void SystemData::MarkChunkRead(uint32_t n) {
-    clean = false;
+    std::vector<uint32_t>& bits = Modify().readChunkBits;
     const size_t word = n / 25;
-    if (readChunkBits.size() <= word) readChunkBits.resize(word + 1, 0);
-    readChunkBits[word] |= uint32_t(1) << (n % 25);
+    if (bits.size() <= word) bits.resize(word + 1, 0);
+    bits[word] |= uint32_t(1) << (n % 25);
 }
 
 bool SystemData::IsChunkRead(uint32_t n) const {
     const size_t word = n / 25;
-    return readChunkBits.size() > word && (readChunkBits[word] >> (n % 25) & 1) != 0;
+    const std::vector<uint32_t>& bits = values_.readChunkBits;
+    return bits.size() > word && (bits[word] >> (n % 25) & 1) != 0;
 }
 
 bool SystemData::HasRouteBit(int n) const {
-    return (static_cast<uint32_t>(routeClearBits) >> (static_cast<uint32_t>(n) % 32) & 1) != 0;
+    return (static_cast<uint32_t>(values_.routeClearBits) >> (static_cast<uint32_t>(n) % 32) & 1) !=
+           0;
 }
 
 void SystemData::SetJoypad(int pad) {
-    clean = false;
-    padNumber = pad;
-    if (pad >= 1) pads_.Names(pad, &padInstanceName, &padProductName);
+    Values& v = Modify();
+    v.padNumber = pad;
+    if (pad >= 1) pads_.Names(pad, &v.padInstanceName, &v.padProductName);
 }
 
-void SystemData::SetHeartPoints(int v) {
-    clean = false;
-    if (v > heartPoints) {
-        totalHeartPoints = Clamp(int64_t(totalHeartPoints) + v - heartPoints, 0, 1000);
+void SystemData::SetHeartPoints(int points) {
+    Values& v = Modify();
+    if (points > v.heartPoints) {
+        v.totalHeartPoints = Clamp(int64_t(v.totalHeartPoints) + points - v.heartPoints, 0, 1000);
     }
-    heartPoints = Clamp(v, 0, 1000);
+    v.heartPoints = Clamp(points, 0, 1000);
 }
 
 int SystemData::BgmVolumeForSound() const {
-    return std::clamp(bgmVolume, 0, 255);
+    return std::clamp(values_.bgmVolume, 0, 255);
 }
 int SystemData::SeVolumeForSound() const {
-    return std::clamp(seVolume, 0, 255);
+    return std::clamp(values_.seVolume, 0, 255);
 }
 
 }  // namespace halvenne

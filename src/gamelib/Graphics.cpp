@@ -18,12 +18,12 @@
 #include "gamelib/DrawState.h"
 #include "gamelib/FrameRecorder.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace gamelib {
 namespace detail {
 namespace {
 
-constexpr int kDefaultBackW = 800, kDefaultBackH = 600;
 // Larger off-screens are refused rather than risking a failed multi-gigabyte allocation.
 constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
 
@@ -50,7 +50,7 @@ struct State {
         back = std::make_shared<Image>();
         back->withAlpha = false;
         back->target = true;
-        Resize(*back, kDefaultBackW, kDefaultBackH);
+        Resize(*back, kWorkScreenWidth, kWorkScreenHeight);
         back->TouchAll();
         AddReleaser([](int handle) { return ReleasePicture(handle); });
         g_stateAlive = true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gamelib/SystemBackend.h"
+#include "gamelib/WorkScreen.h"
 
 namespace gamelib::detail {
 
@@ -55,7 +56,7 @@ class HeadlessBackend final : public SystemBackend {
         bool refuseSizes = false;
         // The window as a window system would keep it (only a started one refuses changes).
         bool started = false;
-        int nominalW = 800, nominalH = 600;
+        int nominalW = kWorkScreenWidth, nominalH = kWorkScreenHeight;
         bool windowed = true;
         int windowX = 0, windowY = 0;
         int frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;

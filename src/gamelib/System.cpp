@@ -17,6 +17,7 @@
 #include "gamelib/SoundDevice.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WorkScreen.h"
 
 namespace gamelib {
 namespace {
@@ -26,8 +27,8 @@ constexpr int64_t kDefaultInterval = 1000000 / kUpdatesPerSecond;  // truncated 
 struct Settings {
     Backend backend = Backend::Window;
     std::u16string title = u"Halvenne";
-    int width = 800;
-    int height = 600;
+    int width = kWorkScreenWidth;
+    int height = kWorkScreenHeight;
     bool windowed = true;
     bool started = false;
     int lastError = kErrNone;

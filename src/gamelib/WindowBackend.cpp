@@ -25,6 +25,7 @@
 #include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WorkScreen.h"
 #include "gamelib/X11Desktop.h"
 
 namespace gamelib::detail {
@@ -39,7 +40,7 @@ struct Window {
     int textureW = 0, textureH = 0;
     SDL_Surface* surface = nullptr;  // the framebuffer presented into last, and its size
     int surfaceW = 0, surfaceH = 0;
-    int nominalW = 800, nominalH = 600;
+    int nominalW = kWorkScreenWidth, nominalH = kWorkScreenHeight;
     bool windowed = true;
     bool vsync = false;
     bool shown = false;
@@ -51,7 +52,7 @@ struct Window {
     // Whether the loop presented since the last message round; a round that follows none
     // still waits out its step instead of spinning.
     bool presentedSinceMessages = true;
-    SDL_Rect dest{0, 0, 800, 600};
+    SDL_Rect dest{0, 0, kWorkScreenWidth, kWorkScreenHeight};
     std::chrono::steady_clock::time_point nextStep{};
     std::chrono::steady_clock::time_point lastPresent{};
     int fastPresents = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "frame/MainLoopGame.h"
 #include "gamelib/Font.h"
@@ -68,7 +69,8 @@ int GameMain(int, char**) {
     // The game opens on the copyright notice, which leads on to the title.
     SceneArgs first;
     first.toTitle = true;
-    game.SetScene(MakeScene(kSceneCopyright, first));
+    game.SetScene(MakeScene(kSceneCopyright, std::move(first)));
+    game.SetSceneBuilder(BuildScene);
     game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
     game.Run();
     // The shutdown has written the player's files by now, also when the display went away.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "gamelib/UniqueHandle.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
-constexpr int kEndStillWidth = 800;
-constexpr int kEndStillHeight = 600;
+// The still fills the work screen.
+constexpr int kEndStillWidth = gamelib::kWorkScreenWidth;
+constexpr int kEndStillHeight = gamelib::kWorkScreenHeight;
 
 // A new 800x600 off-screen with alpha holding the girlfriend of these part indices (the
 // couple's order: hair, body, nose, mouth, front hair, eye) beside the hero; empty when it

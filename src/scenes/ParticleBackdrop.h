@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gamelib/UniqueHandle.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -19,7 +20,8 @@ struct Particle {
 
     int width = kWidth;
     int height = kHeight;
-    int areaLeft = 0, areaTop = 0, areaRight = 800, areaBottom = 600;
+    int areaLeft = 0, areaTop = 0, areaRight = gamelib::kWorkScreenWidth,
+        areaBottom = gamelib::kWorkScreenHeight;
     int startDelay = 0;  // updates before it starts
     int x = 0;
     int y = 0;

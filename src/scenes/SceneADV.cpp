@@ -20,7 +20,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
-#include "scenes/SceneFactory.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
 #include "ui/HeroinePictures.h"
@@ -46,7 +46,7 @@ bool KeyCountIs(KeyAction action, bool pressedOnly) {
 
 bool PadCountIs(KeyAction action, bool pressedOnly) {
     if (!g_keyConfig || !g_padState || !g_systemData) return false;
-    const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(action);
+    const int mask = g_keyConfig->GetPadSet(g_systemData->values().padNumber).Get(action);
     if (mask == 0) return false;
     const int n = g_padState->Held(static_cast<uint32_t>(mask));
     return pressedOnly ? n == 1 : n > 0;
@@ -78,18 +78,22 @@ SceneArgs CopyrightArgs(bool toTitle) {
 
 }  // namespace
 
-SceneADV::SceneADV(bool resume) : SceneADV(std::make_shared<MenuADVバックログ>(), resume, false) {}
+SceneADV::SceneADV(bool resume)
+    : SceneADV(std::make_unique<MenuADVバックログ>(), ADVModes(), resume, false) {}
 
-SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog)
-    : SceneADV(std::move(backlog), false, true) {}
+SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& dateModes)
+    : SceneADV(std::move(backlog), dateModes, false, true) {}
 
-SceneADV::SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume, bool continuing)
+SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& dateModes,
+                   bool resume, bool continuing)
     : AbsScene(kSceneADV, false),
       backlogWindow(std::move(backlog)),
-      textBox(this),
+      modes(dateModes),
+      textBox(this, &modes),
       resumeFailDialog(continuing ? u"" : kResumeFailLines[0],
                        continuing ? u"" : kResumeFailLines[1],
                        continuing ? u"" : kResumeFailLines[2]) {
+    if (backlogWindow) backlogWindow->LendModes(&modes);
     for (int k = 0; k < 5; ++k) {
         characterSlots[k] = std::make_unique<ADVCharacterSlot>(k, kSlotX[k]);
     }
@@ -190,7 +194,7 @@ NextScene SceneADV::Update() {
     if (!resumeOk) {
         resumeFailDialog.Update();
         if (resumeFailDialog.GetResult() != kEventOk) return NextScene::Stay();
-        return NextScene::SwitchTo(MakeScene(kSceneTitle));
+        return NextScene::SwitchTo(kSceneTitle);
     }
     ADVEngine* enginePtr = g_advEngine.get();
     if (!enginePtr) return NextScene::Stay();
@@ -198,9 +202,9 @@ NextScene SceneADV::Update() {
     textBox.commandBox.BeginUpdate();
 
     bool overlay = false;
-    if (engine.systemMenuOpen) {
+    if (modes.systemMenuOpen) {
         overlay = true;
-    } else if (engine.backlogOpen) {
+    } else if (modes.backlogOpen) {
         if (!engine.snsMode && backlogWindow) backlogWindow->Update();
         overlay = true;
     }
@@ -211,10 +215,10 @@ NextScene SceneADV::Update() {
         cursor.Update();
 
         // Fast read and skip: only through chunks already read.
-        const bool fast = (engine.skipMode || FastReadHeld()) && !engine.snsMode;
+        const bool fast = (modes.skipMode || FastReadHeld()) && !engine.snsMode;
         if (fast) {
             if (!ChunkRead(engine.currentChunk)) {
-                engine.skipMode = false;
+                modes.skipMode = false;
                 return NextScene::Stay();
             }
             engine.HandleClick();
@@ -230,9 +234,9 @@ NextScene SceneADV::Update() {
                     textBoxHidden = false;
                     return NextScene::Stay();
                 }
-                if (engine.autoMode || engine.skipMode) {
-                    engine.autoMode = false;
-                    engine.skipMode = false;
+                if (modes.autoMode || modes.skipMode) {
+                    modes.autoMode = false;
+                    modes.skipMode = false;
                     RefreshCommandLabels();
                     return NextScene::Stay();
                 }
@@ -242,7 +246,7 @@ NextScene SceneADV::Update() {
         }
 
         if (g_mouseState && g_mouseState->Held(gamelib::kMouseLeft) == 1 && !textBoxHidden &&
-            !engine.skipMode) {
+            !modes.skipMode) {
             for (const ScreenPoint& p : g_mouseState->GetClicks(gamelib::kMouseLeft)) {
                 if (engine.CurrentCode() == kAdvClick) clickUsed = true;
                 if (engine.textBoxVisible && !textBox.commandBox.OnButtonStrip(p.x, p.y)) {
@@ -251,10 +255,10 @@ NextScene SceneADV::Update() {
             }
         }
 
-        if (DecidePressed() && !textBoxHidden && !engine.skipMode) engine.HandleClick();
+        if (DecidePressed() && !textBoxHidden && !modes.skipMode) engine.HandleClick();
 
-        const int autoSpeed = std::clamp(g_systemData ? g_systemData->autoSpeed : 3, 1, 5);
-        if (engine.autoMode && autoCounter >= autoSpeed * 20 - 10 &&
+        const int autoSpeed = std::clamp(g_systemData ? g_systemData->values().autoSpeed : 3, 1, 5);
+        if (modes.autoMode && autoCounter >= autoSpeed * 20 - 10 &&
             engine.CurrentCode() == kAdvClick) {
             if (engine.clickAccepted) {
                 engine.waitRunning = false;
@@ -264,7 +268,8 @@ NextScene SceneADV::Update() {
         }
 
         if (!textBoxHidden) {
-            if (auto next = RunSceneCommands(engine)) return NextScene::SwitchTo(std::move(next));
+            NextScene next = RunSceneCommands(engine);
+            if (!next.stays()) return next;
             heartGauge.Update();
             if (heartParticles.active) heartParticles.Move();
         }
@@ -275,23 +280,23 @@ NextScene SceneADV::Update() {
                 const bool standby = engine.CurrentCode() == kAdvSelectionStandby;
                 switch (code) {
                     case kEventSystemMenu:
-                        engine.systemMenuOpen = true;
+                        modes.systemMenuOpen = true;
                         break;
                     case kEventAuto:
                         if (standby) return NextScene::Stay();
-                        engine.autoMode = true;
-                        engine.skipMode = false;
+                        modes.autoMode = true;
+                        modes.skipMode = false;
                         RefreshCommandLabels();
                         autoCounter = 0;
                         return NextScene::Stay();
                     case kEventSkip:
                         if (standby) return NextScene::Stay();
-                        engine.autoMode = false;
-                        engine.skipMode = true;
+                        modes.autoMode = false;
+                        modes.skipMode = true;
                         RefreshCommandLabels();
                         return NextScene::Stay();
                     case kEventBacklog:
-                        engine.backlogOpen = true;
+                        modes.backlogOpen = true;
                         break;
                     case kEventHideBox:
                         textBoxHidden = true;
@@ -302,36 +307,37 @@ NextScene SceneADV::Update() {
             }
         }
 
-        if (engine.autoMode && engine.CurrentCode() == kAdvClick) autoCounter += 1;
+        if (modes.autoMode && engine.CurrentCode() == kAdvClick) autoCounter += 1;
     }
 
-    const bool menuWasOpen = engine.systemMenuOpen;
+    const bool menuWasOpen = modes.systemMenuOpen;
     systemMenu.Update();
-    if (systemMenu.returnToTitle) return NextScene::SwitchTo(MakeScene(kSceneTitle));
-    if (menuWasOpen && !engine.systemMenuOpen) RefreshCommandLabels();
+    if (systemMenu.returnToTitle) return NextScene::SwitchTo(kSceneTitle);
+    if (menuWasOpen && !modes.systemMenuOpen) RefreshCommandLabels();
     return NextScene::Stay();
 }
 
-std::unique_ptr<AbsScene> SceneADV::RunSceneCommands(ADVEngine& engine) {
+NextScene SceneADV::RunSceneCommands(ADVEngine& engine) {
     for (int pass = 0; pass < kMaxPassesPerUpdate; ++pass) {
         bool stop = false;
-        if (auto next = RunPass(engine, &stop)) return next;
-        if (stop) return nullptr;
+        NextScene next = RunPass(engine, &stop);
+        if (!next.stays()) return next;
+        if (stop) break;
         if (engine.resumed) {
             NoCatchUpCounter = 1;
             engine.resumed = false;
             continue;
         }
-        if (!batchMode) return nullptr;
+        if (!batchMode) break;
         // Inside a batch a command that waits for the player is an ordinary wait: the batch
         // goes on in a later update.
         const int32_t code = engine.CurrentCode();
-        if (code == kAdvClick || code == kAdvSelectionStandby || code < 0) return nullptr;
+        if (code == kAdvClick || code == kAdvSelectionStandby || code < 0) break;
     }
-    return nullptr;
+    return NextScene::Stay();
 }
 
-std::unique_ptr<AbsScene> SceneADV::RunPass(ADVEngine& engine, bool* stop) {
+NextScene SceneADV::RunPass(ADVEngine& engine, bool* stop) {
     if (!engine.resumed) {
         if (!cheatHandled && engine.dreamDone && g_coupleData && LooksOutOfRange(*g_coupleData)) {
             CoupleData& c = *g_coupleData;
@@ -371,7 +377,7 @@ std::unique_ptr<AbsScene> SceneADV::RunPass(ADVEngine& engine, bool* stop) {
     } else {
         textBox.Update(engine);
     }
-    waitTimer.Update(engine);
+    waitTimer.Update(engine, modes);
     sePlayer.Update(engine);
 
     return RunCommandOfScene(engine, stop);
@@ -385,16 +391,24 @@ bool SceneADV::Fading() {
     return false;
 }
 
-std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
+SceneArgs SceneADV::DateArgs() {
+    SceneArgs args;
+    if (backlogWindow) backlogWindow->LendModes(nullptr);
+    args.backlog = std::move(backlogWindow);
+    args.modes = modes;
+    return args;
+}
+
+NextScene SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
     switch (engine.CurrentCode()) {
         case kAdvSelectionAdd:
-            engine.autoMode = false;
-            engine.skipMode = false;
+            modes.autoMode = false;
+            modes.skipMode = false;
             if (choiceCount < 4) {
                 ObjADVSelectionButton& b = *choiceButtons[choiceCount];
                 b.Update();
                 if (b.visible && b.enabled &&
-                    b.cost <= (g_systemData ? g_systemData->heartPoints : 0)) {
+                    b.cost <= (g_systemData ? g_systemData->values().heartPoints : 0)) {
                     cursorGrid.columns = 1;
                     cursorGrid.rows += 1;
                     cursorGrid.cells.push_back(choiceCount);
@@ -433,13 +447,13 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
         case kAdvDream:
             engine.Advance();
             if (static_cast<int>(engine.currentChunk) != resumedChunk) {
-                return MakeScene(kSceneDream, SceneArgs{backlogWindow});
+                return NextScene::SwitchTo(kSceneDream, DateArgs());
             }
             break;
         case kAdvSNSModeStart:
             textBoxHidden = false;
-            engine.autoMode = false;
-            engine.skipMode = false;
+            modes.autoMode = false;
+            modes.skipMode = false;
             engine.snsMode = true;
             engine.Advance();
             break;
@@ -448,7 +462,9 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
             engine.Advance();
             break;
         case kAdvMonoFilterOn:
-            if (!monoScreen) monoScreen.reset(gamelib::CreateScreen(800, 600, true));
+            if (!monoScreen)
+                monoScreen.reset(gamelib::CreateScreen(gamelib::kWorkScreenWidth,
+                                                       gamelib::kWorkScreenHeight, true));
             engine.Advance();
             break;
         case kAdvMonoFilterOff:
@@ -462,36 +478,36 @@ std::unique_ptr<AbsScene> SceneADV::RunCommandOfScene(ADVEngine& engine, bool* s
         case kAdvOpening:
             engine.Advance();
             if (static_cast<int>(engine.currentChunk) != resumedChunk) {
-                return MakeScene(kSceneOpening, SceneArgs{backlogWindow});
+                return NextScene::SwitchTo(kSceneOpening, DateArgs());
             }
             break;
         case kAdvEnding:
             if (Fading()) break;
             engine.Advance();
-            return MakeScene(kSceneEnding);
+            return NextScene::SwitchTo(kSceneEnding);
         case kAdvEndMenu:
             if (Fading()) break;
             engine.Advance();
-            return MakeScene(kSceneEndMenu, EndMenuArgs());
+            return NextScene::SwitchTo(kSceneEndMenu, EndMenuArgs());
         case kAdvCopyright:
             if (Fading()) break;
             engine.Advance();
-            return MakeScene(kSceneCopyright, CopyrightArgs(false));
+            return NextScene::SwitchTo(kSceneCopyright, CopyrightArgs(false));
         case kAdvEnd:
             if (Fading()) break;
             engine.Advance();
             if (!cheatHandled) engine.RecordRouteClear();
-            return MakeScene(kSceneCopyright, CopyrightArgs(true));
+            return NextScene::SwitchTo(kSceneCopyright, CopyrightArgs(true));
         case kAdvEndingPlus:
             if (Fading()) break;
             engine.Advance();
-            return MakeScene(kSceneEndingPlus);
+            return NextScene::SwitchTo(kSceneEndingPlus);
         default:
             break;
     }
     // The fade steps once per update, even inside a batch.
     if (fadeAlpha > 0 && fadeAlpha < 255) *stop = true;
-    return nullptr;
+    return NextScene::Stay();
 }
 
 void SceneADV::DrawPictures() {
@@ -511,16 +527,17 @@ void SceneADV::DrawPictures() {
     }
 }
 
-bool SceneADV::DrawUnderOverlay(const ADVEngine& engine) {
+bool SceneADV::DrawUnderOverlay() {
     // Which overlay is open and whether it draws yet: the still picture is kept per state.
-    const int state = engine.systemMenuOpen ? (systemMenu.armed ? 2 : 1)
-                                            : (engine.backlogOpen && backlogWindow ? 3 : 0);
+    const int state = modes.systemMenuOpen ? (systemMenu.armed ? 2 : 1)
+                                           : (modes.backlogOpen && backlogWindow ? 3 : 0);
     if (state == 0) {
         overlayPictureState = 0;
         return false;
     }
     if (!overlayPicture) {
-        overlayPicture.reset(gamelib::CreateScreen(800, 600, false));
+        overlayPicture.reset(
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false));
         if (!overlayPicture) return false;
     }
     if (overlayPictureState != state) {
@@ -554,7 +571,7 @@ void SceneADV::Draw() {
     const int target = gamelib::GetDrawTarget();
     gamelib::BlendGuard blend;
 
-    if (engine && DrawUnderOverlay(*engine)) {
+    if (engine && DrawUnderOverlay()) {
         DrawMouseCursor();
         return;
     }
@@ -580,7 +597,8 @@ void SceneADV::Draw() {
 
     {
         gamelib::BlendGuard fade(gamelib::kBlendAlpha, fadeAlpha);
-        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                         gamelib::MakeColor(0, 0, 0), true);
     }
     DrawMouseCursor();
 }

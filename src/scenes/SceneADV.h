@@ -18,6 +18,7 @@
 #include "adv/MenuADVバックログ.h"
 #include "ui/MenuSystem.h"
 #include "frame/AbsScene.h"
+#include "scenes/SceneArgs.h"
 #include "ui/MenuDialogOk.h"
 
 namespace halvenne {
@@ -34,9 +35,9 @@ class SceneADV : public AbsScene {
     // A new play (resume false) or the continuation from the suspend save (resume true).
     // Both reset the engine; a suspend save that cannot be read leaves only its dialog.
     explicit SceneADV(bool resume);
-    // The running play coming back from the girlfriend's looks or the opening: the engine and
-    // the saved data stay as they are.
-    explicit SceneADV(std::shared_ptr<MenuADVバックログ> backlog);
+    // The running play coming back from the girlfriend's looks or the opening with the date's
+    // backlog and modes: the engine and the saved data stay as they are.
+    SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& dateModes);
     ~SceneADV() override;
 
     NextScene Update() override;
@@ -44,15 +45,17 @@ class SceneADV : public AbsScene {
     void OnEnter() override;
     void RestoreGraphics() override;
 
-    // The passes over the presentation parts; a scene to switch to, or null.
-    std::unique_ptr<AbsScene> RunSceneCommands(ADVEngine& engine);
+    // The passes over the presentation parts; a switch to another scene, or stay.
+    NextScene RunSceneCommands(ADVEngine& engine);
 
     // Passes one update may run: a batch without its end, or one holding a command that
     // waits for input, goes on in the next update instead of spinning for ever.
     static constexpr int kMaxPassesPerUpdate = 2048;
 
-    std::shared_ptr<MenuADVバックログ> backlogWindow;
-    MenuSystem systemMenu{false};
+    std::unique_ptr<MenuADVバックログ> backlogWindow;
+    // The player's modes: auto, skip and the open overlay. The parts below read them.
+    ADVModes modes;
+    MenuSystem systemMenu{false, modes.systemMenuOpen, &modes};
     ObjADVTextBox textBox;
     ADVWaitTimer waitTimer;
     SNSView snsView;
@@ -80,15 +83,19 @@ class SceneADV : public AbsScene {
     int resumedChunk = 0;
 
   private:
-    SceneADV(std::shared_ptr<MenuADVバックログ> backlog, bool resume, bool continuing);
+    SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& dateModes, bool resume,
+             bool continuing);
     // One pass; sets *stop when this update must run no further pass.
-    std::unique_ptr<AbsScene> RunPass(ADVEngine& engine, bool* stop);
-    std::unique_ptr<AbsScene> RunCommandOfScene(ADVEngine& engine, bool* stop);
+    NextScene RunPass(ADVEngine& engine, bool* stop);
+    NextScene RunCommandOfScene(ADVEngine& engine, bool* stop);
+    // The date goes on in another scene that hands it back: the backlog and the modes go with
+    // it.
+    SceneArgs DateArgs();
     // The background, the characters and her picture (through the mono screen when it is on).
     void DrawPictures();
     // While the system menu or the backlog is open: the kept still picture and the overlay's
     // content. False when no overlay is open.
-    bool DrawUnderOverlay(const ADVEngine& engine);
+    bool DrawUnderOverlay();
     // The scene-switching commands darken the screen first: true while the fade still runs.
     bool Fading();
     void RefreshCommandLabels() { textBox.commandBox.RefreshLabels(); }

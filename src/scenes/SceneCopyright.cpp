@@ -15,7 +15,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
@@ -23,10 +23,8 @@ namespace halvenne {
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr float kCentreX = 400.0f;
-constexpr float kCentreY = 300.0f;
+constexpr float kCentreX = gamelib::kWorkScreenWidth / 2.0f;
+constexpr float kCentreY = gamelib::kWorkScreenHeight / 2.0f;
 constexpr int kCircleVertices = 64;
 // The ring's outer radius past which the white page with the notice shows.
 constexpr float kPageRadius = 230.0f;
@@ -61,7 +59,8 @@ void AddAnnulusRuns(int y0, int y1, float inner, float outer, Runs* runs) {
     if (nearY > outer) return;
     const float reach = std::sqrt(outer * outer - nearY * nearY);
     const int left = std::max(0, static_cast<int>(std::floor(kCentreX - reach)) - 1);
-    const int right = std::min(kWidth, static_cast<int>(std::ceil(kCentreX + reach)) + 1);
+    const int right =
+        std::min(gamelib::kWorkScreenWidth, static_cast<int>(std::ceil(kCentreX + reach)) + 1);
     // The columns whose pixels, in every row of the band, are all nearer than inner.
     const float hole = inner > farY ? std::sqrt(inner * inner - farY * farY) : 0.0f;
     const int holeLeft = static_cast<int>(std::ceil(kCentreX - hole)) + 1;
@@ -79,8 +78,8 @@ void AddAnnulusRuns(int y0, int y1, float inner, float outer, Runs* runs) {
 std::vector<SceneCopyright::Area> SceneCopyright::AnnulusAreas(
     const std::vector<std::pair<float, float>>& rings) {
     std::vector<Area> areas;
-    for (int y0 = 0; y0 < kHeight; y0 += kBandRows) {
-        const int y1 = std::min(kHeight, y0 + kBandRows);
+    for (int y0 = 0; y0 < gamelib::kWorkScreenHeight; y0 += kBandRows) {
+        const int y1 = std::min(gamelib::kWorkScreenHeight, y0 + kBandRows);
         Runs runs;
         for (const auto& [inner, outer] : rings) AddAnnulusRuns(y0, y1, inner, outer, &runs);
         // Overlapping runs become one: no pixel may be worked on twice.
@@ -100,28 +99,30 @@ std::vector<SceneCopyright::Area> SceneCopyright::AnnulusAreas(
 SceneCopyright::SceneCopyright(bool toTitle) : AbsScene(kSceneCopyright), toTitle(toTitle) {
     background = GetCachedImage("data/img/system_bg.png");
     notice.reset(gamelib::LoadPicture("data/img/copyright.png"));
-    ringScreen.reset(gamelib::CreateScreen(kWidth, kHeight, true));
-    maskScreen.reset(gamelib::CreateScreen(kWidth, kHeight, true));
+    ringScreen.reset(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+    maskScreen.reset(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
 }
 
 SceneCopyright::~SceneCopyright() = default;
 
 float SceneCopyright::OuterRadius() const {
-    return DegreeSine(outerStep) * static_cast<float>(kWidth);
+    return DegreeSine(outerStep) * static_cast<float>(gamelib::kWorkScreenWidth);
 }
 
 float SceneCopyright::InnerRadius() const {
-    return DegreeSine(innerStep) * static_cast<float>(kWidth);
+    return DegreeSine(innerStep) * static_cast<float>(gamelib::kWorkScreenWidth);
 }
 
 void SceneCopyright::OnEnter() {
     if (g_bgmPlayer) g_bgmPlayer->Stop();
 }
 
-void SceneCopyright::BuildNext() {
+SceneArgs SceneCopyright::NextArgs() {
     SceneArgs args;
     args.awardPoints = true;  // after a date, on to the end menu
-    next = toTitle ? MakeScene(kSceneTitle) : MakeScene(kSceneEndMenu, args);
+    return args;
 }
 
 void SceneCopyright::StepWipe(bool cut, bool whole) {
@@ -129,7 +130,7 @@ void SceneCopyright::StepWipe(bool cut, bool whole) {
     const float inner = InnerRadius();
     std::vector<Area> discAreas, cutAreas;
     if (whole) {
-        discAreas = cutAreas = {Area{0, 0, kWidth, kHeight}};
+        discAreas = cutAreas = {Area{0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight}};
     } else {
         // A pixel can change only where an edge has moved: from where the last disc surely
         // covered it to where this one surely ends, and, once the ring is cut, from where the
@@ -161,7 +162,8 @@ void SceneCopyright::StepWipe(bool cut, bool whole) {
         if (!painter.ok()) return;
         for (const Area& a : cutAreas) {
             gamelib::SetDrawArea(a.x0, a.y0, a.x1, a.y1);
-            gamelib::DrawBox(0, 0, kWidth, kHeight, kMaskOff, true);
+            gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kMaskOff,
+                             true);
             gamelib::DrawCircle(kCentreX, kCentreY, outer, kWhite, true, kCircleVertices);
             gamelib::DrawCircle(kCentreX, kCentreY, inner, kMaskOff, true, kCircleVertices);
         }
@@ -178,8 +180,6 @@ NextScene SceneCopyright::Update() {
     HoveredButtonId = -1;
     UpdateMouseIdle();
     cursor.Update();
-    // The next scene is built while the wipe still shows, so its loading is not seen.
-    if (state == kReady && !next) BuildNext();
     // The inner edge starts, and the ring is cut, once the outer one is 20 degrees ahead.
     const int nextOuterStep = std::min(outerStep + kStepPerUpdate, kLastStep);
     StepWipe(nextOuterStep >= kInnerLag, false);
@@ -193,7 +193,13 @@ NextScene SceneCopyright::Update() {
     const float fps =
         g_systemData ? g_systemData->fps : static_cast<float>(gamelib::kUpdatesPerSecond);
     if (IsDecideInputPressed() || waitCount >= static_cast<float>(static_cast<int>(fps)))
-        return NextScene::SwitchTo(std::move(next));
+        return nextPrepared ? NextScene::SwitchToPrepared()
+                            : NextScene::SwitchTo(NextKind(), NextArgs());
+    // The next scene is built while the wipe still shows, so its loading is not seen.
+    if (!nextPrepared) {
+        nextPrepared = true;
+        return NextScene::Prepare(NextKind(), NextArgs());
+    }
     return NextScene::Stay();
 }
 
@@ -210,7 +216,8 @@ void SceneCopyright::Draw() {
         }
         gamelib::SetBlend(gamelib::kBlendAlpha, blendLevel);
         if (page) {
-            gamelib::DrawBox(0, 0, kWidth, kHeight, kWhite, true);
+            gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kWhite,
+                             true);
             gamelib::DrawPicture(kNoticeX, kNoticeY, notice, true);
         }
         // The ring screen is empty but for the ring between the last hole and the last disc.
@@ -224,7 +231,6 @@ void SceneCopyright::Draw() {
 
 void SceneCopyright::RestoreGraphics() {
     if (!GraphicsResetPending) return;
-    if (state == kReady && !next) BuildNext();
     StepWipe(outerStep >= kInnerLag, true);
 }
 

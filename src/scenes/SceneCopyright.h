@@ -8,11 +8,12 @@
 
 #include "frame/AbsScene.h"
 #include "gamelib/UniqueHandle.h"
+#include "scenes/SceneArgs.h"
 
 namespace halvenne {
 
-// Input is ignored until the ring's inner edge has passed a radius of 500 (update 29); from
-// the next update the following scene exists, and a click, a decide key or the pad's decide
+// Input is ignored until the ring's inner edge has passed a radius of 500 (update 29); in the
+// next update the following scene is built, and a click, a decide key or the pad's decide
 // button going down hands over to it, or the scene does so by itself a second later.
 class SceneCopyright : public AbsScene {
   public:
@@ -44,7 +45,8 @@ class SceneCopyright : public AbsScene {
     int innerStep = 0;
     int blendLevel = 255;
     bool toTitle;
-    std::unique_ptr<AbsScene> next;
+    // The following scene has been built and waits for the hand-over.
+    bool nextPrepared = false;
     float waitCount = 0.0f;
     // The radius of the last disc drawn into the ring screen, and the inner radius of the last
     // cut (0 before the first).
@@ -60,7 +62,9 @@ class SceneCopyright : public AbsScene {
     static std::vector<Area> AnnulusAreas(const std::vector<std::pair<float, float>>& rings);
 
   private:
-    void BuildNext();
+    // The following scene: the title, or after a date the end menu that awards its points.
+    SceneKind NextKind() const { return toTitle ? kSceneTitle : kSceneEndMenu; }
+    static SceneArgs NextArgs();
     // One step of the wipe at the present radii: the disc drawn into the ring screen and,
     // when cut, the mask drawn and the ring cut by it. whole works on every pixel; otherwise
     // only where this step can change one.

@@ -10,7 +10,7 @@
 #include "frame/MouseCursorState.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
 
@@ -191,11 +191,11 @@ NextScene SceneCoupleDataMenu::Leave() {
     SceneArgs args;
     args.backdrop = &backdrop;
     if (loadMode() && event == kEventCoupleSlot)
-        return NextScene::SwitchTo(MakeScene(kSceneADV, args));
+        return NextScene::SwitchTo(kSceneADV, std::move(args));
     if (event != kEventBack) return NextScene::Stay();
-    if (loadMode()) return NextScene::SwitchTo(MakeScene(kSceneTitle, args));
+    if (loadMode()) return NextScene::SwitchTo(kSceneTitle, std::move(args));
     args.coupleSaved = coupleSaved;
-    return NextScene::SwitchTo(MakeScene(kSceneEndMenu, args));
+    return NextScene::SwitchTo(kSceneEndMenu, std::move(args));
 }
 
 NextScene SceneCoupleDataMenu::Update() {

@@ -18,7 +18,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
 #include "ui/OffscreenPainter.h"
@@ -73,19 +73,54 @@ const LooksPart* PartOfEvent(int event) {
 constexpr int kAcceptX = 220, kAcceptY = 251, kNotHerY = 319;
 constexpr int kMenuX = 429, kPhotoY = 455, kFinalAcceptY = 532;
 constexpr int kPartCost = 2, kPhotoCost = 10;
+// The bodies from this one on are the mini events: only a change in the menu gives one.
+constexpr int kFirstMiniEventBody = 5;
 constexpr int kIconX = 397, kPlateX = 397, kPlateY = 376;
 constexpr int kDreamW = 520, kDreamH = 650;
-constexpr int kHalfScratch = 305;
-constexpr int kPadW = 248, kPadH = 313;
 constexpr int kPlateFontId = 14;
+// A dream screen holds its picture this far in from its edges.
+constexpr int kDreamMargin = 20;
+// The blur: the half-size picture stands kPadBorder in from the edges of the pad it is blurred
+// in, so at full size the blurred copy spreads twice as far beyond the sharp one; the Gaussian
+// filter's pixel width and strength.
+constexpr int kHalfScratch = 305;
+constexpr int kPadBorder = 4;
+constexpr int kPadW = kGirlfriendBodyWidth / 2 + 2 * kPadBorder;
+constexpr int kPadH = kHalfScratch + 2 * kPadBorder;
+constexpr int kBlurSpread = 2 * kPadBorder;
+constexpr int kGaussWidth = 8, kGaussStrength = 610;
+// The levels of the sharp picture and of its blurred copy: the combined picture, which the menu
+// shows, is the sharpest; every other one is mostly blur.
+constexpr int kCombinedSharp = 205, kCombinedBlur = 50;
+constexpr int kDreamSharp = 5, kDreamBlur = 250;
+// The work-screen point at which the view's point stands.
+constexpr int kViewAnchorX = 400, kViewAnchorY = 305;
+// The flare grows by kFlareGrowth x e an update up to its full scale, brightening by
+// kFlareAlphaStep x e meanwhile and fading by kFlareAlphaStep once there; below kFlareGoneAlpha
+// the first button comes.
+constexpr float kFlareGrowth = 0.25f;
+constexpr float kFlareFullScale = 20.0f;
+constexpr int kFlareAlphaStep = 6;
+constexpr int kFlareGoneAlpha = 50;
+// A reveal waits this many updates, then fades her own look in by kRevealFadeStep an update.
+constexpr int kRevealWait = 70;
+constexpr int kRevealFadeStep = 4;
+// In the part menu her combined picture fades in by kMenuFadeStep an update while the view
+// moves kMenuViewStep x e to the left; the photo's button starts to fade in after kPhotoWait
+// updates, once all four routes have been cleared.
+constexpr int kMenuFadeStep = 10;
+constexpr int kMenuViewStep = 5;
+constexpr int kPhotoWait = 150;
+constexpr int kFourRoutesBits = (1 << kSpecialRoute) - 1;
 
 int HeartPoints() {
-    return g_systemData ? g_systemData->heartPoints : 0;
+    return g_systemData ? g_systemData->values().heartPoints : 0;
 }
 
 // Heart points spent: never below 0, booked as the settings record books every change.
 void SpendHeartPoints(int cost) {
-    if (g_systemData) g_systemData->SetHeartPoints(std::max(g_systemData->heartPoints - cost, 0));
+    if (g_systemData)
+        g_systemData->SetHeartPoints(std::max(g_systemData->values().heartPoints - cost, 0));
 }
 
 bool RouteCleared(int n) {
@@ -97,7 +132,7 @@ std::u16string AcceptLabel() {
 }
 
 // The dream look of one picture: drawn sharp at level a under a blurred copy at level b, the
-// blurred copy spread 8 pixels beyond it. The scratch screens are the caller's.
+// blurred copy spread kBlurSpread pixels beyond it. The scratch screens are the caller's.
 void RenderDream(gamelib::PictureRef picture, gamelib::ScreenRef target, int a, int b,
                  gamelib::ScreenRef half, gamelib::ScreenRef pad) {
     {
@@ -109,18 +144,21 @@ void RenderDream(gamelib::PictureRef picture, gamelib::ScreenRef target, int a, 
         OffscreenPainter painter(pad);
         if (!painter.ok()) return;
         constexpr int w = kGirlfriendBodyWidth / 2, h = kHalfScratch;
-        gamelib::DrawPicturePart(4, 4, 0, 0, w, h, half, true);
+        constexpr int b = kPadBorder;
+        gamelib::DrawPicturePart(b, b, 0, 0, w, h, half, true);
         // Its first and last rows run on to the pad's edge, so the blur does not fade there.
-        gamelib::DrawPicturePartStretch(4, 0, 4 + w, 4, 0, 0, w, 1, half, true);
-        gamelib::DrawPicturePartStretch(4, kPadH - 4, 4 + w, kPadH, 0, h - 1, w, 1, half, true);
+        gamelib::DrawPicturePartStretch(b, 0, b + w, b, 0, 0, w, 1, half, true);
+        gamelib::DrawPicturePartStretch(b, kPadH - b, b + w, kPadH, 0, h - 1, w, 1, half, true);
     }
-    gamelib::FilterGauss(pad, 8, 610);
+    gamelib::FilterGauss(pad, kGaussWidth, kGaussStrength);
     OffscreenPainter painter(target, false);
     if (!painter.ok()) return;
     gamelib::SetBlend(gamelib::kBlendAlpha, a);
-    gamelib::DrawPicture(20, 20, picture, true);
+    gamelib::DrawPicture(kDreamMargin, kDreamMargin, picture, true);
     gamelib::SetBlend(gamelib::kBlendAlpha, b);
-    gamelib::DrawPictureStretch(12, 12, kDreamW - 12, kDreamH - 12, pad, true);
+    constexpr int blurEdge = kDreamMargin - kBlurSpread;
+    gamelib::DrawPictureStretch(blurEdge, blurEdge, kDreamW - blurEdge, kDreamH - blurEdge, pad,
+                                true);
 }
 
 // The dream's colouring: a warmer, more saturated and softer-contrast picture.
@@ -146,9 +184,10 @@ void Redraw(gamelib::ScreenRef screen, DrawInto draw) {
 
 }  // namespace
 
-SceneDream::SceneDream(std::shared_ptr<MenuADVバックログ> backlog)
+SceneDream::SceneDream(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& modes)
     : AbsScene(kSceneDream),
       backlogWindow(std::move(backlog)),
+      dateModes(modes),
       firstAcceptButton(0, kAcceptX, kAcceptY, AcceptLabel(), kEventOk, this),
       acceptButton(0, kAcceptX, kAcceptY, AcceptLabel(), kEventOk, this),
       notHerButton(1, kAcceptX, kNotHerY, u"違うっ！！", kEventLooksRetry, this,
@@ -174,11 +213,9 @@ SceneDream::SceneDream(std::shared_ptr<MenuADVバックログ> backlog)
 
     SetGrid({0});
     if (LastDecideByKeys) cursor.Place(0, 0);
-    if (ADVEngine* e = g_advEngine.get()) {
-        e->heroineStyle = true;
-        e->autoMode = false;
-        e->skipMode = false;
-    }
+    if (ADVEngine* e = g_advEngine.get()) e->heroineStyle = true;
+    dateModes.autoMode = false;
+    dateModes.skipMode = false;
     if (CoupleData* c = g_coupleData.get()) {
         for (const LooksPart& p : kParts)
             if (c->*p.field == -1) c->*p.field = 1 + gamelib::Random(p.firstLookRange);
@@ -255,9 +292,9 @@ void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
         }
         // The combined picture is the sharpest: it is what the menu shows.
         if (screen == dreamCombined)
-            RenderDream(picture, screen, 205, 50, half, pad);
+            RenderDream(picture, screen, kCombinedSharp, kCombinedBlur, half, pad);
         else
-            RenderDream(picture, screen, 5, 250, half, pad);
+            RenderDream(picture, screen, kDreamSharp, kDreamBlur, half, pad);
     }
     for (const auto& entry : batch) ColourDream(entry.second);
     composedLayers.clear();
@@ -265,11 +302,11 @@ void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
 
 void SceneDream::OnEnter() {
     if (!g_coupleData || !g_systemData) return;
+    auto& seen = g_systemData->Modify().seenPartBits;
     for (int k = 0; k < 6; ++k) {
         const int index = (*g_coupleData).*kParts[k].field;
-        if (index >= 0 && index <= kParts[k].last) g_systemData->seenPartBits[k] |= 1 << index;
+        if (index >= 0 && index <= kParts[k].last) seen[k] |= 1 << index;
     }
-    g_systemData->clean = false;
 }
 
 void SceneDream::RestoreGraphics() {
@@ -286,11 +323,11 @@ void SceneDream::TakeSceneEvent() {
 }
 
 bool SceneDream::BodyRevealed() const {
-    return viewScale == 1.9f && viewY == 360 && bodyFade == 255;
+    return ViewAt(kBodyShown) && bodyFade == 255;
 }
 
 bool SceneDream::FaceRevealed() const {
-    return viewScale == 1.3f && viewY == 310 && faceFade == 255;
+    return ViewAt(kFaceShown) && faceFade == 255;
 }
 
 NextScene SceneDream::Update() {
@@ -306,23 +343,22 @@ NextScene SceneDream::Update() {
 }
 
 void SceneDream::StepSine() {
-    sineIndex = std::clamp(sineIndex + 1, 20, 160);
+    sineIndex = std::clamp(sineIndex + 1, kSineFrom, kSineTo);
 }
 
-void SceneDream::StepReveal(int& fade, float e, int yStep, int yRest, float scaleDivisor,
-                            float scaleRest) {
-    revealDelay = std::min(revealDelay + 1, 70);
-    if (revealDelay == 70) fade = std::min(fade + 4, 255);
-    viewY = std::max(viewY - int(yStep * e), yRest);
-    viewScale = std::max(viewScale - e / scaleDivisor, scaleRest);
+void SceneDream::StepReveal(int& fade, float e, const Reveal& reveal) {
+    revealDelay = std::min(revealDelay + 1, kRevealWait);
+    if (revealDelay == kRevealWait) fade = std::min(fade + kRevealFadeStep, 255);
+    viewY = std::max(viewY - int(reveal.yStep * e), reveal.rest.y);
+    viewScale = std::max(viewScale - e / reveal.scaleDivisor, reveal.rest.scale);
     StepSine();
 }
 
-void SceneDream::EnterState(int next, int y, float scale) {
-    viewX = 240;
-    viewY = y;
-    viewScale = scale;
-    sineIndex = 20;
+void SceneDream::EnterState(int next, View view) {
+    viewX = kViewX;
+    viewY = view.y;
+    viewScale = view.scale;
+    sineIndex = kSineFrom;
     pendingEvent = 0;
     state = next;
 }
@@ -334,14 +370,14 @@ NextScene SceneDream::UpdateScene() {
     const float e = DegreeSine(sineIndex);
     switch (state) {
         case kFlare:
-            flareScale = std::min(flareScale + 0.25f * e, 20.0f);
-            if (flareScale < 20.0f)
-                flareAlpha = std::min(flareAlpha + int(6 * e), 255);
+            flareScale = std::min(flareScale + kFlareGrowth * e, kFlareFullScale);
+            if (flareScale < kFlareFullScale)
+                flareAlpha = std::min(flareAlpha + int(kFlareAlphaStep * e), 255);
             else
-                flareAlpha = std::max(flareAlpha - 6, 0);
+                flareAlpha = std::max(flareAlpha - kFlareAlphaStep, 0);
             StepSine();
-            if (flareAlpha < 50 && flareScale == 20.0f) {
-                sineIndex = 20;
+            if (flareAlpha < kFlareGoneAlpha && flareScale == kFlareFullScale) {
+                sineIndex = kSineFrom;
                 state = kFirstButton;
             }
             break;
@@ -350,31 +386,31 @@ NextScene SceneDream::UpdateScene() {
             TakeSceneEvent();
             if (pendingEvent == kEventOk && firstAcceptButton.finished) {
                 firstAcceptButton.Rearm();
-                EnterState(kBodyReveal, 470, 2.2f);
+                EnterState(kBodyReveal, kFirstSight);
             }
             break;
         case kBodyReveal:
-            StepReveal(bodyFade, e, 5, 360, 100.0f, 1.9f);
+            StepReveal(bodyFade, e, kBodyRevealMotion);
             if (!BodyRevealed()) break;
             firstAcceptButton.Update();
             TakeSceneEvent();
             if (pendingEvent == kEventOk && firstAcceptButton.finished) {
                 firstAcceptButton.Rearm();
                 revealDelay = 0;
-                EnterState(kFaceReveal, 360, 1.9f);
+                EnterState(kFaceReveal, kBodyShown);
                 // "違うっ！！" only joins the grid when it is shown and can be pressed.
-                if (HeartPoints() != 0 && RouteCleared(0)) SetGrid({0, 1});
+                if (HeartPoints() != 0 && RouteCleared(kFirstRoute)) SetGrid({0, 1});
             }
             break;
         case kFaceReveal:
-            StepReveal(faceFade, e, 2, 310, 80.0f, 1.3f);
+            StepReveal(faceFade, e, kFaceRevealMotion);
             if (!FaceRevealed()) break;
             acceptButton.Update();
-            if (RouteCleared(0)) notHerButton.Update();
+            if (RouteCleared(kFirstRoute)) notHerButton.Update();
             TakeSceneEvent();
             if (pendingEvent == kEventOk && acceptButton.finished) return AcceptHer();
             if (pendingEvent == kEventLooksRetry && notHerButton.finished) {
-                EnterState(kPartMenu, 310, 1.3f);
+                EnterState(kPartMenu, kFaceShown);
                 SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
                 if (LastDecideByKeys) cursor.Place(0, 0);
             }
@@ -388,8 +424,8 @@ NextScene SceneDream::UpdateScene() {
 NextScene SceneDream::UpdatePartMenu() {
     const float e = DegreeSine(sineIndex);
     if (g_advEngine) g_advEngine->showHeartGauge = true;
-    menuFade = std::min(menuFade + 10, 255);
-    viewX = std::min(viewX + int(5 * e), 370);
+    menuFade = std::min(menuFade + kMenuFadeStep, 255);
+    viewX = std::min(viewX + int(kMenuViewStep * e), kMenuViewX);
     StepSine();
     heartGauge.Update();
 
@@ -402,7 +438,7 @@ NextScene SceneDream::UpdatePartMenu() {
         SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
     }
     for (auto& b : partButtons) b->Update();
-    if (photoDelay >= 150) {
+    if (photoDelay >= kPhotoWait) {
         photoFade = std::min(photoFade + 1, 255);
         if (HeartPoints() < kPhotoCost && GridSize() > 7) {
             SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
@@ -413,8 +449,9 @@ NextScene SceneDream::UpdatePartMenu() {
         if (photoButton.enabled && HeartPoints() < kPhotoCost) photoButton.Disable();
     }
     // The photo's look appears only once every route has been cleared.
-    if (g_systemData && (g_systemData->routeClearBits & 0xf) == 0xf)
-        photoDelay = std::min(photoDelay + 1, 150);
+    if (g_systemData &&
+        (g_systemData->values().routeClearBits & kFourRoutesBits) == kFourRoutesBits)
+        photoDelay = std::min(photoDelay + 1, kPhotoWait);
     finalAcceptButton.Update();
     TakeSceneEvent();
 
@@ -442,7 +479,7 @@ NextScene SceneDream::UpdatePartMenu() {
 void SceneDream::ApplyDifference(int event) {
     CoupleData* c = g_coupleData.get();
     if (!c) return;
-    const bool unlocked = g_systemData && g_systemData->photoLooksUnlocked;
+    const bool unlocked = g_systemData && g_systemData->values().photoLooksUnlocked;
     if (const LooksPart* p = PartOfEvent(event)) {
         int& index = c->*p->field;
         int next;
@@ -451,11 +488,11 @@ void SceneDream::ApplyDifference(int event) {
         } while (next == index);
         index = next;
         if (g_systemData) {
-            g_systemData->clean = false;
-            g_systemData->seenPartBits[p - kParts] |= 1 << next;
-            g_systemData->dreamDifferenceBits |= p->differenceBit;
+            SystemData::Values& record = g_systemData->Modify();
+            record.seenPartBits[p - kParts] |= 1 << next;
+            record.dreamDifferenceBits |= p->differenceBit;
         }
-        const bool miniEvent = p->field == &CoupleData::body && next >= 5;
+        const bool miniEvent = p->field == &CoupleData::body && next >= kFirstMiniEventBody;
         PlayEffect(next == 0 ? photoSound : miniEvent ? miniEventSound : okSound);
     } else if (event == kEventLooksPhoto) {
         PlayEffect(okSound);
@@ -478,7 +515,10 @@ NextScene SceneDream::Leave() {
     RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE",
                         gamelib::Share(ComposeGirlfriendFace(0, 0, c.frontHair, 0)),
                         NamedScreenLife::Kept);
-    return NextScene::SwitchTo(MakeScene(kSceneADV, SceneArgs{backlogWindow}));
+    SceneArgs date;
+    date.backlog = std::move(backlogWindow);
+    date.modes = dateModes;
+    return NextScene::SwitchTo(kSceneADV, std::move(date));
 }
 
 NextScene SceneDream::AcceptHer() {
@@ -497,11 +537,10 @@ NextScene SceneDream::TakePhotoLook() {
         e->showHeartGauge = false;
         e->heroineStyle = false;
         // The special route.
-        e->counters[kCounterDA] = 4;
+        e->counters[kCounterDA] = kSpecialRoute;
     }
     if (g_systemData) {
-        for (int& bits : g_systemData->seenPartBits) bits |= 1;
-        g_systemData->clean = false;
+        for (int& bits : g_systemData->Modify().seenPartBits) bits |= 1;
     }
     return Leave();
 }
@@ -513,7 +552,7 @@ void SceneDream::Draw() {
     gamelib::DrawBox(0, 0, 800, 610, gamelib::MakeColor(0, 0, 0), true);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     if (state == kFlare) {
-        const bool full = flareScale == 20.0f;
+        const bool full = flareScale == kFlareFullScale;
         gamelib::SetBlend(gamelib::kBlendAlpha, full ? 0 : 255 - flareAlpha);
         gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
         const float x = flareScale * 400;
@@ -533,7 +572,7 @@ void SceneDream::Draw() {
         case kFaceReveal:
             if (FaceRevealed()) {
                 acceptButton.Draw();
-                if (RouteCleared(0)) notHerButton.Draw();
+                if (RouteCleared(kFirstRoute)) notHerButton.Draw();
             }
             break;
         case kPartMenu: {
@@ -552,7 +591,7 @@ void SceneDream::Draw() {
             if (const CoupleData* c = g_coupleData.get()) {
                 for (const LooksPart& p : kParts)
                     if (c->*p.field == 0) eventIcons[p.menuId].Draw();
-                if (c->body > 4) {
+                if (c->body >= kFirstMiniEventBody) {
                     gamelib::BlendGuard plain(gamelib::kBlendAlpha, 255);
                     gamelib::DrawPicturePart(kPlateX, kPlateY, 0, 0, 119, 45, platePicture, true);
                     gamelib::DrawString(kPlateX + 40 + (69 - plateWidth) / 2, kPlateY + 5,
@@ -588,7 +627,8 @@ void SceneDream::DrawGirlfriend() {
         add(dreamPhotoFace, std::min(level, 255 - faceFade));
     }
     const float s = viewScale;
-    const float x1 = 400 - (viewX + 20) * s, y1 = 305 - (viewY + 20) * s;
+    const float x1 = kViewAnchorX - (viewX + kDreamMargin) * s;
+    const float y1 = kViewAnchorY - (viewY + kDreamMargin) * s;
     const auto draw = [&](gamelib::PictureRef screen, int alpha) {
         gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
         gamelib::DrawPictureStretchF(x1, y1, x1 + kDreamW * s, y1 + kDreamH * s, screen, true);

@@ -13,6 +13,7 @@
 #include "frame/AbsScene.h"
 #include "gamelib/UniqueHandle.h"
 #include "scenes/DreamEventIcon.h"
+#include "ui/ADVModes.h"
 #include "ui/MenuDialogYesNo.h"
 #include "ui/ObjDreamButton.h"
 
@@ -27,8 +28,10 @@ namespace halvenne {
 class SceneDream : public AbsScene {
   public:
     // Gives her unset parts a random first look (never the photo's index 0, nor the bodies
-    // 5 to 8) and renders every picture the scene shows.
-    explicit SceneDream(std::shared_ptr<MenuADVバックログ> backlog);
+    // 5 to 8) and renders every picture the scene shows. The date's modes come back to it with
+    // auto and skip stopped.
+    explicit SceneDream(std::unique_ptr<MenuADVバックログ> backlog,
+                        const ADVModes& modes = ADVModes());
     ~SceneDream() override;
 
     NextScene Update() override;
@@ -47,6 +50,33 @@ class SceneDream : public AbsScene {
 
     // Scene states.
     enum State { kFlare = 0, kFirstButton = 1, kBodyReveal = 2, kFaceReveal = 3, kPartMenu = 4 };
+
+    // The view: the point of a dream screen (in its pixels, less its margin) that stands at a
+    // fixed point of the work screen, given by its height and the magnification. It stands
+    // kViewX across until the part menu moves her to the left, up to kMenuViewX.
+    struct View {
+        int y;
+        float scale;
+    };
+    static constexpr int kViewX = 240;
+    static constexpr int kMenuViewX = 370;
+    // Where the view rests: at first sight (close over her face), once her body has been
+    // revealed, and once her face has.
+    static constexpr View kFirstSight{470, 2.2f};
+    static constexpr View kBodyShown{360, 1.9f};
+    static constexpr View kFaceShown{310, 1.3f};
+    // How a reveal moves the view each update at the sine's value e: down by yStep x e and
+    // smaller by e / scaleDivisor, until it rests.
+    struct Reveal {
+        int yStep;
+        float scaleDivisor;
+        View rest;
+    };
+    static constexpr Reveal kBodyRevealMotion{5, 100.0f, kBodyShown};
+    static constexpr Reveal kFaceRevealMotion{2, 80.0f, kFaceShown};
+    // The degrees through which the easing sine runs.
+    static constexpr int kSineFrom = 20;
+    static constexpr int kSineTo = 160;
     // Ids of the part menu's buttons (the grid of the menu holds these).
     enum MenuId {
         kEyeId = 0,
@@ -59,7 +89,8 @@ class SceneDream : public AbsScene {
         kFinalAcceptId
     };
 
-    std::shared_ptr<MenuADVバックログ> backlogWindow;
+    std::unique_ptr<MenuADVバックログ> backlogWindow;
+    ADVModes dateModes;
     gamelib::SharedPicture background;
     // Her own pictures, shared with the registry once she is accepted.
     gamelib::SharedScreen bodyPicture;       // 480x610
@@ -97,10 +128,10 @@ class SceneDream : public AbsScene {
 
     int state = kFlare;
     int pendingEvent = 0;
-    int viewX = 240;
-    int viewY = 470;
-    float viewScale = 2.2f;
-    int sineIndex = 20;
+    int viewX = kViewX;
+    int viewY = kFirstSight.y;
+    float viewScale = kFirstSight.scale;
+    int sineIndex = kSineFrom;
     int revealDelay = 0;
     int bodyFade = 0;
     int faceFade = 0;
@@ -114,15 +145,16 @@ class SceneDream : public AbsScene {
   private:
     NextScene UpdateScene();
     NextScene UpdatePartMenu();
-    // One step of the eased sine that drives the view, kept within 20..160 degrees.
+    // One step of the eased sine that drives the view, kept within kSineFrom..kSineTo degrees.
     void StepSine();
-    // One update of a reveal at the sine's value e: after a wait of 70 updates the fade rises
-    // by 4 an update, while the view sinks by yStep x e towards yRest and shrinks by
-    // e / scaleDivisor towards scaleRest.
-    void StepReveal(int& fade, float e, int yStep, int yRest, float scaleDivisor, float scaleRest);
-    // Moves on to the next state from the view at (240, y) and scale, with the sine started
-    // again and the taken event spent.
-    void EnterState(int next, int y, float scale);
+    // One update of a reveal at the sine's value e: after a wait the fade rises, while the view
+    // moves as the reveal says.
+    void StepReveal(int& fade, float e, const Reveal& reveal);
+    // Moves on to the next state from the view at kViewX across, with the sine started again
+    // and the taken event spent.
+    void EnterState(int next, View view);
+    // Whether the view rests there.
+    bool ViewAt(View view) const { return viewScale == view.scale && viewY == view.y; }
     // Pops one event and keeps it when it is not 0.
     void TakeSceneEvent();
     // The grid as one column of these ids.

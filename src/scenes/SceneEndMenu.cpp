@@ -15,8 +15,9 @@
 #include "gamelib/Font.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/HelperProgram.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
@@ -107,7 +108,8 @@ SceneEndMenu::SceneEndMenu(const ParticleBackdrop* shared, bool saved, bool awar
       titleFont(GetFontHandle(kTitleFontId)),
       coupleSaved(saved),
       unsavedQuestion(u"セーブされていないデータは失われますが", u"よろしいですか？", u"", false),
-      tutorialPending(!g_systemData || (g_systemData->routeClearBits & kFirstRouteBit) == 0),
+      tutorialPending(!g_systemData ||
+                      (g_systemData->values().routeClearBits & kFirstRouteBit) == 0),
       coupleTutorial(1, kCouplePageCount, kCouplePages[0].picture, kCouplePages[0].lines[0],
                      kCouplePages[0].lines[1], kCouplePages[0].lines[2], false),
       heartTutorial(1, kHeartPageCount, kHeartPages[0].picture, kHeartPages[0].lines[0],
@@ -151,49 +153,40 @@ void SceneEndMenu::OnEnter() {
     SystemData* sys = g_systemData.get();
     ADVEngine* engine = g_advEngine.get();
     if (sys && engine) {
-        if (kindText == u"TRUE END") {
-            sys->clean = false;
-            sys->trueEndSeen = true;
-        }
+        if (kindText == u"TRUE END") sys->Modify().trueEndSeen = true;
         for (const auto& [title, bit] : kEndingBits) {
             if (titleText == title) {
-                sys->endingsSeenBits |= bit;
-                sys->clean = false;
+                sys->Modify().endingsSeenBits |= bit;
                 break;
             }
         }
-        if (g_coupleData && (g_coupleData->eye == 8 || g_coupleData->eye == 9)) {
-            sys->eyeEndingBits |= g_coupleData->eye == 8 ? 0x1 : 0x2;
-            sys->clean = false;
-        }
+        if (g_coupleData && (g_coupleData->eye == 8 || g_coupleData->eye == 9))
+            sys->Modify().eyeEndingBits |= g_coupleData->eye == 8 ? 0x1 : 0x2;
         const int32_t da = engine->CounterByTag(u"DA");
         const int32_t sh = engine->CounterByTag(u"SH");
         const int32_t ca = engine->CounterByTag(u"CA");
+        // Routes 0 and 2 mark the record unsaved even when their counter books no bit.
         if (da == 0 && sh != 3) {
-            sys->clean = false;
-            if (static_cast<uint32_t>(sh) < 6) sys->counterRecordBits |= 1 << sh;
+            SystemData::Values& record = sys->Modify();
+            if (static_cast<uint32_t>(sh) < 6) record.counterRecordBits |= 1 << sh;
         }
         if (da == 2) {
-            sys->clean = false;
+            SystemData::Values& record = sys->Modify();
             // CA runs from -3; unsigned arithmetic keeps the overflow of a huge CA defined.
             const uint32_t bit = static_cast<uint32_t>(ca) + 3u;
-            if (bit < 6) sys->counterRecordBits |= 1 << bit;
-            if (engine->CounterByTag(u"PEACE") != 0) sys->peaceRecord = true;
+            if (bit < 6) record.counterRecordBits |= 1 << bit;
+            if (engine->CounterByTag(u"PEACE") != 0) record.peaceRecord = true;
         }
-        if (da == 3) {
-            sys->peaceRecord = true;
-            sys->clean = false;
-        }
+        if (da == 3) sys->Modify().peaceRecord = true;
     }
     heartGauge.Update();
     if (!tutorialPending) {
         if (engine) engine->showHeartGauge = true;
         if (awardPoints) Award();
     }
-    if (sys && !sys->photoLooksUnlocked && sys->trueEndSeen) {
+    if (sys && !sys->values().photoLooksUnlocked && sys->values().trueEndSeen) {
         unlockOpen = true;
-        sys->clean = false;
-        sys->photoLooksUnlocked = true;
+        sys->Modify().photoLooksUnlocked = true;
     }
 }
 
@@ -224,7 +217,7 @@ int SceneEndMenu::CalculateEarnedPoints() {
 
 void SceneEndMenu::Award() {
     const int total = CalculateEarnedPoints();
-    if (g_systemData) g_systemData->SetHeartPoints(g_systemData->heartPoints + total);
+    if (g_systemData) g_systemData->SetHeartPoints(g_systemData->values().heartPoints + total);
     if (g_advEngine) g_advEngine->RecordRouteClear();
 }
 
@@ -371,13 +364,13 @@ NextScene SceneEndMenu::Leave() {
                 std::fprintf(stderr, "halvenne: the progress could not be saved: %s\n",
                              g_systemData->lastSaveError().c_str());
             args.heartGauge = &heartGauge;
-            return NextScene::SwitchTo(MakeScene(kSceneTitle, args));
+            return NextScene::SwitchTo(kSceneTitle, std::move(args));
         case kEventSaveCoupleData:
             args.coupleSaved = coupleSaved;
-            return NextScene::SwitchTo(MakeScene(kSceneCoupleDataSave, args));
+            return NextScene::SwitchTo(kSceneCoupleDataSave, std::move(args));
         case kEventNewGame:
             if (g_advEngine) g_advEngine->showHeartGauge = false;
-            return NextScene::SwitchTo(MakeScene(kSceneADV));
+            return NextScene::SwitchTo(kSceneADV);
         default:
             phase = kMenu;
             return NextScene::Stay();
@@ -436,8 +429,9 @@ void SceneEndMenu::DrawMenu() {
     gamelib::BlendGuard blend(gamelib::kBlendAlpha, Sceneタイトル::EasedAlpha(alphaStep));
     if (alphaStep >= kFullStep)
         if (EndMenuNotice* n = CurrentNotice()) n->Draw();
-    gamelib::DrawString((800 - kindWidth) / 2, kKindY, kindText, kKindColour, kindFont);
-    const int titleX = (800 - titleWidth) / 2;
+    gamelib::DrawString((gamelib::kWorkScreenWidth - kindWidth) / 2, kKindY, kindText, kKindColour,
+                        kindFont);
+    const int titleX = (gamelib::kWorkScreenWidth - titleWidth) / 2;
     gamelib::DrawString(titleX, kTitleY, titleText, kTitleColour, titleFont);
     gamelib::DrawLine(titleX - kRuleOverhang, kRuleY, titleX + titleWidth + kRuleOverhang, kRuleY,
                       kTitleColour, 1);

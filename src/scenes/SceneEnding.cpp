@@ -12,8 +12,9 @@
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/ComposeEndStill.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
@@ -21,7 +22,6 @@ namespace halvenne {
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr uint32_t kBlack = gamelib::MakeColor(0, 0, 0);
 constexpr int kPhoneW = SceneEnding::kPhoneScreenWidth, kPhoneH = SceneEnding::kPhoneScreenHeight;
 
@@ -154,8 +154,7 @@ void SceneEnding::OnLeave() {
     // silent when it ran out.
     FilmMusic::Stop();
     if (!g_systemData) return;
-    g_systemData->clean = false;
-    g_systemData->endingSeen = true;
+    g_systemData->Modify().endingSeen = true;
 }
 
 void SceneEnding::StepHand(int64_t position) {
@@ -245,17 +244,17 @@ NextScene SceneEnding::Update() {
     // A music that stops short ends the film where it stands rather than never.
     if (position > kFinishedAfter || music.RanOut()) finished = true;
     if (IsDecideInputReleased()) releaseSeen = true;
-    const bool seenBefore = g_systemData && g_systemData->endingSeen;
+    const bool seenBefore = g_systemData && g_systemData->values().endingSeen;
     if ((finished || seenBefore) && releaseSeen && IsDecideInputPressed()) {
         SceneArgs args;
         args.awardPoints = true;
-        return NextScene::SwitchTo(MakeScene(kSceneEndMenu, args));
+        return NextScene::SwitchTo(kSceneEndMenu, std::move(args));
     }
     return NextScene::Stay();
 }
 
 void SceneEnding::Draw() {
-    gamelib::DrawBox(0, 0, kScreenWidth, kScreenHeight, kBlack, true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kBlack, true);
     {
         // Every level below is the film's own; the caller's blend comes back at the end.
         gamelib::BlendGuard blend;

@@ -11,15 +11,15 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/ComposeEndStill.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 
 namespace halvenne {
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr uint32_t kPink = gamelib::MakeColor(255, 192, 224);
 constexpr uint32_t kMessageColour = gamelib::MakeColor(212, 91, 152);
 constexpr uint32_t kWhite = gamelib::MakeColor(255, 255, 255);
@@ -40,7 +40,7 @@ constexpr int64_t kSlideEnds[] = {176400,  352800,  529200,  705600,  837900, 88
                                   1058400, 1234800, 1411200, 1543500, 1587600};
 
 int Centred(int w) {
-    return (kScreenWidth - w) / 2;
+    return (gamelib::kWorkScreenWidth - w) / 2;
 }
 
 // The staff roll over the whole window, every row centred.
@@ -95,7 +95,7 @@ SceneEndingPlus::Slide SceneEndingPlus::SlideAt(int64_t position) {
 }
 
 SceneEndingPlus::SceneEndingPlus()
-    : AbsScene(kSceneEndingPlus), credits(kCreditLines, kScreenHeight) {
+    : AbsScene(kSceneEndingPlus), credits(kCreditLines, gamelib::kWorkScreenHeight) {
     cinemaPicture.reset(gamelib::LoadPicture("data/img/ending_lv6_cinema.png"));
     aquariumPicture.reset(gamelib::LoadPicture("data/img/ending_lv6_aquarium.png"));
     aquarium2Picture.reset(gamelib::LoadPicture("data/img/ending_lv6_aquarium_2.png"));
@@ -127,8 +127,7 @@ void SceneEndingPlus::OnLeave() {
     // starts in silence whichever film led there.
     FilmMusic::Stop();
     if (!g_systemData) return;
-    g_systemData->clean = false;
-    g_systemData->endingPlusSeen = true;
+    g_systemData->Modify().endingPlusSeen = true;
 }
 
 NextScene SceneEndingPlus::Update() {
@@ -144,12 +143,12 @@ NextScene SceneEndingPlus::Update() {
         skipAllowed = true;
     }
     if (IsDecideInputReleased()) releaseSeen = true;
-    const bool seenBefore = g_systemData && g_systemData->endingPlusSeen;
+    const bool seenBefore = g_systemData && g_systemData->values().endingPlusSeen;
     if ((skipAllowed || seenBefore) && releaseSeen && IsDecideInputPressed()) {
         if (skipAllowed) {
             SceneArgs args;
             args.awardPoints = true;
-            return NextScene::SwitchTo(MakeScene(kSceneEndMenu, args));
+            return NextScene::SwitchTo(kSceneEndMenu, std::move(args));
         }
         // A later viewing: the first press jumps to the final picture.
         finished = true;
@@ -161,12 +160,15 @@ NextScene SceneEndingPlus::Update() {
 void SceneEndingPlus::DrawSlide(int64_t position) const {
     switch (SlideAt(position)) {
         case kNotice:
-            gamelib::DrawPicture((kScreenWidth - copylightWidth) / 2,
-                                 (kScreenHeight - copylightHeight) / 2, copylightPicture, true);
+            gamelib::DrawPicture((gamelib::kWorkScreenWidth - copylightWidth) / 2,
+                                 (gamelib::kWorkScreenHeight - copylightHeight) / 2,
+                                 copylightPicture, true);
             break;
         case kLogo:
-            gamelib::DrawBox(0, 0, kScreenWidth, kScreenHeight, kPink, true);
-            gamelib::DrawPictureRotated(kScreenWidth / 2, kScreenHeight / 2, kLogoScale, 0.0,
+            gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kPink,
+                             true);
+            gamelib::DrawPictureRotated(gamelib::kWorkScreenWidth / 2,
+                                        gamelib::kWorkScreenHeight / 2, kLogoScale, 0.0,
                                         logoPicture, true);
             break;
         case kCinema:
@@ -217,31 +219,33 @@ void SceneEndingPlus::DrawMessage(int x, int y, float scale) const {
 }
 
 void SceneEndingPlus::Draw() {
-    gamelib::DrawBox(0, 0, kScreenWidth, kScreenHeight, kBlack, true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kBlack, true);
     const int64_t position = music.position();
     DrawSlide(position);
     if (position >= kCollageFrom || finished) {
         DrawCollage();
         if (position >= kMessageFrom && position <= kFinalAfter && !finished) {
             gamelib::BlendGuard opaque(gamelib::kBlendAlpha, 255);
-            gamelib::DrawPictureRotated(kScreenWidth / 2, kScreenHeight / 2, messageScale, 0.0,
+            gamelib::DrawPictureRotated(gamelib::kWorkScreenWidth / 2,
+                                        gamelib::kWorkScreenHeight / 2, messageScale, 0.0,
                                         ribbonPicture, true);
             const float s = messageScale;
-            const int x = (kScreenWidth - static_cast<int>(messageWidth * s)) / 2;
-            const int y = static_cast<int>((kScreenHeight - messageHeight * s) * 0.5f +
+            const int x = (gamelib::kWorkScreenWidth - static_cast<int>(messageWidth * s)) / 2;
+            const int y = static_cast<int>((gamelib::kWorkScreenHeight - messageHeight * s) * 0.5f +
                                            static_cast<float>(kMessageDrop));
             DrawMessage(x, y, s);
         } else if (position < kMessageFrom && !finished) {
             // The flash: white at 255 when the collage comes, fading to 0 at the message.
             const int64_t flash = (kMessageFrom - position) * 255 / kFlashLength;
             gamelib::BlendGuard fading(gamelib::kBlendAlpha, static_cast<int>(flash));
-            gamelib::DrawBox(0, 0, kScreenWidth, kScreenHeight, kWhite, true);
+            gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kWhite,
+                             true);
         }
     }
     if (position > kFinalAfter || finished) {
         gamelib::DrawPicture(0, kRibbonRestY, ribbonPicture, true);
-        DrawMessage((kScreenWidth - messageWidth) / 2,
-                    (kScreenHeight - messageHeight) / 2 + kMessageDrop, 1.0f);
+        DrawMessage((gamelib::kWorkScreenWidth - messageWidth) / 2,
+                    (gamelib::kWorkScreenHeight - messageHeight) / 2 + kMessageDrop, 1.0f);
     }
     DrawMouseCursor();
 }

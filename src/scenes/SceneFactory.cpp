@@ -42,12 +42,13 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
                                                          args.coupleSaved);
         }
         case kSceneADV:
-            if (args.backlog) return std::make_unique<SceneADV>(std::move(args.backlog));
+            if (args.backlog)
+                return std::make_unique<SceneADV>(std::move(args.backlog), args.modes);
             return std::make_unique<SceneADV>(args.resume);
         case kSceneDream:
-            return std::make_unique<SceneDream>(std::move(args.backlog));
+            return std::make_unique<SceneDream>(std::move(args.backlog), args.modes);
         case kSceneOpening:
-            return std::make_unique<SceneOpening>(std::move(args.backlog));
+            return std::make_unique<SceneOpening>(std::move(args.backlog), args.modes);
         case kSceneCopyright:
             return std::make_unique<SceneCopyright>(args.toTitle);
         case kSceneEnding:
@@ -62,6 +63,10 @@ std::unique_ptr<AbsScene> MakeScene(SceneKind kind, SceneArgs args) {
         default:
             return nullptr;
     }
+}
+
+std::unique_ptr<AbsScene> BuildScene(SceneKind kind, SceneArgs* args) {
+    return MakeScene(kind, args ? std::move(*args) : SceneArgs());
 }
 
 }  // namespace halvenne

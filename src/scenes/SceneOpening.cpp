@@ -15,7 +15,8 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
+#include "gamelib/WorkScreen.h"
+#include "scenes/SceneArgs.h"
 #include "ui/DecideInput.h"
 #include "ui/OffscreenPainter.h"
 
@@ -23,7 +24,6 @@ namespace halvenne {
 
 namespace {
 
-constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr uint32_t kCreditColour = gamelib::MakeColor(255, 192, 224);
 constexpr FontId kCreditTitleFont = 17;
 constexpr FontId kCreditNameFont = 21;
@@ -65,8 +65,8 @@ int SceneOpening::Sharpness(int angle) {
     return std::min(static_cast<int>((s + 1.0f) * 255.0f), 255);
 }
 
-SceneOpening::SceneOpening(std::shared_ptr<MenuADVバックログ> backlog)
-    : AbsScene(kSceneOpening), backlogWindow(std::move(backlog)) {
+SceneOpening::SceneOpening(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& modes)
+    : AbsScene(kSceneOpening), backlogWindow(std::move(backlog)), dateModes(modes) {
     background = GetCachedImage("data/img/system_bg.png");
     logo = GetCachedImage("data/img/logo.png");
     if (!gamelib::GetPictureSize(logo, &logoWidth, &logoHeight)) logoWidth = logoHeight = 0;
@@ -131,7 +131,10 @@ void SceneOpening::OnLeave() {
 }
 
 NextScene SceneOpening::BackToTheDate() {
-    return NextScene::SwitchTo(MakeScene(kSceneADV, SceneArgs{backlogWindow}));
+    SceneArgs date;
+    date.backlog = std::move(backlogWindow);
+    date.modes = dateModes;
+    return NextScene::SwitchTo(kSceneADV, std::move(date));
 }
 
 void SceneOpening::Advance(int64_t position) {
@@ -160,7 +163,7 @@ NextScene SceneOpening::Update() {
     Advance(position);
     // A decide still held from the date's last click must be let go before it can skip.
     if (IsDecideInputReleased()) released = true;
-    const bool routeCleared = g_systemData && (g_systemData->routeClearBits & 1) != 0;
+    const bool routeCleared = g_systemData && (g_systemData->values().routeClearBits & 1) != 0;
     const bool skipAllowed = (routeCleared && released) || position >= kSkipFrom;
     if (skipAllowed && IsDecideInputPressed()) return BackToTheDate();
     return NextScene::Stay();
@@ -189,10 +192,12 @@ void SceneOpening::DrawFilm() const {
         const gamelib::SharedFont titleFont = GetFontHandle(kCreditTitleFont);
         const gamelib::SharedFont nameFont = GetFontHandle(kCreditNameFont);
         const std::u16string title = u"制作", name = u"Tavrin創作";
-        gamelib::DrawString((kScreenWidth - gamelib::GetStringWidth(title, titleFont)) / 2,
-                            kCreditTitleY, title, kCreditColour, titleFont);
-        gamelib::DrawString((kScreenWidth - gamelib::GetStringWidth(name, nameFont)) / 2,
-                            kCreditNameY, name, kCreditColour, nameFont);
+        gamelib::DrawString(
+            (gamelib::kWorkScreenWidth - gamelib::GetStringWidth(title, titleFont)) / 2,
+            kCreditTitleY, title, kCreditColour, titleFont);
+        gamelib::DrawString(
+            (gamelib::kWorkScreenWidth - gamelib::GetStringWidth(name, nameFont)) / 2, kCreditNameY,
+            name, kCreditColour, nameFont);
     }
     if (position >= kPhotoFrom && position < kBlurFrom) DrawPhotoPair(255 - Sharpness(angle));
     if (position >= kBackdropFrom) {
@@ -210,10 +215,12 @@ void SceneOpening::DrawFilm() const {
                                      kPhotoX + kGirlfriendBodyWidth + z,
                                      kGirlfriendBodyHeight + kLookZoomY * z, lookScreen, true);
         // The logo's corners are whole-pixel halves of the screen less its size.
-        const float left = static_cast<float>((kScreenWidth - logoWidth) / 2);
-        const float right = static_cast<float>((kScreenWidth + logoWidth) / 2);
-        const float top = static_cast<float>((kScreenHeight - logoHeight) / 2 + kLogoDrop);
-        const float bottom = static_cast<float>((logoHeight + kScreenHeight) / 2 + kLogoDrop);
+        const float left = static_cast<float>((gamelib::kWorkScreenWidth - logoWidth) / 2);
+        const float right = static_cast<float>((gamelib::kWorkScreenWidth + logoWidth) / 2);
+        const float top =
+            static_cast<float>((gamelib::kWorkScreenHeight - logoHeight) / 2 + kLogoDrop);
+        const float bottom =
+            static_cast<float>((logoHeight + gamelib::kWorkScreenHeight) / 2 + kLogoDrop);
         gamelib::DrawPictureStretchF(left - kLogoZoomX * z, top - z, right + kLogoZoomX * z,
                                      bottom + z, logo, true);
     }

@@ -11,6 +11,7 @@
 #include "gamelib/UniqueHandle.h"
 #include "scenes/FilmMusic.h"
 #include "scenes/ParticleBackdrop.h"
+#include "ui/ADVModes.h"
 
 namespace halvenne {
 
@@ -33,8 +34,10 @@ class SceneOpening : public AbsScene {
     static constexpr int kBlurWidth = 280, kBlurHeight = 345;
     static constexpr float kZoomStart = 5000.0f;
 
-    // Renders the photo, its blur and her look from the couple's parts as they are now.
-    explicit SceneOpening(std::shared_ptr<MenuADVバックログ> backlog);
+    // Renders the photo, its blur and her look from the couple's parts as they are now. The
+    // date's modes go back to it as they came.
+    explicit SceneOpening(std::unique_ptr<MenuADVバックログ> backlog,
+                          const ADVModes& modes = ADVModes());
     ~SceneOpening() override;
 
     NextScene Update() override;
@@ -62,7 +65,8 @@ class SceneOpening : public AbsScene {
     bool released = false;
     ParticleBackdrop backdrop;
     FilmMusic music{u"data/bgm/quindale_short.ogg"};
-    std::shared_ptr<MenuADVバックログ> backlogWindow;
+    std::unique_ptr<MenuADVバックログ> backlogWindow;
+    ADVModes dateModes;
 
   private:
     // One update of the pictures at the position just read.

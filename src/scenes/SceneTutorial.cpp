@@ -6,7 +6,6 @@
 #include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
 #include "ui/MenuEvent.h"
 
 namespace halvenne {
@@ -48,11 +47,8 @@ void SceneTutorial::ShowPage(int newPage) {
 NextScene SceneTutorial::Update() {
     const int result = tutorial.GetResult();
     if (result == kEventOk) {
-        if (g_systemData) {
-            g_systemData->clean = false;
-            g_systemData->tutorialSeen = true;
-        }
-        return NextScene::SwitchTo(MakeScene(kSceneADV));
+        if (g_systemData) g_systemData->Modify().tutorialSeen = true;
+        return NextScene::SwitchTo(kSceneADV);
     }
     if (result == kEventNext) {
         tutorial.Initialize();

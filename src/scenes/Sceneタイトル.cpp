@@ -17,7 +17,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "scenes/HelperProgram.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "script/ADVEngine.h"
 #include "script/TempData.h"
 #include "ui/MenuEvent.h"
@@ -45,7 +45,7 @@ constexpr int kFirstRouteBit = 0x01;
 constexpr int kSpecialRouteBit = 0x10;
 
 bool FirstRouteCleared() {
-    return g_systemData && (g_systemData->routeClearBits & kFirstRouteBit) != 0;
+    return g_systemData && (g_systemData->values().routeClearBits & kFirstRouteBit) != 0;
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ int Sceneタイトル::EasedAlpha(int step) {
 }
 
 bool Sceneタイトル::QuestionnaireOffered() {
-    return g_systemData && (g_systemData->routeClearBits & kSpecialRouteBit) != 0 &&
-           !g_systemData->questionnaireAnswered;
+    return g_systemData && (g_systemData->values().routeClearBits & kSpecialRouteBit) != 0 &&
+           !g_systemData->values().questionnaireAnswered;
 }
 
 Sceneタイトル::Sceneタイトル() : Sceneタイトル(nullptr, nullptr) {}
@@ -170,15 +170,15 @@ void Sceneタイトル::BuildCursorGrid() {
 
 void Sceneタイトル::OnEnter() {
     if (g_bgmPlayer) g_bgmPlayer->PlayFrom(u"data/bgm/quindale.ogg", kMusicStart, true);
-    if (g_systemData && !g_systemData->photoLooksUnlocked && g_systemData->trueEndSeen) {
+    if (g_systemData && !g_systemData->values().photoLooksUnlocked &&
+        g_systemData->values().trueEndSeen) {
         unlockOpen = true;
-        g_systemData->clean = false;
-        g_systemData->photoLooksUnlocked = true;
+        g_systemData->Modify().photoLooksUnlocked = true;
     }
 }
 
 bool Sceneタイトル::SystemMenuOpen() const {
-    return g_advEngine && g_advEngine->systemMenuOpen;
+    return systemMenuOpen;
 }
 
 void Sceneタイトル::HideGauge() {
@@ -208,8 +208,7 @@ bool Sceneタイトル::UpdateDialogs() {
         if (result == 0) return true;
         // The questionnaire counts as answered only when its program could be started.
         if (result == kEventYes && RunQuestionnaire()) {
-            g_systemData->clean = false;
-            g_systemData->questionnaireAnswered = true;
+            g_systemData->Modify().questionnaireAnswered = true;
             BuildCursorGrid();
         }
         questionnaireQuestion.Initialize();
@@ -288,12 +287,12 @@ NextScene Sceneタイトル::Leave() {
     args.backdrop = &backdrop;
     switch (chosenEvent) {
         case kEventNewGame:
-            return NextScene::SwitchTo(MakeScene(kSceneNameEntry, args));
+            return NextScene::SwitchTo(kSceneNameEntry, std::move(args));
         case kEventResume:
             args.resume = true;
-            return NextScene::SwitchTo(MakeScene(kSceneADV, args));
+            return NextScene::SwitchTo(kSceneADV, std::move(args));
         case kEventLoadCoupleData:
-            return NextScene::SwitchTo(MakeScene(kSceneCoupleDataLoad, args));
+            return NextScene::SwitchTo(kSceneCoupleDataLoad, std::move(args));
         case kEventQuitGame:
             return NextScene::End();
         default:
@@ -328,7 +327,7 @@ NextScene Sceneタイトル::Update() {
             case kMenu:
                 UpdateMenu();
                 if (chosenEvent == kEventSystemMenu) {
-                    if (g_advEngine) g_advEngine->systemMenuOpen = true;
+                    systemMenuOpen = true;
                     return NextScene::Stay();
                 }
                 break;

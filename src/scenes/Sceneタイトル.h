@@ -83,7 +83,9 @@ class Sceneタイトル : public AbsScene {
     std::unique_ptr<Obj設定アイコンボタン> licenseIcon;
     std::unique_ptr<Obj設定アイコンボタン> systemMenuIcon;
     std::unique_ptr<Obj設定アイコンボタン> questionnaireIcon;
-    MenuSystem systemMenu{true};
+    // The system menu is open (the menu closes itself).
+    bool systemMenuOpen = false;
+    MenuSystem systemMenu{true, systemMenuOpen};
     MenuLicense license;
     bool licenseOpen = false;
     MenuDialogYesNo questionnaireQuestion;

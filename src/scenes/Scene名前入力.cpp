@@ -12,7 +12,7 @@
 #include "frame/TextInputState.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
-#include "scenes/SceneFactory.h"
+#include "scenes/SceneArgs.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
 
@@ -103,7 +103,7 @@ bool Scene名前入力::FadeOutEnded() {
 NextScene Scene名前入力::Leave() {
     SceneArgs args;
     args.backdrop = &backdrop;
-    if (result != kEventYes) return NextScene::SwitchTo(MakeScene(kSceneTitle, args));
+    if (result != kEventYes) return NextScene::SwitchTo(kSceneTitle, std::move(args));
     if (g_coupleData) {
         CoupleData& couple = *g_coupleData;
         couple.heroName = heroField.GetName();
@@ -111,9 +111,9 @@ NextScene Scene名前入力::Leave() {
         couple.hair = couple.body = couple.nose = couple.mouth = couple.frontHair = couple.eye = -1;
         couple.intimacy = 2;
     }
-    if (g_systemData && g_systemData->tutorialSeen)
-        return NextScene::SwitchTo(MakeScene(kSceneADV, args));
-    return NextScene::SwitchTo(MakeScene(kSceneTutorial, args));
+    if (g_systemData && g_systemData->values().tutorialSeen)
+        return NextScene::SwitchTo(kSceneADV, std::move(args));
+    return NextScene::SwitchTo(kSceneTutorial, std::move(args));
 }
 
 NextScene Scene名前入力::Update() {

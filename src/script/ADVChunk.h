@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "gamelib/WorkScreen.h"
 #include "script/ADVCommandCode.h"
 
 namespace halvenne {
@@ -47,8 +48,8 @@ struct ADVBGArgs {
     int32_t type = 0;
     int32_t x1 = 0;
     int32_t y1 = 0;
-    int32_t x2 = 800;
-    int32_t y2 = 600;
+    int32_t x2 = gamelib::kWorkScreenWidth;
+    int32_t y2 = gamelib::kWorkScreenHeight;
 };
 
 struct ADVMusicPlayArgs {

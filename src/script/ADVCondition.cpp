@@ -57,8 +57,8 @@ struct Looks {
 
 bool ADVCondition::Evaluate(const std::u16string& conditions, const ADVEngine& engine,
                             const SystemData* system, const CoupleData* couple) {
-    const int64_t heartPoints = system ? system->heartPoints : 0;
-    const int64_t routeBits = system ? system->routeClearBits : 0;
+    const int64_t heartPoints = system ? system->values().heartPoints : 0;
+    const int64_t routeBits = system ? system->values().routeClearBits : 0;
     const int64_t intimacy = couple ? couple->intimacy : 2;
     const int64_t hand = couple ? couple->hand : 0;
     const int64_t horb = couple ? couple->horb : 0;

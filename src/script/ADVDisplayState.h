@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gamelib/WorkScreen.h"
+
 namespace halvenne {
 
 // Plain value; copied whole at every chunk entry. Slots are the five character slots.
@@ -14,7 +16,8 @@ struct ADVDisplayState {
     std::u16string musicName;
     int32_t musicPlaying = 0;
     std::u16string bgName;
-    std::array<int32_t, 4> bgRect = {0, 0, 800, 600};  // x1, y1, x2, y2
+    std::array<int32_t, 4> bgRect = {0, 0, gamelib::kWorkScreenWidth,
+                                     gamelib::kWorkScreenHeight};  // x1, y1, x2, y2
     int32_t girlfriendShown = 0;
     int32_t girlfriendFace = 0;
     int32_t girlfriendSilhouette = 0;

@@ -49,11 +49,13 @@ void ADVEffect::Apply(const std::u16string& effects, ADVEngine& engine, SystemDa
     for (const std::u16string& term : SplitString(effects, u"|", true)) {
         int64_t n = 0;
         if (Match(term, u"HP+", n)) {
-            if (system) system->SetHeartPoints(ClampToInt(int64_t{system->heartPoints} + n));
+            if (system)
+                system->SetHeartPoints(ClampToInt(int64_t{system->values().heartPoints} + n));
             continue;
         }
         if (Match(term, u"HP-", n)) {
-            if (system) system->SetHeartPoints(ClampToInt(int64_t{system->heartPoints} - n));
+            if (system)
+                system->SetHeartPoints(ClampToInt(int64_t{system->values().heartPoints} - n));
             continue;
         }
         bool matched = false;

@@ -36,6 +36,10 @@ const std::array<const char16_t*, kCounterCount> kCounterTags = {
 
 namespace {
 
+// The ending the special route books among the endings seen: bit 9, beside the bits of the
+// script's ten endings (0 to 8 and 10), which the end menu books.
+constexpr int kSpecialRouteEndingBit = 1 << 9;
+
 template <typename Queue>
 int32_t IndexIn(const Queue& queue, int32_t cursor) {
     return cursor >= 0 && static_cast<size_t>(cursor) < queue.size() ? cursor : -1;
@@ -95,10 +99,6 @@ void ADVEngine::ResetForNewPlay() {
     waitRunning = false;
     textBoxVisible = true;
     showWholeText = false;
-    autoMode = false;
-    skipMode = false;
-    backlogOpen = false;
-    systemMenuOpen = false;
     heroineStyle = false;
     jumpTaken = false;
     snsMode = false;
@@ -376,10 +376,10 @@ void ADVEngine::ApplyEffect(const std::u16string& effects) {
 void ADVEngine::RecordRouteClear() {
     if (!g_systemData) return;
     const int32_t da = counters[kCounterDA];
-    if (da < 0 || da > 4) return;
-    g_systemData->routeClearBits |= 1 << da;
-    if (da == 4) g_systemData->endingsSeenBits |= 512;
-    g_systemData->clean = false;
+    if (da < kFirstRoute || da > kSpecialRoute) return;
+    SystemData::Values& record = g_systemData->Modify();
+    record.routeClearBits |= 1 << da;
+    if (da == kSpecialRoute) record.endingsSeenBits |= kSpecialRouteEndingBit;
 }
 
 int32_t ADVEngine::CounterByTag(const std::u16string& tag) const {

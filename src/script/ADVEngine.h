@@ -1,4 +1,5 @@
 // The script engine: the loaded script, the play position, record cursors, counters and flags.
+// The player's modes (auto, skip, the open overlays) belong to the date's scene, not here.
 //
 // The engine never runs the script by itself. Each update the presentation parts look at the
 // current command, execute the ones of their kind through the accessors below, move their
@@ -41,6 +42,13 @@ enum ADVCounter : int {
     kCounterCount,
 };
 extern const std::array<const char16_t*, kCounterCount> kCounterTags;
+
+// The routes as the counter DA names them, each with its bit of the settings' route record:
+// the four routes of the date, then the special route that the photo's look opens.
+enum ADVRoute : int32_t {
+    kFirstRoute = 0,
+    kSpecialRoute = 4,
+};
 
 class ADVEngine {
   public:
@@ -136,10 +144,6 @@ class ADVEngine {
     bool waitRunning = false;
     bool textBoxVisible = true;
     bool showWholeText = false;
-    bool autoMode = false;
-    bool skipMode = false;
-    bool backlogOpen = false;
-    bool systemMenuOpen = false;
     bool heroineStyle = false;
     bool jumpTaken = false;
     bool showHeartGauge = false;

@@ -28,8 +28,9 @@ bool AnyDecideCount(CountTest test) {
             if (key != 0 && test(g_keyHoldTable->Held(key))) return true;
         }
     }
-    if (g_padState && g_systemData && g_systemData->padNumber > 0) {
-        const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(KeyAction::Enter);
+    if (g_padState && g_systemData && g_systemData->values().padNumber > 0) {
+        const int mask =
+            g_keyConfig->GetPadSet(g_systemData->values().padNumber).Get(KeyAction::Enter);
         if (mask != 0 && test(g_padState->Held(static_cast<uint32_t>(mask)))) return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
@@ -22,9 +23,11 @@ void DialogLines::Set(const std::u16string& line1, const std::u16string& line2,
 void DialogLines::DrawDimAndBand(int bandTop, int bandBottom) {
     {
         gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
-        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                         gamelib::MakeColor(0, 0, 0), true);
     }
-    gamelib::DrawBox(0, bandTop, 800, bandBottom, gamelib::MakeColor(255, 192, 224), true);
+    gamelib::DrawBox(0, bandTop, gamelib::kWorkScreenWidth, bandBottom,
+                     gamelib::MakeColor(255, 192, 224), true);
 }
 
 void DialogLines::DrawBox() const {
@@ -35,8 +38,9 @@ void DialogLines::DrawBox() const {
     }
     const int l = std::min({CentredX(0), CentredX(1), CentredX(2)});
     gamelib::DrawPicturePart(l - 40, 181, 0, 0, 40, 203, box, true);
-    gamelib::DrawPicturePartStretch(l, 181, 800 - l, 384, 40, 0, 1, 203, box, true);
-    gamelib::DrawPicturePart(800 - l, 181, 554, 0, 40, 203, box, true);
+    gamelib::DrawPicturePartStretch(l, 181, gamelib::kWorkScreenWidth - l, 384, 40, 0, 1, 203, box,
+                                    true);
+    gamelib::DrawPicturePart(gamelib::kWorkScreenWidth - l, 181, 554, 0, 40, 203, box, true);
 }
 
 void DialogLines::DrawCentred(int firstBase) const {

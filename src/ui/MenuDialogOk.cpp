@@ -10,7 +10,7 @@ MenuDialogOk::MenuDialogOk() : MenuDialogOk(u"", u"", u"") {}
 
 MenuDialogOk::MenuDialogOk(const std::u16string& line1, const std::u16string& line2,
                            const std::u16string& line3)
-    : okButton(0, 314, 303, u"ＯＫ", kEventOk, this) {
+    : okButton(0, kOkButton.left, kOkButton.top, u"ＯＫ", kEventOk, this) {
     lines.Set(line1, line2, line3);
     cursorGrid.columns = 1;
     cursorGrid.rows = 1;

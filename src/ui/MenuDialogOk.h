@@ -11,6 +11,8 @@ namespace halvenne {
 
 class MenuDialogOk : public AbsMenu {
   public:
+    static constexpr SystemButtonPlace kOkButton{314, 303};
+
     MenuDialogOk();
     MenuDialogOk(const std::u16string& line1, const std::u16string& line2,
                  const std::u16string& line3);

@@ -4,6 +4,7 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
 
@@ -13,8 +14,8 @@ MenuDialogTutorial::MenuDialogTutorial(int page, int pageCount, const std::strin
                                        const std::u16string& line1, const std::u16string& line2,
                                        const std::u16string& line3, bool drawCursor)
     : AbsMenu(drawCursor),
-      backButton(0, 204, 456, u"戻る", kEventBack, this, false),
-      forwardButton(1, 424, 456, u"次へ", kEventNext, this, false) {
+      backButton(0, kBackButton.left, kBackButton.top, u"戻る", kEventBack, this, false),
+      forwardButton(1, kForwardButton.left, kForwardButton.top, u"次へ", kEventNext, this, false) {
     LoadPage(page, pageCount, picturePath, line1, line2, line3);
     ArrangeButtons();
 }
@@ -134,7 +135,9 @@ void MenuDialogTutorial::Draw() {
     if (picture) gamelib::DrawPictureStretch(120, 99, 680, 351, picture, true);
     lines.DrawLeft(130, 370);
     for (int i = 1; i <= pageCount; ++i) {
-        const float x = (800 - ((pageCount - 1) * 13 + pageCount * 10)) * 0.5f + (i - 1) * 23 + 5;
+        const float x =
+            (gamelib::kWorkScreenWidth - ((pageCount - 1) * 13 + pageCount * 10)) * 0.5f +
+            (i - 1) * 23 + 5;
         const uint32_t color =
             i == page ? gamelib::MakeColor(253, 100, 177) : gamelib::MakeColor(149, 149, 149);
         gamelib::DrawCircle(x, 522, 5, color, true, 16);

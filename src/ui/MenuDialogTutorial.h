@@ -13,6 +13,10 @@ namespace halvenne {
 
 class MenuDialogTutorial : public AbsMenu {
   public:
+    // 戻る, and 次へ that becomes ＯＫ on the last page.
+    static constexpr SystemButtonPlace kBackButton{204, 456};
+    static constexpr SystemButtonPlace kForwardButton{424, 456};
+
     // Pages count from 1; an empty picture path means no picture. A picture that cannot be
     // loaded leaves the page without one.
     MenuDialogTutorial(int page, int pageCount, const std::string& picturePath,

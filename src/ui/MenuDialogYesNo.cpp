@@ -17,8 +17,8 @@ MenuDialogYesNo::MenuDialogYesNo(const std::u16string& line1, const std::u16stri
                                  const std::u16string& line3, const std::u16string& yesLabel,
                                  const std::u16string& noLabel, bool drawCursor)
     : AbsMenu(drawCursor),
-      yesButton(0, 204, 303, yesLabel, kEventYes, this),
-      noButton(1, 424, 303, noLabel, kEventNo, this) {
+      yesButton(0, kYesButton.left, kYesButton.top, yesLabel, kEventYes, this),
+      noButton(1, kNoButton.left, kNoButton.top, noLabel, kEventNo, this) {
     lines.Set(line1, line2, line3);
     cursorGrid.columns = 2;
     cursorGrid.rows = 1;

@@ -11,6 +11,9 @@ namespace halvenne {
 
 class MenuDialogYesNo : public AbsMenu {
   public:
+    static constexpr SystemButtonPlace kYesButton{204, 303};
+    static constexpr SystemButtonPlace kNoButton{424, 303};
+
     explicit MenuDialogYesNo(bool drawCursor);
     MenuDialogYesNo(const std::u16string& line1, const std::u16string& line2,
                     const std::u16string& line3, bool drawCursor);

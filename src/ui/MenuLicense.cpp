@@ -11,6 +11,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
@@ -147,7 +148,8 @@ bool MenuLicense::CheckClose() {
 void MenuLicense::Draw() {
     {
         const gamelib::BlendGuard blend(gamelib::kBlendAlpha, kDimLevel);
-        gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                         gamelib::MakeColor(0, 0, 0), true);
         gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         gamelib::DrawBox(kPanel.left, kPanel.top, kPanel.right, kPanel.bottom,
                          gamelib::MakeColor(0, 0, 0), true);

@@ -15,7 +15,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
-#include "script/ADVEngine.h"
+#include "gamelib/WorkScreen.h"
 #include "script/TempData.h"
 #include "ui/BoxFills.h"
 #include "ui/CancelInput.h"
@@ -43,7 +43,6 @@ const TabEntry kTabs[MenuSystem::kTabCount] = {
     {u"タイトルに戻る", kEventBackToTitle},
 };
 
-constexpr int kTabLeft = 570, kTabRight = 765, kTabTop = 285, kTabPitch = 34, kTabHeight = 32;
 // The date's command button in the menu: where it stands and where the mouse lights it.
 constexpr int kCommandX = 402, kCommandY = 528;
 constexpr int kCommandAlphaStep = 42, kCommandAlphaMin = 51, kCommandAlphaMax = 255;
@@ -88,9 +87,10 @@ bool CaptureInputHeld() {
     return InputThisUpdate(gamelib::kInputAll) != 0;
 }
 
-MenuSystem::MenuSystem(bool fromTitle)
+MenuSystem::MenuSystem(bool fromTitle, bool& open, const ADVModes* dateModes)
     : AbsMenu(false),
       fromTitle(fromTitle),
+      open(open),
       closeIcon(kCloseIconId, 726, 523, kEventBack, this),
       volumePanel(this, kFirstPanelId),
       textSpeedPanel(this, kFirstPanelId),
@@ -105,7 +105,7 @@ MenuSystem::MenuSystem(bool fromTitle)
       titleQuestion(u"ここでタイトルに戻るとセーブされませんが", u"よろしいですか？", u"", false),
       saveFailNotice(kSaveFailLines[0], kSaveFailLines[1], kSaveFailLines[2]),
       padChoiceNotice(u"", u"使用するコントローラーのボタンを押してください", u""),
-      commandButton(3, kCommandX, kCommandY, this) {
+      commandButton(3, kCommandX, kCommandY, this, dateModes) {
     cancelSound = GetCachedSound("data/se/cansel.wav");
     for (int i = 0; i < kTabCount; ++i) {
         const int top = kTabTop + kTabPitch * i;
@@ -183,7 +183,7 @@ void MenuSystem::UpdateTabs() {
 }
 
 void MenuSystem::Update() {
-    if (g_advEngine && !g_advEngine->systemMenuOpen) return;
+    if (!open) return;
     if (UpdateModal()) return;
 
     if (!armed) {
@@ -307,7 +307,7 @@ void MenuSystem::Close() {
     PlayEffect(cancelSound);
     volumePanel.ReleasePreview();
     armed = false;
-    if (g_advEngine) g_advEngine->systemMenuOpen = false;
+    open = false;
 }
 
 void MenuSystem::BackToList(int row) {
@@ -345,7 +345,7 @@ void MenuSystem::WriteSuspendSave() {
     if (!g_coupleData) {
         // Nothing to keep: the date ends without a save.
         returnToTitle = true;
-        if (g_advEngine) g_advEngine->systemMenuOpen = false;
+        open = false;
         return;
     }
     if (!TempData::WriteCurrent()) {
@@ -355,7 +355,7 @@ void MenuSystem::WriteSuspendSave() {
         return;
     }
     returnToTitle = true;
-    if (g_advEngine) g_advEngine->systemMenuOpen = false;
+    open = false;
 }
 
 bool MenuSystem::UpdateModal() {
@@ -413,7 +413,7 @@ bool MenuSystem::UpdateModal() {
         if (result == 0) return true;
         if (result == kEventYes) {
             returnToTitle = true;
-            if (g_advEngine) g_advEngine->systemMenuOpen = false;
+            open = false;
         }
         titleQuestionOpen = false;
         ReturnFromQuestion(6);
@@ -514,7 +514,7 @@ void MenuSystem::CommitKeys() {
 void MenuSystem::StartPadChoice() {
     padChoiceOpen = true;
     waitForRelease = true;
-    savedPad = g_systemData ? g_systemData->padNumber : -1;
+    savedPad = g_systemData ? g_systemData->values().padNumber : -1;
     SetJoypad(-1);
 }
 
@@ -550,7 +550,7 @@ void MenuSystem::UpdatePadChoice() {
     if (CaptureInputHeld()) {
         padChoiceDone = true;
         SetJoypad(savedPad);
-        candidatePad = g_systemData ? g_systemData->padNumber : -1;
+        candidatePad = g_systemData ? g_systemData->values().padNumber : -1;
     }
 }
 
@@ -560,7 +560,7 @@ void MenuSystem::StartPadCapture(int event) {
     padButtonNotice.SetText(std::u16string(u"「") + PadConfigRow::LabelOf(event) + u"」",
                             u"に設定するボタンを押してください", u"");
     captureAction = static_cast<int>(PadConfigRow::ActionOf(event));
-    savedPad = g_systemData ? g_systemData->padNumber : -1;
+    savedPad = g_systemData ? g_systemData->values().padNumber : -1;
     SetJoypad(-1);
 }
 
@@ -622,7 +622,8 @@ AbsMenu* MenuSystem::OpenPanel(ScreenRect* box) {
 void MenuSystem::Dim(ScreenRect leftOut) const {
     // Black at level 76 over the screen.
     gamelib::BlendGuard dim(gamelib::kBlendAlpha, 76);
-    FillBoxExcept({0, 0, 800, 600}, gamelib::MakeColor(0, 0, 0), {leftOut});
+    FillBoxExcept({0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight},
+                  gamelib::MakeColor(0, 0, 0), {leftOut});
 }
 
 void MenuSystem::Draw() {

@@ -24,7 +24,7 @@
 
 namespace halvenne {
 
-// The owner (the title or the date) opens the menu by setting the engine's systemMenuOpen,
+// The owner (the title or the date) opens the menu by setting its flag that the menu is open,
 // calls Update and Draw every frame while it is set, and the menu clears it when it closes.
 // Every control of the menu and its panels posts into this menu's queue. The settings change
 // at once and are saved by their owners; the key assignments when the game ends. Nothing here
@@ -46,10 +46,19 @@ class MenuSystem : public AbsMenu {
     static constexpr int kTabCount = 7;
     static constexpr int kCloseIconId = 5;
     static constexpr int kFirstPanelId = 7;
+    // The tab column: tab button i (0 at the top) spans kTabLeft..kTabRight and
+    // kTabTop + kTabPitch * i for kTabHeight rows.
+    static constexpr int kTabLeft = 570, kTabRight = 765, kTabTop = 285, kTabPitch = 34,
+                         kTabHeight = 32;
+    // The middle of tab button i, where a pointer aims to press it.
+    static constexpr ScreenPoint TabCentre(int i) {
+        return {(kTabLeft + kTabRight) / 2, kTabTop + kTabPitch * i + kTabHeight / 2};
+    }
 
     // From the title: five tabs and the close icon. From the date: seven tabs (中断セーブ and
-    // タイトルに戻る too) and the command button that reads "戻る".
-    explicit MenuSystem(bool fromTitle);
+    // タイトルに戻る too) and the command button that reads "戻る", which follows the date's
+    // modes. open is the owner's flag that the menu is open; it and the modes outlive the menu.
+    MenuSystem(bool fromTitle, bool& open, const ADVModes* dateModes = nullptr);
     // A capture or pad choice still open gives the pad it took away back to the settings, so
     // a quit in the middle of one does not store "no pad".
     ~MenuSystem() override;
@@ -78,6 +87,7 @@ class MenuSystem : public AbsMenu {
 
     gamelib::SharedSound cancelSound;
     bool fromTitle;
+    bool& open;
     bool armed = false;
     bool returnToTitle = false;
     int currentTab = kTabList;

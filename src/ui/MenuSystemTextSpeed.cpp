@@ -22,10 +22,11 @@ int SettingOf(const ObjTextSpeedBar& slider) {
 MenuSystemTextSpeed::MenuSystemTextSpeed(AbsControlWindow* owner, int firstId)
     : frame(ConfigFrame::Acquire()),
       speedCaption(271, 165, 410, 190, u"テキスト速度"),
-      speedSlider(firstId, 299, 220, g_systemData ? g_systemData->textSpeed : 3, true, owner),
+      speedSlider(firstId, 299, 220, g_systemData ? g_systemData->values().textSpeed : 3, true,
+                  owner),
       intervalCaption(420, 165, 559, 190, u"オート間隔"),
-      intervalSlider(firstId + 1, 448, 220, g_systemData ? g_systemData->autoSpeed : 3, true,
-                     owner) {
+      intervalSlider(firstId + 1, 448, 220, g_systemData ? g_systemData->values().autoSpeed : 3,
+                     true, owner) {
     cursorGrid.columns = 2;
     cursorGrid.rows = 1;
     cursorGrid.cells = {firstId, firstId + 1};
@@ -41,9 +42,9 @@ void MenuSystemTextSpeed::Update() {
     int t = SettingOf(speedSlider);
     int a = SettingOf(intervalSlider);
     if (g_systemData) {
-        g_systemData->textSpeed = t;
-        g_systemData->autoSpeed = a;
-        g_systemData->clean = false;
+        SystemData::Values& settings = g_systemData->Modify();
+        settings.textSpeed = t;
+        settings.autoSpeed = a;
     }
     preview.Step(t, a);
 }

@@ -21,8 +21,8 @@ namespace {
 const char16_t kPlayHint[] = u"▶[Enter]or[Space]";
 const char16_t kStopHint[] = u"■[Enter]or[Space]";
 
-int StoredOr(int SystemData::*field) {
-    return g_systemData ? (*g_systemData).*field : 200;
+int StoredOr(int SystemData::Values::*field) {
+    return g_systemData ? g_systemData->values().*field : 200;
 }
 
 }  // namespace
@@ -38,11 +38,11 @@ int MenuSystemVolume::StoredVolume(int shown) {
 MenuSystemVolume::MenuSystemVolume(AbsControlWindow* owner, int firstId)
     : frame(ConfigFrame::Acquire()),
       musicCaption(271, 165, 410, 190, u"ＢＧＭ"),
-      musicSlider(firstId, 299, 220, 0, 100, ShownVolume(StoredOr(&SystemData::bgmVolume)), true,
-                  owner),
+      musicSlider(firstId, 299, 220, 0, 100, ShownVolume(StoredOr(&SystemData::Values::bgmVolume)),
+                  true, owner),
       effectCaption(420, 165, 559, 190, u"効果音"),
-      effectSlider(firstId + 1, 448, 220, 0, 100, ShownVolume(StoredOr(&SystemData::seVolume)),
-                   true, owner) {
+      effectSlider(firstId + 1, 448, 220, 0, 100,
+                   ShownVolume(StoredOr(&SystemData::Values::seVolume)), true, owner) {
     cursorGrid.columns = 2;
     cursorGrid.rows = 1;
     cursorGrid.cells = {firstId, firstId + 1};
@@ -84,12 +84,9 @@ void MenuSystemVolume::Initialize() {
 
 void MenuSystemVolume::Update() {
     musicSlider.Update();
-    if (g_systemData) {
-        g_systemData->bgmVolume = StoredVolume(musicSlider.ShownValue());
-        g_systemData->clean = false;
-    }
+    if (g_systemData) g_systemData->Modify().bgmVolume = StoredVolume(musicSlider.ShownValue());
     if (!gameMusicPlaying && previewLoaded) {
-        gamelib::SetSoundVolume(preview, g_systemData ? g_systemData->bgmVolume : 255);
+        gamelib::SetSoundVolume(preview, g_systemData ? g_systemData->values().bgmVolume : 255);
         if (musicSlider.keyDecided) {
             if (PreviewPlaying()) {
                 musicSlider.SetHint(kPlayHint);
@@ -107,12 +104,9 @@ void MenuSystemVolume::Update() {
     }
 
     effectSlider.Update();
-    if (g_systemData) {
-        g_systemData->seVolume = StoredVolume(effectSlider.ShownValue());
-        g_systemData->clean = false;
-    }
+    if (g_systemData) g_systemData->Modify().seVolume = StoredVolume(effectSlider.ShownValue());
     if (effectSlider.keyDecided || effectSlider.dragReport == ObjVolumeBar::kDragEnded) {
-        const int volume = g_systemData ? g_systemData->seVolume : 255;
+        const int volume = g_systemData ? g_systemData->values().seVolume : 255;
         for (const auto& entry : SoundEffectCache::Instance().Entries())
             gamelib::SetSoundVolume(entry.sound, volume);
         PlayEffect(GetCachedSound("data/se/ok.wav"));

@@ -23,7 +23,7 @@ MenuSystemWindowSize::MenuSystemWindowSize(AbsControlWindow* owner, int firstId)
       cursorCaption(261, 432, 559, 457, u"マウスカーソル"),
       hideCursorBox(firstId + 5, 271, 467, 549, 493, kEventDecided, owner, true,
                     u"一定時間操作が無ければ非表示",
-                    g_systemData ? g_systemData->hideIdleCursor : true) {
+                    g_systemData ? g_systemData->values().hideIdleCursor : true) {
     radio640.JoinGroup(radio800);
     if (largeOffered) radio640.JoinGroup(radio1200);
     radio640.JoinGroup(radioFull);
@@ -36,7 +36,8 @@ MenuSystemWindowSize::MenuSystemWindowSize(AbsControlWindow* owner, int firstId)
         cursorGrid.rows = 5;
         cursorGrid.cells = {firstId, firstId + 1, firstId + 3, firstId + 4, firstId + 5};
     }
-    if (ObjRadioButton* r = RadioOf(g_systemData ? g_systemData->windowMode : kMode800)) r->Check();
+    if (ObjRadioButton* r = RadioOf(g_systemData ? g_systemData->values().windowMode : kMode800))
+        r->Check();
 }
 
 bool MenuSystemWindowSize::LargeWindowFits() {
@@ -67,7 +68,8 @@ int MenuSystemWindowSize::ChosenMode() const {
 }
 
 void MenuSystemWindowSize::Initialize() {
-    if (ObjRadioButton* r = RadioOf(g_systemData ? g_systemData->savedWindowMode : kMode800))
+    if (ObjRadioButton* r =
+            RadioOf(g_systemData ? g_systemData->values().savedWindowMode : kMode800))
         r->Check();
 }
 
@@ -78,13 +80,10 @@ void MenuSystemWindowSize::Update() {
     radioFull.Update();
     applyButton.Update();
     hideCursorBox.Update();
-    if (g_systemData) {
-        g_systemData->hideIdleCursor = hideCursorBox.checked;
-        g_systemData->clean = false;
-    }
+    if (g_systemData) g_systemData->Modify().hideIdleCursor = hideCursorBox.checked;
     const int chosen = ChosenMode();
     if (chosen < 0) return;
-    pendingChange = chosen != (g_systemData ? g_systemData->savedWindowMode : kMode800);
+    pendingChange = chosen != (g_systemData ? g_systemData->values().savedWindowMode : kMode800);
 }
 
 bool MenuSystemWindowSize::Apply() {
@@ -92,15 +91,16 @@ bool MenuSystemWindowSize::Apply() {
     if (chosen < 0) return true;
     if (!SetWindowMode(chosen)) {
         // The window stays as it was: so do the settings, and the radio shows it.
-        if (ObjRadioButton* r = RadioOf(g_systemData ? g_systemData->windowMode : kMode800))
+        if (ObjRadioButton* r =
+                RadioOf(g_systemData ? g_systemData->values().windowMode : kMode800))
             r->Check();
         pendingChange = false;
         return false;
     }
     if (g_systemData) {
-        g_systemData->windowMode = chosen;
-        g_systemData->savedWindowMode = chosen;
-        g_systemData->clean = false;
+        SystemData::Values& settings = g_systemData->Modify();
+        settings.windowMode = chosen;
+        settings.savedWindowMode = chosen;
     }
     pendingChange = false;
     return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "frame/MouseCursorState.h"
 #include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
@@ -49,6 +50,17 @@ class Objシステムボタン : public AbsObjButton {
   private:
     void RenderSharedPictures();
     void RenderLabelScreen();
+};
+
+// Where a system button stands on the work screen: its top-left corner. The dialogs place
+// their buttons from these, and a pointer aimed at the centre presses the button.
+struct SystemButtonPlace {
+    int left = 0;
+    int top = 0;
+
+    constexpr ScreenPoint Centre() const {
+        return {left + Objシステムボタン::kWidth / 2, top + Objシステムボタン::kHeight / 2};
+    }
 };
 
 }  // namespace halvenne

@@ -16,6 +16,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 namespace {
@@ -232,8 +233,8 @@ void Obj名前入力ボタン::LayoutIme() {
     }
 
     // The candidate window's frame ends at the screen's right edge at the furthest.
-    if (kX + caretX + selectedClauseX + 213 > 800)
-        windowShift = 587 - caretX - selectedClauseX - kX;
+    if (kX + caretX + selectedClauseX + 213 > gamelib::kWorkScreenWidth)
+        windowShift = gamelib::kWorkScreenWidth - 213 - caretX - selectedClauseX - kX;
 }
 
 void Obj名前入力ボタン::Queue(int pendingKey, int count) {

@@ -43,8 +43,8 @@ PadConfigRow::PadConfigRow(int x, int y, int buttonId, int event, AbsControlWind
 void PadConfigRow::Refresh() {
     std::u16string text;
     if (g_keyConfig && g_systemData)
-        text =
-            GetPadButtonName(g_keyConfig->GetPadSet(g_systemData->padNumber).Get(ActionOf(event)));
+        text = GetPadButtonName(
+            g_keyConfig->GetPadSet(g_systemData->values().padNumber).Get(ActionOf(event)));
     SetTexts(LabelOf(event), text);
 }
 

@@ -15,8 +15,8 @@ PadDeviceRow::PadDeviceRow(int x, int y, int buttonId, AbsControlWindow* owner)
 
 void PadDeviceRow::Refresh() {
     std::u16string instance, product;
-    if (g_systemData && g_systemData->padNumber > 0)
-        LibraryPadQueries().Names(g_systemData->padNumber, &instance, &product);
+    if (g_systemData && g_systemData->values().padNumber > 0)
+        LibraryPadQueries().Names(g_systemData->values().padNumber, &instance, &product);
     // The instance name here is a device id; SDL's device name is what a player recognises.
     SetTexts(product, u"");
 }

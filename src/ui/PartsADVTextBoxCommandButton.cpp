@@ -41,26 +41,20 @@ constexpr FontId kKeyHintFont = 8;
 const char16_t* const kLabels[PartsADVTextBoxCommandButton::kKinds] = {
     u"オート", u"スキップ", u"バックログ", u"システム", u"枠非表示"};
 
-// The engine's flags the faces depend on; all clear without an engine.
-struct Modes {
-    bool autoMode = false, skipMode = false, backlogOpen = false, systemMenuOpen = false;
+// The modes the faces depend on, and the engine's heroine style; all clear without them.
+struct Modes : ADVModes {
     bool heroineStyle = false;
 };
 
-Modes CurrentModes() {
+Modes CurrentModes(const ADVModes* modes) {
     Modes m;
-    if (const ADVEngine* e = g_advEngine.get()) {
-        m.autoMode = e->autoMode;
-        m.skipMode = e->skipMode;
-        m.backlogOpen = e->backlogOpen;
-        m.systemMenuOpen = e->systemMenuOpen;
-        m.heroineStyle = e->heroineStyle;
-    }
+    if (modes) static_cast<ADVModes&>(m) = *modes;
+    if (const ADVEngine* e = g_advEngine.get()) m.heroineStyle = e->heroineStyle;
     return m;
 }
 
 // The mode or overlay during which a kind's own label changes, and to what.
-bool Running(int kind, const Modes& e) {
+bool Running(int kind, const ADVModes& e) {
     switch (kind) {
         case 0:
             return e.autoMode;
@@ -115,14 +109,16 @@ int PartsADVTextBoxCommandButton::EventCode(int kind) {
 }
 
 PartsADVTextBoxCommandButton::PartsADVTextBoxCommandButton(int kind, int x, int y,
-                                                           AbsControlWindow* owner)
+                                                           AbsControlWindow* owner,
+                                                           const ADVModes* modes)
     : kind(kind < 0 || kind >= kKinds ? 0 : kind),
       x(x),
       y(y),
       normalPicture(GetCachedImage(kSheetFile)),
       labelFont(GetFontHandle(kLabelFont)),
       keyHintFont(GetFontHandle(kKeyHintFont)),
-      ownerWindow(owner) {
+      ownerWindow(owner),
+      modes(modes) {
     RenderSharedPictures(true);
     heroinePicture = FindNamedScreen(kHeroineKey);
     invalidPicture = FindNamedScreen(kInvalidKey);
@@ -134,7 +130,7 @@ void PartsADVTextBoxCommandButton::RestoreGraphics() {
 }
 
 void PartsADVTextBoxCommandButton::RefreshLabel() {
-    const bool running = Running(kind, CurrentModes());
+    const bool running = Running(kind, CurrentModes(modes));
     SetMeasured(&label, running ? RunningLabel(kind) : kLabels[kind], labelFont, &labelWidth,
                 &labelHeight);
     const int code = g_keyConfig ? g_keyConfig->keyboard.Get(KeyboardAction(kind)) : 0;
@@ -149,7 +145,7 @@ bool PartsADVTextBoxCommandButton::Update(bool takeInput) {
     }
     RefreshLabel();
     if (!takeInput || !enabled || !ownerWindow) return false;
-    if (engine && (engine->skipMode || engine->autoMode)) return false;
+    if (modes && (modes->skipMode || modes->autoMode)) return false;
 
     if (g_mouseState) {
         for (const ScreenPoint& p : g_mouseState->GetClicks(gamelib::kMouseLeft)) {
@@ -167,7 +163,8 @@ bool PartsADVTextBoxCommandButton::Update(bool takeInput) {
         pressed = code != 0 && g_keyHoldTable->Held(code) == 1;
     }
     if (!pressed && g_padState && g_systemData) {
-        const int mask = g_keyConfig->GetPadSet(g_systemData->padNumber).Get(PadAction(kind));
+        const int mask =
+            g_keyConfig->GetPadSet(g_systemData->values().padNumber).Get(PadAction(kind));
         pressed = mask != 0 && g_padState->Held(static_cast<uint32_t>(mask)) == 1;
     }
     if (!pressed) return false;
@@ -182,7 +179,7 @@ bool PartsADVTextBoxCommandButton::Hovered() const {
 }
 
 void PartsADVTextBoxCommandButton::Draw() const {
-    const Modes e = CurrentModes();
+    const Modes e = CurrentModes(modes);
     const bool heroine = e.heroineStyle;
     const gamelib::PictureRef sheet =
         heroine ? gamelib::PictureRef(heroinePicture) : gamelib::PictureRef(normalPicture);

@@ -6,6 +6,7 @@
 
 #include "frame/KeyAssignSet.h"
 #include "gamelib/UniqueHandle.h"
+#include "ui/ADVModes.h"
 
 namespace halvenne {
 
@@ -16,24 +17,27 @@ class AbsControlWindow;
 // a pad the cancel button hides the text box). While auto or skip runs no button reacts; the
 // skip button is greyed on a chunk the player has not read. The label reads "停止" while its
 // own mode runs and "戻る" while its own overlay is open; under it stands the key bound to it
-// as "[name]". The engine, settings and key table are the game's globals; without them a
-// button is idle and takes no input.
+// as "[name]". The modes are its owner's; the engine, settings and key table are the game's
+// globals; without them a button is idle and takes no input.
 class PartsADVTextBoxCommandButton {
   public:
     static constexpr int kWidth = 96;
     static constexpr int kHeight = 22;
     static constexpr int kKinds = 5;
 
-    // The shared pictures are made when missing and rendered again by every new button.
-    PartsADVTextBoxCommandButton(int kind, int x, int y, AbsControlWindow* owner);
+    // The shared pictures are made when missing and rendered again by every new button. The
+    // modes, when given, outlive the button (or are taken away before they go); without them
+    // every mode reads as off.
+    PartsADVTextBoxCommandButton(int kind, int x, int y, AbsControlWindow* owner,
+                                 const ADVModes* modes = nullptr);
 
     // Once per update of the owner: the skip button's read state, the texts, then the input.
     // With takeInput false only the state and texts are refreshed (a further pass of an
     // update whose presses were already acted on). True when an event was posted.
     bool Update(bool takeInput = true);
     void Draw() const;
-    // Label and key hint from the engine's modes and the current key binding; each text is
-    // measured again only when it changed.
+    // Label and key hint from the modes and the current key binding; each text is measured
+    // again only when it changed.
     void RefreshLabel();
     // Renders the three buttons' shared pictures again (after a graphics reset).
     void RestoreGraphics();
@@ -59,6 +63,7 @@ class PartsADVTextBoxCommandButton {
     int keyHintWidth = 0;
     int keyHintHeight = 0;
     AbsControlWindow* ownerWindow;
+    const ADVModes* modes;
 
   private:
     bool Hovered() const;

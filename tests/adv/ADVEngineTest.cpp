@@ -54,7 +54,7 @@ TEST_F(EngineTest, TakenJumpAppliesEffectsAndLandsAfterAMidChunkLabel) {
         "#\n[Text]one\n[BG]1,one.png\n[Label]A\n[Text]two\n[BG]1,two.png\n");
     FinishText(engine);
     EXPECT_EQ(engine.counters[kCounterDA], 2);
-    EXPECT_EQ(system->heartPoints, 3);
+    EXPECT_EQ(system->values().heartPoints, 3);
     EXPECT_EQ(engine.currentChunk, 1u);
     EXPECT_EQ(engine.currentCommand, 3u);  // the label's command + 1
     // Records before the label are skipped, not replayed.
@@ -153,14 +153,14 @@ TEST_F(EngineTest, ChoiceOutcomes) {
     };
     for (const Case& c : cases) {
         Load(script);
-        system->heartPoints = c.heartPoints;
+        system->Modify().heartPoints = c.heartPoints;
         engine.ConsumeRecord(kCursorSelectionAdd);
         engine.Advance();  // the button took its record; now at SelectionStandby
         engine.SelectChoice(c.label, c.conditions, c.effects);
         EXPECT_EQ(engine.currentChunk, c.chunk) << c.name;
         EXPECT_EQ(engine.currentCommand, c.command) << c.name;
         EXPECT_EQ(engine.jumpTaken, c.jumpTaken) << c.name;
-        EXPECT_EQ(system->heartPoints, c.heartPointsAfter) << c.name;
+        EXPECT_EQ(system->values().heartPoints, c.heartPointsAfter) << c.name;
         EXPECT_EQ(engine.counters[kCounterDA], c.da) << c.name;
     }
 }
@@ -213,9 +213,9 @@ TEST_F(EngineTest, ResetForNewPlayKeepsOnlyTheHeartGauge) {
     ADVBGArgs bg;
     engine.TakeBackground(bg);
     engine.showHeartGauge = true;
-    engine.autoMode = engine.skipMode = engine.psMode = engine.snsMode = true;
+    engine.psMode = engine.snsMode = true;
     engine.dreamDone = engine.jumpTaken = engine.resumed = engine.heroineStyle = true;
-    engine.waitRunning = engine.systemMenuOpen = engine.backlogOpen = engine.showWholeText = true;
+    engine.waitRunning = engine.showWholeText = true;
     engine.clickAccepted = engine.textBoxVisible = false;
     engine.counters[kCounterPEACE] = 5;
     engine.actionScore = 3;
@@ -225,10 +225,9 @@ TEST_F(EngineTest, ResetForNewPlayKeepsOnlyTheHeartGauge) {
     EXPECT_TRUE(engine.showHeartGauge);
     EXPECT_EQ(engine.currentChunk, 0u);
     EXPECT_EQ(engine.currentCommand, 0u);
-    EXPECT_FALSE(engine.autoMode || engine.skipMode || engine.psMode || engine.snsMode ||
-                 engine.dreamDone || engine.jumpTaken || engine.resumed || engine.heroineStyle);
-    EXPECT_FALSE(engine.waitRunning || engine.systemMenuOpen || engine.backlogOpen ||
-                 engine.showWholeText);
+    EXPECT_FALSE(engine.psMode || engine.snsMode || engine.dreamDone || engine.jumpTaken ||
+                 engine.resumed || engine.heroineStyle);
+    EXPECT_FALSE(engine.waitRunning || engine.showWholeText);
     EXPECT_TRUE(engine.clickAccepted && engine.textBoxVisible);
     EXPECT_EQ(engine.counters[kCounterPEACE], 0);
     EXPECT_EQ(engine.actionScore, 0);

@@ -146,8 +146,8 @@ TEST_F(EngineTest, ConditionTerms) {
         cases.push_back({u"ZERON2=1", WithLook(allZero, kMouth, mouth), allowed});
     }
     for (const Case& c : cases) {
-        system->heartPoints = c.world.heartPoints;
-        system->routeClearBits = c.world.routeBits;
+        system->Modify().heartPoints = c.world.heartPoints;
+        system->Modify().routeClearBits = c.world.routeBits;
         engine.counters[kCounterCI] = c.world.ci;
         engine.counters[kCounterDA] = c.world.da;
         engine.counters[kCounterCA] = c.world.ca;
@@ -192,9 +192,9 @@ TEST_F(EngineTest, EffectTerms) {
         {u"HP-2147483647|HP-2147483647", 5, 0},
     };
     for (const Case& c : points) {
-        system->heartPoints = c.heartPointsBefore;
+        system->Modify().heartPoints = c.heartPointsBefore;
         engine.ApplyEffect(c.effect);
-        EXPECT_EQ(system->heartPoints, c.heartPointsAfter);
+        EXPECT_EQ(system->values().heartPoints, c.heartPointsAfter);
     }
 
     engine.ApplyEffect(u"DA=2|CA=1||PEACE=-4|DA=3");
@@ -248,14 +248,14 @@ TEST_F(EngineTest, RouteClearByCounterDA) {
         {4, 16, 512, false}, {5, 0, 0, true},  {-1, 0, 0, true},
     };
     for (const Case& c : cases) {
-        system->routeClearBits = 0;
-        system->endingsSeenBits = 0;
-        system->clean = true;
+        system->Modify().routeClearBits = 0;
+        system->Modify().endingsSeenBits = 0;
+        ASSERT_TRUE(system->Save());
         engine.counters[kCounterDA] = c.da;
         engine.RecordRouteClear();
-        EXPECT_EQ(system->routeClearBits, c.routeBits) << c.da;
-        EXPECT_EQ(system->endingsSeenBits, c.endingBits) << c.da;
-        EXPECT_EQ(system->clean, c.clean) << c.da;
+        EXPECT_EQ(system->values().routeClearBits, c.routeBits) << c.da;
+        EXPECT_EQ(system->values().endingsSeenBits, c.endingBits) << c.da;
+        EXPECT_EQ(system->clean(), c.clean) << c.da;
     }
 }
 

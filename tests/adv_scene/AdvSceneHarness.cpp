@@ -9,6 +9,8 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
+#include "support/FrameTestSupport.h"
 #include "script/ADVEngine.h"
 #include "support/FrameTestSupport.h"
 
@@ -101,6 +103,7 @@ void AdvRun::Start(bool resume, const std::function<void()>& setup) {
     ASSERT_TRUE(game_->Init());
     if (setup) setup();
     game_->SetScene(std::make_unique<SceneADV>(resume));
+    game_->SetSceneBuilder(BuildScene);
 }
 
 void AdvRun::Run(int n, const std::function<void(int)>& before,

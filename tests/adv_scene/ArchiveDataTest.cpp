@@ -13,6 +13,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/SoundDevice.h"
+#include "gamelib/WorkScreen.h"
 #include "support/ArchiveWriter.h"
 #include "support/FrameTestSupport.h"
 #include "support/Screenshot.h"
@@ -109,8 +110,9 @@ TEST(ArchiveData, TheDemoDatePlaysTheSameFromArchives) {
         const Playback archived = PlayDemo(true, codedMusic);
         ASSERT_EQ(loose.screens.size(), archived.screens.size());
         for (size_t i = 0; i < loose.screens.size(); ++i) {
-            EXPECT_TRUE(testsupport::ImagesEqual("archive_demo_" + std::to_string((i + 1) * kEvery),
-                                                 archived.screens[i], loose.screens[i], 800, 600));
+            EXPECT_TRUE(testsupport::ImagesEqual(
+                "archive_demo_" + std::to_string((i + 1) * kEvery), archived.screens[i],
+                loose.screens[i], gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight));
         }
         EXPECT_EQ(loose.positions, archived.positions);
         EXPECT_TRUE(loose.samples == archived.samples);

@@ -12,6 +12,7 @@
 #include "adv/PartsADV背景横揺れ.h"
 #include "frame/BackgroundScreenCache.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -28,7 +29,8 @@ TransitionLog RunTransition(int type, int ms, int updates) {
     run.File("data/img/.keep", "");
     TransitionLog log;
     run.Start(false, [&] {
-        WriteSolidPng(run.Path("data/img/bg.png"), 800, 600, {10, 20, 30, 255});
+        WriteSolidPng(run.Path("data/img/bg.png"), gamelib::kWorkScreenWidth,
+                      gamelib::kWorkScreenHeight, {10, 20, 30, 255});
     });
     run.Run(updates, nullptr, [&](int u) {
         const SceneADV* s = run.scene();
@@ -94,7 +96,8 @@ TEST(BackgroundTransitions, WhiteFlashShowsTheNewPictureFromHalfWay) {
     AdvRun run("#\n[BG]0,0,800,600,4,1000,data/img/bg.png\n[Click]\n");
     std::vector<int> angleAt;
     run.Start(false, [&] {
-        WriteSolidPng(run.Path("data/img/bg.png"), 800, 600, {10, 20, 30, 255});
+        WriteSolidPng(run.Path("data/img/bg.png"), gamelib::kWorkScreenWidth,
+                      gamelib::kWorkScreenHeight, {10, 20, 30, 255});
     });
     int firstShown = 0;
     run.Run(16, nullptr, [&](int u) {
@@ -122,7 +125,7 @@ TEST(BackgroundTransitions, ScrollThenWhitePansATallPictureAndHoldsTheScript) {
         if (part->phase == 1 && whiteAtBottom == 0) whiteAtBottom = part->angle;
         codes.push_back(AdvRun::engine().CurrentCode());
     });
-    EXPECT_EQ(view, 800 * 10000 + 600);
+    EXPECT_EQ(view, gamelib::kWorkScreenWidth * 10000 + gamelib::kWorkScreenHeight);
     EXPECT_EQ(offsets.front(), 28);
     EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.begin() + 20));
     EXPECT_NE(std::find(offsets.begin(), offsets.end(), 600), offsets.end());
@@ -146,8 +149,9 @@ TEST(BackgroundTransitions, ScrollThenWhiteWithAFlatRectangleUsesTheScreenRectan
         viewWidth = part->viewWidth;
         if (part->finished && finishedAt == 0) finishedAt = u;
     });
-    EXPECT_EQ(rect, (std::array<int, 4>{0, 0, 800, 600}));
-    EXPECT_EQ(viewWidth, 800);
+    EXPECT_EQ(rect,
+              (std::array<int, 4>{0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight}));
+    EXPECT_EQ(viewWidth, gamelib::kWorkScreenWidth);
     EXPECT_GT(finishedAt, 0);
 }
 
@@ -158,9 +162,12 @@ TEST(BackgroundLayer, KeepsThePreviousPictureAndTheCacheHoldsTheLastTwo) {
     gamelib::SharedScreen previous, current;
     std::deque<BackgroundScreenCache::Entry> entries;  // the cache as it stood in the date
     run.Start(false, [&] {
-        WriteSolidPng(run.Path("data/img/a.png"), 800, 600, {255, 0, 0, 255});
-        WriteSolidPng(run.Path("data/img/b.png"), 800, 600, {0, 255, 0, 255});
-        WriteSolidPng(run.Path("data/img/c.png"), 800, 600, {0, 0, 255, 255});
+        WriteSolidPng(run.Path("data/img/a.png"), gamelib::kWorkScreenWidth,
+                      gamelib::kWorkScreenHeight, {255, 0, 0, 255});
+        WriteSolidPng(run.Path("data/img/b.png"), gamelib::kWorkScreenWidth,
+                      gamelib::kWorkScreenHeight, {0, 255, 0, 255});
+        WriteSolidPng(run.Path("data/img/c.png"), gamelib::kWorkScreenWidth,
+                      gamelib::kWorkScreenHeight, {0, 0, 255, 255});
     });
     run.Run(3, nullptr, [&](int u) {
         if (u != 3) return;

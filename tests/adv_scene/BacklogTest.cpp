@@ -33,7 +33,7 @@ std::string NamedChunks(int n) {
 // on screen, then hands over to more(u) for the rest of the run.
 void PlayTo(AdvRun& run, uint32_t until, int updates, const std::function<void(int)>& more,
             const std::function<void(int)>& after) {
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     int reachedAt = 0;
     run.Run(
         updates,
@@ -71,7 +71,7 @@ TEST(Backlog, EntriesStandInAColumnAndTheChunkOnScreenIsNotShown) {
                 }
             }
             if (u == 4) {
-                EXPECT_TRUE(AdvRun::engine().backlogOpen);
+                EXPECT_TRUE(run.scene()->modes.backlogOpen);
                 EXPECT_EQ(b.scrollBar.offset, b.scrollBar.range);
                 // Entries 0..2 from (55, 22); the card of entry k is filled from y 24 + 46 k.
                 for (int k = 0; k < 3; ++k)
@@ -144,6 +144,8 @@ TEST(Backlog, FiveHundredEntriesAreKept) {
     run.Start();
     run.Run(1, nullptr, [&](int) {
         MenuADVバックログ b;
+        ADVModes modes;
+        b.LendModes(&modes);
         ADVEngine& e = AdvRun::engine();
         for (uint32_t k = 0; k < 501; ++k) {
             e.currentChunk = k;
@@ -152,18 +154,17 @@ TEST(Backlog, FiveHundredEntriesAreKept) {
         ASSERT_EQ(b.entries.size(), 500u);
         EXPECT_EQ(b.baseY, 46);
         EXPECT_EQ(b.entries.front()->y, 46);
-        e.backlogOpen = true;
+        modes.backlogOpen = true;
         b.Update();
         // 499 shown entries of 46 pixels, less the last gap and a margin.
         EXPECT_EQ(b.scrollBar.contentHeight, 499 * 46 - 4);
         EXPECT_EQ(b.lastVisible, 498);
         // Scrolled to the top, the range starts at the oldest entry kept.
         b.scrollBar.offset = 0;
-        e.backlogOpen = true;
+        modes.backlogOpen = true;
         b.Update();
         EXPECT_EQ(b.firstVisible, 0);
         EXPECT_EQ(b.lastVisible, 10);
-        e.backlogOpen = false;
     });
 }
 
@@ -226,7 +227,7 @@ TEST(Backlog, ClosesOnItsButtonTheKeysAPressOutsideAndTheRightButton) {
         AdvRun run(NamedChunks(3));
         run.LinkDemoData();
         run.Start(false, [] {
-            g_systemData->textSpeed = 1;
+            g_systemData->Modify().textSpeed = 1;
             gamelib::headless::InjectPadConnect(false, "pad", "guid");
             g_systemData->SetJoypad(1);
         });
@@ -240,18 +241,19 @@ TEST(Backlog, ClosesOnItsButtonTheKeysAPressOutsideAndTheRightButton) {
             },
             [&](int u) {
                 ADVEngine& e = AdvRun::engine();
+                const ADVModes& modes = run.scene()->modes;
                 if (u == 5) {
-                    openAt5 = e.backlogOpen;
+                    openAt5 = modes.backlogOpen;
                     chunk = e.currentChunk;
                     gamelib::StopSound(GetCachedSound("data/se/cansel.wav"));
                 }
                 if (u == 6) {
-                    closedAt7 = !e.backlogOpen;
+                    closedAt7 = !modes.backlogOpen;
                     if (c.closes) {
                         EXPECT_EQ(gamelib::IsSoundPlaying(GetCachedSound("data/se/cansel.wav")), 1);
                     }
                 }
-                if (u > 6 && c.closes && e.backlogOpen) reopened = true;
+                if (u > 6 && c.closes && modes.backlogOpen) reopened = true;
                 if (!c.closes) {
                     EXPECT_EQ(e.currentChunk, chunk) << u;
                 }

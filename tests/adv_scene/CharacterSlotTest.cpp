@@ -9,6 +9,7 @@
 #include "adv/PartsADVCharacterSilhouette.h"
 #include "adv/PartsADVCharacterSilhouetteFade.h"
 #include "frame/Globals.h"
+#include "gamelib/WorkScreen.h"
 #include "script/TempData.h"
 
 namespace halvenne::advtest {
@@ -20,7 +21,8 @@ constexpr gamelib::Pixel kOrange = {200, 100, 50, 255};
 
 // A background and two character pictures: a.png 100x400 and tall.png 400x800.
 void WritePeople(AdvRun& run) {
-    WriteSolidPng(run.Path("data/img/bg.png"), 800, 600, kBlue);
+    WriteSolidPng(run.Path("data/img/bg.png"), gamelib::kWorkScreenWidth,
+                  gamelib::kWorkScreenHeight, kBlue);
     WriteSolidPng(run.Path("data/img/a.png"), 100, 400, kOrange);
     WriteSolidPng(run.Path("data/img/tall.png"), 400, 800, kOrange);
 }

@@ -43,10 +43,10 @@ struct Kind {
 
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
-        {0, "auto", kKeyAuto, 4, [](SceneADV*) { return AdvRun::engine().autoMode; }},
-        {1, "skip", kKeySkip, 6, [](SceneADV*) { return AdvRun::engine().skipMode; }},
-        {2, "backlog", kKeyBacklog, 5, [](SceneADV*) { return AdvRun::engine().backlogOpen; }},
-        {3, "system", kKeySystem, 8, [](SceneADV*) { return AdvRun::engine().systemMenuOpen; }},
+        {0, "auto", kKeyAuto, 4, [](SceneADV* s) { return s->modes.autoMode; }},
+        {1, "skip", kKeySkip, 6, [](SceneADV* s) { return s->modes.skipMode; }},
+        {2, "backlog", kKeyBacklog, 5, [](SceneADV* s) { return s->modes.backlogOpen; }},
+        {3, "system", kKeySystem, 8, [](SceneADV* s) { return s->modes.systemMenuOpen; }},
         // On a pad the cancel button hides the text box.
         {4, "hide", kKeyHide, 1, [](SceneADV* s) { return s->textBoxHidden; }},
     };
@@ -61,11 +61,11 @@ void PressAt3(const Kind& k, Input input, bool chunkRead, bool* acted, bool* mov
     AdvRun run(kWaitingScript);
     int pad = 0;
     run.Start(false, [&] {
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
         if (chunkRead) g_systemData->MarkChunkRead(0);
         if (input == Input::Pad) {
             pad = gamelib::headless::InjectPadConnect(true, "pad", "guid");
-            g_systemData->padNumber = pad;
+            g_systemData->Modify().padNumber = pad;
         }
     });
     uint32_t before = 0;
@@ -139,7 +139,7 @@ TEST(CommandButtons, TheStripGapsBelongToNoButtonAndToNoText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdvRun run(kWaitingScript);
-        run.Start(false, [] { g_systemData->textSpeed = 1; });
+        run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
         bool autoOn = false, moved = false;
         uint32_t before = 0;
         run.Run(
@@ -151,7 +151,7 @@ TEST(CommandButtons, TheStripGapsBelongToNoButtonAndToNoText) {
             },
             [&](int u) {
                 if (u != 3) return;
-                autoOn = AdvRun::engine().autoMode;
+                autoOn = run.scene()->modes.autoMode;
                 moved = AdvRun::engine().currentCommand != before;
                 EXPECT_TRUE(run.scene()->eventQueue.empty());
             });
@@ -176,8 +176,8 @@ TEST(CommandButtons, WhileAutoRunsNoButtonReacts) {
         },
         [&](int u) {
             if (u == 4) {
-                backlog = AdvRun::engine().backlogOpen;
-                autoOn = AdvRun::engine().autoMode;
+                backlog = run.scene()->modes.backlogOpen;
+                autoOn = run.scene()->modes.autoMode;
             }
         });
     EXPECT_TRUE(autoOn);
@@ -231,15 +231,15 @@ TEST(CommandLabels, FollowAutoAndSkipInTheRunningDate) {
 TEST(CommandLabels, OverlaysTurnTheirOwnButtonIntoBack) {
     struct Case {
         const char* name;
-        std::function<void(ADVEngine&)> set;
+        std::function<void(ADVModes&)> set;
         std::vector<std::u16string> labels;
     };
     const std::vector<Case> cases = {
         {"backlog",
-         [](ADVEngine& e) { e.backlogOpen = true; },
+         [](ADVModes& m) { m.backlogOpen = true; },
          {u"オート", u"スキップ", u"戻る", u"システム", u"枠非表示"}},
         {"system menu",
-         [](ADVEngine& e) { e.systemMenuOpen = true; },
+         [](ADVModes& m) { m.systemMenuOpen = true; },
          {u"オート", u"スキップ", u"バックログ", u"戻る", u"枠非表示"}},
     };
     for (const Case& c : cases) {
@@ -249,10 +249,10 @@ TEST(CommandLabels, OverlaysTurnTheirOwnButtonIntoBack) {
         run.Start();
         run.Run(1, nullptr, [&](int) {
             PartsADVTextBoxCommandBox& box = run.scene()->textBox.commandBox;
-            c.set(AdvRun::engine());
+            c.set(run.scene()->modes);
             box.RefreshLabels();
             open = Labels(run.scene());
-            AdvRun::engine().backlogOpen = AdvRun::engine().systemMenuOpen = false;
+            run.scene()->modes.backlogOpen = run.scene()->modes.systemMenuOpen = false;
             box.RefreshLabels();
             closed = Labels(run.scene());
         });
@@ -337,17 +337,17 @@ TEST(CommandFaces, ColoursByStyleModeAndOverlay) {
         const char* name;
         int kind;
         bool heroine;
-        std::function<void(ADVEngine&)> set;
+        std::function<void(ADVModes&)> set;
         bool readChunk;
         bool hovered;
         Rgb label;
         Rgb oval;     // none: no oval
         Rgb backing;  // none: the top-left corner stays clear
     };
-    const auto idle = [](ADVEngine&) {};
-    const auto autoOn = [](ADVEngine& e) { e.autoMode = true; };
-    const auto backlog = [](ADVEngine& e) { e.backlogOpen = true; };
-    const auto menu = [](ADVEngine& e) { e.systemMenuOpen = true; };
+    const auto idle = [](ADVModes&) {};
+    const auto autoOn = [](ADVModes& m) { m.autoMode = true; };
+    const auto backlog = [](ADVModes& m) { m.backlogOpen = true; };
+    const auto menu = [](ADVModes& m) { m.systemMenuOpen = true; };
     const std::vector<Case> cases = {
         {"idle", 0, false, idle, true, false, ink, oval, none},
         {"idle, heroine", 0, true, idle, true, false, pinkInk, pinkOval, none},
@@ -369,8 +369,9 @@ TEST(CommandFaces, ColoursByStyleModeAndOverlay) {
         run.Run(1, nullptr, [&](int) {
             ADVEngine& e = AdvRun::engine();
             e.heroineStyle = c.heroine;
-            c.set(e);
-            PartsADVTextBoxCommandButton button(c.kind, kFaceX, kFaceY, run.scene());
+            c.set(run.scene()->modes);
+            PartsADVTextBoxCommandButton button(c.kind, kFaceX, kFaceY, run.scene(),
+                                                &run.scene()->modes);
             button.Update(false);
             g_mouseCursor.x = c.hovered ? kFaceX + 10 : 700;
             g_mouseCursor.y = c.hovered ? kFaceY + 10 : 500;
@@ -415,17 +416,17 @@ TEST(CommandFaces, TheBoxGreysWhileAModeRunsAndTurnsPinkForHer) {
     struct Case {
         const char* name;
         const char* speaker;  // "GFMono" speaks in the heroine style
-        std::function<void(ADVEngine&)> set;
+        std::function<void(ADVModes&)> set;
         std::function<bool(const Pixel&)> looks;
     };
-    const auto none = [](ADVEngine&) {};
-    const auto autoOn = [](ADVEngine& e) { e.autoMode = true; };
+    const auto none = [](ADVModes&) {};
+    const auto autoOn = [](ADVModes& m) { m.autoMode = true; };
     const std::vector<Case> cases = {
         {"plain", "Bob", none, plain},
         {"heroine", "GFMono", none, pink},
         {"auto", "Bob", autoOn, grey},
         {"auto, heroine", "GFMono", autoOn, grey},
-        {"skip", "Bob", [](ADVEngine& e) { e.skipMode = true; }, grey},
+        {"skip", "Bob", [](ADVModes& m) { m.skipMode = true; }, grey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,7 +439,7 @@ TEST(CommandFaces, TheBoxGreysWhileAModeRunsAndTurnsPinkForHer) {
         run.Run(
             2,
             [&](int u) {
-                if (u == 2) c.set(AdvRun::engine());
+                if (u == 2) c.set(run.scene()->modes);
             },
             [&](int u) {
                 if (u != 2) return;

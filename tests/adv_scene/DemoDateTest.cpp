@@ -26,6 +26,9 @@
 #include "scenes/Scene名前入力.h"
 #include "script/ADVCommandCode.h"
 #include "support/DemoDatePlayer.h"
+#include "ui/MenuDialogOk.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuDialogYesNo.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -59,8 +62,8 @@ class DemoPlayer {
         AdvRun run(testsupport::ReadFile(testsupport::DemoDataPath("data/script.dat")));
         run.LinkDemoData();
         run.Start(false, [&] {
-            g_systemData->textSpeed = 2;
-            g_systemData->heartPoints = 100;
+            g_systemData->Modify().textSpeed = 2;
+            g_systemData->Modify().heartPoints = 100;
             if (setup) setup();
         });
         size_t date = 0;
@@ -82,8 +85,11 @@ class DemoPlayer {
                 if (dynamic_cast<Sceneタイトル*>(scene)) x = 550, y = 347;  // はじめから
                 // Name entry: ＯＫ on both names (the defaults), then はい.
                 if (auto* names = dynamic_cast<Scene名前入力*>(scene))
-                    x = names->questionOpen ? 290 : 400, y = names->questionOpen ? 324 : 356;
-                if (dynamic_cast<SceneTutorial*>(scene)) x = 510, y = 477;  // 次へ, then ＯＫ
+                    x = names->questionOpen ? MenuDialogYesNo::kYesButton.Centre().x : 400,
+                    y = names->questionOpen ? MenuDialogYesNo::kYesButton.Centre().y : 356;
+                if (dynamic_cast<SceneTutorial*>(scene))  // 次へ, then ＯＫ
+                    x = MenuDialogTutorial::kForwardButton.Centre().x,
+                    y = MenuDialogTutorial::kForwardButton.Centre().y;
                 SkipFilmMusic(scene);
                 clickPhase = (clickPhase + 1) % 6;
                 if (clickPhase == 2)
@@ -124,11 +130,11 @@ class DemoPlayer {
                 }
                 if (recorded) return;
                 recorded = true;
-                o.routeClearBits = g_systemData->routeClearBits;
-                o.endingsSeenBits = g_systemData->endingsSeenBits;
-                o.counterRecordBits = g_systemData->counterRecordBits;
-                o.peaceRecord = g_systemData->peaceRecord;
-                o.photoLooksUnlocked = g_systemData->photoLooksUnlocked;
+                o.routeClearBits = g_systemData->values().routeClearBits;
+                o.endingsSeenBits = g_systemData->values().endingsSeenBits;
+                o.counterRecordBits = g_systemData->values().counterRecordBits;
+                o.peaceRecord = g_systemData->values().peaceRecord;
+                o.photoLooksUnlocked = g_systemData->values().photoLooksUnlocked;
                 if (++date == dates.size()) run.Stop();
             });
         return out;
@@ -153,11 +159,13 @@ class DemoPlayer {
     // Through the tutorials (次へ, ＯＫ) and the notice, then タイトルに戻る and はい.
     static void EndMenuTarget(const SceneEndMenu& menu, int* x, int* y) {
         if (menu.tutorialPending || menu.heartTutorialOpen) {
-            *x = 510, *y = 477;
+            *x = MenuDialogTutorial::kForwardButton.Centre().x,
+            *y = MenuDialogTutorial::kForwardButton.Centre().y;
         } else if (menu.unlockOpen) {
-            *x = 400, *y = 324;
+            *x = MenuDialogOk::kOkButton.Centre().x, *y = MenuDialogOk::kOkButton.Centre().y;
         } else if (menu.unsavedOpen) {
-            *x = 290, *y = 324;
+            *x = MenuDialogYesNo::kYesButton.Centre().x,
+            *y = MenuDialogYesNo::kYesButton.Centre().y;
         } else {
             *x = 400, *y = menu.buttons[SceneEndMenu::kTitleId]->top + 14;
         }
@@ -201,8 +209,8 @@ class DemoEnding : public ::testing::TestWithParam<EndingCase> {};
 TEST_P(DemoEnding, IsReachedByAPlayersChoices) {
     const EndingCase& c = GetParam();
     // The looks scene offers the photo's look once every route is cleared (END 9's row).
-    const std::vector<Outcome> out =
-        DemoPlayer().Play({c.date}, [&] { g_systemData->routeClearBits = c.routesCleared; });
+    const std::vector<Outcome> out = DemoPlayer().Play(
+        {c.date}, [&] { g_systemData->Modify().routeClearBits = c.routesCleared; });
     const Outcome& o = out[0];
     ASSERT_EQ(o.sceneKind, c.leavesFor) << "stopped in chunk " << o.chunkReached;
     EXPECT_TRUE(o.kind == c.kind);

@@ -14,6 +14,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "support/Screenshot.h"
 
 namespace halvenne::advtest {
@@ -26,8 +27,10 @@ constexpr const char* kDateScript =
     "[Name]Bob\n[Text]Hello there.\\nThe second line.\n";
 
 void WriteDatePictures(AdvRun& run) {
-    WriteSolidPng(run.Path("data/img/a.png"), 800, 600, {200, 0, 0, 255});
-    WriteBandedPng(run.Path("data/img/b.png"), 800, 600);
+    WriteSolidPng(run.Path("data/img/a.png"), gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                  {200, 0, 0, 255});
+    WriteBandedPng(run.Path("data/img/b.png"), gamelib::kWorkScreenWidth,
+                   gamelib::kWorkScreenHeight);
     WriteSolidPng(run.Path("data/img/textbox.png"), 669, 124, {20, 30, 60, 200});
     WriteSolidPng(run.Path("data/img/namebox.png"), 215, 64, {230, 230, 240, 255});
     WriteSolidPng(run.Path("data/img/commandbox.png"), 564, 56, {0, 0, 0, 128});
@@ -104,8 +107,9 @@ std::string LayeredScript(bool mono) {
 }
 
 void WriteLayers(AdvRun& run) {
-    g_systemData->textSpeed = 1;
-    WriteSolidPng(run.Path("data/img/bg.png"), 800, 600, kBg);
+    g_systemData->Modify().textSpeed = 1;
+    WriteSolidPng(run.Path("data/img/bg.png"), gamelib::kWorkScreenWidth,
+                  gamelib::kWorkScreenHeight, kBg);
     for (int k = 0; k < 5; ++k)
         WriteSolidPng(run.Path("data/img/c" + std::to_string(k) + ".png"), 1200, 100 * (k + 1),
                       kSlot[k]);
@@ -126,7 +130,9 @@ void WriteLayers(AdvRun& run) {
 struct Frame {
     std::vector<Pixel> px;
     int32_t code = 0;
-    Pixel At(int x, int y) const { return px.empty() ? Pixel{} : px[size_t(y) * 800 + x]; }
+    Pixel At(int x, int y) const {
+        return px.empty() ? Pixel{} : px[size_t(y) * gamelib::kWorkScreenWidth + x];
+    }
     Pixel At(const Probe& p) const { return At(p.x, p.y); }
 };
 Frame LayeredFrame(bool mono, const std::function<void(SceneADV*)>& change = nullptr) {
@@ -223,12 +229,12 @@ TEST(DrawOrder, OverlaysAndTheHiddenBoxShowOnlyThePicturesInColour) {
     const std::vector<Case> cases = {
         {"hidden", [](SceneADV* s) { s->textBoxHidden = true; },
          [](const Probe& p, Pixel got) { return RgbaText(got) == RgbaText(p.top); }},
-        {"backlog", [](SceneADV*) { AdvRun::engine().backlogOpen = true; },
+        {"backlog", [](SceneADV* s) { s->modes.backlogOpen = true; },
          [&](const Probe& p, Pixel got) {
              return inside(p, 51, 15, 747, 525) ? DimmedTwice(got, p.top) : Dimmed(got, p.top);
          }},
         // The tab column stands over part of the picture.
-        {"system menu", [](SceneADV*) { AdvRun::engine().systemMenuOpen = true; },
+        {"system menu", [](SceneADV* s) { s->modes.systemMenuOpen = true; },
          [&](const Probe& p, Pixel got) {
              return inside(p, 568, 283, 767, 523) || Dimmed(got, p.top);
          }},
@@ -257,7 +263,7 @@ TEST(DateScreen, MidDateFrameMatchesTheStoredPicture) {
     AdvRun run(std::string(kDateScript) + "[Click]\n");
     ::testing::AssertionResult same = ::testing::AssertionFailure() << "no frame was drawn";
     run.Start(false, [&] {
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
         WriteDatePictures(run);
     });
     run.Run(4, nullptr, [&](int u) {

@@ -11,6 +11,7 @@
 #include "frame/GirlfriendPicture.h"
 #include "frame/Globals.h"
 #include "frame/NamedScreenRegistry.h"
+#include "gamelib/WorkScreen.h"
 #include "script/TempData.h"
 
 namespace halvenne::advtest {
@@ -32,7 +33,8 @@ gamelib::SharedScreen SolidScreen(int w, int h, gamelib::Pixel colour) {
 // Her three pictures in plain colours (registered before the scene looks them up), a blue
 // background and a thin character 800 pixels high.
 void WriteHer(AdvRun& run) {
-    WriteSolidPng(run.Path("data/img/bg.png"), 800, 600, kBlue);
+    WriteSolidPng(run.Path("data/img/bg.png"), gamelib::kWorkScreenWidth,
+                  gamelib::kWorkScreenHeight, kBlue);
     WriteSolidPng(run.Path("data/img/thin.png"), 20, 800, kOrange);
     RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", SolidScreen(480, 610, kPink));
     RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", SolidScreen(480, 311, kGreen));

@@ -23,7 +23,7 @@ TEST(AutoMode, AdvancesAClickAfterTheChosenInterval) {
         SCOPED_TRACE("auto speed " + std::to_string(speed));
         AdvRun run("#\n[Wait]100\n[Click]\n[Text]x\n");
         int reached = 0, left = 0;
-        run.Start(false, [&, speed = speed] { g_systemData->autoSpeed = speed; });
+        run.Start(false, [&, speed = speed] { g_systemData->Modify().autoSpeed = speed; });
         run.Run(
             100,
             [&](int u) {
@@ -63,7 +63,7 @@ TEST(AutoMode, AnyPressStopsItAndDoesNothingElse) {
             },
             [&](int u) {
                 if (u == 3) {
-                    autoAfter = AdvRun::engine().autoMode;
+                    autoAfter = run.scene()->modes.autoMode;
                     command = AdvRun::engine().currentCommand;
                 }
             });
@@ -84,7 +84,7 @@ TEST(SkipMode, StepsOneTextOrClickPerUpdateAndStopsAtAnUnreadChunk) {
         },
         [&](int) {
             positions.emplace_back(AdvRun::engine().currentChunk, AdvRun::engine().currentCommand);
-            skipping.push_back(AdvRun::engine().skipMode);
+            skipping.push_back(run.scene()->modes.skipMode);
         });
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 3},
                                                                  {1, 0}, {1, 0}, {1, 0}};
@@ -95,7 +95,7 @@ TEST(SkipMode, StepsOneTextOrClickPerUpdateAndStopsAtAnUnreadChunk) {
 TEST(SkipMode, FastReadHeldOnAnUnreadChunkFreezesTheScript) {
     AdvRun run("#\n[Text]abc\n[Click]\n");
     std::vector<int> revealed;
-    run.Start(false, [] { g_systemData->textSpeed = 2; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 2; });
     run.Run(
         6,
         [&](int u) {
@@ -111,7 +111,7 @@ TEST(SkipMode, AChoiceEndsAutoAndSkip) {
     int code = 0;
     run.Start(false, [] {
         g_systemData->MarkChunkRead(0);
-        g_systemData->autoSpeed = 1;
+        g_systemData->Modify().autoSpeed = 1;
     });
     run.Run(
         3,
@@ -119,8 +119,8 @@ TEST(SkipMode, AChoiceEndsAutoAndSkip) {
             if (u == 1) InjectKeyTap(kKeySkip);
         },
         [&](int) {
-            autoMode = AdvRun::engine().autoMode;
-            skipMode = AdvRun::engine().skipMode;
+            autoMode = run.scene()->modes.autoMode;
+            skipMode = run.scene()->modes.skipMode;
             code = AdvRun::engine().CurrentCode();
         });
     EXPECT_EQ(code, kAdvSelectionStandby);

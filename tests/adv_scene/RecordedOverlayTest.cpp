@@ -11,6 +11,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "support/RecordedFrame.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -19,9 +20,9 @@ using gamelib::headless::InjectKeyTap;
 using gamelib::headless::InjectMouseClick;
 using gamelib::headless::InjectMouseMove;
 
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
 
 TEST(RecordedOverlays, EveryFrameUnderTheBacklogAndTheSystemMenuEqualsTheWholeFrame) {
@@ -30,7 +31,7 @@ TEST(RecordedOverlays, EveryFrameUnderTheBacklogAndTheSystemMenuEqualsTheWholeFr
         script += "#\n[Name]n\n[Text]line " + std::to_string(k) + "\n[Click]\n";
     AdvRun run(script);
     run.LinkDemoData();
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     int checked = 0;
     bool backlogSeen = false, keysSeen = false;
     run.Run(
@@ -79,8 +80,8 @@ TEST(RecordedOverlays, EveryFrameUnderTheBacklogAndTheSystemMenuEqualsTheWholeFr
             }
         },
         [&](int u) {
-            backlogSeen = backlogSeen || AdvRun::engine().backlogOpen;
-            keysSeen = keysSeen || (AdvRun::engine().systemMenuOpen &&
+            backlogSeen = backlogSeen || run.scene()->modes.backlogOpen;
+            keysSeen = keysSeen || (run.scene()->modes.systemMenuOpen &&
                                     run.scene()->systemMenu.currentTab == MenuSystem::kTabKeys);
             const std::string found =
                 testsupport::RecordedFrameProblems(run.game(), "date_overlay_" + std::to_string(u));

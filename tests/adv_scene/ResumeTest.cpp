@@ -12,7 +12,9 @@
 #include "frame/SystemData.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "script/TempData.h"
+#include "ui/MenuDialogOk.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -29,7 +31,7 @@ void WriteSaveAtChunk1(const std::u16string& heroName = u"ゆうと",
     e.currentChunk = 1;
     e.currentCommand = 0;
     e.chunkStartDisplay.bgName = u"data/img/saved.png";
-    e.chunkStartDisplay.bgRect = {0, 0, 800, 600};
+    e.chunkStartDisplay.bgRect = {0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight};
     e.chunkStartDisplay.musicName = u"data/bgm/saved.ogg";
     e.chunkStartDisplay.musicPlaying = 1;
     e.currentDisplay = e.chunkStartDisplay;
@@ -51,7 +53,8 @@ TEST(Resume, RestoresTheScreenInADoublePassWithoutTransitions) {
     std::vector<std::pair<int, int>> herSizes;
     bool layerHasHer = false;
     run.Start(true, [&] {
-        WriteSolidPng(run.Path("data/img/saved.png"), 800, 600, {0, 80, 0, 255});
+        WriteSolidPng(run.Path("data/img/saved.png"), gamelib::kWorkScreenWidth,
+                      gamelib::kWorkScreenHeight, {0, 80, 0, 255});
         WriteSaveAtChunk1();
     });
     run.Run(1, nullptr, [&](int) {
@@ -97,7 +100,8 @@ TEST(Resume, NamesWithLineBreaksStillGiveASaveThatResumes) {
     uint32_t chunk = 99;
     std::u16string hero, girlfriend;
     run.Start(true, [&] {
-        WriteSolidPng(run.Path("data/img/saved.png"), 800, 600, {0, 80, 0, 255});
+        WriteSolidPng(run.Path("data/img/saved.png"), gamelib::kWorkScreenWidth,
+                      gamelib::kWorkScreenHeight, {0, 80, 0, 255});
         WriteSaveAtChunk1(u"ゆう\r\nと", u"ひ\nよ\rこ");
     });
     run.Run(1, nullptr, [&](int) {
@@ -123,10 +127,11 @@ TEST(Resume, ADamagedSaveShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
     run.Run(
         30,
         [&](int u) {
-            // The dialog's ＯＫ stands at (314, 303).
-            if (u == 3) gamelib::headless::InjectMouseMove(390, 320);
-            if (u == 4) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 390, 320, true);
-            if (u == 5) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, 390, 320, false);
+            constexpr ScreenPoint ok = MenuDialogOk::kOkButton.Centre();
+            if (u == 3) gamelib::headless::InjectMouseMove(ok.x, ok.y);
+            if (u == 4) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, ok.x, ok.y, true);
+            if (u == 5)
+                gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, ok.x, ok.y, false);
         },
         [&](int) {
             if (SceneADV* s = run.scene()) {

@@ -15,6 +15,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -29,8 +30,8 @@ const Pixel kWhite{255, 255, 255, 255};
 const Pixel kBlack{0, 0, 0, 255};
 
 // Posts start 53 from the screen's side; the picture is 100 square, 15 in from the balloon.
-constexpr int kOtherPictureX = 53 + 65;      // centre column of a left post's picture
-constexpr int kOwnPictureX = 800 - 53 - 65;  // and of a right post's
+constexpr int kOtherPictureX = 53 + 65;  // centre column of a left post's picture
+constexpr int kOwnPictureX = gamelib::kWorkScreenWidth - 53 - 65;  // and of a right post's
 constexpr int kOwnPictureRight = 785 - 53;
 
 // A mono 16-bit WAV of one second, so the post sound is still playing when it is looked at.
@@ -156,7 +157,7 @@ TEST(SNSView, EachPostStandsOnItsAuthorsSideWithItsPicture) {
         EXPECT_EQ(s.At(kOtherPictureX, ownTop + 65), s.Background());
         // The balloons reach from the picture out to the side they stand on.
         EXPECT_EQ(s.At(53 + 2, otherTop + 65), kWhite);
-        EXPECT_EQ(s.At(800 - 53 - 2, ownTop + 65), kWhite);
+        EXPECT_EQ(s.At(gamelib::kWorkScreenWidth - 53 - 2, ownTop + 65), kWhite);
         EXPECT_EQ(s.At(kOwnPictureRight + 5, ownTop + 65), kWhite);
         // The lock icon follows the name on the left and ends before the picture on the right.
         const SNSPost& own = *posts[0];
@@ -279,7 +280,7 @@ TEST(SNSView, MarkedPostsAndAccountsAreShownDeletedAfterTheirCommands) {
             const int textY = tops[k] + p.nameHeight + 33;
             Look l;
             const bool own = p.IsOwn();
-            const int x1 = own ? 800 - 53 - p.width : 53 + 130;
+            const int x1 = own ? gamelib::kWorkScreenWidth - 53 - p.width : 53 + 130;
             const int x2 = own ? 670 - 53 : 53 + p.width;
             for (int y = textY; y < textY + 20; ++y)
                 for (int x = x1; x < x2; ++x)
@@ -343,7 +344,7 @@ TEST(SNSView, ClicksStepThroughThePostsWithTheMarkerAndThePostSound) {
         10,
         [&](int u) {
             // Loaded at the volume of the moment; each post sets the volume of its own.
-            if (u == 1) g_systemData->seVolume = 120;
+            if (u == 1) g_systemData->Modify().seVolume = 120;
             if (u == 5 || u == 8) InjectMouseClick(gamelib::kMouseLeft, 400, 300);
         },
         [&](int) {
@@ -385,7 +386,7 @@ TEST(SNSView, LeavingSnsModeHandsTheScreenBackToTheTextBox) {
     run.Start(false, [&] {
         WriteSnsPictures(run);
         WriteSolidPng(run.Path("data/img/textbox.png"), 669, 124, kTextBoxColour);
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
     });
     run.Run(
         14,
@@ -398,7 +399,8 @@ TEST(SNSView, LeavingSnsModeHandsTheScreenBackToTheTextBox) {
             postCounts.push_back(run.scene()->snsView.posts.size());
             textBoxPoint.push_back(ScreenPixel(run, 600, 480));
             int rows = 0;
-            for (int y = 0; y < 600; ++y) rows += ScreenPixel(run, kOtherPictureX, y) == kRed;
+            for (int y = 0; y < gamelib::kWorkScreenHeight; ++y)
+                rows += ScreenPixel(run, kOtherPictureX, y) == kRed;
             pictureRows.push_back(rows);
         });
     ASSERT_EQ(boxLines.size(), 2u);

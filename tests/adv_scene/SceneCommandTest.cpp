@@ -15,6 +15,7 @@
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneDream.h"
 #include "scenes/SceneEndMenu.h"
+#include "scenes/SceneOpening.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -32,7 +33,7 @@ TEST(SceneCommands, FadeOutThenSwitchToTheNextScene) {
         AdvRun run(std::string("#\n[Text]a\n[") + command + "]\n");
         std::vector<int> alphas;
         int switchedAt = 0, kindAfter = -1;
-        run.Start(false, [] { g_systemData->textSpeed = 1; });
+        run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
         run.Run(90, nullptr, [&](int u) {
             if (SceneADV* s = run.scene()) {
                 alphas.push_back(s->fadeAlpha);
@@ -88,7 +89,7 @@ TEST(SceneCommands, EndRecordsTheRouteUnlessTheCheatBranchWasTaken) {
                     cheatHandled = s->cheatHandled;
                     hair = g_coupleData->hair;
                 } else if (bits == -1) {
-                    bits = g_systemData->routeClearBits;
+                    bits = g_systemData->values().routeClearBits;
                 }
             });
         EXPECT_EQ(cheatHandled, c.cheat);
@@ -133,7 +134,7 @@ TEST(Batch, EverythingUpToBatchEndRunsInOneUpdate) {
         "[BatchEnd]\n[Click]\n");
     int code = 0;
     std::vector<std::u16string> lines;
-    run.Start(false, [] { g_systemData->textSpeed = 5; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 5; });
     run.Run(1, nullptr, [&](int) {
         code = AdvRun::engine().CurrentCode();
         lines = run.scene()->textBox.lines;
@@ -145,7 +146,7 @@ TEST(Batch, EverythingUpToBatchEndRunsInOneUpdate) {
 TEST(Batch, AClickInsideABatchWaitsAndAnUnendedBatchDoesNotSpin) {
     AdvRun run("#\n[BatchStart]\n[Text]a\n[Click]\n[Text]b\n[Wait]100\n[Click]\n");
     std::vector<uint32_t> commands;
-    run.Start(false, [] { g_systemData->textSpeed = 3; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 3; });
     run.Run(
         4,
         [&](int u) {
@@ -163,7 +164,7 @@ TEST(Choices, ClickPicksAChoiceAndTheButtonsGo) {
         "#\n[Label]N\n[Text]no\n[Click]\n#\n[Label]Y\n[Text]yes\n[Click]\n");
     std::vector<std::u16string> lines;
     int choicesLeft = -1;
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     // Button 1 stands at (175, 161)-(625, 216).
     // The press plays its push and hands the choice over six updates later.
     run.Run(
@@ -220,6 +221,56 @@ TEST(SceneCommands, DreamInTheStartingChunkDoesNotSwitch) {
     }
 }
 
+TEST(SceneCommands, TheDatesModesGoThroughItsSideScenes) {
+    // Auto runs as the date leaves: the opening hands it back running; the girlfriend's looks
+    // stop it (and skip) before they hand the date back.
+    struct Case {
+        const char* command;
+        bool autoInTheSideScene;
+    };
+    const Case cases[] = {{"Opening", true}, {"Dream", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        AdvRun run(std::string("#\n[Click]\n#\n[") + c.command + "]\n#\n[Click]\n");
+        run.LinkDemoData();
+        int sideAt = 0, backAt = 0;
+        bool autoInSide = !c.autoInTheSideScene, autoBack = false;
+        run.Start(false, [] {
+            g_systemData->Modify().autoSpeed = 1;
+            g_systemData->Modify().routeClearBits = 1;  // a click skips the opening
+        });
+        run.Run(
+            60,
+            [&](int u) {
+                if (u == 1) gamelib::headless::InjectKeyTap(kKeyAuto);
+                if (sideAt != 0 && u == sideAt + 2)
+                    gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 400, 300);
+            },
+            [&](int u) {
+                AbsScene* scene = run.game().scene();
+                if (sideAt == 0 && scene->sceneKind != kSceneADV) {
+                    sideAt = u;
+                    if (auto* looks = dynamic_cast<SceneDream*>(scene)) {
+                        autoInSide = looks->dateModes.autoMode;
+                        run.Stop();
+                    } else if (auto* opening = dynamic_cast<SceneOpening*>(scene)) {
+                        autoInSide = opening->dateModes.autoMode;
+                    }
+                } else if (sideAt != 0 && backAt == 0 && run.scene()) {
+                    backAt = u;
+                    autoBack = run.scene()->modes.autoMode;
+                    run.Stop();
+                }
+            });
+        ASSERT_NE(sideAt, 0);
+        EXPECT_EQ(autoInSide, c.autoInTheSideScene);
+        if (c.autoInTheSideScene) {
+            EXPECT_NE(backAt, 0);
+            EXPECT_TRUE(autoBack);
+        }
+    }
+}
+
 TEST(SceneCommands, DreamOpensTheLooksSceneWithTheDatesBacklogAndHerFirstLook) {
     for (int seed = 1; seed <= 20; ++seed) {
         AdvRun run("#\n[Dream]\n#\n[Click]\n");
@@ -227,13 +278,13 @@ TEST(SceneCommands, DreamOpensTheLooksSceneWithTheDatesBacklogAndHerFirstLook) {
             gamelib::SeedRandom(static_cast<uint32_t>(seed));
             g_coupleData->hair = 0;  // a part already chosen stays, even the photo's
         });
-        const std::shared_ptr<MenuADVバックログ> backlog = run.scene()->backlogWindow;
+        const MenuADVバックログ* backlog = run.scene()->backlogWindow.get();
         bool checked = false;
         run.Run(1, nullptr, [&](int) {
             auto* looks = dynamic_cast<SceneDream*>(run.game().scene());
             ASSERT_NE(looks, nullptr);
             EXPECT_EQ(looks->sceneKind, kSceneDream);
-            EXPECT_EQ(looks->backlogWindow, backlog);
+            EXPECT_EQ(looks->backlogWindow.get(), backlog);
             const CoupleData& c = *g_coupleData;
             EXPECT_EQ(c.hair, 0);
             // The random first look never takes the photo's index 0 nor the bodies 5 to 8.
@@ -255,7 +306,7 @@ TEST(SceneCommands, DreamOpensTheLooksSceneWithTheDatesBacklogAndHerFirstLook) {
 TEST(SceneCommands, AChunkOpeningWithAJumpDoesNotStall) {
     AdvRun run("#\n[Jump],,There\n[Text]skipped\n#\n[Label]There\n[Text]here\n[Click]\n");
     std::vector<std::u16string> lines;
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     run.Run(3, nullptr, [&](int) { lines = run.scene()->textBox.lines; });
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"here"}));
 }

@@ -20,6 +20,9 @@
 #include "scenes/Sceneタイトル.h"
 #include "script/TempData.h"
 #include "support/Screenshot.h"
+#include "ui/MenuDialogOk.h"
+#include "ui/MenuDialogYesNo.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -29,11 +32,14 @@ using gamelib::headless::InjectMouseClick;
 using gamelib::headless::InjectMouseMove;
 
 constexpr char kTwoChunks[] = "#\n[Text]one\n[Click]\n#\n[Text]two\n[Click]\n";
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
-constexpr int kYesX = 290, kNoX = 510, kOkX = 400, kAnswerY = 324;
+constexpr int kYesX = MenuDialogYesNo::kYesButton.Centre().x,
+              kNoX = MenuDialogYesNo::kNoButton.Centre().x,
+              kOkX = MenuDialogOk::kOkButton.Centre().x,
+              kAnswerY = MenuDialogYesNo::kYesButton.Centre().y;
 
 // Input just before update u.
 using Inputs = std::vector<std::pair<int, std::function<void()>>>;
@@ -85,7 +91,7 @@ TEST(SystemMenuFromDate, SevenTabsAndTheDateStandsStill) {
         }
         if (u == 10) {
             // The system key closes it; the date's own system button reads its name again.
-            EXPECT_FALSE(AdvRun::engine().systemMenuOpen);
+            EXPECT_FALSE(run.scene()->modes.systemMenuOpen);
             EXPECT_EQ(s->textBox.commandBox.buttons[3].label, u"システム");
         }
     });
@@ -159,7 +165,7 @@ TEST(SystemMenuFromDate, AnOldSuspendSaveIsKeptUnlessOverwritten) {
         if (u == 39) {
             EXPECT_EQ(s->systemMenu.suspendQuestionState, 0);
             EXPECT_EQ(s->systemMenu.currentTab, MenuSystem::kTabList);
-            EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+            EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
         }
     });
     EXPECT_EQ(testsupport::ReadFile(run.Path("user/temp.dat")), "old save");
@@ -212,12 +218,12 @@ TEST(SystemMenuFromDate, AFailedSuspendSaveIsReportedAndTheDateGoesOn) {
             if (m.saveFailOpen) {
                 reported = true;
                 EXPECT_EQ(m.saveFailNotice.lines.text[0], u"セーブに失敗しました。");
-                EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+                EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
             }
             if (u == 34) {
                 EXPECT_FALSE(m.saveFailOpen);
                 EXPECT_EQ(m.currentTab, MenuSystem::kTabList);
-                EXPECT_TRUE(AdvRun::engine().systemMenuOpen);
+                EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
                 EXPECT_EQ(AdvRun::engine().currentChunk, chunkAtOpen);
             }
             chunkAtEnd = AdvRun::engine().currentChunk;
@@ -284,11 +290,11 @@ TEST(SystemMenuFromDate, PadChoiceAndPadCaptureWithConnectedPads) {
             const MenuSystem& m = s->systemMenu;
             if (u == 10) {
                 open = m.padChoiceOpen || m.padCaptureOpen;
-                EXPECT_EQ(g_systemData->padNumber, -1);
+                EXPECT_EQ(g_systemData->values().padNumber, -1);
             }
             if (u == 23) {
                 EXPECT_FALSE(m.padChoiceOpen || m.padCaptureOpen);
-                EXPECT_EQ(g_systemData->padNumber, c.padAfter);
+                EXPECT_EQ(g_systemData->values().padNumber, c.padAfter);
                 EXPECT_EQ(g_keyConfig->GetPadSet(c.padAfter).Get(KeyAction::Enter), c.enterMask);
             }
         });
@@ -311,7 +317,7 @@ TEST(SystemMenuFromDate, QuittingDuringAPadCaptureKeepsThePad) {
     RunMenu(run, in, 12, [&](int u) {
         if (u == 11) {
             EXPECT_TRUE(run.scene()->systemMenu.padCaptureOpen);
-            EXPECT_EQ(g_systemData->padNumber, -1);
+            EXPECT_EQ(g_systemData->values().padNumber, -1);
         }
     });
     const auto lines = SplitTextLines(testsupport::ReadFile(run.Path("user/system.dat")));

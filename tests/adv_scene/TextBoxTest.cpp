@@ -33,7 +33,7 @@ struct RevealLog {
 RevealLog RunReveal(const std::string& script, int speed, int updates) {
     RevealLog log;
     AdvRun run(script);
-    run.Start(false, [&] { g_systemData->textSpeed = speed; });
+    run.Start(false, [&] { g_systemData->Modify().textSpeed = speed; });
     int lastShown = 0;
     run.Run(updates, nullptr, [&](int u) {
         const ObjADVTextBox& box = run.scene()->textBox;
@@ -81,7 +81,7 @@ TEST(TextReveal, SecondTextContinuesOnTheLastLineAndTextDelEmpties) {
     AdvRun run("#\n[Text]ab\n[Text]cd\n[Click]\n[TextDel]\n[Click]\n");
     std::vector<std::u16string> atFirstClick;
     std::vector<std::u16string> afterDel;
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     run.Run(
         8,
         [&](int u) {
@@ -100,7 +100,7 @@ TEST(TextReveal, ClickShowsTheWholeTextThenTheNextClickAdvances) {
     AdvRun run("#\n[Text]abcdefgh\n[Click]\n[Text]x\n");
     std::vector<int> codes;
     std::vector<int> revealed;
-    run.Start(false, [] { g_systemData->textSpeed = 5; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 5; });
     run.Run(
         8,
         [&](int u) {
@@ -180,7 +180,7 @@ TEST(TextReveal, HugeTextIsKeptWholeAndTheDateStillAnswersQuitSignals) {
 TEST(TextReveal, ClickOnTheCommandStripLeavesTheText) {
     AdvRun run("#\n[Text]a\n[Click]\n[Text]b\n");
     int code = 0;
-    run.Start(false, [] { g_systemData->textSpeed = 1; });
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
     // (100 + 35, 495 + 40) lies on the strip of command buttons.
     run.Run(
         5,
@@ -248,7 +248,7 @@ TEST(NameBox, HeroNameInsideAText) {
     std::vector<std::u16string> lines;
     run.Start(false, [] {
         g_coupleData->heroName = u"たくみ";
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
     });
     run.Run(2, nullptr, [&](int) { lines = run.scene()->textBox.lines; });
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"たくみくん"}));

@@ -14,6 +14,7 @@
 
 #include "GeneratedData.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -55,15 +56,17 @@ class DatagenTest : public ::testing::Test {
 };
 std::string DatagenTest::root_;
 
-// Every picture the game or the demo script loads, at the size its layout needs. Sheets are
-// one column of frames, so their height is the frame height times the frame count.
+// Every picture the game or the demo script loads, at the size its layout needs (a full-screen
+// picture at the work screen's). Sheets are one column of frames, so their height is the frame
+// height times the frame count.
+constexpr int kFullW = gamelib::kWorkScreenWidth, kFullH = gamelib::kWorkScreenHeight;
 struct PictureSize {
     const char* path;
     int width, height;
     bool opaque;  // drawn as a full background: no transparent pixel allowed
 };
 const PictureSize kPictureSizes[] = {
-    {"data/img/system_bg.png", 800, 600, true},
+    {"data/img/system_bg.png", kFullW, kFullH, true},
     {"data/img/mousecursor.png", 32, 32, false},
     {"data/img/textbox.png", 669, 124, false},
     {"data/img/namebox.png", 215, 64, false},
@@ -109,7 +112,7 @@ const PictureSize kPictureSizes[] = {
     {"data/img/endstill_mouse.png", 126, 7 * 79, false},
     {"data/img/endstill_frontfront.png", 556, 6 * 544, false},
     {"data/img/endstill_eye.png", 315, 10 * 251, false},
-    {"data/img/endstill_me.png", 800, 600, false},
+    {"data/img/endstill_me.png", kFullW, kFullH, false},
     {"data/img/titlecharacter.png", 360, 540, false},
     // Title, tutorials, the dream and the ending films.
     {"data/img/copyright.png", 300, 282, true},
@@ -132,18 +135,18 @@ const PictureSize kPictureSizes[] = {
     {"data/img/ending_copylight.png", 400, 300, false},
     {"data/img/ending_screen.png", 600, 1013, true},
     {"data/img/ending_screen2.png", 600, 1013, true},
-    {"data/img/ending_lv6_cinema.png", 800, 600, true},
-    {"data/img/ending_lv6_aquarium.png", 800, 600, true},
-    {"data/img/ending_lv6_aquarium_2.png", 800, 600, true},
-    {"data/img/ending_lv6_cafe.png", 800, 600, true},
-    {"data/img/ending_lv6_park.png", 800, 600, false},
-    {"data/img/ending_lv6_photos.png", 800, 600, true},
+    {"data/img/ending_lv6_cinema.png", kFullW, kFullH, true},
+    {"data/img/ending_lv6_aquarium.png", kFullW, kFullH, true},
+    {"data/img/ending_lv6_aquarium_2.png", kFullW, kFullH, true},
+    {"data/img/ending_lv6_cafe.png", kFullW, kFullH, true},
+    {"data/img/ending_lv6_park.png", kFullW, kFullH, false},
+    {"data/img/ending_lv6_photos.png", kFullW, kFullH, true},
     {"data/img/ending_lv6_ribbon.png", 800, 2 * (300 - 239), false},
     // Backgrounds and people of the demo script.
-    {"data/img/bg_room.png", 800, 600, true},
-    {"data/img/bg_street.png", 800, 600, true},
-    {"data/img/bg_cinema.png", 800, 600, true},
-    {"data/img/bg_aquarium.png", 800, 600, true},
+    {"data/img/bg_room.png", kFullW, kFullH, true},
+    {"data/img/bg_street.png", kFullW, kFullH, true},
+    {"data/img/bg_cinema.png", kFullW, kFullH, true},
+    {"data/img/bg_aquarium.png", kFullW, kFullH, true},
     {"data/img/bg_cafe_tall.png", 800, 1200, true},
     {"data/img/park_entrance.png", 1600, 1200, true},
     {"data/img/chara_friend.png", 360, 560, false},

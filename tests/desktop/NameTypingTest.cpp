@@ -26,6 +26,7 @@
 #include "platform/IBusInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
+#include "scenes/SceneFactory.h"
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
@@ -56,9 +57,10 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     InstallScriptEngine();
     MainLoopGame game;
     if (!game.Init()) return 4;
-    g_systemData->tutorialSeen = true;
+    g_systemData->Modify().tutorialSeen = true;
     if (setup && !setup()) return 8;
     game.SetScene(std::make_unique<Scene名前入力>(ParticleBackdrop()));
+    game.SetSceneBuilder(BuildScene);
     game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
     std::u16string shown, shownComposition;
     int shownState = -1;
@@ -95,7 +97,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
             if (!inDate) say("date:" + Utf8(g_coupleData->heroName));
             if (!inDate) say("girlfriend:" + Utf8(g_coupleData->girlfriendName));
             inDate = true;
-            const int menu = g_advEngine && g_advEngine->systemMenuOpen ? 1 : 0;
+            const int menu = date->modes.systemMenuOpen ? 1 : 0;
             if (menu != shownMenu) say("menu:" + std::to_string(shownMenu = menu));
             const int question = date->systemMenu.suspendQuestionState;
             if (question != shownQuestion)

@@ -10,6 +10,7 @@
 
 #include "draw/DrawFixture.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int kW = 160, kH = 120;
 class FrameRecorder : public DrawFixture {
   protected:
     void TearDown() override {
-        gamelib::SetBackBufferSize(800, 600);
+        gamelib::SetBackBufferSize(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight);
         DrawFixture::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include "draw/DrawFixture.h"
 #include "gamelib/Compositor.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using gamelib::Pixel;
 class ScreenToBackBuffer : public DrawFixture {
   protected:
     void TearDown() override {
-        gamelib::SetBackBufferSize(800, 600);
+        gamelib::SetBackBufferSize(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight);
         DrawFixture::TearDown();
     }
 
@@ -108,7 +109,8 @@ TEST_F(ScreenToBackBuffer, PartialRedrawsEqualAFullStretchInEverySizeAndSampling
 TEST_F(ScreenToBackBuffer, OnlyChangedPartsAreRecordedAsDamage) {
     gamelib::SetBackBufferSize(1200, 900);
     gamelib::SetSampling(gamelib::kSampleBilinear);
-    const int screen = gamelib::CreateScreen(800, 600, false);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     gamelib::SetDrawTarget(screen);
     gamelib::DrawScreenToBackBuffer(screen);
     BackDamage();

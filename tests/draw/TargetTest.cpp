@@ -7,6 +7,7 @@
 #include "draw/DrawFixture.h"
 #include "gamelib/Compositor.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ TEST_F(TargetTest, ClearingGivesTransparentOrOpaqueBlack) {
     }
     // The back buffer behaves as a screen without alpha.
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(1, 2, 3), true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                     gamelib::MakeColor(1, 2, 3), true);
     gamelib::ClearDrawTarget();
     EXPECT_EQ(PixelAt(gamelib::kBackBuffer, 5, 5), (Pixel{0, 0, 0, 255}));
 }
@@ -123,17 +125,17 @@ TEST_F(TargetTest, PixelsRoundTripAndSizesAreReported) {
 TEST_F(TargetTest, BackBufferFollowsTheWindowSize) {
     int w = 0, h = 0;
     gamelib::GetBackBufferSize(&w, &h);
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 600);
+    EXPECT_EQ(w, gamelib::kWorkScreenWidth);
+    EXPECT_EQ(h, gamelib::kWorkScreenHeight);
     gamelib::SetBackBufferSize(640, 480);
     std::vector<Pixel> px;
     EXPECT_TRUE(gamelib::ReadPixels(gamelib::kBackBuffer, &px, &w, &h));
     EXPECT_EQ(w, 640);
     EXPECT_EQ(px.size(), size_t(640 * 480));
     EXPECT_EQ(px[0], (Pixel{0, 0, 0, 255}));
-    gamelib::SetBackBufferSize(800, 600);
+    gamelib::SetBackBufferSize(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight);
     gamelib::GetBackBufferSize(&w, &h);
-    EXPECT_EQ(w, 800);
+    EXPECT_EQ(w, gamelib::kWorkScreenWidth);
 }
 
 }  // namespace
@@ -159,7 +161,7 @@ TEST_F(TargetTest, PresentConversionSwapsRedAndBlueIntoOpaqueWords) {
         }
         EXPECT_EQ(words[size_t(y * pitch / 4 + 7)], 0xDEADBEEFu);  // padding untouched
     }
-    gamelib::SetBackBufferSize(800, 600);
+    gamelib::SetBackBufferSize(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight);
 }
 
 }  // namespace

@@ -60,7 +60,6 @@ TEST(DamagedFiles, SettingsReaderIsStable) {
             SystemData second(base);
             ASSERT_TRUE(second.Parse(written));
             ASSERT_EQ(second.Serialize(), written);
-            first.clean = second.clean = true;
         }
     }
 }
@@ -122,7 +121,7 @@ TEST(DamagedFiles, NoReaderOpensAFifoInAFilesPlace) {
              std::u16string line;
              return in.ReadLine(&line) || !in.fail();
          }},
-        {"user/system.dat", [](const std::string& base) { return !SystemData(base).clean; }},
+        {"user/system.dat", [](const std::string& base) { return !SystemData(base).clean(); }},
         {"user/keypad.ini",
          [](const std::string& base) {
              KeyConfig keys(base);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,15 +79,15 @@ class SystemDataFile : public ::testing::Test {
 TEST_F(SystemDataFile, MissingFileGivesDefaultsAndNoWrite) {
     {
         SystemData data(base());
-        EXPECT_TRUE(data.clean);
-        EXPECT_EQ(data.bgmVolume, 200);
-        EXPECT_EQ(data.seVolume, 200);
-        EXPECT_EQ(data.textSpeed, 3);
-        EXPECT_EQ(data.windowMode, 1);
-        EXPECT_TRUE(data.hideIdleCursor);
-        EXPECT_EQ(data.padNumber, -1);
+        EXPECT_TRUE(data.clean());
+        EXPECT_EQ(data.values().bgmVolume, 200);
+        EXPECT_EQ(data.values().seVolume, 200);
+        EXPECT_EQ(data.values().textSpeed, 3);
+        EXPECT_EQ(data.values().windowMode, 1);
+        EXPECT_TRUE(data.values().hideIdleCursor);
+        EXPECT_EQ(data.values().padNumber, -1);
         EXPECT_FLOAT_EQ(data.fps, 30.0f);
-        EXPECT_TRUE(data.readChunkBits.empty());
+        EXPECT_TRUE(data.values().readChunkBits.empty());
         EXPECT_TRUE(data.Save());
     }
     EXPECT_FALSE(testsupport::FileExists(dir.file("user")));
@@ -96,34 +97,35 @@ TEST_F(SystemDataFile, NonDefaultValuesRoundTripByteForByte) {
     const std::string original = FileOf(Version40Lines());
     WriteFile(path(), original);
     SystemData data(base());
-    EXPECT_FALSE(data.clean);  // a read file is always rewritten in the current form
-    EXPECT_EQ(data.bgmVolume, 17);
-    EXPECT_EQ(data.seVolume, 255);
-    EXPECT_EQ(data.spareVolume, 0);
-    EXPECT_EQ(data.textSpeed, 5);
-    EXPECT_EQ(data.autoSpeed, 1);
-    EXPECT_EQ(data.windowMode, 3);
-    EXPECT_EQ(data.savedWindowMode, 3);
-    EXPECT_FALSE(data.hideIdleCursor);
-    EXPECT_EQ(data.padInstanceName, u"Pad ① instance");
-    EXPECT_EQ(data.padProductName, u"Pad product");
-    EXPECT_EQ(data.padNumber, 2);
-    EXPECT_EQ(data.heartPoints, 640);
-    EXPECT_EQ(data.routeClearBits, INT_MIN);
-    EXPECT_TRUE(data.tutorialSeen && data.questionnaireAnswered && data.endingSeen &&
-                data.trueEndSeen && data.peaceRecord && data.photoLooksUnlocked &&
-                data.endingPlusSeen);
-    EXPECT_EQ(data.eyeEndingBits, -5);
-    EXPECT_EQ(data.counterRecordBits, 7);
-    EXPECT_EQ(data.dreamDifferenceBits, 9);
-    EXPECT_EQ(std::vector<int>(data.seenPartBits, data.seenPartBits + 6),
+    EXPECT_FALSE(data.clean());  // a read file is always rewritten in the current form
+    EXPECT_EQ(data.values().bgmVolume, 17);
+    EXPECT_EQ(data.values().seVolume, 255);
+    EXPECT_EQ(data.values().spareVolume, 0);
+    EXPECT_EQ(data.values().textSpeed, 5);
+    EXPECT_EQ(data.values().autoSpeed, 1);
+    EXPECT_EQ(data.values().windowMode, 3);
+    EXPECT_EQ(data.values().savedWindowMode, 3);
+    EXPECT_FALSE(data.values().hideIdleCursor);
+    EXPECT_EQ(data.values().padInstanceName, u"Pad ① instance");
+    EXPECT_EQ(data.values().padProductName, u"Pad product");
+    EXPECT_EQ(data.values().padNumber, 2);
+    EXPECT_EQ(data.values().heartPoints, 640);
+    EXPECT_EQ(data.values().routeClearBits, INT_MIN);
+    EXPECT_TRUE(data.values().tutorialSeen && data.values().questionnaireAnswered &&
+                data.values().endingSeen && data.values().trueEndSeen &&
+                data.values().peaceRecord && data.values().photoLooksUnlocked &&
+                data.values().endingPlusSeen);
+    EXPECT_EQ(data.values().eyeEndingBits, -5);
+    EXPECT_EQ(data.values().counterRecordBits, 7);
+    EXPECT_EQ(data.values().dreamDifferenceBits, 9);
+    EXPECT_EQ(std::vector<int>(data.values().seenPartBits, data.values().seenPartBits + 6),
               (std::vector<int>{1, 2, 4, 8, 16, INT_MAX}));
-    EXPECT_EQ(data.totalHeartPoints, 999);
-    EXPECT_EQ(data.endingsSeenBits, 1023);
-    EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{0xFFFFFFFFu, 1024}));
+    EXPECT_EQ(data.values().totalHeartPoints, 999);
+    EXPECT_EQ(data.values().endingsSeenBits, 1023);
+    EXPECT_EQ(data.values().readChunkBits, (std::vector<uint32_t>{0xFFFFFFFFu, 1024}));
 
     ASSERT_TRUE(data.Save());
-    EXPECT_TRUE(data.clean);
+    EXPECT_TRUE(data.clean());
     EXPECT_EQ(ReadFile(path()), original);
     EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat"});
 }
@@ -131,7 +133,7 @@ TEST_F(SystemDataFile, NonDefaultValuesRoundTripByteForByte) {
 TEST_F(SystemDataFile, WritesTheLayoutOfTheDefaults) {
     {
         SystemData data(base());
-        data.clean = false;
+        data.Modify();
         ASSERT_TRUE(data.Save());
     }
     std::vector<std::string> lines = {"System Version 40",
@@ -179,16 +181,16 @@ TEST_F(SystemDataFile, OlderVersionsFillTheirLinesAndKeepDefaultsForTheRest) {
     WriteFile(path(), FileOf(v20));
     {
         SystemData data(base());
-        EXPECT_EQ(data.bgmVolume, 17);
-        EXPECT_TRUE(data.endingSeen);
-        EXPECT_FALSE(data.trueEndSeen);
-        EXPECT_EQ(data.totalHeartPoints, 0);
-        EXPECT_FALSE(data.photoLooksUnlocked);
-        EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{5, 0xFFFFFFFFu}));
-        EXPECT_FALSE(data.clean);
+        EXPECT_EQ(data.values().bgmVolume, 17);
+        EXPECT_TRUE(data.values().endingSeen);
+        EXPECT_FALSE(data.values().trueEndSeen);
+        EXPECT_EQ(data.values().totalHeartPoints, 0);
+        EXPECT_FALSE(data.values().photoLooksUnlocked);
+        EXPECT_EQ(data.values().readChunkBits, (std::vector<uint32_t>{5, 0xFFFFFFFFu}));
+        EXPECT_FALSE(data.clean());
         ASSERT_TRUE(data.Save());
     }
-    EXPECT_EQ(SystemData(base()).readChunkBits, (std::vector<uint32_t>{5, 0xFFFFFFFFu}));
+    EXPECT_EQ(SystemData(base()).values().readChunkBits, (std::vector<uint32_t>{5, 0xFFFFFFFFu}));
     EXPECT_EQ(ReadFile(path()).substr(0, 3 + 17), kBom + "System Version 40");
 
     // Version 30: 30 fixed lines, words from line 31.
@@ -198,12 +200,12 @@ TEST_F(SystemDataFile, OlderVersionsFillTheirLinesAndKeepDefaultsForTheRest) {
     v30.push_back("1");
     WriteFile(path(), FileOf(v30));
     SystemData data(base());
-    EXPECT_TRUE(data.trueEndSeen);
-    EXPECT_EQ(data.totalHeartPoints, 999);
-    EXPECT_EQ(data.endingsSeenBits, 1023);
-    EXPECT_FALSE(data.photoLooksUnlocked);
-    EXPECT_FALSE(data.endingPlusSeen);
-    EXPECT_EQ(data.readChunkBits, std::vector<uint32_t>{1});
+    EXPECT_TRUE(data.values().trueEndSeen);
+    EXPECT_EQ(data.values().totalHeartPoints, 999);
+    EXPECT_EQ(data.values().endingsSeenBits, 1023);
+    EXPECT_FALSE(data.values().photoLooksUnlocked);
+    EXPECT_FALSE(data.values().endingPlusSeen);
+    EXPECT_EQ(data.values().readChunkBits, std::vector<uint32_t>{1});
 }
 
 TEST_F(SystemDataFile, ReadsEachLineAsItsTypeSays) {
@@ -211,20 +213,20 @@ TEST_F(SystemDataFile, ReadsEachLineAsItsTypeSays) {
         const char* name;
         size_t line;  // 1-based
         std::string text;
-        int SystemData::*field;
+        int SystemData::Values::*field;
         int expected;
     };
     const Case cases[] = {
-        {"number too large", 3, "99999999999", &SystemData::bgmVolume, 0},
-        {"lone minus", 3, "-", &SystemData::bgmVolume, 0},
-        {"empty line", 4, "", &SystemData::seVolume, 0},
-        {"trailing blank", 6, "4 ", &SystemData::textSpeed, 0},
-        {"negative kept", 12, "-7", &SystemData::padNumber, -7},
-        {"volume above 255 kept", 3, "1000", &SystemData::bgmVolume, 1000},
-        {"heart points clamped high", 13, "5000", &SystemData::heartPoints, 1000},
-        {"heart points clamped low", 13, "-3", &SystemData::heartPoints, 0},
-        {"total clamped", 29, "1001", &SystemData::totalHeartPoints, 1000},
-        {"window size both", 8, "2", &SystemData::windowMode, 2},
+        {"number too large", 3, "99999999999", &SystemData::Values::bgmVolume, 0},
+        {"lone minus", 3, "-", &SystemData::Values::bgmVolume, 0},
+        {"empty line", 4, "", &SystemData::Values::seVolume, 0},
+        {"trailing blank", 6, "4 ", &SystemData::Values::textSpeed, 0},
+        {"negative kept", 12, "-7", &SystemData::Values::padNumber, -7},
+        {"volume above 255 kept", 3, "1000", &SystemData::Values::bgmVolume, 1000},
+        {"heart points clamped high", 13, "5000", &SystemData::Values::heartPoints, 1000},
+        {"heart points clamped low", 13, "-3", &SystemData::Values::heartPoints, 0},
+        {"total clamped", 29, "1001", &SystemData::Values::totalHeartPoints, 1000},
+        {"window size both", 8, "2", &SystemData::Values::windowMode, 2},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = Version40Lines();
@@ -232,22 +234,22 @@ TEST_F(SystemDataFile, ReadsEachLineAsItsTypeSays) {
         TempDir scratch;
         SystemData data(scratch.path() + "/");
         ASSERT_TRUE(data.Parse(FileOf(lines))) << c.name;
-        EXPECT_EQ(data.*c.field, c.expected) << c.name;
+        EXPECT_EQ(data.values().*c.field, c.expected) << c.name;
     }
     struct FlagCase {
         const char* name;
         size_t line;
         std::string text;
-        bool SystemData::*field;
+        bool SystemData::Values::*field;
         bool expected;
     };
     const FlagCase flags[] = {
-        {"cursor line is clamped first", 9, "-1", &SystemData::hideIdleCursor, false},
-        {"cursor line above 1", 9, "5", &SystemData::hideIdleCursor, true},
-        {"cursor line 1", 9, "1", &SystemData::hideIdleCursor, true},
-        {"other flags: negative is true", 15, "-1", &SystemData::tutorialSeen, true},
-        {"other flags: 0 is false", 15, "0", &SystemData::tutorialSeen, false},
-        {"unreadable flag is false", 17, "yes", &SystemData::endingSeen, false},
+        {"cursor line is clamped first", 9, "-1", &SystemData::Values::hideIdleCursor, false},
+        {"cursor line above 1", 9, "5", &SystemData::Values::hideIdleCursor, true},
+        {"cursor line 1", 9, "1", &SystemData::Values::hideIdleCursor, true},
+        {"other flags: negative is true", 15, "-1", &SystemData::Values::tutorialSeen, true},
+        {"other flags: 0 is false", 15, "0", &SystemData::Values::tutorialSeen, false},
+        {"unreadable flag is false", 17, "yes", &SystemData::Values::endingSeen, false},
     };
     for (const FlagCase& c : flags) {
         std::vector<std::string> lines = Version40Lines();
@@ -255,7 +257,7 @@ TEST_F(SystemDataFile, ReadsEachLineAsItsTypeSays) {
         TempDir scratch;
         SystemData data(scratch.path() + "/");
         ASSERT_TRUE(data.Parse(FileOf(lines))) << c.name;
-        EXPECT_EQ(data.*c.field, c.expected) << c.name;
+        EXPECT_EQ(data.values().*c.field, c.expected) << c.name;
     }
 }
 
@@ -275,8 +277,8 @@ TEST_F(SystemDataFile, AWindowModeTheGameDoesNotKnowReadsAsTheNormalWindow) {
         TempDir scratch;
         WriteFile(scratch.file("user/system.dat"), FileOf(lines));
         SystemData data(scratch.path() + "/");
-        EXPECT_EQ(data.windowMode, c.expected);
-        EXPECT_EQ(data.savedWindowMode, c.expected);
+        EXPECT_EQ(data.values().windowMode, c.expected);
+        EXPECT_EQ(data.values().savedWindowMode, c.expected);
         ASSERT_TRUE(data.Save());
         const std::string written = ReadFile(scratch.file("user/system.dat"));
         EXPECT_NE(written.find("\r\n" + std::to_string(c.expected) + "\r\n0\r\nPad "),
@@ -304,14 +306,15 @@ TEST_F(SystemDataFile, ToleratesTheFileFormsOfOtherEditors) {
         TempDir scratch;
         SystemData data(scratch.path() + "/");
         ASSERT_TRUE(data.Parse(c.bytes)) << c.name;
-        EXPECT_EQ(data.bgmVolume, 17) << c.name;
-        EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{0xFFFFFFFFu, 1024})) << c.name;
+        EXPECT_EQ(data.values().bgmVolume, 17) << c.name;
+        EXPECT_EQ(data.values().readChunkBits, (std::vector<uint32_t>{0xFFFFFFFFu, 1024}))
+            << c.name;
         EXPECT_FALSE(data.rejectedOnLoad()) << c.name;
     }
     TempDir scratch;
     SystemData data(scratch.path() + "/");
     data.Parse(FileOf(badName));
-    EXPECT_EQ(data.padInstanceName, u"Pad \uFFFD\uFFFD");
+    EXPECT_EQ(data.values().padInstanceName, u"Pad \uFFFD\uFFFD");
 }
 
 TEST_F(SystemDataFile, RejectedFilesKeepDefaultsAndSurviveAsBadCopy) {
@@ -337,16 +340,16 @@ TEST_F(SystemDataFile, RejectedFilesKeepDefaultsAndSurviveAsBadCopy) {
         WriteFile(local.file("user/system.dat.bad"), "an older rejected file");
         {
             SystemData data(base);
-            EXPECT_EQ(data.bgmVolume, 200) << c.name;
-            EXPECT_EQ(data.clean, c.cleanAfterLoad) << c.name;
+            EXPECT_EQ(data.values().bgmVolume, 200) << c.name;
+            EXPECT_EQ(data.clean(), c.cleanAfterLoad) << c.name;
             EXPECT_TRUE(data.rejectedOnLoad()) << c.name;
-            data.bgmVolume = 100;
-            data.clean = false;
+            data.Modify().bgmVolume = 100;
+            data.Modify();
             ASSERT_TRUE(data.Save()) << c.name;
         }
         EXPECT_EQ(ReadFile(local.file("user/system.dat.bad")), c.bytes) << c.name;
         SystemData reread(base);
-        EXPECT_EQ(reread.bgmVolume, 100) << c.name;
+        EXPECT_EQ(reread.values().bgmVolume, 100) << c.name;
         EXPECT_FALSE(reread.rejectedOnLoad()) << c.name;
     }
 }
@@ -363,7 +366,7 @@ TEST_F(SystemDataFile, EmptyFilesKeepDefaultsWithoutABadCopy) {
     for (const std::string& bytes : {std::string(), kBom}) {
         WriteFile(path(), bytes);
         SystemData data(base());
-        EXPECT_TRUE(data.clean);
+        EXPECT_TRUE(data.clean());
         EXPECT_FALSE(data.rejectedOnLoad());
     }
 }
@@ -377,13 +380,13 @@ TEST_F(SystemDataFile, AnUnreadableFileIsKeptAsBadCopy) {
     {
         SystemData data(base());
         EXPECT_TRUE(data.rejectedOnLoad());
-        EXPECT_EQ(data.bgmVolume, 200);
+        EXPECT_EQ(data.values().bgmVolume, 200);
         data.SetHeartPoints(3);
         ASSERT_TRUE(data.Save()) << data.lastSaveError();
     }
     ::chmod(badPath().c_str(), 0600);
     EXPECT_EQ(ReadFile(badPath()), original);
-    EXPECT_EQ(SystemData(base()).heartPoints, 3);
+    EXPECT_EQ(SystemData(base()).values().heartPoints, 3);
 }
 
 TEST_F(SystemDataFile, FailedSavesLeaveTheOldFileAndStayChanged) {
@@ -391,17 +394,17 @@ TEST_F(SystemDataFile, FailedSavesLeaveTheOldFileAndStayChanged) {
     const std::string original = FileOf(Version40Lines());
     WriteFile(path(), original);
     SystemData data(base());
-    data.bgmVolume = 1;
+    data.Modify().bgmVolume = 1;
     platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 1);
     EXPECT_FALSE(data.Save());
-    EXPECT_FALSE(data.clean);
+    EXPECT_FALSE(data.clean());
     EXPECT_FALSE(data.lastSaveError().empty());
     EXPECT_EQ(ReadFile(path()), original);
     EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat"});
     // The next occasion succeeds.
     EXPECT_TRUE(data.Save());
-    EXPECT_TRUE(data.clean);
-    EXPECT_EQ(SystemData(base()).bgmVolume, 1);
+    EXPECT_TRUE(data.clean());
+    EXPECT_EQ(SystemData(base()).values().bgmVolume, 1);
 }
 
 TEST_F(SystemDataFile, SaveFailsWhenUserCannotHoldTheFile) {
@@ -410,7 +413,7 @@ TEST_F(SystemDataFile, SaveFailsWhenUserCannotHoldTheFile) {
         TempDir local;
         WriteFile(local.file("user"), "not a folder");
         SystemData data(local.path() + "/");
-        data.clean = false;
+        data.Modify();
         EXPECT_FALSE(data.Save());
         EXPECT_EQ(ReadFile(local.file("user")), "not a folder");
     }
@@ -420,7 +423,7 @@ TEST_F(SystemDataFile, SaveFailsWhenUserCannotHoldTheFile) {
         WriteFile(local.file("user/system.dat/x"), "x");
         SystemData data(local.path() + "/");
         EXPECT_TRUE(data.rejectedOnLoad());
-        data.clean = false;
+        data.Modify();
         EXPECT_FALSE(data.Save());
         EXPECT_EQ(ReadFile(local.file("user/system.dat/x")), "x");
         EXPECT_EQ(ListFolder(local.file("user")), std::vector<std::string>{"system.dat"});
@@ -438,23 +441,113 @@ TEST_F(SystemDataFile, CreatesUserWhenSavedAndWritesNothingAsItGoes) {
         data.SetHeartPoints(10);
         ASSERT_TRUE(data.Save());
     }
-    EXPECT_EQ(SystemData(base()).heartPoints, 10);
+    EXPECT_EQ(SystemData(base()).values().heartPoints, 10);
+}
+
+// Every way the game changes the record marks it unsaved, and the next save writes the change.
+// Storing the value already there marks it too: the game asks for a change only where it means
+// one, and the moments the file is written follow those calls, as they always have.
+TEST_F(SystemDataFile, EveryChangeMarksTheRecordUnsavedAndTheNextSaveWritesIt) {
+    using Values = SystemData::Values;
+    struct Case {
+        const char* name;
+        std::function<void(SystemData&)> change;
+        std::function<bool(const SystemData&)> holds;
+    };
+    const Case cases[] = {
+        {"music volume", [](SystemData& d) { d.Modify().bgmVolume = 17; },
+         [](const SystemData& d) { return d.values().bgmVolume == 17; }},
+        {"effect volume", [](SystemData& d) { d.Modify().seVolume = 18; },
+         [](const SystemData& d) { return d.values().seVolume == 18; }},
+        {"spare volume", [](SystemData& d) { d.Modify().spareVolume = 19; },
+         [](const SystemData& d) { return d.values().spareVolume == 19; }},
+        {"text and auto speed",
+         [](SystemData& d) {
+             Values& v = d.Modify();
+             v.textSpeed = 5;
+             v.autoSpeed = 1;
+         },
+         [](const SystemData& d) {
+             return d.values().textSpeed == 5 && d.values().autoSpeed == 1;
+         }},
+        {"window size",
+         [](SystemData& d) {
+             Values& v = d.Modify();
+             v.windowMode = v.savedWindowMode = SystemData::kWindow1200;
+         },
+         [](const SystemData& d) {
+             return d.values().windowMode == SystemData::kWindow1200 &&
+                    d.values().savedWindowMode == SystemData::kWindow1200;
+         }},
+        {"idle cursor", [](SystemData& d) { d.Modify().hideIdleCursor = false; },
+         [](const SystemData& d) { return !d.values().hideIdleCursor; }},
+        {"pad", [](SystemData& d) { d.SetJoypad(0); },
+         [](const SystemData& d) { return d.values().padNumber == 0; }},
+        {"heart points", [](SystemData& d) { d.SetHeartPoints(12); },
+         [](const SystemData& d) {
+             return d.values().heartPoints == 12 && d.values().totalHeartPoints == 12;
+         }},
+        {"route bits", [](SystemData& d) { d.Modify().routeClearBits |= 0x10; },
+         [](const SystemData& d) { return d.values().routeClearBits == 0x10; }},
+        {"tutorial", [](SystemData& d) { d.Modify().tutorialSeen = true; },
+         [](const SystemData& d) { return d.values().tutorialSeen; }},
+        {"questionnaire", [](SystemData& d) { d.Modify().questionnaireAnswered = true; },
+         [](const SystemData& d) { return d.values().questionnaireAnswered; }},
+        {"ending", [](SystemData& d) { d.Modify().endingSeen = true; },
+         [](const SystemData& d) { return d.values().endingSeen; }},
+        {"true end", [](SystemData& d) { d.Modify().trueEndSeen = true; },
+         [](const SystemData& d) { return d.values().trueEndSeen; }},
+        {"eye endings", [](SystemData& d) { d.Modify().eyeEndingBits |= 0x2; },
+         [](const SystemData& d) { return d.values().eyeEndingBits == 0x2; }},
+        {"counter records", [](SystemData& d) { d.Modify().counterRecordBits |= 0x4; },
+         [](const SystemData& d) { return d.values().counterRecordBits == 0x4; }},
+        {"dream differences", [](SystemData& d) { d.Modify().dreamDifferenceBits |= 0x20; },
+         [](const SystemData& d) { return d.values().dreamDifferenceBits == 0x20; }},
+        {"seen parts", [](SystemData& d) { d.Modify().seenPartBits[5] |= 1 << 9; },
+         [](const SystemData& d) { return d.values().seenPartBits[5] == 1 << 9; }},
+        {"peace", [](SystemData& d) { d.Modify().peaceRecord = true; },
+         [](const SystemData& d) { return d.values().peaceRecord; }},
+        {"endings seen", [](SystemData& d) { d.Modify().endingsSeenBits |= 0x200; },
+         [](const SystemData& d) { return d.values().endingsSeenBits == 0x200; }},
+        {"photo looks", [](SystemData& d) { d.Modify().photoLooksUnlocked = true; },
+         [](const SystemData& d) { return d.values().photoLooksUnlocked; }},
+        {"extra ending", [](SystemData& d) { d.Modify().endingPlusSeen = true; },
+         [](const SystemData& d) { return d.values().endingPlusSeen; }},
+        {"read chunk", [](SystemData& d) { d.MarkChunkRead(30); },
+         [](const SystemData& d) { return d.IsChunkRead(30); }},
+        {"the value already there", [](SystemData& d) { d.Modify().bgmVolume = 200; },
+         [](const SystemData& d) { return d.values().bgmVolume == 200; }},
+        {"the heart points already there", [](SystemData& d) { d.SetHeartPoints(0); },
+         [](const SystemData& d) { return d.values().heartPoints == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        const std::string folder = scratch.path() + "/";
+        SystemData data(folder);
+        ASSERT_TRUE(data.clean());
+        c.change(data);
+        EXPECT_FALSE(data.clean());
+        ASSERT_TRUE(data.Save()) << data.lastSaveError();
+        EXPECT_TRUE(data.clean());
+        EXPECT_TRUE(c.holds(SystemData(folder)));
+    }
 }
 
 TEST(SystemDataRecord, ReadFlagsAndRouteBits) {
     TempDir scratch;
     SystemData data(scratch.path() + "/");
     data.MarkChunkRead(60);
-    EXPECT_FALSE(data.clean);
-    EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{0, 0, 1024}));
+    EXPECT_FALSE(data.clean());
+    EXPECT_EQ(data.values().readChunkBits, (std::vector<uint32_t>{0, 0, 1024}));
     EXPECT_TRUE(data.IsChunkRead(60));
     EXPECT_FALSE(data.IsChunkRead(59));
     EXPECT_FALSE(data.IsChunkRead(75));  // beyond the list
     data.MarkChunkRead(24);
     data.MarkChunkRead(25);
-    EXPECT_EQ(data.readChunkBits, (std::vector<uint32_t>{1u << 24, 1, 1024}));
+    EXPECT_EQ(data.values().readChunkBits, (std::vector<uint32_t>{1u << 24, 1, 1024}));
 
-    data.routeClearBits = INT_MIN | 1;
+    data.Modify().routeClearBits = INT_MIN | 1;
     EXPECT_TRUE(data.HasRouteBit(0));
     EXPECT_TRUE(data.HasRouteBit(31));
     EXPECT_TRUE(data.HasRouteBit(32));
@@ -474,20 +567,20 @@ TEST(SystemDataRecord, HeartPointsStayInRangeWithoutOverflow) {
     for (const Case& c : cases) {
         TempDir scratch;
         SystemData data(scratch.path() + "/");
-        data.heartPoints = c.points;
-        data.totalHeartPoints = c.total;
+        data.Modify().heartPoints = c.points;
+        data.Modify().totalHeartPoints = c.total;
         data.SetHeartPoints(c.v);
-        EXPECT_EQ(data.heartPoints, c.newPoints) << c.v;
-        EXPECT_EQ(data.totalHeartPoints, c.newTotal) << c.v;
-        EXPECT_FALSE(data.clean);
+        EXPECT_EQ(data.values().heartPoints, c.newPoints) << c.v;
+        EXPECT_EQ(data.values().totalHeartPoints, c.newTotal) << c.v;
+        EXPECT_FALSE(data.clean());
     }
 }
 
 TEST(SystemDataRecord, VolumesReachTheSoundLayerInRange) {
     TempDir scratch;
     SystemData data(scratch.path() + "/");
-    data.bgmVolume = 1000;
-    data.seVolume = -4;
+    data.Modify().bgmVolume = 1000;
+    data.Modify().seVolume = -4;
     EXPECT_EQ(data.BgmVolumeForSound(), 255);
     EXPECT_EQ(data.SeVolumeForSound(), 0);
 }
@@ -504,18 +597,18 @@ TEST_F(SystemDataFile, ChosenPadKeepsItsNamesOnOneLineEach) {
     {
         SystemData data(base(), pads);
         data.SetJoypad(2);
-        EXPECT_EQ(data.padNumber, 2);
-        EXPECT_EQ(data.padInstanceName, u"Pad  System Version 40");
-        EXPECT_EQ(data.padProductName, u"Product 2");
+        EXPECT_EQ(data.values().padNumber, 2);
+        EXPECT_EQ(data.values().padInstanceName, u"Pad  System Version 40");
+        EXPECT_EQ(data.values().padProductName, u"Product 2");
         data.SetJoypad(0);  // names stay
-        EXPECT_EQ(data.padProductName, u"Product 2");
+        EXPECT_EQ(data.values().padProductName, u"Product 2");
         ASSERT_TRUE(data.Save());
     }
     SystemData reread(base());
-    EXPECT_EQ(reread.padNumber, 0);
-    EXPECT_EQ(reread.padInstanceName, u"Pad  System Version 40");
-    EXPECT_EQ(reread.padProductName, u"Product 2");
-    EXPECT_EQ(reread.bgmVolume, 200);
+    EXPECT_EQ(reread.values().padNumber, 0);
+    EXPECT_EQ(reread.values().padInstanceName, u"Pad  System Version 40");
+    EXPECT_EQ(reread.values().padProductName, u"Product 2");
+    EXPECT_EQ(reread.values().bgmVolume, 200);
 }
 
 TEST(SystemDataRecord, FrameRateIsWrittenLikePercentG) {

@@ -14,6 +14,7 @@
 #include "gamelib/FileAccess.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
+#include "gamelib/WorkScreen.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -197,8 +198,8 @@ TEST_F(CacheTest, ColourBackgroundsAreWholeOpaqueScreens) {
         EXPECT_EQ(cache.Get(c.name), screen) << c.name;
         int w = 0, h = 0;
         ASSERT_TRUE(gamelib::GetPictureSize(screen, &w, &h));
-        EXPECT_EQ(w, 800);
-        EXPECT_EQ(h, 600);
+        EXPECT_EQ(w, gamelib::kWorkScreenWidth);
+        EXPECT_EQ(h, gamelib::kWorkScreenHeight);
         for (auto [x, y] : {std::pair{0, 0}, {799, 599}, {400, 300}})
             EXPECT_EQ(PixelAt(screen, x, y), c.colour) << c.name << " at " << x << "," << y;
     }
@@ -243,7 +244,7 @@ TEST_F(CacheTest, SoundEffectsLoadOnceAtTheVolumeOfTheirTime) {
     std::unique_ptr<SystemData> saved = std::move(g_systemData);
     g_systemData = std::make_unique<SystemData>(dir.path() + "/");
     SystemData& settings = *g_systemData;
-    settings.seVolume = 120;
+    settings.Modify().seVolume = 120;
     gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
 
     SoundEffectCache cache;
@@ -255,7 +256,7 @@ TEST_F(CacheTest, SoundEffectsLoadOnceAtTheVolumeOfTheirTime) {
     EXPECT_EQ(gamelib::GetSoundCreateType(), gamelib::kSoundTypeMemory) << "left so";
     EXPECT_EQ(gamelib::GetSoundVolume(ok), 120);
 
-    settings.seVolume = 30;
+    settings.Modify().seVolume = 30;
     const gamelib::SharedSound move = cache.Get("cachefix/move.wav");
     EXPECT_EQ(gamelib::GetSoundVolume(move), 30);
     EXPECT_EQ(gamelib::GetSoundVolume(ok), 120) << "loaded earlier, keeps its volume";

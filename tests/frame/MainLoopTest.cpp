@@ -2,6 +2,10 @@
 // mode and shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "LoopHarness.h"
 #include "frame/AbsProcessWindowUserClose.h"
 #include "frame/BgmPlayer.h"
@@ -93,21 +97,33 @@ TEST(MainLoopScenes, FirstSceneIsInitializedAndEnteredOnceBeforeItsFirstUpdate) 
     EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "A.OnLeave"), 0);
 }
 
-TEST(MainLoopScenes, SwitchLeavesDeletesAndEntersWithoutFlipping) {
+// A scene builder that logs each build and makes a probe scene "B" for any kind but the
+// end menu, for which it has none.
+SceneBuilder ProbeBuilder(ProbeLog* log) {
+    return [log](SceneKind kind, SceneArgs*) -> std::unique_ptr<AbsScene> {
+        log->calls.push_back("build " + std::to_string(kind));
+        if (kind == kSceneEndMenu) return nullptr;
+        return std::make_unique<ProbeScene>("B", log);
+    };
+}
+
+TEST(MainLoopScenes, SwitchBuildsLeavesDeletesAndEntersWithoutFlipping) {
     HeadlessGame h;
     ProbeLog log;
-    ProbeLog* logp = &log;
-    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [logp](ProbeScene*) -> NextScene {
-        return NextScene::SwitchTo(std::make_unique<ProbeScene>("B", logp));
-    }));
+    h.game().SetScene(std::make_unique<ProbeScene>(
+        "A", &log, [](ProbeScene*) { return NextScene::SwitchTo(kSceneNameEntry); }));
+    h.game().SetSceneBuilder(ProbeBuilder(&log));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
 
+    // The new scene is built while the old one still lives: what the old one hands over is
+    // alive while it is taken over.
     std::vector<std::string> expected = {"A.Initialize",
                                          "A.OnEnter",
                                          "A.RestoreGraphics",
                                          "A.RestoreGraphics",
                                          "A.Update",
+                                         "build 1",
                                          "A.OnLeave",
                                          "A.~",
                                          "B.OnEnter",
@@ -124,14 +140,92 @@ TEST(MainLoopScenes, SwitchLeavesDeletesAndEntersWithoutFlipping) {
 TEST(MainLoopScenes, SwitchFollowedByAnotherUpdateDrawsThatIteration) {
     HeadlessGame h;
     ProbeLog log;
-    ProbeLog* logp = &log;
-    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [logp](ProbeScene*) -> NextScene {
-        return NextScene::SwitchTo(std::make_unique<ProbeScene>("B", logp));
-    }));
+    h.game().SetScene(std::make_unique<ProbeScene>(
+        "A", &log, [](ProbeScene*) { return NextScene::SwitchTo(kSceneNameEntry); }));
+    h.game().SetSceneBuilder(ProbeBuilder(&log));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + 2 * kS}, &log);
     EXPECT_EQ(log.updatesPerIteration, (std::vector<int>{0, 2}));
     EXPECT_EQ(log.presentsPerIteration, (std::vector<int>{0, 1}));
+}
+
+TEST(MainLoopScenes, APreparedSceneIsBuiltAtOnceAndTakesOverOnlyWhenAskedTo) {
+    HeadlessGame h;
+    ProbeLog log;
+    AbsScene* preparedAfterUpdate2 = nullptr;
+    MainLoopGame* game = &h.game();
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene* self) -> NextScene {
+        if (self->updates == 1) return NextScene::Prepare(kSceneTitle);
+        if (self->updates == 2) {
+            preparedAfterUpdate2 = game->preparedScene();
+            return NextScene::Stay();
+        }
+        return NextScene::SwitchToPrepared();
+    }));
+    h.game().SetSceneBuilder(ProbeBuilder(&log));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS}, &log);
+
+    EXPECT_NE(preparedAfterUpdate2, nullptr);
+    const std::vector<std::string> expected = {
+        "A.Update",          "build 0",  "A.AfterUpdate", "A.Draw",
+        "A.RestoreGraphics", "A.Update", "A.AfterUpdate", "A.Draw",
+        "A.RestoreGraphics", "A.Update", "A.OnLeave",     "A.~",
+        "B.OnEnter"};
+    const auto first = std::find(log.calls.begin(), log.calls.end(), "A.Update");
+    ASSERT_GE(log.calls.end() - first, static_cast<long>(expected.size()));
+    EXPECT_EQ(std::vector<std::string>(first, first + expected.size()), expected);
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "build 0"), 1);
+    EXPECT_EQ(h.game().preparedScene(), nullptr);
+}
+
+TEST(MainLoopScenes, APreparedSceneNeverTakenOverIsFreedAfterTheSceneThatAskedForIt) {
+    struct Case {
+        const char* name;
+        NextScene (*after)();
+        std::vector<std::string> tail;
+    };
+    const Case cases[] = {
+        {"the game ends", [] { return NextScene::End(); }, {"A.OnLeave", "A.~", "B.~"}},
+        {"another scene takes over",
+         [] { return NextScene::SwitchTo(kSceneTutorial); },
+         {"build 10", "A.OnLeave", "A.~", "B.~", "B.OnEnter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame h;
+        ProbeLog log;
+        h.game().SetScene(
+            std::make_unique<ProbeScene>("A", &log, [&c](ProbeScene* self) -> NextScene {
+                return self->updates == 1 ? NextScene::Prepare(kSceneTitle) : c.after();
+            }));
+        h.game().SetSceneBuilder(ProbeBuilder(&log));
+        ASSERT_TRUE(h.game().Init());
+        h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
+        const auto second = std::find(log.calls.rbegin(), log.calls.rend(), "A.Update").base();
+        ASSERT_GE(log.calls.end() - second, static_cast<long>(c.tail.size()));
+        EXPECT_EQ(std::vector<std::string>(second, second + c.tail.size()), c.tail);
+    }
+}
+
+TEST(MainLoopScenes, ASwitchToAKindWithoutASceneEndsTheGameThroughTheNormalShutdown) {
+    for (bool withBuilder : {true, false}) {
+        SCOPED_TRACE(withBuilder ? "the builder has no such scene" : "no builder");
+        HeadlessGame h;
+        ProbeLog log;
+        h.game().SetScene(std::make_unique<ProbeScene>(
+            "A", &log, [](ProbeScene*) { return NextScene::SwitchTo(kSceneEndMenu); }));
+        if (withBuilder) h.game().SetSceneBuilder(ProbeBuilder(&log));
+        ASSERT_TRUE(h.game().Init());
+        h.RunWithReadings({kT, kT + 3 * kS, kT + 4 * kS}, &log);
+        std::vector<std::string> expected = {"A.Initialize", "A.OnEnter", "A.RestoreGraphics",
+                                             "A.RestoreGraphics", "A.Update"};
+        if (withBuilder) expected.push_back("build 7");
+        expected.insert(expected.end(), {"A.OnLeave", "A.~"});
+        EXPECT_EQ(log.calls, expected);
+        EXPECT_EQ(h.game().scene(), nullptr);
+        EXPECT_FALSE(AbsMainLoop::IsRunning());
+    }
 }
 
 TEST(MainLoopScenes, NullSceneEndsTheGameThroughTheNormalShutdown) {
@@ -274,7 +368,7 @@ TEST(MainLoopInactive, MinimisingFadesTheMusicOutSavesAndResumesOnReturn) {
     }));
     ASSERT_TRUE(h.game().Init());
     ASSERT_NE(g_bgmPlayer, nullptr);
-    g_systemData->bgmVolume = 255;
+    g_systemData->Modify().bgmVolume = 255;
 
     // Ten active iterations, five minimised, ten active again; one update each.
     std::vector<int64_t> readings;
@@ -288,7 +382,7 @@ TEST(MainLoopInactive, MinimisingFadesTheMusicOutSavesAndResumesOnReturn) {
             level[i - 1] = int(g_bgmPlayer->level());
             playing[i - 1] = gamelib::IsSoundPlaying(g_bgmPlayer->soundHandle());
         }
-        if (i == 10) g_systemData->clean = false;  // a changed setting waits for its save
+        if (i == 10) g_systemData->Modify();  // a changed setting waits for its save
         if (i == 12) savedWhileMinimised = testsupport::FileExists("user/system.dat");
         gamelib::headless::SetMinimized(i >= 10 && i < 15);
     });
@@ -377,17 +471,17 @@ TEST(MainLoopGame, SavedWindowModeSetsTheBackBufferAndFallsBackWhenTooLarge) {
                                                     c.usableH);
         gamelib::headless::RefuseWindowChanges(c.refuse);
         ASSERT_TRUE(h.game().Init());
-        g_systemData->windowMode = c.savedMode;
-        g_systemData->savedWindowMode = c.savedMode;
-        g_systemData->clean = true;
+        g_systemData->Modify().windowMode = c.savedMode;
+        g_systemData->Modify().savedWindowMode = c.savedMode;
+        ASSERT_TRUE(g_systemData->Save());
         int mode = -1, savedMode = -1;
         bool clean = true;
         int backW = 0, backH = 0;
         h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log, [&](int i) {
             if (i == 2) {
-                mode = g_systemData->windowMode;
-                savedMode = g_systemData->savedWindowMode;
-                clean = g_systemData->clean;
+                mode = g_systemData->values().windowMode;
+                savedMode = g_systemData->values().savedWindowMode;
+                clean = g_systemData->clean();
                 gamelib::GetBackBufferSize(&backW, &backH);
             }
         });

@@ -56,6 +56,11 @@ std::vector<uint8_t> WavBytes() {
     return std::vector<uint8_t>(wav.begin(), wav.end());
 }
 
+// A scene builder that hands the loop the scene a test made last, whatever kind is asked for.
+SceneBuilder BuildMade(std::unique_ptr<AbsScene>* made) {
+    return [made](SceneKind, SceneArgs*) { return std::move(*made); };
+}
+
 // An entry as a scene holds it, with the library handle behind it.
 struct Held {
     std::shared_ptr<const void> owner;
@@ -126,6 +131,8 @@ TEST(SceneChange, EachCacheKeepsWhatTheNextSceneHoldsAndReleasesTheRest) {
     HeadlessGame h;
     ProbeLog log;
     ProbeLog* logp = &log;
+    std::unique_ptr<AbsScene> made;
+    h.game().SetSceneBuilder(BuildMade(&made));
     h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene* a) -> NextScene {
         for (size_t i = 0; i < n; ++i) {
             SCOPED_TRACE(kCaches[i].name);
@@ -152,21 +159,21 @@ TEST(SceneChange, EachCacheKeepsWhatTheNextSceneHoldsAndReleasesTheRest) {
         // The next scene takes its entries while this one still holds them.
         auto takenByB = std::make_shared<std::vector<Held>>();
         for (const CacheCase& c : kCaches) takenByB->push_back(c.take("kept"));
-        return NextScene::SwitchTo(
-            std::make_unique<ProbeScene>("B", logp, [&, takenByB](ProbeScene* b) -> NextScene {
-                if (b->updates != 1) return NextScene::Stay();
-                checked = true;
-                for (size_t i = 0; i < n; ++i) {
-                    SCOPED_TRACE(kCaches[i].name);
-                    const CacheCase& c = kCaches[i];
-                    EXPECT_EQ((*takenByB)[i].handle, kept[i]);
-                    EXPECT_TRUE(c.alive(kept[i]));
-                    EXPECT_EQ(c.take("kept").handle, kept[i]) << "not made again";
-                    EXPECT_FALSE(c.alive(dropped[i])) << "released at the change";
-                }
-                EXPECT_TRUE(gamelib::IsPicture(herLooks));
-                return NextScene::Stay();
-            }));
+        made = std::make_unique<ProbeScene>("B", logp, [&, takenByB](ProbeScene* b) -> NextScene {
+            if (b->updates != 1) return NextScene::Stay();
+            checked = true;
+            for (size_t i = 0; i < n; ++i) {
+                SCOPED_TRACE(kCaches[i].name);
+                const CacheCase& c = kCaches[i];
+                EXPECT_EQ((*takenByB)[i].handle, kept[i]);
+                EXPECT_TRUE(c.alive(kept[i]));
+                EXPECT_EQ(c.take("kept").handle, kept[i]) << "not made again";
+                EXPECT_FALSE(c.alive(dropped[i])) << "released at the change";
+            }
+            EXPECT_TRUE(gamelib::IsPicture(herLooks));
+            return NextScene::Stay();
+        });
+        return NextScene::SwitchTo(kSceneNameEntry);
     }));
     ASSERT_TRUE(h.game().Init());
     h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS, kT + 5 * kS}, &log);
@@ -230,6 +237,8 @@ TEST(SceneChange, TheMemoryOfPicturesNoSceneHoldsLeavesTheProcess) {
         ProbeLog log;
         ProbeLog* logp = &log;
         std::vector<gamelib::SharedPicture> pictures;  // what the first scene holds
+        std::unique_ptr<AbsScene> made;
+        h.game().SetSceneBuilder(BuildMade(&made));
         h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene* a) {
             if (a->updates == 1) {
                 before = SettledResidentBytes();
@@ -242,11 +251,11 @@ TEST(SceneChange, TheMemoryOfPicturesNoSceneHoldsLeavesTheProcess) {
             gamelib::SharedPicture kept = GetCachedImage("scenefix/memkept.png");
             // The scene lets go of its pictures; the cache keeps them until the scene changes.
             pictures.clear();
-            return NextScene::SwitchTo(
-                std::make_unique<ProbeScene>("B", logp, [&, kept](ProbeScene* b) {
-                    if (b->updates == 1) after = ResidentBytes();
-                    return NextScene::Stay();
-                }));
+            made = std::make_unique<ProbeScene>("B", logp, [&, kept](ProbeScene* b) {
+                if (b->updates == 1) after = ResidentBytes();
+                return NextScene::Stay();
+            });
+            return NextScene::SwitchTo(kSceneNameEntry);
         }));
         ASSERT_TRUE(h.game().Init());
         h.RunWithReadings({kT, kT + kS, kT + 2 * kS, kT + 3 * kS, kT + 4 * kS}, &log);

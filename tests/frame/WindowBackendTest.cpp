@@ -15,6 +15,7 @@
 #include "gamelib/System.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/WindowBackend.h"
+#include "gamelib/WorkScreen.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
 #include "support/WindowCheck.h"
@@ -164,10 +165,10 @@ std::string CheckFullScreenWithoutAWindowManager() {
 
 // A work screen with detail everywhere, so that a misplaced or stale pixel shows.
 std::vector<gamelib::Pixel> Pattern(int seed) {
-    std::vector<gamelib::Pixel> px(size_t(800 * 600));
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            px[size_t(y * 800 + x)] =
+    std::vector<gamelib::Pixel> px(size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+    for (int y = 0; y < gamelib::kWorkScreenHeight; ++y)
+        for (int x = 0; x < gamelib::kWorkScreenWidth; ++x)
+            px[size_t(y * gamelib::kWorkScreenWidth + x)] =
                 gamelib::Pixel{uint8_t(x * 3 + seed), uint8_t(y * 5), uint8_t((x ^ y) + seed), 255};
     return px;
 }
@@ -194,8 +195,10 @@ std::string CheckPresents() {
         if (!ok) problems += what + "\n";
     };
     if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
-    const int work = gamelib::CreateScreen(800, 600, false);
-    const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(7));
+    const int work =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    const int picture = gamelib::CreatePictureFromPixels(gamelib::kWorkScreenWidth,
+                                                         gamelib::kWorkScreenHeight, Pattern(7));
     struct Size {
         int w, h;
         bool windowed;
@@ -225,7 +228,8 @@ std::string CheckPresents() {
             {"two boxes",
              [] {
                  gamelib::DrawBox(0, 0, 40, 30, gamelib::MakeColor(0, 0, 255), true);
-                 gamelib::DrawBox(700, 550, 800, 600, gamelib::MakeColor(0, 255, 0), true);
+                 gamelib::DrawBox(700, 550, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                                  gamelib::MakeColor(0, 255, 0), true);
              }},
             {"everything", [&] { gamelib::DrawPicture(1, 0, picture, false); }},
         };
@@ -262,9 +266,12 @@ std::string CheckPresents() {
                            "x" + std::to_string(fbH) + ")");
                 if (std::string(frame.what) == "one pixel" && record.lastRects.size() == 1) {
                     // The pixel's centre in framebuffer pixels.
-                    const double scale = std::min(double(fbW) / 800, double(fbH) / 600);
-                    const int cx = (fbW - int(800 * scale + 0.5)) / 2 + int(500.5 * scale);
-                    const int cy = (fbH - int(600 * scale + 0.5)) / 2 + int(400.5 * scale);
+                    const double scale = std::min(double(fbW) / gamelib::kWorkScreenWidth,
+                                                  double(fbH) / gamelib::kWorkScreenHeight);
+                    const int cx = (fbW - int(gamelib::kWorkScreenWidth * scale + 0.5)) / 2 +
+                                   int(500.5 * scale);
+                    const int cy = (fbH - int(gamelib::kWorkScreenHeight * scale + 0.5)) / 2 +
+                                   int(400.5 * scale);
                     const auto& r = record.lastRects[0];
                     expect(r.x0 <= cx && cx < r.x1 && r.y0 <= cy && cy < r.y1,
                            at + ": the upload misses the pixel");
@@ -287,8 +294,10 @@ std::string CheckWaiting() {
         if (!ok) problems += what + "\n";
     };
     if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
-    const int work = gamelib::CreateScreen(800, 600, false);
-    const int picture = gamelib::CreatePictureFromPixels(800, 600, Pattern(3));
+    const int work =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    const int picture = gamelib::CreatePictureFromPixels(gamelib::kWorkScreenWidth,
+                                                         gamelib::kWorkScreenHeight, Pattern(3));
     gamelib::SetDrawTarget(work);
     gamelib::DrawPicture(0, 0, picture, false);
     gamelib::DrawScreenToBackBuffer(work);
@@ -308,7 +317,8 @@ std::string CheckWaiting() {
     std::vector<gamelib::Pixel> shown;
     int w = 0, h = 0;
     if (gamelib::detail::ReadWindowFramebuffer(&shown, &w, &h))
-        expect(shown == testsupport::ExpectedWindowPixels(work, 800, 600, w, h),
+        expect(shown == testsupport::ExpectedWindowPixels(work, gamelib::kWorkScreenWidth,
+                                                          gamelib::kWorkScreenHeight, w, h),
                "the window does not show the frame");
     gamelib::End();
     return problems;

@@ -76,11 +76,11 @@ TEST_F(ButtonTest, PressThatBeganOutsideDoesNotDecide) {
 }
 
 TEST_F(ButtonTest, ClickIsTestedInWorkScreenPixels) {
-    g_systemData->windowMode = 3;
+    g_systemData->Modify().windowMode = 3;
     InjectMouseClick(gamelib::kMouseLeft, 225, 180);  // (150, 120) on the work screen
     Step();
     EXPECT_EQ(a->state, kButtonPushed);
-    g_systemData->windowMode = 0;
+    g_systemData->Modify().windowMode = 0;
     InjectMouseClick(gamelib::kMouseLeft, 100, 170);  // (125, 212)
     Step();
     EXPECT_EQ(b->state, kButtonPushed);
@@ -118,7 +118,7 @@ TEST_F(ButtonTest, DecideKeyWithOnlyTheMouseHoveringDoesNothing) {
 
 TEST_F(ButtonTest, PadDecideButtonOnTheCursorButton) {
     const int pad = gamelib::headless::InjectPadConnect(true, "pad", "guid");
-    g_systemData->padNumber = pad;
+    g_systemData->Modify().padNumber = pad;
     MakeInputStates();
     layer.cursor.Place(0, 0);
     gamelib::headless::InjectPadButton(pad, 2, true);  // mask 32, the default decide
@@ -130,7 +130,7 @@ TEST_F(ButtonTest, PadDecideButtonOnTheCursorButton) {
     gamelib::headless::InjectPadButton(pad, 2, false);
     Step();
     for (int number : {-1, 0}) {
-        g_systemData->padNumber = number;
+        g_systemData->Modify().padNumber = number;
         gamelib::headless::InjectPadButton(pad, 2, true);
         Step();
         EXPECT_EQ(a->state, kButtonSelected) << number;

@@ -137,7 +137,7 @@ TEST_F(CursorTest, TypingLeavesOnlyUpDownAndThePad) {
         EXPECT_EQ(cursor.column != 1 || cursor.row != 1, r.moves) << "key " << r.key;
     }
     const int pad = gamelib::headless::InjectPadConnect(true, "pad", "guid");
-    g_systemData->padNumber = pad;
+    g_systemData->Modify().padNumber = pad;
     cursor.Place(1, 1);
     gamelib::headless::InjectPadDirection(pad, gamelib::kPadRight, true);
     Step();

@@ -154,7 +154,7 @@ TEST_F(MouseStateTest, HeldCountsUpdatesAndReleasesOnlyRecordNothing) {
 }
 
 TEST_F(MouseStateTest, PressPositionsAreInWorkScreenPixels) {
-    g_systemData->windowMode = 0;
+    g_systemData->Modify().windowMode = 0;
     gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 400, 300);
     Poll();
     auto clicks = g_mouseState->GetClicks(gamelib::kMouseLeft);
@@ -234,7 +234,7 @@ class PadStateTest : public InputFixture {
     // Connects a pad, chooses it and remakes the input states so the XInput flag is taken.
     int Connect(bool controller) {
         int pad = gamelib::headless::InjectPadConnect(controller, "Test\tPad\n", "03000000");
-        g_systemData->padNumber = pad;
+        g_systemData->Modify().padNumber = pad;
         MakeInputStates();
         return pad;
     }
@@ -312,7 +312,7 @@ TEST_F(PadStateTest, NoPadChosenMeansNothingIsCounted) {
     const int pad = Connect(true);
     gamelib::headless::InjectPadButton(pad, 1, true);
     for (int number : {-1, 0, 2}) {
-        g_systemData->padNumber = number;
+        g_systemData->Modify().padNumber = number;
         MakeInputStates();
         Poll();
         EXPECT_EQ(g_padState->buttons[gamelib::PadButtonMask(1)], 0) << number;

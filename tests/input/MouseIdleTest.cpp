@@ -2,6 +2,7 @@
 #include "InputFixture.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/HeadlessControl.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 namespace {
@@ -23,7 +24,7 @@ class MouseIdleTest : public InputFixture {
 
 TEST_F(MouseIdleTest, StillMouseIsParkedInTheGameOnlyAndFades) {
     // In the 1200x900 window the right and bottom thirds hide the cursor as well.
-    g_systemData->windowMode = 3;
+    g_systemData->Modify().windowMode = 3;
     InjectMouseMove(1100, 800);
     std::vector<int> parkedAt;
     float alphaBefore = 0;
@@ -108,8 +109,8 @@ TEST_F(MouseIdleTest, ThingsThatKeepTheCursorShown) {
     for (const auto& r : rows) {
         gamelib::detail::ResetInput();
         g_mouseCursor = MouseCursorState();
-        g_systemData->windowMode = 1;
-        g_systemData->hideIdleCursor = r.hideSetting;
+        g_systemData->Modify().windowMode = 1;
+        g_systemData->Modify().hideIdleCursor = r.hideSetting;
         InjectMouseMove(r.x, r.y);
         if (r.buttonHeld) gamelib::headless::InjectMouseButton(1, r.x, r.y, true);
         for (int i = 0; i < 150; ++i) {
@@ -126,7 +127,7 @@ class MouseCursorDrawTest : public MouseIdleTest {
   protected:
     void SetUp() override {
         MouseIdleTest::SetUp();
-        screen = gamelib::CreateScreen(800, 600, true);
+        screen = gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
         ASSERT_GT(screen, 0);
         gamelib::SetDrawTarget(screen);
         std::vector<gamelib::Pixel> white(4, gamelib::Pixel{255, 255, 255, 255});
@@ -150,7 +151,7 @@ class MouseCursorDrawTest : public MouseIdleTest {
 };
 
 TEST_F(MouseCursorDrawTest, DrawnAtTheVisiblePointTintedWhileHeld) {
-    g_systemData->windowMode = 3;
+    g_systemData->Modify().windowMode = 3;
     InjectMouseMove(300, 150);  // (200, 100) on the work screen
     Step();
     gamelib::ClearDrawTarget();

@@ -161,6 +161,24 @@ std::vector<std::string> TestControlsDeclaredElsewhere(const fs::path& root) {
     return out;
 }
 
+// The scene factory, which builds every scene: only the program above the scenes reaches it
+// (its own source aside), so that no scene builds another and each only says what comes next.
+const std::string kSceneFactory = "scenes/SceneFactory.h";
+
+// Each include of the scene factory from anywhere in the game but the program's layer and the
+// factory's own source.
+std::vector<std::string> FactoryBelowTheProgram(const fs::path& src) {
+    std::vector<std::string> out;
+    for (const fs::path& file : SourcesBelow(src)) {
+        const std::string own = fs::relative(file, src).replace_extension(".h").string();
+        if (LayerOf(src, file) == "main" || own == kSceneFactory) continue;
+        for (const Include& inc : IncludesOf(file))
+            if (!inc.angled && inc.path == kSceneFactory)
+                out.push_back(Where(src.parent_path(), file, inc.line) + ": includes " + inc.path);
+    }
+    return out;
+}
+
 // What the game and its tools are made of; the tests and benchmarks may look at SDL to check
 // the library layer against it.
 std::vector<fs::path> GameFolders(const fs::path& root) {
@@ -222,6 +240,13 @@ TEST(Layers, TheHeadlessControlsStayWithTheLibraryAndTheTests) {
     EXPECT_TRUE(declared.empty()) << Listed(declared);
 }
 
+TEST(Layers, OnlyTheProgramAsksTheSceneFactoryForAScene) {
+    const fs::path src = fs::path(testsupport::SourceDir()) / "src";
+    ASSERT_TRUE(fs::is_regular_file(src / kSceneFactory));
+    const std::vector<std::string> found = FactoryBelowTheProgram(src);
+    EXPECT_TRUE(found.empty()) << Listed(found);
+}
+
 TEST(Layers, ThePlantedFaultsOfASmallTreeAreEachFound) {
     testsupport::TempDir dir;
     const fs::path root = dir.path();
@@ -247,7 +272,12 @@ TEST(Layers, ThePlantedFaultsOfASmallTreeAreEachFound) {
                            "#pragma once\nnamespace headless {\nvoid SetClock();\n}\n");
     testsupport::WriteFile(dir.file("src/scenes/Title.h"),
                            "#include \"frame/Loop.h\"\n#include \"main/Start.h\"\n");
-    testsupport::WriteFile(dir.file("src/main/Start.cpp"), "#include \"scenes/Title.h\"\n");
+    testsupport::WriteFile(dir.file("src/main/Start.cpp"),
+                           "#include \"scenes/Title.h\"\n#include \"scenes/SceneFactory.h\"\n");
+    testsupport::WriteFile(dir.file("src/scenes/SceneFactory.cpp"),
+                           "#include \"scenes/SceneFactory.h\"\n#include \"scenes/Title.h\"\n");
+    testsupport::WriteFile(dir.file("src/scenes/Title.cpp"),
+                           "#include \"scenes/Title.h\"\n#include \"scenes/SceneFactory.h\"\n");
     testsupport::WriteFile(dir.file("src/extras/Thing.cpp"), "\n");
     testsupport::WriteFile(dir.file("tools/gen/Gen.cpp"), "#include \"SDL2/SDL_events.h\"\n");
 
@@ -256,6 +286,8 @@ TEST(Layers, ThePlantedFaultsOfASmallTreeAreEachFound) {
               (std::vector<std::string>{"src/frame/Loop.cpp:3: frame includes scenes/Title.h",
                                         "src/frame/Loop.cpp:6: frame includes tests/Helper.h",
                                         "src/scenes/Title.h:2: scenes includes main/Start.h"}));
+    EXPECT_EQ(FactoryBelowTheProgram(root / "src"),
+              std::vector<std::string>{"src/scenes/Title.cpp:2: includes scenes/SceneFactory.h"});
     EXPECT_EQ(SdlOutsideTheLibrary(root, GameFolders(root)),
               (std::vector<std::string>{"src/frame/Loop.cpp:4: includes SDL.h",
                                         "src/frame/Loop.cpp:5: includes gamelib/Window.h",

@@ -10,6 +10,9 @@
 
 #include "FrontDoorHarness.h"
 #include "platform/ProgramLauncher.h"
+#include "ui/MenuDialogOk.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuDialogYesNo.h"
 
 namespace halvenne::aftertest {
 
@@ -17,9 +20,13 @@ using fronttest::FrontDoorRun;
 
 // Points inside the dialogs' buttons: a question's はい and いいえ, a notice's ＯＫ, a
 // tutorial's 戻る and 次へ (ＯＫ on its last page).
-constexpr int kYesX = 290, kNoX = 510, kAnswerY = 324;
-constexpr int kOkX = 400, kOkY = 324;
-constexpr int kTutorialBackX = 290, kTutorialForwardX = 510, kTutorialY = 477;
+constexpr int kYesX = MenuDialogYesNo::kYesButton.Centre().x,
+              kNoX = MenuDialogYesNo::kNoButton.Centre().x,
+              kAnswerY = MenuDialogYesNo::kYesButton.Centre().y;
+constexpr int kOkX = MenuDialogOk::kOkButton.Centre().x, kOkY = MenuDialogOk::kOkButton.Centre().y;
+constexpr int kTutorialBackX = MenuDialogTutorial::kBackButton.Centre().x,
+              kTutorialForwardX = MenuDialogTutorial::kForwardButton.Centre().x,
+              kTutorialY = MenuDialogTutorial::kForwardButton.Centre().y;
 // Inside a menu button whose top is y.
 constexpr int kMenuButtonX = 400;
 constexpr int MenuButtonY(int top) {

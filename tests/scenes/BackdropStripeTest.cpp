@@ -13,6 +13,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/Sceneタイトル.h"
@@ -48,7 +49,7 @@ TEST_F(PictureEffects, BackdropParticlesAreSharedAndFreedByTheLastBackdrop) {
         screen = first->particles()[0]->screen.get();
         for (const Particle* p : first->particles()) {
             EXPECT_GE(p->x, 0);
-            EXPECT_LE(p->x, 800);
+            EXPECT_LE(p->x, gamelib::kWorkScreenWidth);
             EXPECT_GE(p->diameter, 30);
             EXPECT_LE(p->diameter, 120);
             EXPECT_LE(p->startDelay, 60);
@@ -101,7 +102,8 @@ TEST_F(PictureEffects, ParticlesAreNeverDrawnStrongerThanTheBlendLevel) {
     // One particle at full alpha (overlapping ones would add up); the rest drawn at 0.
     for (Particle* p : backdrop.particles()) p->alpha = 0.0f;
     backdrop.particles()[0]->alpha = 255.0f;
-    const int screen = gamelib::CreateScreen(800, 600, true);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     int strongest[2] = {0, 0};
     const int levels[2] = {100, 255};
     for (int i = 0; i < 2; ++i) {
@@ -227,8 +229,10 @@ TEST(FrontDoorPictures, ScaledLogosDrawAsTheStretchedLogoAtEveryLevel) {
     FrontDoorRun run;
     run.Start([] { return std::make_unique<Sceneタイトル>(); });
     const Sceneタイトル& title = *run.scene<Sceneタイトル>();
-    const int direct = gamelib::CreateScreen(800, 600, false);
-    const int scaled = gamelib::CreateScreen(800, 600, false);
+    const int direct =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    const int scaled =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     const float right = float(title.logoWidth) / 1.2f + float(Sceneタイトル::kLogoX);
     const float bottom = float(title.logoHeight) / 1.2f + float(Sceneタイトル::kLogoY);
     using Pair = std::pair<gamelib::PictureRef, gamelib::PictureRef>;

@@ -87,7 +87,7 @@ TEST(CloseQuestion, PausesTheGameAndAnswersEvenWithASceneLockHeld) {
                 const int r = u - readyAt;
                 if (r == 1) {
                     LockedButtonId = kHeldLock;
-                    g_systemData->clean = false;  // something to save
+                    g_systemData->Modify();  // something to save
                     positionAtStop = gamelib::GetSoundPosition(g_bgmPlayer->soundHandle());
                 }
                 if (r == 1 || r == 2) gamelib::headless::RequestClose();

@@ -12,6 +12,7 @@
 #include "frame/Globals.h"
 #include "frame/MouseCursorState.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneCopyright.h"
 
 namespace halvenne::fronttest {
@@ -25,7 +26,7 @@ constexpr uint32_t kWhite = gamelib::MakeColor(255, 255, 255);
 constexpr uint32_t kMaskOff = gamelib::MakeColor(255, 0, 255);
 
 float Radius(int step) {
-    return DegreeSine(step) * 800.0f;
+    return DegreeSine(step) * gamelib::kWorkScreenWidth;
 }
 
 // The wipe as drawn over the whole screen at every step: a pink disc added to a ring screen
@@ -34,8 +35,9 @@ float Radius(int step) {
 class WholeScreenWipe {
   public:
     WholeScreenWipe()
-        : ring_(gamelib::CreateScreen(800, 600, true)),
-          mask_(gamelib::CreateScreen(800, 600, true)) {}
+        : ring_(gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true)),
+          mask_(
+              gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true)) {}
     ~WholeScreenWipe() {
         gamelib::ReleasePicture(ring_);
         gamelib::ReleasePicture(mask_);
@@ -61,7 +63,8 @@ class WholeScreenWipe {
         gamelib::DrawPicture(0, 0, scene.background, true);
         gamelib::DrawCircle(400, 300, Radius(inner_), kLight, true, 64);
         if (Radius(outer_) > 230) {
-            gamelib::DrawBox(0, 0, 800, 600, kWhite, true);
+            gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kWhite,
+                             true);
             gamelib::DrawPicture(250, 159, scene.notice, true);
         }
         gamelib::DrawPicture(0, 0, ring_, true);
@@ -75,7 +78,8 @@ class WholeScreenWipe {
         gamelib::SetDrawTarget(ring_);
         gamelib::DrawCircle(400, 300, Radius(outer_), kRing, true, 64);
         gamelib::SetDrawTarget(mask_);
-        gamelib::DrawBox(0, 0, 800, 600, kMaskOff, true);
+        gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, kMaskOff,
+                         true);
         gamelib::DrawCircle(400, 300, Radius(outer_), kWhite, true, 64);
         gamelib::DrawCircle(400, 300, Radius(inner_), kMaskOff, true, 64);
     }
@@ -103,8 +107,10 @@ TEST(CopyrightWipe, EveryFrameIsTheWholeScreenWipesAlsoAcrossAGraphicsReset) {
     run.Start([] { return std::make_unique<SceneCopyright>(false); });
     SceneCopyright scene(false);
     WholeScreenWipe reference;
-    const int frame = gamelib::CreateScreen(800, 600, false);
-    const int expected = gamelib::CreateScreen(800, 600, false);
+    const int frame =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    const int expected =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     // The whole wipe and the wait after it; the reset comes while both edges move.
     for (int update = 1; update <= 58; ++update) {
         SCOPED_TRACE(update);
@@ -142,16 +148,16 @@ TEST(CopyrightWipe, AnnulusAreasAreDisjointAndHoldTheirRings) {
     };
     for (const auto& rings : cases) {
         SCOPED_TRACE(rings.front().second);
-        std::vector<int> hits(800 * 600, 0);
+        std::vector<int> hits(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight, 0);
         for (const SceneCopyright::Area& a : SceneCopyright::AnnulusAreas(rings)) {
-            ASSERT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= 800 && a.y1 <= 600 && a.x0 < a.x1 &&
-                        a.y0 < a.y1);
+            ASSERT_TRUE(a.x0 >= 0 && a.y0 >= 0 && a.x1 <= gamelib::kWorkScreenWidth &&
+                        a.y1 <= gamelib::kWorkScreenHeight && a.x0 < a.x1 && a.y0 < a.y1);
             for (int y = a.y0; y < a.y1; ++y)
-                for (int x = a.x0; x < a.x1; ++x) ++hits[size_t(y * 800 + x)];
+                for (int x = a.x0; x < a.x1; ++x) ++hits[size_t(y * gamelib::kWorkScreenWidth + x)];
         }
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                const int h = hits[size_t(y * 800 + x)];
+        for (int y = 0; y < gamelib::kWorkScreenHeight; ++y)
+            for (int x = 0; x < gamelib::kWorkScreenWidth; ++x) {
+                const int h = hits[size_t(y * gamelib::kWorkScreenWidth + x)];
                 ASSERT_LE(h, 1) << x << "," << y;
                 // The pixel's nearest and farthest distance from the centre.
                 const float nx = std::max({400.0f - float(x + 1), 0.0f, float(x) - 400.0f});

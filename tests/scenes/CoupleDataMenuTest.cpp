@@ -17,6 +17,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
@@ -68,8 +69,8 @@ std::unique_ptr<AbsScene> EndMenuAfterADate() {
 void StartAfterADate(FrontDoorRun& run) {
     run.Start(EndMenuAfterADate, [] {
         gamelib::SeedRandom(3);
-        g_systemData->routeClearBits = 0x1;
-        g_systemData->heartPoints = 100;
+        g_systemData->Modify().routeClearBits = 0x1;
+        g_systemData->Modify().heartPoints = 100;
         SetCouple();
     });
 }
@@ -89,7 +90,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
     const std::string stuck = PlayMoves(
         run,
         {Wait("end menu", EndMenuReady(run)),
-         Check("awarded once", [&] { heartPoints = g_systemData->heartPoints; }),
+         Check("awarded once", [&] { heartPoints = g_systemData->values().heartPoints; }),
          ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
          Check("save mode",
                [&] {
@@ -139,7 +140,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
                    EXPECT_TRUE(m.coupleSaved);
                    EXPECT_FALSE(m.awardPoints);
                    for (const EndMenuNotice& n : m.notices) EXPECT_TRUE(n.done());
-                   EXPECT_EQ(g_systemData->heartPoints, heartPoints);
+                   EXPECT_EQ(g_systemData->values().heartPoints, heartPoints);
                }),
          ClickUntil("タイトルに戻る", kMenuButtonX, titleY, [&] {
              if (auto* m = run.scene<SceneEndMenu>()) asked |= m->unsavedOpen;
@@ -189,7 +190,7 @@ std::vector<gamelib::Pixel> SlotsScreen(FrontDoorRun& run) {
     std::vector<gamelib::Pixel> px;
     int w = 0, h = 0;
     EXPECT_TRUE(gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h));
-    EXPECT_EQ(w, 800);
+    EXPECT_EQ(w, gamelib::kWorkScreenWidth);
     return px;
 }
 
@@ -238,7 +239,8 @@ TEST(CoupleDataSlots, AFailedSaveIntoAnEmptySlotShowsNoOne) {
          })});
     platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
     ASSERT_EQ(stuck, "");
-    EXPECT_TRUE(testsupport::ImagesEqual("slots_failed_save_into_empty", after, before, 800, 600));
+    EXPECT_TRUE(testsupport::ImagesEqual("slots_failed_save_into_empty", after, before,
+                                         gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight));
 }
 
 TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
@@ -279,7 +281,7 @@ TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
                                                    c.eye,  c.intimacy, c.hand, c.horb};
                   EXPECT_EQ(fields, (std::vector<int>{7, 4, 99, 2, 5, -3, 6, 1, 3}));
                   // The looks scene keeps chosen parts, the impossible ones included.
-                  SceneDream looks(std::make_shared<MenuADVバックログ>());
+                  SceneDream looks(std::make_unique<MenuADVバックログ>());
                   const std::vector<int> after = {c.hair,  c.body,      c.nose,
                                                   c.mouth, c.frontHair, c.eye};
                   EXPECT_EQ(after, (std::vector<int>{7, 4, 99, 2, 5, -3}));

@@ -49,7 +49,7 @@ Handover Examine(DreamRun& run, const gamelib::SharedScreen& body,
     SceneADV* adv = run.adv();
     if (!adv) return h;
     h.reached = true;
-    h.sameBacklog = adv->backlogWindow == run.backlog;
+    h.sameBacklog = adv->backlogWindow.get() == run.backlog;
     h.bodyRegistered = body && FindNamedScreen(u"OBJGIRLFRIENDIMAGE") == body;
     h.faceRegistered = face && FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE") == face;
     const gamelib::ScreenHandle expected = ComposeGirlfriendFace(0, 0, g_coupleData->frontHair, 0);
@@ -59,7 +59,7 @@ Handover Examine(DreamRun& run, const gamelib::SharedScreen& body,
     h.heroineStyle = g_advEngine->heroineStyle;
     h.showHeartGauge = g_advEngine->showHeartGauge;
     h.counterDA = g_advEngine->counters[kCounterDA];
-    h.heartPoints = g_systemData->heartPoints;
+    h.heartPoints = g_systemData->values().heartPoints;
     h.couple = *g_coupleData;
     return h;
 }
@@ -84,8 +84,8 @@ TEST(DreamFlow, AcceptingHerHandsHerPicturesAndTheBacklogToTheDate) {
         SCOPED_TRACE(c.name);
         DreamRun run;
         run.Start([&] {
-            g_systemData->heartPoints = c.heartPoints;
-            g_systemData->routeClearBits = c.routes;
+            g_systemData->Modify().heartPoints = c.heartPoints;
+            g_systemData->Modify().routeClearBits = c.routes;
             g_coupleData->hair = 3;
             g_coupleData->eye = 4;
             LastDecideByKeys = c.byKeys;
@@ -153,8 +153,8 @@ void PlayToTheMenu(DreamRun& run, const std::function<bool(SceneDream&, int)>& m
 TEST(DreamFlow, ChangesCostTwoHeartPointsEachUntilOnlyTheAcceptButtonIsLeft) {
     DreamRun run;
     run.Start([] {
-        g_systemData->heartPoints = 3;
-        g_systemData->routeClearBits = 1;
+        g_systemData->Modify().heartPoints = 3;
+        g_systemData->Modify().routeClearBits = 1;
         g_coupleData->eye = 3;
     });
     int eyeAfter = -1, heartsAfter = -1, differences = -1, seenEyes = -1;
@@ -167,9 +167,9 @@ TEST(DreamFlow, ChangesCostTwoHeartPointsEachUntilOnlyTheAcceptButtonIsLeft) {
             if (n == 30) Click(kMenuX, MenuButtonY(SceneDream::kEyeId));
             if (n == 70) {  // well after the glow
                 eyeAfter = g_coupleData->eye;
-                heartsAfter = g_systemData->heartPoints;
-                differences = g_systemData->dreamDifferenceBits;
-                seenEyes = g_systemData->seenPartBits[5];
+                heartsAfter = g_systemData->values().heartPoints;
+                differences = g_systemData->values().dreamDifferenceBits;
+                seenEyes = g_systemData->values().seenPartBits[5];
                 gridAfter.assign(d.cursorGrid.cells.begin(), d.cursorGrid.cells.end());
                 allGrey = d.photoButton.state == kButtonDisabled;
                 for (auto& b : d.partButtons) allGrey = allGrey && b->state == kButtonDisabled;
@@ -202,8 +202,8 @@ TEST(DreamFlow, ChangesCostTwoHeartPointsEachUntilOnlyTheAcceptButtonIsLeft) {
 TEST(DreamFlow, ThePhotosLookAfterEveryRouteTakesTheSpecialRouteOnceAnsweredYes) {
     DreamRun run;
     run.Start([] {
-        g_systemData->heartPoints = 12;
-        g_systemData->routeClearBits = 0xf;
+        g_systemData->Modify().heartPoints = 12;
+        g_systemData->Modify().routeClearBits = 0xf;
         g_coupleData->hair = 2;
         g_coupleData->body = 3;
     });
@@ -223,7 +223,7 @@ TEST(DreamFlow, ThePhotosLookAfterEveryRouteTakesTheSpecialRouteOnceAnsweredYes)
                 return true;
             }
             if (questions == 1 && heartsAfterNo == -1) {
-                heartsAfterNo = g_systemData->heartPoints;
+                heartsAfterNo = g_systemData->values().heartPoints;
                 menuAfterNo = d.state == SceneDream::kPartMenu;
             }
             if (firstShown != 0 && (n - firstShown) % 20 == 10)
@@ -249,14 +249,14 @@ TEST(DreamFlow, ThePhotosLookAfterEveryRouteTakesTheSpecialRouteOnceAnsweredYes)
     // What reached the settings file when the game ended: the points spent (never counted as
     // earned) and the photo's parts seen.
     SystemData saved(run.Path(""));
-    EXPECT_EQ(saved.heartPoints, 2);
-    EXPECT_EQ(saved.totalHeartPoints, 0);
-    EXPECT_EQ(saved.dreamDifferenceBits, 0);
+    EXPECT_EQ(saved.values().heartPoints, 2);
+    EXPECT_EQ(saved.values().totalHeartPoints, 0);
+    EXPECT_EQ(saved.values().dreamDifferenceBits, 0);
     const int seenAtStart[6] = {1 << 2, 1 << 3, 0, 0, 0, 0};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(saved.seenPartBits[k] & 1, 1);
-        EXPECT_EQ(saved.seenPartBits[k] & seenAtStart[k], seenAtStart[k]);
+        EXPECT_EQ(saved.values().seenPartBits[k] & 1, 1);
+        EXPECT_EQ(saved.values().seenPartBits[k] & seenAtStart[k], seenAtStart[k]);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/MenuEvent.h"
 
 namespace halvenne::scenetest {
@@ -64,13 +65,13 @@ TEST(DreamLooks, EnteringBooksHerPartsAsSeenWhenTheyAreInRange) {
         CoupleData& c = *g_coupleData;
         // Front hair and eye out of range (an edited slot file): nothing is booked for them.
         c.hair = 7, c.body = 8, c.nose = 0, c.mouth = 6, c.frontHair = 6, c.eye = 12;
-        g_systemData->seenPartBits[0] = 1 << 1;
-        g_systemData->clean = true;
+        g_systemData->Modify().seenPartBits[0] = 1 << 1;
+        ASSERT_TRUE(g_systemData->Save());
     });
     run.dream()->OnEnter();
     const int expected[6] = {(1 << 1) | (1 << 7), 1 << 8, 1 << 0, 1 << 6, 0, 0};
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(g_systemData->seenPartBits[k], expected[k]) << k;
-    EXPECT_FALSE(g_systemData->clean);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(g_systemData->values().seenPartBits[k], expected[k]) << k;
+    EXPECT_FALSE(g_systemData->clean());
 }
 
 TEST(DreamLooks, AChangeGivesThePartAnotherLookAndBooksIt) {
@@ -89,7 +90,7 @@ TEST(DreamLooks, AChangeGivesThePartAnotherLookAndBooksIt) {
         DreamRun run;
         run.Start([&] {
             gamelib::SeedRandom(7);
-            g_systemData->photoLooksUnlocked = unlocked;
+            g_systemData->Modify().photoLooksUnlocked = unlocked;
             CoupleData& c = *g_coupleData;
             c.hair = 1, c.body = 1, c.nose = 1, c.mouth = 1, c.frontHair = 1, c.eye = 1;
         });
@@ -97,10 +98,10 @@ TEST(DreamLooks, AChangeGivesThePartAnotherLookAndBooksIt) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(unlocked ? "unlocked, " : "locked, ") + "event " +
                          std::to_string(c.event));
-            g_systemData->dreamDifferenceBits = 0;
+            g_systemData->Modify().dreamDifferenceBits = 0;
             for (int draw = 0; draw < 4; ++draw) {
                 StopAllEffects();
-                g_systemData->clean = true;
+                ASSERT_TRUE(g_systemData->Save());
                 const std::vector<int> before = Parts(*g_coupleData);
                 d.ApplyDifference(c.event);
                 std::vector<int> after = Parts(*g_coupleData);
@@ -110,9 +111,9 @@ TEST(DreamLooks, AChangeGivesThePartAnotherLookAndBooksIt) {
                 EXPECT_LE(now, c.last);
                 after[c.part] = before[c.part];
                 EXPECT_EQ(after, before);  // the other parts stay
-                EXPECT_NE(g_systemData->seenPartBits[c.part] & (1 << now), 0);
-                EXPECT_EQ(g_systemData->dreamDifferenceBits, c.differenceBit);
-                EXPECT_FALSE(g_systemData->clean);
+                EXPECT_NE(g_systemData->values().seenPartBits[c.part] & (1 << now), 0);
+                EXPECT_EQ(g_systemData->values().dreamDifferenceBits, c.differenceBit);
+                EXPECT_FALSE(g_systemData->clean());
                 // The photo's part, a body of the mini events, or the plain decide sound.
                 const bool photo = now == 0, mini = c.part == 1 && now >= 5;
                 photoPartCame = photoPartCame || photo;
@@ -147,7 +148,8 @@ TEST(DreamLooks, TheMenuTagsThePhotosPartsAndTheMiniEventBodies) {
     SceneDream& d = *run.dream();
     d.state = SceneDream::kPartMenu;
     d.menuFade = 255;
-    const int screen = gamelib::CreateScreen(800, 600, true);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     const auto draw = [&](int top) {
         gamelib::SetDrawTarget(screen);
         gamelib::ClearDrawTarget();

@@ -14,7 +14,13 @@ DreamRun::DreamRun() {
 }
 
 void DreamRun::Start(const std::function<void()>& setup) {
-    StartGame([this] { return std::make_unique<SceneDream>(backlog); }, setup);
+    StartGame(
+        [this] {
+            auto window = std::make_unique<MenuADVバックログ>();
+            backlog = window.get();
+            return std::make_unique<SceneDream>(std::move(window));
+        },
+        setup);
 }
 
 void Click(int x, int y) {

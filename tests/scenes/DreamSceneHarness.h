@@ -10,6 +10,7 @@
 #include "SceneRun.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneDream.h"
+#include "ui/MenuDialogYesNo.h"
 
 namespace halvenne::scenetest {
 
@@ -21,7 +22,10 @@ constexpr int kMenuX = 600;                    // the part menu's column
 constexpr int MenuButtonY(int menuId) {
     return menuId == SceneDream::kFinalAcceptId ? 561 : 76 + 68 * menuId;
 }
-constexpr int kYesX = 290, kNoX = 510, kYesY = 324;  // the question's はい and いいえ
+// The question's はい and いいえ.
+constexpr int kYesX = MenuDialogYesNo::kYesButton.Centre().x,
+              kNoX = MenuDialogYesNo::kNoButton.Centre().x,
+              kYesY = MenuDialogYesNo::kYesButton.Centre().y;
 
 class DreamRun : public SceneRun {
   public:
@@ -40,7 +44,8 @@ class DreamRun : public SceneRun {
     SceneDream* dream() { return scene<SceneDream>(); }
     SceneADV* adv() { return scene<SceneADV>(); }
 
-    std::shared_ptr<MenuADVバックログ> backlog = std::make_shared<MenuADVバックログ>();
+    // The backlog the looks scene is handed; the scene owns it from Start on.
+    MenuADVバックログ* backlog = nullptr;
 };
 
 // A left click before the next update.

@@ -44,9 +44,9 @@ void SetDateEnd(const DateEnd& d) {
     g_advEngine->counters[kCounterDA] = d.da;
     g_advEngine->actionScore = d.actionScore;
     g_coupleData->intimacy = d.intimacy;
-    g_systemData->routeClearBits = d.routeClearBits;
-    g_systemData->heartPoints = d.heartPoints;
-    g_systemData->totalHeartPoints = d.heartPoints;
+    g_systemData->Modify().routeClearBits = d.routeClearBits;
+    g_systemData->Modify().heartPoints = d.heartPoints;
+    g_systemData->Modify().totalHeartPoints = d.heartPoints;
 }
 
 // Starts the game on an end menu after a date that ended so.
@@ -86,9 +86,9 @@ TEST(EndMenu, TheFirstEndMenuTeachesBothTutorialsBeforeItAwards) {
     auto couplePage = [&](int p) { return [&, p] { return menu()->coupleTutorialPage == p; }; };
     auto heartPage = [&](int p) { return [&, p] { return menu()->heartTutorialPage == p; }; };
     auto untouched = Check("nothing awarded yet", [&] {
-        EXPECT_EQ(g_systemData->heartPoints, 100);
+        EXPECT_EQ(g_systemData->values().heartPoints, 100);
         EXPECT_EQ(g_coupleData->intimacy, 3);
-        EXPECT_EQ(g_systemData->routeClearBits, 0);
+        EXPECT_EQ(g_systemData->values().routeClearBits, 0);
         EXPECT_EQ(menu()->alphaStep, 0) << "the menu stays hidden under the tutorials";
     });
     const std::string stuck = PlayMoves(
@@ -105,10 +105,11 @@ TEST(EndMenu, TheFirstEndMenuTeachesBothTutorialsBeforeItAwards) {
                          [&] { return !menu()->heartTutorialOpen; }),
               Check("awarded on OK",
                     [&] {
-                        EXPECT_EQ(g_systemData->heartPoints, 106);
-                        EXPECT_EQ(g_systemData->totalHeartPoints, 106);
+                        EXPECT_EQ(g_systemData->values().heartPoints, 106);
+                        EXPECT_EQ(g_systemData->values().totalHeartPoints, 106);
                         EXPECT_EQ(g_coupleData->intimacy, 4);
-                        EXPECT_EQ(g_systemData->routeClearBits, 0x1) << "route 0 (DA 0) cleared";
+                        EXPECT_EQ(g_systemData->values().routeClearBits, 0x1)
+                            << "route 0 (DA 0) cleared";
                         EXPECT_TRUE(g_advEngine->showHeartGauge);
                         EXPECT_EQ(NoticeTexts(*menu()),
                                   (std::vector<std::u16string>{u"基本入手ポイント ❤×1",
@@ -212,16 +213,18 @@ TEST(EndMenu, TheAwardKeepsTheHeartPointsWithinZeroToAThousand) {
         FrontDoorRun run;
         run.Start([] { return std::make_unique<SceneEndMenu>(true); },
                   [&] {
-                      g_systemData->routeClearBits = 0x1;
-                      g_systemData->heartPoints = c.heartPoints;
-                      g_systemData->totalHeartPoints = c.totalBefore;
+                      g_systemData->Modify().routeClearBits = 0x1;
+                      g_systemData->Modify().heartPoints = c.heartPoints;
+                      g_systemData->Modify().totalHeartPoints = c.totalBefore;
                       g_advEngine->actionScore = c.action;
                   });
         EXPECT_EQ(PlayMoves(run, {Check("awarded on entering",
                                         [&] {
-                                            EXPECT_EQ(g_systemData->heartPoints, c.heartAfter);
-                                            EXPECT_EQ(g_systemData->totalHeartPoints, c.totalAfter);
-                                            EXPECT_FALSE(g_systemData->clean);
+                                            EXPECT_EQ(g_systemData->values().heartPoints,
+                                                      c.heartAfter);
+                                            EXPECT_EQ(g_systemData->values().totalHeartPoints,
+                                                      c.totalAfter);
+                                            EXPECT_FALSE(g_systemData->clean());
                                         })}),
                   "");
     }
@@ -253,8 +256,10 @@ TEST(EndMenu, TheEndingIsRecordedOnEntering) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.endingBits << " " << c.eye << " " << c.da);
         SystemData& sys = *g_systemData;
-        sys.endingsSeenBits = sys.eyeEndingBits = sys.counterRecordBits = 0;
-        sys.trueEndSeen = sys.peaceRecord = sys.photoLooksUnlocked = false;
+        sys.Modify().endingsSeenBits = sys.Modify().eyeEndingBits = sys.Modify().counterRecordBits =
+            0;
+        sys.Modify().trueEndSeen = sys.Modify().peaceRecord = sys.Modify().photoLooksUnlocked =
+            false;
         g_coupleData->eye = c.eye;
         g_advEngine->endingKind = c.kind;
         g_advEngine->endingTitle = c.title;
@@ -264,11 +269,11 @@ TEST(EndMenu, TheEndingIsRecordedOnEntering) {
         g_advEngine->counters[kCounterPEACE] = c.peace;
         SceneEndMenu menu(false);
         menu.OnEnter();
-        EXPECT_EQ(g_systemData->endingsSeenBits, c.endingBits);
-        EXPECT_EQ(g_systemData->eyeEndingBits, c.eyeBits);
-        EXPECT_EQ(g_systemData->counterRecordBits, c.counterBits);
-        EXPECT_EQ(g_systemData->trueEndSeen, c.trueEnd);
-        EXPECT_EQ(g_systemData->peaceRecord, c.peaceRecord);
+        EXPECT_EQ(g_systemData->values().endingsSeenBits, c.endingBits);
+        EXPECT_EQ(g_systemData->values().eyeEndingBits, c.eyeBits);
+        EXPECT_EQ(g_systemData->values().counterRecordBits, c.counterBits);
+        EXPECT_EQ(g_systemData->values().trueEndSeen, c.trueEnd);
+        EXPECT_EQ(g_systemData->values().peaceRecord, c.peaceRecord);
         EXPECT_EQ(menu.unlockOpen, c.trueEnd);
     }
 }
@@ -282,7 +287,7 @@ TEST(EndMenu, TheFirstTrueEndUnlocksThePhotosLooksOnce) {
         SceneEndMenu menu(false);
         menu.OnEnter();
         EXPECT_EQ(menu.unlockOpen, first);
-        EXPECT_TRUE(g_systemData->photoLooksUnlocked);
+        EXPECT_TRUE(g_systemData->values().photoLooksUnlocked);
     }
     // The title has nothing more to announce.
     Sceneタイトル title;
@@ -374,7 +379,7 @@ TEST(EndMenu, LeavingUnsavedAsksFirstAndYesGoesToTheTitleAtOnce) {
                   }
                   // The settings file holds the ending the moment the title is there.
                   SystemData onDisk(run.Path("") + "/");
-                  savedBeforeTheTitle = (onDisk.endingsSeenBits & 0x400) != 0;
+                  savedBeforeTheTitle = (onDisk.values().endingsSeenBits & 0x400) != 0;
                   return run.scene<Sceneタイトル>() != nullptr;
               })});
     EXPECT_EQ(stuck, "");

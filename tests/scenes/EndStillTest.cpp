@@ -9,6 +9,7 @@
 
 #include "gamelib/FileAccess.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/ComposeEndStill.h"
 #include "support/TestSupport.h"
 
@@ -38,7 +39,7 @@ const FixtureSheet kSheets[] = {
     {"data/img/endstill_mouse.png", 126, 79, 7, 513, 412, 520, 415},
     {"data/img/endstill_frontfront.png", 556, 544, 6, 244, 56, 250, 60},
     {"data/img/endstill_eye.png", 315, 251, 10, 385, 224, 390, 230},
-    {"data/img/endstill_me.png", 800, 600, 1, 0, 0, 10, 10},
+    {"data/img/endstill_me.png", kEndStillWidth, kEndStillHeight, 1, 0, 0, 10, 10},
 };
 
 Pixel Marker(int sheet, int cell) {
@@ -146,8 +147,8 @@ TEST_F(EndStillTest, TheStillIsANewScreenAndTheTargetStaysTheCallers) {
     EXPECT_EQ(gamelib::GetDrawTarget(), other.get());
     int w = 0, h = 0;
     ASSERT_TRUE(gamelib::GetPictureSize(still, &w, &h));
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 600);
+    EXPECT_EQ(w, kEndStillWidth);
+    EXPECT_EQ(h, kEndStillHeight);
     EXPECT_EQ(At(still, 0, 0), Pixel{});  // transparent where no sheet paints
     EXPECT_EQ(At(other, 0, 0), Pixel{});  // nothing went to the caller's target
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
@@ -155,9 +156,9 @@ TEST_F(EndStillTest, TheStillIsANewScreenAndTheTargetStaysTheCallers) {
 
 TEST_F(EndStillTest, LaterLayersCoverEarlierOnesAndMissingSheetsAreLeftOut) {
     // A hero picture that is opaque everywhere covers every layer below it.
-    std::vector<Pixel> opaque(800 * 600, Pixel{1, 2, 3, 255});
+    std::vector<Pixel> opaque(kEndStillWidth * kEndStillHeight, Pixel{1, 2, 3, 255});
     testsupport::TempDir dir;
-    const int pic = gamelib::CreatePictureFromPixels(800, 600, opaque);
+    const int pic = gamelib::CreatePictureFromPixels(kEndStillWidth, kEndStillHeight, opaque);
     ASSERT_TRUE(gamelib::SavePng(pic, dir.file("me.png")));
     gamelib::ReleasePicture(pic);
     const std::string bytes = testsupport::ReadFile(dir.file("me.png"));
@@ -180,7 +181,8 @@ TEST_F(EndStillTest, TheStillIsPaintedOverTheParkShiftedUpAndLeft) {
         for (int x = 0; x < 1600; ++x)
             park[size_t(y) * 1600 + x] = Pixel{uint8_t(x / 8), uint8_t(y / 8), 0, 255};
     const gamelib::PictureHandle parkPicture(gamelib::CreatePictureFromPixels(1600, 1200, park));
-    const gamelib::ScreenHandle screen(gamelib::CreateScreen(800, 600, true));
+    const gamelib::ScreenHandle screen(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
     ASSERT_TRUE(PaintEndStillOverPark(screen, parkPicture, 0, 0, 0, 0, 0, 0));
     EXPECT_EQ(gamelib::GetDrawTarget(), gamelib::kBackBuffer);
     EXPECT_EQ(At(screen, 0, 0), (Pixel{200 / 8, 305 / 8, 0, 255}));

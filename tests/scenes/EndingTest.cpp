@@ -13,6 +13,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneEndMenu.h"
 #include "scenes/SceneEnding.h"
 #include "scenes/SceneEndingPlus.h"
@@ -36,7 +37,7 @@ struct EndingRun {
             const std::function<void()>& setup = nullptr) {
         run.Start([] { return std::make_unique<Film>(); },
                   [&] {
-                      Seen() = seenBefore;
+                      g_systemData->Modify().*Seen() = seenBefore;
                       if (setup) setup();
                   });
         RunFilm(run, limit, before, [&](int u) {
@@ -49,13 +50,14 @@ struct EndingRun {
             EXPECT_NE(menu, nullptr) << "not the end menu";
             award = menu && menu->awardPoints;
             endMenuAt = u;
-            seenAfter = Seen();
+            seenAfter = g_systemData->values().*Seen();
             return false;
         });
     }
-    static bool& Seen() {
-        if constexpr (std::is_same_v<Film, SceneEnding>) return g_systemData->endingSeen;
-        return g_systemData->endingPlusSeen;
+    // The settings' record of this film.
+    static bool SystemData::Values::*Seen() {
+        if constexpr (std::is_same_v<Film, SceneEnding>) return &SystemData::Values::endingSeen;
+        return &SystemData::Values::endingPlusSeen;
     }
 };
 
@@ -263,15 +265,17 @@ TEST(EndingPlus, SlidesFollowTheMusic) {
     const auto shows = [](const std::vector<Pixel>& screen, gamelib::PictureRef picture) {
         std::vector<Pixel> px;
         int w = 0, h = 0;
-        if (!gamelib::ReadPixels(picture, &px, &w, &h) || w != 800) return false;
+        if (!gamelib::ReadPixels(picture, &px, &w, &h) || w != gamelib::kWorkScreenWidth)
+            return false;
         for (int y : {50, 300, 550})
             for (int x : {50, 400, 750})
-                if (At(screen, x, y) != px[size_t(y) * 800 + size_t(x)]) return false;
+                if (At(screen, x, y) != px[size_t(y) * gamelib::kWorkScreenWidth + size_t(x)])
+                    return false;
         return true;
     };
     const auto hasPink = [&](const std::vector<Pixel>& screen) {
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
+        for (int y = 0; y < gamelib::kWorkScreenHeight; ++y)
+            for (int x = 0; x < gamelib::kWorkScreenWidth; ++x)
                 if (At(screen, x, y) == pink) return true;
         return false;
     };

@@ -13,6 +13,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
+#include "gamelib/WorkScreen.h"
 #include "sound/SoundFixtures.h"
 
 namespace halvenne::fronttest {
@@ -75,8 +76,8 @@ std::vector<gamelib::Pixel> WorkScreen(FrontDoorRun& run) {
     std::vector<gamelib::Pixel> px;
     int w = 0, h = 0;
     EXPECT_TRUE(gamelib::ReadPixels(run.game().workScreen(), &px, &w, &h));
-    EXPECT_EQ(w, 800);
-    px.resize(800 * 600);
+    EXPECT_EQ(w, gamelib::kWorkScreenWidth);
+    px.resize(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight);
     return px;
 }
 

@@ -9,6 +9,7 @@
 
 #include "FrontDoorHarness.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace halvenne::fronttest {
 
@@ -42,10 +43,10 @@ void JumpMusic(int64_t position);
 // An Ogg Vorbis tune of the given length, 44 100 Hz stereo.
 std::string ShortTune(double seconds);
 
-// The work screen's pixels, 800 x 600.
+// The work screen's pixels.
 std::vector<gamelib::Pixel> WorkScreen(FrontDoorRun& run);
 inline gamelib::Pixel At(const std::vector<gamelib::Pixel>& px, int x, int y) {
-    return px[size_t(y) * 800 + size_t(x)];
+    return px[size_t(y) * gamelib::kWorkScreenWidth + size_t(x)];
 }
 
 }  // namespace halvenne::fronttest

@@ -44,7 +44,7 @@ std::function<int64_t(FrontDoorRun&)> PositionOf() {
 
 const Film kFilms[] = {
     {"opening", "data/bgm/quindale_short.ogg",
-     [] { return std::make_unique<SceneOpening>(std::make_shared<MenuADVバックログ>()); },
+     [] { return std::make_unique<SceneOpening>(std::make_unique<MenuADVバックログ>()); },
      PositionOf<SceneOpening>(),
      [](FrontDoorRun& run) { return run.scene<SceneADV>() != nullptr; }},
     {"ending", "data/bgm/quindale.ogg", [] { return std::make_unique<SceneEnding>(); },
@@ -75,7 +75,7 @@ TEST(Films, AMusicThatIsMissingOrTooShortEndsTheFilmWithinAnUpdate) {
                 run.File(film.music, ShortTune(music.seconds));
             else
                 run.Remove(film.music);
-            run.Start(film.make, [] { g_systemData->routeClearBits = 0; });
+            run.Start(film.make, [] { g_systemData->Modify().routeClearBits = 0; });
             int ranOutAt = 0, overAt = 0, leftAt = 0;
             int64_t farthest = 0;
             RunFilm(run, 400, ByUpdate([&](int u) {
@@ -124,7 +124,7 @@ TEST(Films, APauseOfTenSecondsNeitherEndsAFilmNorMovesIt) {
         for (const Pause& pause : pauses) {
             SCOPED_TRACE(std::string(film.name) + ", " + pause.name);
             FrontDoorRun run;
-            run.Start(film.make, [] { g_systemData->routeClearBits = 0; });
+            run.Start(film.make, [] { g_systemData->Modify().routeClearBits = 0; });
             int64_t atPause = -1, backAt = -1;
             bool movedDuringPause = false, ended = false;
             RunFilm(run, kPauseAt + kPauseUpdates + 40, ByUpdate([&](int u) {
@@ -174,8 +174,8 @@ TEST(Films, OneFrameOfEachMatchesItsPicture) {
         FrontDoorRun run;
         run.Start(f.film.make, [] {
             gamelib::SeedRandom(18);  // the opening's particles
-            g_systemData->routeClearBits = 0;
-            g_systemData->endingSeen = g_systemData->endingPlusSeen = false;
+            g_systemData->Modify().routeClearBits = 0;
+            g_systemData->Modify().endingSeen = g_systemData->Modify().endingPlusSeen = false;
         });
         int jumpedAt = 0;
         bool compared = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SceneRun.h"
+#include "ui/MenuDialogYesNo.h"
 
 namespace halvenne::fronttest {
 
@@ -17,7 +18,9 @@ constexpr int MenuY(int id) {
 }
 constexpr int kSystemIconX = 739, kLicenseIconX = 776, kQuestionnaireIconX = 702, kIconY = 536;
 // The question dialogs' はい and いいえ.
-constexpr int kYesX = 290, kNoX = 510, kAnswerY = 324;
+constexpr int kYesX = MenuDialogYesNo::kYesButton.Centre().x,
+              kNoX = MenuDialogYesNo::kNoButton.Centre().x,
+              kAnswerY = MenuDialogYesNo::kYesButton.Centre().y;
 
 class FrontDoorRun : public scenetest::SceneRun {
   public:

@@ -185,7 +185,7 @@ TEST(Title, QuestionnaireIconIsOfferedOnlyAfterTheSpecialRoute) {
     for (bool offered : {false, true}) {
         SCOPED_TRACE(offered);
         FrontDoorRun run;
-        run.Start(NewTitle, [&] { g_systemData->routeClearBits = offered ? 0x10 : 0; });
+        run.Start(NewTitle, [&] { g_systemData->Modify().routeClearBits = offered ? 0x10 : 0; });
         bool inGrid = !offered;
         RunTitleMenu(run, 120, {nullptr, [&](Sceneタイトル& title, int) {
                                     std::vector<gamelib::Pixel> px;
@@ -331,8 +331,8 @@ TEST(Title, QuitFadesOutAndEndsTheGameThroughTheNormalShutdown) {
 TEST(Title, UnlockNoticeOpensOnceAfterATrueEnd) {
     FrontDoorRun run;
     run.Start(NewTitle, [] {
-        g_systemData->trueEndSeen = true;
-        g_systemData->photoLooksUnlocked = false;
+        g_systemData->Modify().trueEndSeen = true;
+        g_systemData->Modify().photoLooksUnlocked = false;
     });
     bool openAtStart = false;
     run.Run(3, nullptr, [&](int u) {
@@ -341,12 +341,12 @@ TEST(Title, UnlockNoticeOpensOnceAfterATrueEnd) {
     });
     EXPECT_TRUE(openAtStart);
     // The next save wrote it down; a later title does not ask again.
-    EXPECT_TRUE(SystemData(run.Path("") + "/").photoLooksUnlocked);
+    EXPECT_TRUE(SystemData(run.Path("") + "/").values().photoLooksUnlocked);
 }
 
 TEST(Title, UnlockNoticeHaltsTheIntroUntilOk) {
     FrontDoorRun run;
-    run.Start(NewTitle, [] { g_systemData->trueEndSeen = true; });
+    run.Start(NewTitle, [] { g_systemData->Modify().trueEndSeen = true; });
     int introWhileOpen = -1, phaseAfter = 0;
     run.Run(
         80,

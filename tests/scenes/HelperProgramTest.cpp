@@ -23,6 +23,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
 #include "scenes/ComposeEndStill.h"
 #include "scenes/HelperProgram.h"
@@ -50,7 +51,7 @@ void SetParts(const Parts& p) {
 void StartWithPhotoButtons(FrontDoorRun& run) {
     run.Start([] { return std::make_unique<SceneEndMenu>(true); },
               [] {
-                  g_systemData->routeClearBits = 0x1;
+                  g_systemData->Modify().routeClearBits = 0x1;
                   g_advEngine->counters[kCounterEN] = 1;
                   SetParts(kFirstCouple);
               });
@@ -83,8 +84,10 @@ void ExpectRearmed(FrontDoorRun& run) {
 // The photo of a couple as the helper program must find it: her end still over the park,
 // in straight alpha.
 std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
-    const gamelib::ScreenHandle painted(gamelib::CreateScreen(800, 600, true));
-    const gamelib::ScreenHandle straight(gamelib::CreateScreen(800, 600, true));
+    const gamelib::ScreenHandle painted(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+    const gamelib::ScreenHandle straight(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
     const gamelib::PictureHandle park(gamelib::LoadPicture("data/img/park_entrance.png"));
     {
         gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
@@ -314,7 +317,7 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
         FrontDoorRun run;
         if (c.demoStub) testsupport::LinkDemoData(run.Path(""), {"data/api.exe"});
         run.Start([] { return std::make_unique<Sceneタイトル>(); },
-                  [] { g_systemData->routeClearBits = 0x1f; });
+                  [] { g_systemData->Modify().routeClearBits = 0x1f; });
         auto title = [&] { return run.scene<Sceneタイトル>(); };
         const std::string stuck = PlayMoves(
             run,
@@ -323,7 +326,7 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
                         [&] { return title()->questionnaireOpen; }),
              ClickUntil("協力する", kYesX, kAnswerY, [&] { return !title()->questionnaireOpen; }),
              Check("answered", [&] {
-                 EXPECT_EQ(g_systemData->questionnaireAnswered, c.answered);
+                 EXPECT_EQ(g_systemData->values().questionnaireAnswered, c.answered);
                  EXPECT_EQ(Sceneタイトル::QuestionnaireOffered(), !c.answered);
                  const auto& cells = title()->cursorGrid.cells;
                  const bool iconInGrid =

@@ -15,6 +15,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/Sceneタイトル.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
@@ -59,16 +60,17 @@ std::vector<Pixel> Pixels(gamelib::PictureRef handle) {
     std::vector<Pixel> px;
     int w = 0, h = 0;
     EXPECT_TRUE(gamelib::ReadPixels(handle, &px, &w, &h));
-    EXPECT_EQ(w, 800);
-    px.resize(800 * 600);
+    EXPECT_EQ(w, gamelib::kWorkScreenWidth);
+    px.resize(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight);
     return px;
 }
 
-// The rectangle (x1, y1)-(x2, y2) of an 800-wide screen.
+// The rectangle (x1, y1)-(x2, y2) of the work screen.
 std::vector<Pixel> Cut(const std::vector<Pixel>& px, int x1, int y1, int x2, int y2) {
     std::vector<Pixel> out;
     for (int y = y1; y < y2; ++y)
-        out.insert(out.end(), px.begin() + y * 800 + x1, px.begin() + y * 800 + x2);
+        out.insert(out.end(), px.begin() + y * gamelib::kWorkScreenWidth + x1,
+                   px.begin() + y * gamelib::kWorkScreenWidth + x2);
     return out;
 }
 
@@ -109,11 +111,13 @@ TEST(LicenseFromTitle, TheEndOfTheScrollShowsTheLastLineWhole) {
              // Its pixels on the screen, the whole height of its line, are those of the last two
              // lines drawn unclipped on a black panel (the one above reaches into it): nothing
              // clipped away, nothing of the frame over it.
-             const int alone = gamelib::CreateScreen(800, 600, false);
+             const int alone = gamelib::CreateScreen(gamelib::kWorkScreenWidth,
+                                                     gamelib::kWorkScreenHeight, false);
              {
                  const gamelib::DrawTargetGuard target(alone);
                  const uint32_t white = gamelib::MakeColor(255, 255, 255);
-                 gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+                 gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                                  gamelib::MakeColor(0, 0, 0), true);
                  gamelib::DrawString(kClip.left, top - spacing,
                                      u"Line 63: Koruri, SIL Open Font License 1.1", white, v.font);
                  gamelib::DrawString(kClip.left, top, u"The last line: gjpqy", white, v.font);

@@ -16,6 +16,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WorkScreen.h"
 #include "platform/ScriptedInputMethod.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"
@@ -23,6 +24,7 @@
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "support/Screenshot.h"
+#include "ui/MenuDialogTutorial.h"
 #include "ui/Obj名前入力ボタン.h"
 
 namespace halvenne::fronttest {
@@ -32,7 +34,10 @@ using platform::ScriptedInputMethod;
 
 constexpr int kOkX = 400, kOkY = 356;      // ＯＫ
 constexpr int kBackX = 400, kBackY = 409;  // 戻る
-constexpr int kPageForwardX = 510, kPageBackX = 290, kPageButtonY = 477;
+// The tutorial's 次へ and 戻る.
+constexpr int kPageForwardX = MenuDialogTutorial::kForwardButton.Centre().x,
+              kPageBackX = MenuDialogTutorial::kBackButton.Centre().x,
+              kPageButtonY = MenuDialogTutorial::kForwardButton.Centre().y;
 // Where the mouse rests on no control: a field starts typing only while no other control is
 // under the mouse.
 constexpr int kRestX = 700, kRestY = 580;
@@ -177,7 +182,7 @@ TEST(NameEntry, EnteringStartsAFreshCoupleEvenAfterALoadedOne) {
 }
 
 TEST(NameEntry, ATypedHeroAndAnEmptiedGirlfriendFieldAreAskedAboutAndHandedToTheGame) {
-    NameEntry n([] { g_systemData->tutorialSeen = true; });
+    NameEntry n([] { g_systemData->Modify().tutorialSeen = true; });
     std::u16string line1, line2;
     CoupleData couple;
     int noCatchUp = 0;
@@ -362,12 +367,14 @@ TEST(NameEntry, TheListScrollsAndKeepsToTheScreen) {
         // The thumb is drawn in white over the frame's colour, from the track's top down
         // its length; without a thumb the track shows the frame.
         const int y = Obj名前入力ボタン::kY + 97 + int(198.0f * float(c.pageTop) / float(c.count));
-        ASSERT_EQ(screen.size(), 800u * 600u);
-        const gamelib::Pixel top = screen[size_t(y) * 800 + size_t(s + 200)];
+        ASSERT_EQ(screen.size(), size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+        const gamelib::Pixel top = screen[size_t(y) * gamelib::kWorkScreenWidth + size_t(s + 200)];
         EXPECT_EQ(top.r == 255 && top.g == 255 && top.b == 255, c.thumb);
         if (c.thumb) {
-            const gamelib::Pixel last = screen[size_t(y + thumbLength - 1) * 800 + size_t(s + 200)];
-            const gamelib::Pixel below = screen[size_t(y + thumbLength) * 800 + size_t(s + 200)];
+            const gamelib::Pixel last =
+                screen[size_t(y + thumbLength - 1) * gamelib::kWorkScreenWidth + size_t(s + 200)];
+            const gamelib::Pixel below =
+                screen[size_t(y + thumbLength) * gamelib::kWorkScreenWidth + size_t(s + 200)];
             EXPECT_EQ(last.g, 255);
             EXPECT_EQ(below.g, 91);
         }
@@ -392,9 +399,10 @@ TEST(NameEntry, ACompositionNearTheRightEdgeMovesTheListToEndAtTheEdge) {
         gamelib::ReadPixels(n.run.game().workScreen(), &screen, &w, &h);
         return true;
     }));
-    EXPECT_EQ(right, 800);
-    ASSERT_EQ(screen.size(), 800u * 600u);
-    const gamelib::Pixel edge = screen[size_t(Obj名前入力ボタン::kY + 100) * 800 + 799];
+    EXPECT_EQ(right, gamelib::kWorkScreenWidth);
+    ASSERT_EQ(screen.size(), size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+    const gamelib::Pixel edge =
+        screen[size_t(Obj名前入力ボタン::kY + 100) * gamelib::kWorkScreenWidth + 799];
     EXPECT_EQ(edge.r, 212);
     EXPECT_EQ(edge.g, 91);
 }
@@ -680,7 +688,7 @@ TEST(Tutorial, PagesForwardAndBackThenOkStartsTheDateAndIsRemembered) {
         n.run, steps,
         [&] {
             if (!n.run.scene<SceneADV>()) return false;
-            seen = g_systemData->tutorialSeen;
+            seen = g_systemData->values().tutorialSeen;
             return true;
         },
         watch));
@@ -691,7 +699,7 @@ TEST(Tutorial, PagesForwardAndBackThenOkStartsTheDateAndIsRemembered) {
 }
 
 TEST(Tutorial, OnceSeenNameEntryGoesStraightToTheDateWithoutCatchingUp) {
-    NameEntry n([] { g_systemData->tutorialSeen = true; });
+    NameEntry n([] { g_systemData->Modify().tutorialSeen = true; });
     std::vector<int> counters;
     bool tutorial = false;
     EXPECT_TRUE(Play(n.run, ConfirmDefaults(n), [&] {
@@ -707,7 +715,7 @@ TEST(Tutorial, OnceSeenNameEntryGoesStraightToTheDateWithoutCatchingUp) {
 
 TEST(Tutorial, QuittingThroughTheCloseQuestionLeavesItUnseen) {
     // A changed setting, so that the settings are written at the end.
-    NameEntry n([] { g_systemData->clean = false; });
+    NameEntry n([] { g_systemData->Modify(); });
     const std::vector<Step> steps = Join({
         ConfirmDefaults(n),
         {{"close", TutorialReady(n, 1), [] { gamelib::headless::RequestClose(); }},

@@ -13,6 +13,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneOpening.h"
 
@@ -24,7 +25,8 @@ using gamelib::Pixel;
 // One opening from its first update: the scene is the first scene, holding a backlog the test
 // keeps. Stops at the update the opening hands back to the date, or after `limit` updates.
 struct OpeningRun {
-    std::shared_ptr<MenuADVバックログ> backlog = std::make_shared<MenuADVバックログ>();
+    // The backlog the opening is handed; the scene owns it from the start on.
+    MenuADVバックログ* backlog = nullptr;
     FrontDoorRun run;
     int dateAt = 0;       // the update that returned to the date
     int64_t leftAt = -1;  // the position read by the update that returned
@@ -32,8 +34,13 @@ struct OpeningRun {
 
     void Go(bool routeCleared, int limit, const FilmInput& before,
             const std::function<void(SceneOpening&)>& watch = nullptr) {
-        run.Start([this] { return std::make_unique<SceneOpening>(backlog); },
-                  [routeCleared] { g_systemData->routeClearBits = routeCleared ? 1 : 0; });
+        run.Start(
+            [this] {
+                auto window = std::make_unique<MenuADVバックログ>();
+                backlog = window.get();
+                return std::make_unique<SceneOpening>(std::move(window));
+            },
+            [routeCleared] { g_systemData->Modify().routeClearBits = routeCleared ? 1 : 0; });
         RunFilm(run, limit, before, [&](int u) {
             if (SceneOpening* opening = run.scene<SceneOpening>()) {
                 leftAt = NextMusicPosition();
@@ -42,7 +49,7 @@ struct OpeningRun {
             }
             if (SceneADV* date = run.scene<SceneADV>()) {
                 dateAt = u;
-                sameBacklog = date->backlogWindow == backlog;
+                sameBacklog = date->backlogWindow.get() == backlog;
             }
             return false;
         });
@@ -116,7 +123,7 @@ TEST(Opening, PicturesFollowTheMusic) {
         std::function<void(SceneOpening&, const std::vector<Pixel>&)> check;
     };
     const auto at = [](const std::vector<Pixel>& px, int x, int y) {
-        return px[size_t(y) * 800 + x];
+        return px[size_t(y) * gamelib::kWorkScreenWidth + x];
     };
     const Pixel black{0, 0, 0, 255};
     const Pixel pink{255, 192, 224, 255};
@@ -130,7 +137,7 @@ TEST(Opening, PicturesFollowTheMusic) {
         // The first update draws no frame: the start-up picture still shows then.
         {"nothing", kSamplesPerUpdate,
          [&](SceneOpening&, const std::vector<Pixel>& px) {
-             for (int y = 0; y < 600; y += 7)
+             for (int y = 0; y < gamelib::kWorkScreenHeight; y += 7)
                  for (int x = 0; x < 780; x += 7) ASSERT_EQ(at(px, x, y), black) << x << "," << y;
          }},
         {"the credit lines", SceneOpening::kCreditsFrom,

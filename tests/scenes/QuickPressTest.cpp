@@ -22,6 +22,8 @@
 #include "scenes/SceneTutorial.h"
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::fronttest {
 namespace {
@@ -70,9 +72,9 @@ constexpr char kChoices[] =
 
 // The system menu from the date: its key at update 2, the tab at 6 and a row's 変更 at 10, each
 // click after a move onto it.
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
 std::vector<std::pair<int, std::function<void()>>> OpenCapture(int tab, int changeX, int changeY) {
     return {{2, [] { InjectKeyTap(kKeySystem); }},
@@ -125,11 +127,17 @@ std::vector<Context> Contexts() {
         c.name = "auto stops";
         c.script = kLines;
         c.lead = {{2, [] { InjectKeyTap(kKeyAuto); }}};
-        c.ready = [](FrontDoorRun&) { return g_advEngine && g_advEngine->autoMode; };
+        c.ready = [](FrontDoorRun& run) {
+            const SceneADV* date = run.scene<SceneADV>();
+            return date && date->modes.autoMode;
+        };
         c.x = 400;
         c.y = 300;
         c.onlyThat = true;
-        c.done = [](FrontDoorRun&, Hand) { return !g_advEngine->autoMode; };
+        c.done = [](FrontDoorRun& run, Hand) {
+            const SceneADV* date = run.scene<SceneADV>();
+            return !date || !date->modes.autoMode;
+        };
         all.push_back(c);
     }
     {
@@ -167,7 +175,7 @@ std::vector<Context> Contexts() {
         };
         c.padButton = 3;
         c.done = [](FrontDoorRun&, Hand) {
-            return g_systemData->padNumber == kPad &&
+            return g_systemData->values().padNumber == kPad &&
                    g_keyConfig->GetPadSet(kPad).Get(KeyAction::Enter) ==
                        int(gamelib::PadButtonMask(3));
         };
@@ -230,8 +238,8 @@ std::vector<Context> Contexts() {
             auto* t = run.scene<SceneTutorial>();
             return t && t->page == 1 && LockedButtonId == -1;
         };
-        c.x = 510;
-        c.y = 477;
+        c.x = MenuDialogTutorial::kForwardButton.Centre().x;
+        c.y = MenuDialogTutorial::kForwardButton.Centre().y;
         c.cursorKeys = {gamelib::kKeyDown};
         c.padWays = {gamelib::kPadDown};
         // Its push runs (and holds the lock) before the page turns.
@@ -251,7 +259,7 @@ int PressQuickly(const Context& c, Hand hand) {
     FrontDoorRun run;
     if (!c.script.empty()) run.File("data/script.dat", c.script);
     run.Start(c.scene, [hand] {
-        g_systemData->textSpeed = 1;
+        g_systemData->Modify().textSpeed = 1;
         if (hand != Hand::kPad) return;
         gamelib::headless::InjectPadConnect(true, "pad", "guid-1");
         g_systemData->SetJoypad(kPad);

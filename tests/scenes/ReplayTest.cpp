@@ -34,6 +34,9 @@
 #include "script/ADVEngine.h"
 #include "support/DemoDatePlayer.h"
 #include "support/FrameTestSupport.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuDialogYesNo.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::replaytest {
 namespace {
@@ -52,8 +55,11 @@ constexpr int kScreenX = 400, kScreenY = 300;  // anywhere on the screen
 constexpr int kNewGameX = 550, kNewGameY = 347;
 constexpr int kNameOkX = 400, kNameOkY = 356;
 constexpr int kRestX = 700, kRestY = 580;  // on no control: a name field types from here
-constexpr int kYesX = 290, kNoX = 510, kAnswerY = 324;
-constexpr int kPageForwardX = 510, kPageY = 477;
+constexpr int kYesX = MenuDialogYesNo::kYesButton.Centre().x,
+              kNoX = MenuDialogYesNo::kNoButton.Centre().x,
+              kAnswerY = MenuDialogYesNo::kYesButton.Centre().y;
+constexpr int kPageForwardX = MenuDialogTutorial::kForwardButton.Centre().x,
+              kPageY = MenuDialogTutorial::kForwardButton.Centre().y;
 constexpr int kSlotX = 590;
 constexpr int SlotY(int slot) {
     return 48 + 90 * slot;
@@ -375,9 +381,9 @@ void ReplayEnding(Replay& r, const Ending& e, int n, int slot) {
     EXPECT_TRUE(title == e.title) << gamelib::Utf16ToUtf8(title);
 
     const auto s = r.Settings();
-    EXPECT_EQ(s->endingsSeenBits, before.endingsSeenBits | e.endingBits);
-    EXPECT_EQ(s->heartPoints, before.heartPoints + e.heartPointChange);
-    EXPECT_TRUE(s->tutorialSeen);
+    EXPECT_EQ(s->values().endingsSeenBits, before.values().endingsSeenBits | e.endingBits);
+    EXPECT_EQ(s->values().heartPoints, before.values().heartPoints + e.heartPointChange);
+    EXPECT_TRUE(s->values().tutorialSeen);
     EXPECT_EQ(asked, savingOver);
     CoupleSlotRecord slotRecord;
     ASSERT_TRUE(
@@ -425,9 +431,9 @@ TEST(ReplayTable, ReplaysEveryEndingOnce) {
 
 // The system menu's tabs and its close icon (the title's system icon), from the title and the
 // date alike.
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
 constexpr int kSystemIconX = 739, kSystemIconY = 536;
 constexpr int kTabTextSpeed = 1, kTabKeys = 3, kTabPad = 4, kTabSuspend = 5, kTabBackToTitle = 6;
@@ -529,7 +535,7 @@ TEST(ReplayJourney, ASuspendSaveIsResumedWhereTheDateStood) {
         scenes.insert(scenes.end(), c.scenesAfter.begin(), c.scenesAfter.end());
         scenes.insert(scenes.end(), {kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle});
         EXPECT_EQ(KindsText(r.trail), KindsText(scenes));
-        EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(1).endingBits);
+        EXPECT_EQ(r.Settings()->values().endingsSeenBits, EndingRow(1).endingBits);
         // The resumed couple is the one named before the suspend; the save is used up.
         CoupleSlotRecord slot;
         ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, slot));
@@ -560,7 +566,8 @@ TEST(ReplayJourney, ASavedCoupleIsLoadedAndDatesAgain) {
               KindsText({kSceneCopyright, kSceneTitle, kSceneCoupleDataLoad, kSceneADV, kSceneDream,
                          kSceneADV, kSceneOpening, kSceneADV, kSceneCopyright, kSceneEndMenu,
                          kSceneCoupleDataSave, kSceneEndMenu, kSceneTitle}));
-    EXPECT_EQ(r.Settings()->endingsSeenBits, EndingRow(0).endingBits | EndingRow(3).endingBits);
+    EXPECT_EQ(r.Settings()->values().endingsSeenBits,
+              EndingRow(0).endingBits | EndingRow(3).endingBits);
     CoupleSlotRecord first, second;
     ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot0.dat")), 0, first));
     ASSERT_TRUE(ParseCoupleSlot(testsupport::ReadFile(r.run.Path("user/slot1.dat")), 1, second));
@@ -613,7 +620,7 @@ TEST(ReplayJourney, TheWindowCloseQuestionInTheMiddleOfAFilm) {
     EXPECT_TRUE(r.run.endedByItself());
     EXPECT_TRUE(filmWentOn);
     // The settings were written on the way out.
-    EXPECT_TRUE(r.Settings()->tutorialSeen);
+    EXPECT_TRUE(r.Settings()->values().tutorialSeen);
 }
 
 TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
@@ -634,7 +641,7 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
     // its first choice, which the pad takes.
     auto menu = [&r]() -> MenuSystem* {
         auto* t = r.As<Sceneタイトル>();
-        return t && g_advEngine->systemMenuOpen && t->systemMenu.armed ? &t->systemMenu : nullptr;
+        return t && t->systemMenuOpen && t->systemMenu.armed ? &t->systemMenu : nullptr;
     };
     auto knob = [menu](int* x, int* y) {
         if (MenuSystem* m = menu()) {
@@ -693,7 +700,10 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
                    },
                    [menu] { return menu() && !menu()->padChoiceOpen; }},
               Clicking("close icon", kSystemIconX, kSystemIconY,
-                       [&r] { return !g_advEngine->systemMenuOpen; })},
+                       [&r] {
+                           const auto* t = r.As<Sceneタイトル>();
+                           return !t || !t->systemMenuOpen;
+                       })},
              NewGame(r),
              {revealTime(&after),
               Move{"F through the text",
@@ -736,8 +746,8 @@ TEST(ReplayJourney, TheSystemMenuChangesTheNextDate) {
               KindsText({kSceneCopyright, kSceneTitle, kSceneNameEntry, kSceneTutorial, kSceneADV,
                          kSceneTitle, kSceneNameEntry, kSceneADV}));
     const auto s = r.Settings();
-    EXPECT_EQ(s->textSpeed, 1);
-    EXPECT_EQ(s->padNumber, pad);
+    EXPECT_EQ(s->values().textSpeed, 1);
+    EXPECT_EQ(s->values().padNumber, pad);
     const std::string keys = testsupport::ReadFile(r.run.Path("user/keypad.ini"));
     EXPECT_NE(keys.find("Enter = 33"), std::string::npos) << keys;
 }

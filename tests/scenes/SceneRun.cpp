@@ -12,6 +12,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "support/FrameTestSupport.h"
 
@@ -76,6 +77,7 @@ void SceneRun::StartGame(const std::function<std::unique_ptr<AbsScene>()>& first
     ASSERT_TRUE(game_->Init());
     if (setup) setup();
     game_->SetScene(firstScene());
+    game_->SetSceneBuilder(BuildScene);
 }
 
 int SceneRun::Run(int n, const std::function<void(int)>& before,

@@ -87,7 +87,7 @@ TEST(SystemMenuFromTitle, OneColumnOfSixRowsOverAStillTitle) {
             at0 = TitleMotion(t);
         }
         if (u == 19) {
-            EXPECT_TRUE(g_advEngine->systemMenuOpen);
+            EXPECT_TRUE(t.systemMenuOpen);
             EXPECT_EQ(TitleMotion(t), at0);
         }
         return true;
@@ -103,11 +103,11 @@ TEST(SystemMenuFromTitle, VolumesAreStoredAtOnceAndWrittenOnlyAtTheNextSave) {
         if (u == 4) {
             EXPECT_EQ(t.systemMenu.currentTab, MenuSystem::kTabVolume);
         }
-        if (!closedAt && !g_advEngine->systemMenuOpen) {
+        if (!closedAt && !t.systemMenuOpen) {
             closedAt = u;
-            EXPECT_EQ(g_systemData->bgmVolume, 199);
-            EXPECT_EQ(g_systemData->seVolume, 199);
-            EXPECT_FALSE(g_systemData->clean);
+            EXPECT_EQ(g_systemData->values().bgmVolume, 199);
+            EXPECT_EQ(g_systemData->values().seVolume, 199);
+            EXPECT_FALSE(g_systemData->clean());
             EXPECT_TRUE(EffectPlaying("data/se/cansel.wav"));
             EXPECT_FALSE(std::filesystem::exists(run.Path("user/system.dat")));
         }
@@ -142,7 +142,7 @@ TEST(SystemMenuFromTitle, ThePreviewPieceFollowsTheDecideKeyWithoutGameMusic) {
                 EXPECT_TRUE(playing);
             }
             if (u == 25) {
-                EXPECT_FALSE(g_advEngine->systemMenuOpen);
+                EXPECT_FALSE(t.systemMenuOpen);
                 EXPECT_FALSE(v.preview);
             }
             return true;
@@ -177,11 +177,11 @@ TEST(SystemMenuFromTitle, DraggingTheSlidersSetsTheLevels) {
         }
         if (u == 9) {
             // Dragged to the bottom: stored 0 before the release, and the music follows.
-            EXPECT_EQ(g_systemData->bgmVolume, 0);
+            EXPECT_EQ(g_systemData->values().bgmVolume, 0);
             EXPECT_EQ(gamelib::GetSoundVolume(g_bgmPlayer->soundHandle()), 0);
         }
         if (u == 15) {
-            EXPECT_EQ(g_systemData->seVolume, 255);
+            EXPECT_EQ(g_systemData->values().seVolume, 255);
         }
         if (u == 17) {
             EXPECT_TRUE(EffectPlaying("data/se/ok.wav"));
@@ -204,9 +204,9 @@ TEST(SystemMenuFromTitle, ReopensOnTheTabItWasClosedOn) {
     RunTitleMenu(run, steps, 30, [&](int u, Sceneタイトル& t) {
         MenuSystem& m = t.systemMenu;
         if (u == 12) {
-            EXPECT_FALSE(g_advEngine->systemMenuOpen);
+            EXPECT_FALSE(t.systemMenuOpen);
             LastDecideByKeys = true;
-            g_advEngine->systemMenuOpen = true;
+            t.systemMenuOpen = true;
         }
         if (!reopenedAt && u > 12 && m.armed) {
             reopenedAt = u;
@@ -274,7 +274,7 @@ TEST(SystemMenuFromTitle, AHeldRightButtonClosesWithoutAsking) {
         if (u == 9) {
             EXPECT_TRUE(t.systemMenu.windowSizePanel.pendingChange);
         }
-        if (!closedAt && !g_advEngine->systemMenuOpen) closedAt = u;
+        if (!closedAt && !t.systemMenuOpen) closedAt = u;
         EXPECT_FALSE(t.systemMenu.sizeQuestionOpen) << u;
         return true;
     });
@@ -289,7 +289,7 @@ TEST(SystemMenuFromTitle, AnImpossibleStoredSizeLetsTheMenuClose) {
         FrontDoorRun run;
         {
             SystemData settings(run.Path("") + "/");
-            settings.windowMode = settings.savedWindowMode = stored;
+            settings.Modify().windowMode = settings.Modify().savedWindowMode = stored;
             run.File("user/system.dat", settings.Serialize());
         }
         const auto steps =
@@ -301,10 +301,10 @@ TEST(SystemMenuFromTitle, AnImpossibleStoredSizeLetsTheMenuClose) {
             if (u == 5) {
                 EXPECT_EQ(m.currentTab, MenuSystem::kTabScreen);
                 EXPECT_EQ(m.windowSizePanel.ChosenMode(), 1);
-                EXPECT_EQ(g_systemData->windowMode, 1);
+                EXPECT_EQ(g_systemData->values().windowMode, 1);
             }
             asked |= m.sizeQuestionOpen;
-            if (!closedAt && !g_advEngine->systemMenuOpen) closedAt = u;
+            if (!closedAt && !t.systemMenuOpen) closedAt = u;
             return true;
         });
         EXPECT_FALSE(asked);
@@ -331,8 +331,8 @@ TEST(SystemMenuFromTitle, LeavingAnUnappliedSizeAsksFirst) {
             if (!volumeAt && m.currentTab == MenuSystem::kTabVolume) {
                 volumeAt = u;
                 EXPECT_FALSE(m.sizeQuestionOpen);
-                EXPECT_EQ(g_systemData->windowMode, yes ? 2 : 1);
-                EXPECT_EQ(g_systemData->savedWindowMode, yes ? 2 : 1);
+                EXPECT_EQ(g_systemData->values().windowMode, yes ? 2 : 1);
+                EXPECT_EQ(g_systemData->values().savedWindowMode, yes ? 2 : 1);
                 EXPECT_EQ(gamelib::IsWindowed(), !yes);
                 EXPECT_EQ(m.windowSizePanel.ChosenMode(), yes ? 2 : 1);
             }
@@ -351,8 +351,8 @@ TEST(SystemMenuFromTitle, ApplyingTheSmallWindowScalesTheMouse) {
                              {{16, [] { fronttest::Click(400, 300); }}}});
     RunTitleMenu(run, steps, 18, [&](int u, Sceneタイトル&) {
         if (u == 12) {
-            EXPECT_EQ(g_systemData->windowMode, 0);
-            EXPECT_EQ(g_systemData->savedWindowMode, 0);
+            EXPECT_EQ(g_systemData->values().windowMode, 0);
+            EXPECT_EQ(g_systemData->values().savedWindowMode, 0);
         }
         if (u == 16) {
             EXPECT_TRUE(OneClickAt(500, 375));
@@ -374,7 +374,7 @@ TEST(SystemMenuFromTitle, FullScreenMapsTheDesktopsMiddleToTheWorkScreensMiddle)
         run, steps, 18,
         [&](int u, Sceneタイトル&) {
             if (u == 12) {
-                EXPECT_EQ(g_systemData->windowMode, 2);
+                EXPECT_EQ(g_systemData->values().windowMode, 2);
                 EXPECT_FALSE(gamelib::IsWindowed());
             }
             if (u == 16) {
@@ -407,8 +407,8 @@ TEST(SystemMenuFromTitle, ASizeTheWindowRefusesLeavesTheOldMode) {
                 gamelib::headless::RefuseWindowChanges(true);
             }
             if (u == 24) {  // the answer's press has played
-                EXPECT_EQ(g_systemData->windowMode, 1);
-                EXPECT_EQ(g_systemData->savedWindowMode, 1);
+                EXPECT_EQ(g_systemData->values().windowMode, 1);
+                EXPECT_EQ(g_systemData->values().savedWindowMode, 1);
                 EXPECT_EQ(t.systemMenu.windowSizePanel.ChosenMode(), 1);
                 EXPECT_FALSE(t.systemMenu.windowSizePanel.pendingChange);
                 EXPECT_FALSE(t.systemMenu.sizeQuestionOpen);

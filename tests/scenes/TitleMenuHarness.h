@@ -6,16 +6,20 @@
 
 #include "FrontDoorHarness.h"
 #include "scenes/Sceneタイトル.h"
+#include "ui/MenuDialogYesNo.h"
+#include "ui/MenuSystem.h"
 
 namespace halvenne::menutest {
 
 // Where the menu's controls are: a point inside each.
-constexpr int kTabX = 667;
+constexpr int kTabX = MenuSystem::TabCentre(0).x;
 constexpr int TabY(int id) {
-    return 301 + 34 * id;
+    return MenuSystem::TabCentre(id).y;
 }
 constexpr int kCloseIconX = 739, kCloseIconY = 536;
-constexpr int kYesX = 290, kNoX = 510, kAnswerY = 324;
+constexpr int kYesX = MenuDialogYesNo::kYesButton.Centre().x,
+              kNoX = MenuDialogYesNo::kNoButton.Centre().x,
+              kAnswerY = MenuDialogYesNo::kYesButton.Centre().y;
 
 // Input given just before update `at`, counted from the update that armed the menu (1 is the
 // first update after it).

@@ -36,7 +36,8 @@ using fronttest::kSamplesPerUpdate;
 const std::u16string kTheme = u"data/bgm/quindale.ogg";
 constexpr int64_t kTitleStart = 661500;
 constexpr int kKeySystem = 0x2C;  // the date's system-menu key
-constexpr int kSystemTabX = 667, kBackToTitleTabY = 301 + 34 * 6;
+constexpr int kSystemTabX = MenuSystem::TabCentre(6).x,
+              kBackToTitleTabY = MenuSystem::TabCentre(6).y;
 
 // The scene the run stands in, by kind.
 std::function<bool()> In(FrontDoorRun& run, int kind) {
@@ -112,14 +113,14 @@ TEST(TitleMusic, EveryWayIntoTheTitlePlaysTheThemeFromItsLoopStartAndKeepsItLoop
          }},
         // A later viewing is left at once, its music (the same theme, once) barely begun.
         {"the ending, a later viewing left at once", ending, nullptr,
-         [] { g_systemData->endingSeen = true; },
+         [] { g_systemData->Modify().endingSeen = true; },
          [](FrontDoorRun& run) {
              return Join({{ClickUntil("leave the film", 400, 300, In(run, kSceneEndMenu))},
                           EndMenuToTitle(run)});
          }},
         // A first viewing left the moment it lets go, with seconds of its music still to play.
         {"the ending, a first viewing left in its last seconds", ending, nullptr,
-         [] { g_systemData->endingSeen = false; },
+         [] { g_systemData->Modify().endingSeen = false; },
          [](FrontDoorRun& run) {
              return Join(
                  {{Wait("film music", ThemeSettled),
@@ -129,13 +130,13 @@ TEST(TitleMusic, EveryWayIntoTheTitlePlaysTheThemeFromItsLoopStartAndKeepsItLoop
                   EndMenuToTitle(run)});
          }},
         {"the extra ending", [] { return std::make_unique<SceneEndingPlus>(); }, nullptr,
-         [] { g_systemData->endingPlusSeen = true; },
+         [] { g_systemData->Modify().endingPlusSeen = true; },
          [](FrontDoorRun& run) {
              return Join({{ClickUntil("leave the film", 400, 300, In(run, kSceneEndMenu))},
                           EndMenuToTitle(run)});
          }},
         {"the opening, then the date's タイトルに戻る",
-         [] { return std::make_unique<SceneOpening>(std::make_shared<MenuADVバックログ>()); },
+         [] { return std::make_unique<SceneOpening>(std::make_unique<MenuADVバックログ>()); },
          nullptr, nullptr,
          [](FrontDoorRun& run) {
              return Join({{ClickUntil("skip the opening", 400, 300, In(run, kSceneADV))},
@@ -186,7 +187,8 @@ TEST(TitleMusic, EveryWayIntoTheTitlePlaysTheThemeFromItsLoopStartAndKeepsItLoop
         if (way.files) way.files(run);
         run.Start(way.first, [&] {
             gamelib::SeedRandom(5);
-            g_systemData->routeClearBits = 0x1;  // no end-menu tutorials; a click skips a film
+            g_systemData->Modify().routeClearBits =
+                0x1;  // no end-menu tutorials; a click skips a film
             g_textInputState->source = std::make_unique<platform::ScriptedInputMethod>();
             if (way.settings) way.settings();
         });

@@ -24,14 +24,14 @@ class BgmPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         g_systemData = std::make_unique<halvenne::SystemData>(dir_.path() + "/");
-        g_systemData->bgmVolume = 255;
+        g_systemData->Modify().bgmVolume = 255;
         // Three seconds of quiet tone at 22 050 Hz each.
         const auto tone = soundfixtures::Tone(3 * 22050, 1, 22050, 220.0, 0.1);
         for (const char* name : {"A.ogg", "B.ogg"})
             testsupport::WriteFile(dir_.file(name), soundfixtures::MakeOgg(tone, 1, 22050, 0.0f));
         a_ = Name("A.ogg");
         b_ = Name("B.ogg");
-        player_ = new BgmPlayer(g_systemData->bgmVolume);
+        player_ = new BgmPlayer(g_systemData->values().bgmVolume);
     }
     void TearDown() override {
         player_->ReleaseSound();
@@ -204,16 +204,16 @@ TEST_F(BgmPlayerTest, AFailedLoadStillRampsAndTheQueueMovesOn) {
 
 TEST_F(BgmPlayerTest, AVolumeChangedWhileIdleIsSentAtTheNextUpdate) {
     StartA();
-    g_systemData->bgmVolume = 100;
+    g_systemData->Modify().bgmVolume = 100;
     EXPECT_EQ(gamelib::GetSoundVolume(player_->soundHandle()), 255);
     Tick();
     EXPECT_EQ(player_->cachedVolume(), 100);
     EXPECT_EQ(gamelib::GetSoundVolume(player_->soundHandle()), 100);
     // A volume outside 0..255 in the settings never reaches the library as such.
-    g_systemData->bgmVolume = -50;
+    g_systemData->Modify().bgmVolume = -50;
     Tick();
     EXPECT_EQ(gamelib::GetSoundVolume(player_->soundHandle()), 0);
-    g_systemData->bgmVolume = 300;
+    g_systemData->Modify().bgmVolume = 300;
     Tick();
     EXPECT_EQ(gamelib::GetSoundVolume(player_->soundHandle()), 255);
 }
@@ -292,7 +292,7 @@ TEST_F(BgmPlayerTest, LosingTheFocusFadesOutAndComingBackResumes) {
 TEST_F(BgmPlayerTest, InactiveUpdatesWithNothingToRamp) {
     // An empty queue: only the volume.
     StartA();
-    g_systemData->bgmVolume = 10;
+    g_systemData->Modify().bgmVolume = 10;
     TickInactive();
     EXPECT_EQ(State(), "A 255 playing v10 []");
     // A load-only request in front is left for the next active update.

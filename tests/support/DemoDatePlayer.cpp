@@ -8,6 +8,7 @@
 #include "scenes/SceneDream.h"
 #include "script/ADVCommandCode.h"
 #include "script/ADVEngine.h"
+#include "ui/MenuDialogYesNo.h"
 
 namespace testsupport {
 
@@ -21,7 +22,7 @@ void DemoDatePlayer::Aim(const AbsScene* scene, int* x, int* y) const {
     // The way to the photo's look: "違うっ！！" after the reveal, then the photo button once it
     // has faded in, then はい to the question.
     if (looks->questionOpen) {
-        *x = 290, *y = 324;
+        *x = MenuDialogYesNo::kYesButton.Centre().x, *y = MenuDialogYesNo::kYesButton.Centre().y;
     } else if (looks->state == SceneDream::kFaceReveal) {
         *y = 348;
     } else if (looks->state == SceneDream::kPartMenu) {

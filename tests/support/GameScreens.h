@@ -6,6 +6,9 @@
 
 #include "gamelib/Graphics.h"
 #include "support/GameWindow.h"
+#include "ui/MenuDialogTutorial.h"
+#include "ui/MenuDialogYesNo.h"
+#include "ui/MenuSystem.h"
 
 namespace testsupport {
 
@@ -13,6 +16,10 @@ namespace testsupport {
 struct WorkPoint {
     int x, y;
 };
+// The same point, as the game's layout names it.
+constexpr WorkPoint At(halvenne::ScreenPoint p) {
+    return {p.x, p.y};
+}
 
 namespace aim {
 // The title's menu: はじめから, 中断したところから; its system menu icon.
@@ -21,14 +28,14 @@ constexpr WorkPoint kResume = {554, 387};
 constexpr WorkPoint kTitleSystemMenu = {739, 536};
 // The system menu's close icon, in the same place.
 constexpr WorkPoint kCloseIcon = {739, 536};
-// はい in a question, ＯＫ in a notice.
-constexpr WorkPoint kYes = {290, 324};
+// はい in a question.
+constexpr WorkPoint kYes = At(halvenne::MenuDialogYesNo::kYesButton.Centre());
 // Name entry's ＯＫ; the tutorial's 次へ (ＯＫ on its last page).
 constexpr WorkPoint kNameOk = {400, 356};
-constexpr WorkPoint kTutorialNext = {510, 477};
+constexpr WorkPoint kTutorialNext = At(halvenne::MenuDialogTutorial::kForwardButton.Centre());
 // The system menu's tabs in their column, and the screen panel's controls.
-constexpr WorkPoint kScreenTab = {667, 369};
-constexpr WorkPoint kSuspendTab = {667, 471};
+constexpr WorkPoint kScreenTab = At(halvenne::MenuSystem::TabCentre(2));
+constexpr WorkPoint kSuspendTab = At(halvenne::MenuSystem::TabCentre(5));
 constexpr WorkPoint kRadio640 = {410, 251};
 constexpr WorkPoint kRadio1200 = {410, 315};
 constexpr WorkPoint kRadioFullScreen = {410, 347};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gamelib/WorkScreen.h"
 #include "support/Screenshot.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -19,16 +20,18 @@ namespace testsupport {
 
 namespace {
 
-// Where the window shows the 800x600 work screen: stretched to the window, and kept at 4:3
+// Where the window shows the work screen: stretched to the window, and kept at 4:3
 // in the middle of a window of another shape (a full screen of another aspect).
 struct Shown {
     double scale, left, top;
 };
 
 Shown ShownIn(int width, int height) {
-    if (width * 3 == height * 4) return {width / 800.0, 0.0, 0.0};
-    const double scale = std::min(width / 800.0, height / 600.0);
-    return {scale, (width - 800 * scale) / 2, (height - 600 * scale) / 2};
+    if (width * 3 == height * 4) return {double(width) / gamelib::kWorkScreenWidth, 0.0, 0.0};
+    const double scale = std::min(double(width) / gamelib::kWorkScreenWidth,
+                                  double(height) / gamelib::kWorkScreenHeight);
+    return {scale, (width - gamelib::kWorkScreenWidth * scale) / 2,
+            (height - gamelib::kWorkScreenHeight * scale) / 2};
 }
 
 }  // namespace

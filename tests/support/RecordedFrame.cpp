@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gamelib/WorkScreen.h"
 #include "support/Screenshot.h"
 #include "support/WindowCheck.h"
 
@@ -20,7 +21,8 @@ std::vector<gamelib::Pixel> Read(int handle) {
 std::string RecordedFrameProblems(halvenne::MainLoopGame& game, const std::string& name,
                                   const std::vector<gamelib::Pixel>* window, int fbW, int fbH) {
     const int work = game.workScreen().get();
-    const int whole = gamelib::CreateScreen(800, 600, false);
+    const int whole =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     // The frame's draw from the state the loop draws it in, which the scenes leave as found.
     gamelib::SetDrawTarget(whole);
     gamelib::ClearDrawTarget();
@@ -38,7 +40,7 @@ std::string RecordedFrameProblems(halvenne::MainLoopGame& game, const std::strin
             ImagesEqual(name + "." + what, actual, expected, w, h);
         if (!same) problems += what + ": " + same.message() + "\n";
     };
-    check("work", Read(work), Read(whole), 800, 600);
+    check("work", Read(work), Read(whole), gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight);
     check("back", Read(gamelib::kBackBuffer), Read(stretched), bw, bh);
     if (window) check("window", *window, ExpectedWindowPixels(whole, bw, bh, fbW, fbH), fbW, fbH);
     gamelib::SetDrawTarget(work);

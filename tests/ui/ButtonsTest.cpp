@@ -9,6 +9,7 @@
 #include "frame/NamedScreenRegistry.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/MenuEvent.h"
 #include "ui/Objシステムボタン.h"
 #include "ui/Objメニューボタン.h"
@@ -159,7 +160,8 @@ TEST_F(ButtonsTest, GreyedPicturesAreGreyWithTransparentCorners) {
     ExpectGreyedFrom(FindNamedScreen(u"OBJSYSTEMBUTTON_INVALID"),
                      FindNamedScreen(u"OBJSYSTEMBUTTON_PINK"));
     // The disabled system button draws the grey picture with a light grey label.
-    const int screen = gamelib::CreateScreen(800, 600, true);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     gamelib::SetDrawTarget(screen);
     gamelib::ClearDrawTarget();
     s.Draw();

@@ -17,6 +17,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneADV.h"
 #include "script/ADVEngine.h"
 
@@ -40,10 +41,11 @@ std::string OneChoice(const std::string& conditions, const std::string& effects)
            "#1\n[Label]L\n[Click]\n";
 }
 
-// The button drawn by itself on a cleared 800x600 screen.
+// The button drawn by itself on a cleared screen of the work screen's size.
 std::vector<Pixel> DrawnAlone(ObjADVSelectionButton& b) {
     const int saved = gamelib::GetDrawTarget();
-    const int screen = gamelib::CreateScreen(800, 600, true);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     gamelib::SetDrawTarget(screen);
     gamelib::ClearDrawTarget();
     b.Draw();
@@ -61,8 +63,8 @@ std::string Pips(ObjADVSelectionButton& b) {
     const gamelib::SharedPicture sheet = GetCachedImage("data/img/costbox.png");
     std::string out;
     for (int k = 0; k < 5; ++k)
-        out += SheetCellAt(px, 800, b.left + 374 + 12 * k, b.top + 42, sheet, 0, 13, 10,
-                           {{91, 'E'}, {104, 'H'}, {117, 'F'}}, '-');
+        out += SheetCellAt(px, gamelib::kWorkScreenWidth, b.left + 374 + 12 * k, b.top + 42, sheet,
+                           0, 13, 10, {{91, 'E'}, {104, 'H'}, {117, 'F'}}, '-');
     return out;
 }
 
@@ -117,9 +119,9 @@ std::vector<Seen> PlayChoice(const Play& play, int* press, bool* greyed = nullpt
     RunLoop(
         kChoiceFixture,
         [&] {
-            g_systemData->heartPoints = play.heartPoints;
-            g_systemData->routeClearBits = 0;
-            g_systemData->textSpeed = 1;
+            g_systemData->Modify().heartPoints = play.heartPoints;
+            g_systemData->Modify().routeClearBits = 0;
+            g_systemData->Modify().textSpeed = 1;
             auto made = std::make_unique<SceneADV>(false);
             scene = made.get();
             return made;
@@ -131,7 +133,7 @@ std::vector<Seen> PlayChoice(const Play& play, int* press, bool* greyed = nullpt
                 Seen s;
                 s.code = g_advEngine->CurrentCode();
                 s.chunk = g_advEngine->currentChunk;
-                s.hp = g_systemData->heartPoints;
+                s.hp = g_systemData->values().heartPoints;
                 s.score = g_advEngine->actionScore;
                 s.chunk0Read = g_systemData->IsChunkRead(0);
                 s.okPlaying = gamelib::IsSoundPlaying(GetCachedSound("data/se/ok.wav")) == 1;
@@ -184,7 +186,7 @@ std::vector<Seen> PlayChoice(const Play& play, int* press, bool* greyed = nullpt
                         *greyed = true;
                         for (auto [gx, gy] :
                              {std::pair{200, 100}, std::pair{b.left + 365, b.top + 50}}) {
-                            const Pixel p = px[size_t(gy * 800 + gx)];
+                            const Pixel p = px[size_t(gy * gamelib::kWorkScreenWidth + gx)];
                             *greyed = *greyed && p.r == p.g && p.g == p.b && p.a > 0;
                         }
                     }
@@ -347,8 +349,8 @@ TEST(DateChoice, RouteRulesCostsAndHearts) {
         RunLoop(
             OneChoice(c.conditions, c.effects),
             [&] {
-                g_systemData->heartPoints = 20;
-                g_systemData->routeClearBits = c.routeBits;
+                g_systemData->Modify().heartPoints = 20;
+                g_systemData->Modify().routeClearBits = c.routeBits;
                 auto made = std::make_unique<SceneADV>(false);
                 scene = made.get();
                 return made;

@@ -13,6 +13,8 @@
 #include "gamelib/Font.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
+#include "frame/FontTable.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/MenuDialog.h"
 #include "ui/MenuDialogOk.h"
 #include "ui/MenuDialogTutorial.h"
@@ -71,9 +73,11 @@ TEST_F(DialogsTest, YesNoAnsweredByMouseKeysAndCancel) {
         const std::string how = c.how;
         int pad = 0;
         if (how == "mouse yes") {
-            InjectMouseClick(gamelib::kMouseLeft, 204 + 80, 303 + 20);
+            InjectMouseClick(gamelib::kMouseLeft, MenuDialogYesNo::kYesButton.Centre().x,
+                             MenuDialogYesNo::kYesButton.Centre().y);
         } else if (how == "mouse no") {
-            InjectMouseClick(gamelib::kMouseLeft, 424 + 80, 303 + 20);
+            InjectMouseClick(gamelib::kMouseLeft, MenuDialogYesNo::kNoButton.Centre().x,
+                             MenuDialogYesNo::kNoButton.Centre().y);
         } else if (how == "keys yes") {
             Tap(dialog, gamelib::kKeyDown);  // places the cursor on はい
             InjectKey(gamelib::kKeyReturn, true);
@@ -87,7 +91,7 @@ TEST_F(DialogsTest, YesNoAnsweredByMouseKeysAndCancel) {
             InjectKey(kBackspace, true);
         } else {
             pad = gamelib::headless::InjectPadConnect(true, "pad", "guid");
-            g_systemData->padNumber = pad;
+            g_systemData->Modify().padNumber = pad;
             gamelib::headless::InjectPadButton(pad, 1, true);  // mask 16, the default cancel
         }
         int result = 0;
@@ -101,7 +105,7 @@ TEST_F(DialogsTest, YesNoAnsweredByMouseKeysAndCancel) {
         if (pad != 0) {
             gamelib::headless::InjectPadButton(pad, 1, false);
             gamelib::headless::InjectPadDisconnect(pad);
-            g_systemData->padNumber = 0;
+            g_systemData->Modify().padNumber = 0;
         }
         InjectMouseMove(790, 590);
         Step(dialog);
@@ -168,7 +172,8 @@ std::pair<int, int> BoxSpan(int screen) {
 }
 
 TEST_F(DialogsTest, LongLineWidensTheBoxSymmetrically) {
-    const int screen = gamelib::CreateScreen(800, 600, false);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     const gamelib::SharedFont font = GetFontHandle(DialogLines::kFont);
     std::u16string wide;
     while (gamelib::GetStringWidth(wide, font) <= DialogLines::kBoxTextWidth) wide += u"あ";
@@ -190,7 +195,7 @@ TEST_F(DialogsTest, LongLineWidensTheBoxSymmetrically) {
         } else {
             const int l = 120 + (560 - gamelib::GetStringWidth(wide, font)) / 2;
             EXPECT_EQ(span.first, l - 40);
-            EXPECT_EQ(span.second, 800 - l + 40 - 1);
+            EXPECT_EQ(span.second, gamelib::kWorkScreenWidth - l + 40 - 1);
             EXPECT_EQ(span.first + span.second, 799);  // symmetric about x 400
         }
     }
@@ -199,9 +204,11 @@ TEST_F(DialogsTest, LongLineWidensTheBoxSymmetrically) {
 }
 
 TEST_F(DialogsTest, DimmingKeepsTheOwnersPictureAtLevel76) {
-    const int screen = gamelib::CreateScreen(800, 600, false);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     gamelib::SetDrawTarget(screen);
-    gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(200, 100, 50), true);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                     gamelib::MakeColor(200, 100, 50), true);
     MenuDialog notice(u"キーを押してください", u"", u"");
     notice.Draw();
     // Outside the band: the picture under black at 76 / 255.
@@ -226,14 +233,16 @@ TEST_F(DialogsTest, TutorialPagesBackAndForthAndEndsWithOk) {
 
     // The owner's protocol: 16 next page, 15 previous page, re-arm first.
     const auto clickForward = [&] {
-        InjectMouseClick(gamelib::kMouseLeft, 424 + 80, 456 + 20);
+        InjectMouseClick(gamelib::kMouseLeft, MenuDialogTutorial::kForwardButton.Centre().x,
+                         MenuDialogTutorial::kForwardButton.Centre().y);
         int result = 0;
         EXPECT_GT(UpdatesToResult(tutorial, &result), 0);
         InjectMouseMove(790, 590);
         return result;
     };
     const auto clickBack = [&] {
-        InjectMouseClick(gamelib::kMouseLeft, 204 + 80, 456 + 20);
+        InjectMouseClick(gamelib::kMouseLeft, MenuDialogTutorial::kBackButton.Centre().x,
+                         MenuDialogTutorial::kBackButton.Centre().y);
         int result = 0;
         EXPECT_GT(UpdatesToResult(tutorial, &result), 0);
         InjectMouseMove(790, 590);
@@ -265,10 +274,11 @@ TEST_F(DialogsTest, TutorialPagesBackAndForthAndEndsWithOk) {
     InjectKey(gamelib::kKeyEscape, false);
 
     // The dots: the current page pink, the others grey, centred on x 400.
-    const int screen = gamelib::CreateScreen(800, 600, false);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     gamelib::SetDrawTarget(screen);
     tutorial.Draw();
-    const float first = (800 - ((pages - 1) * 13 + pages * 10)) * 0.5f + 5;
+    const float first = (gamelib::kWorkScreenWidth - ((pages - 1) * 13 + pages * 10)) * 0.5f + 5;
     EXPECT_EQ(PixelAt(screen, int(first), 522), (Pixel{149, 149, 149, 255}));
     EXPECT_EQ(PixelAt(screen, int(first + 23), 522), (Pixel{149, 149, 149, 255}));
     EXPECT_EQ(PixelAt(screen, int(first + 46), 522), (Pixel{253, 100, 177, 255}));
@@ -294,7 +304,8 @@ TEST_F(DialogsTest, TutorialEdgePages) {
         EXPECT_EQ(t.cursor.IsPlaced(), c.count != 0);
         // A page picture that cannot be loaded leaves the page without one.
         MenuDialogTutorial plain(c.page, c.count, "", u"", u"", u"", false);
-        const int screen = gamelib::CreateScreen(800, 600, false);
+        const int screen =
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
         gamelib::SetDrawTarget(screen);
         t.Draw();
         const Pixel shown = PixelAt(screen, 400, 200);

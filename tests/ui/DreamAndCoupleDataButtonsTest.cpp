@@ -12,6 +12,7 @@
 #include "frame/NamedScreenRegistry.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/MenuEvent.h"
 #include "ui/ObjCoupleDataButton.h"
 #include "ui/ObjDreamButton.h"
@@ -28,7 +29,7 @@ class LooksButtonsTest : public ButtonLayerFixture {
         ButtonLayerFixture::SetUp();
         InjectMouseMove(5, 595);  // away from every button
         Poll();
-        screen = gamelib::CreateScreen(800, 600, true);
+        screen = gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     }
     void TearDown() override {
         gamelib::SetDrawTarget(gamelib::kBackBuffer);
@@ -39,7 +40,9 @@ class LooksButtonsTest : public ButtonLayerFixture {
     std::vector<Pixel> Drawn(AbsObjButton& button, bool overBlack = false) {
         gamelib::SetDrawTarget(screen);
         gamelib::ClearDrawTarget();
-        if (overBlack) gamelib::DrawBox(0, 0, 800, 600, gamelib::MakeColor(0, 0, 0), true);
+        if (overBlack)
+            gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                             gamelib::MakeColor(0, 0, 0), true);
         button.Draw();
         gamelib::SetDrawTarget(gamelib::kBackBuffer);
         std::vector<Pixel> px, out;

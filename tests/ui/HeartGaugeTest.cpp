@@ -9,6 +9,7 @@
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne::uitest {
@@ -20,14 +21,15 @@ class HeartGaugeTest : public UiFixture {
   protected:
     // A visible gauge that has taken the points as they are.
     void ShowWith(PartsHeartGauge& gauge, int points) {
-        g_systemData->heartPoints = points;
+        g_systemData->Modify().heartPoints = points;
         g_advEngine->showHeartGauge = true;
         gauge.Update();
     }
     // The heart cells drawn, read back from a drawing of the gauge: 'F' full, 'H' half,
     // 'E' empty, by comparing each cell with the picture's cells.
     static std::string Hearts(const PartsHeartGauge& gauge) {
-        const int screen = gamelib::CreateScreen(800, 600, true);
+        const int screen =
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
         gamelib::SetDrawTarget(screen);
         gamelib::ClearDrawTarget();
         PartsHeartGauge quiet = gauge;  // without flares, at full level
@@ -82,7 +84,7 @@ TEST_F(HeartGaugeTest, HeroineStyleDrawsThePinkRow) {
 TEST_F(HeartGaugeTest, StepsTwoPointsEveryTenUpdates) {
     PartsHeartGauge gauge;
     ShowWith(gauge, 20);
-    g_systemData->heartPoints = 23;
+    g_systemData->Modify().heartPoints = 23;
     std::vector<int> shown;
     for (int n = 0; n < 30; ++n) {
         gauge.Update();
@@ -102,7 +104,7 @@ TEST_F(HeartGaugeTest, DownStepFlaresTheTailAndChangesTheNumberAtOnce) {
     PartsHeartGauge gauge;
     ShowWith(gauge, 30);
     EXPECT_EQ(gauge.numberText, u"3");
-    g_systemData->heartPoints = 29;
+    g_systemData->Modify().heartPoints = 29;
     gauge.Update();
     EXPECT_EQ(gauge.numberText, u"2");
     int n = 0;
@@ -122,7 +124,7 @@ TEST_F(HeartGaugeTest, DownStepFlaresTheTailAndChangesTheNumberAtOnce) {
 
 TEST_F(HeartGaugeTest, FadesInWhenAskedAndOutNinetyUpdatesAfterDismissal) {
     PartsHeartGauge gauge;
-    g_systemData->heartPoints = 4;
+    g_systemData->Modify().heartPoints = 4;
     gauge.Update();
     EXPECT_EQ(gauge.alpha, 0);
     g_advEngine->showHeartGauge = true;
@@ -146,9 +148,9 @@ TEST_F(HeartGaugeTest, FadesInWhenAskedAndOutNinetyUpdatesAfterDismissal) {
 
 TEST_F(HeartGaugeTest, HiddenGaugeDoesNotStepAndCatchesUpWhenShown) {
     PartsHeartGauge gauge;
-    g_systemData->heartPoints = 10;
+    g_systemData->Modify().heartPoints = 10;
     gauge.Update();
-    g_systemData->heartPoints = 14;
+    g_systemData->Modify().heartPoints = 14;
     for (int n = 0; n < 30; ++n) gauge.Update();
     EXPECT_EQ(gauge.shownValue, 10);
     g_advEngine->showHeartGauge = true;
@@ -159,10 +161,10 @@ TEST_F(HeartGaugeTest, HiddenGaugeDoesNotStepAndCatchesUpWhenShown) {
 TEST_F(HeartGaugeTest, NegativePointsNeverIndexOutsideTheHearts) {
     PartsHeartGauge gauge;
     ShowWith(gauge, 0);
-    g_systemData->heartPoints = -7;
+    g_systemData->Modify().heartPoints = -7;
     for (int n = 0; n < 60; ++n) gauge.Update();
     EXPECT_EQ(gauge.shownValue, -7);
-    g_systemData->heartPoints = 3;
+    g_systemData->Modify().heartPoints = 3;
     for (int n = 0; n < 80; ++n) gauge.Update();
     EXPECT_EQ(gauge.shownValue, 3);
 }
@@ -186,7 +188,8 @@ TEST_F(HeartGaugeTest, MissingPictureDrawsNothing) {
     ShowWith(gauge, 5);
     gauge.heartPicture.reset();
     gauge.numberText.clear();
-    const int screen = gamelib::CreateScreen(800, 600, true);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     gamelib::SetDrawTarget(screen);
     gamelib::ClearDrawTarget();
     gauge.Draw();

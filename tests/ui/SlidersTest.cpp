@@ -7,6 +7,7 @@
 #include "frame/MouseState.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/MenuEvent.h"
 #include "ui/ObjTextSpeedBar.h"
 #include "ui/ObjVolumeBar.h"
@@ -170,7 +171,8 @@ TEST_F(SlidersTest, AVolumeBarWithoutARangeIsInert) {
     EXPECT_EQ(LockedButtonId, -1);
     EXPECT_TRUE(TakeEvents().empty());
 
-    const int screen = gamelib::CreateScreen(800, 600, true);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
     gamelib::SetDrawTarget(screen);
     volume.Draw();
     std::vector<gamelib::Pixel> px;

@@ -20,6 +20,7 @@
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
+#include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
 #include "support/FrameTestSupport.h"
 #include "support/TestSupport.h"
@@ -51,7 +52,6 @@ void UiFixture::SetUp() {
     InstallScriptEngine();
     CreateGameGlobals();
     CreateInputStates();
-    g_systemData->clean = true;  // nothing to write at the end
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     gamelib::SetBrightness(255, 255, 255);
@@ -60,7 +60,6 @@ void UiFixture::SetUp() {
 }
 
 void UiFixture::TearDown() {
-    if (g_systemData) g_systemData->clean = true;
     ReleaseGameGlobals();
     gamelib::detail::ResetInput();
     LockedButtonId = -1;
@@ -128,6 +127,7 @@ void RunLoop(const std::string& script, const std::function<std::unique_ptr<AbsS
         auto game = std::make_unique<MainLoopGame>();
         ASSERT_TRUE(game->Init());
         game->SetScene(makeScene());
+        game->SetSceneBuilder(BuildScene);
         int iteration = 0;
         gamelib::headless::SetClock(kStart);
         gamelib::headless::SetMessageHook([&]() {

@@ -6,13 +6,17 @@
 #include "OutputFile.h"
 #include "PictureArt.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 
 namespace datagen {
+
+// A picture that fills the screen has the work screen's size.
+constexpr int kFullW = gamelib::kWorkScreenWidth, kFullH = gamelib::kWorkScreenHeight;
 
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> kPictures = {
         // Start-up picture and pointer first: the frame loads them before anything else.
-        {"data/img/system_bg.png", 800, 600, PaintSystemBg},
+        {"data/img/system_bg.png", kFullW, kFullH, PaintSystemBg},
         {"data/img/mousecursor.png", 32, 32, PaintMouseCursor},
         // ADV screen.
         {"data/img/textbox.png", 669, 124, PaintTextBox},
@@ -60,7 +64,7 @@ const std::vector<Picture>& Pictures() {
         {"data/img/endstill_mouse.png", 126, 79 * 7, PaintEndStillMouth},
         {"data/img/endstill_frontfront.png", 556, 544 * 6, PaintEndStillFrontFront},
         {"data/img/endstill_eye.png", 315, 251 * 10, PaintEndStillEye},
-        {"data/img/endstill_me.png", 800, 600, PaintEndStillMe},
+        {"data/img/endstill_me.png", kFullW, kFullH, PaintEndStillMe},
         {"data/img/titlecharacter.png", 360, 540, PaintTitleCharacter},
         // Title, tutorials and the dream.
         {"data/img/copyright.png", 300, 282, PaintCopyright},
@@ -85,18 +89,18 @@ const std::vector<Picture>& Pictures() {
         {"data/img/ending_screen.png", 600, 1013, PaintEndingScreen},
         {"data/img/ending_screen2.png", 600, 1013, PaintEndingScreen2},
         // The extra ending.
-        {"data/img/ending_lv6_cinema.png", 800, 600, PaintLv6Cinema},
-        {"data/img/ending_lv6_aquarium.png", 800, 600, PaintLv6Aquarium},
-        {"data/img/ending_lv6_aquarium_2.png", 800, 600, PaintLv6Aquarium2},
-        {"data/img/ending_lv6_cafe.png", 800, 600, PaintLv6Cafe},
-        {"data/img/ending_lv6_park.png", 800, 600, PaintLv6Park},
-        {"data/img/ending_lv6_photos.png", 800, 600, PaintLv6Photos},
+        {"data/img/ending_lv6_cinema.png", kFullW, kFullH, PaintLv6Cinema},
+        {"data/img/ending_lv6_aquarium.png", kFullW, kFullH, PaintLv6Aquarium},
+        {"data/img/ending_lv6_aquarium_2.png", kFullW, kFullH, PaintLv6Aquarium2},
+        {"data/img/ending_lv6_cafe.png", kFullW, kFullH, PaintLv6Cafe},
+        {"data/img/ending_lv6_park.png", kFullW, kFullH, PaintLv6Park},
+        {"data/img/ending_lv6_photos.png", kFullW, kFullH, PaintLv6Photos},
         {"data/img/ending_lv6_ribbon.png", 800, 122, PaintLv6Ribbon},
         // The script's backgrounds and people (our own names).
-        {"data/img/bg_room.png", 800, 600, PaintBgRoom},
-        {"data/img/bg_street.png", 800, 600, PaintBgStreet},
-        {"data/img/bg_cinema.png", 800, 600, PaintBgCinema},
-        {"data/img/bg_aquarium.png", 800, 600, PaintBgAquarium},
+        {"data/img/bg_room.png", kFullW, kFullH, PaintBgRoom},
+        {"data/img/bg_street.png", kFullW, kFullH, PaintBgStreet},
+        {"data/img/bg_cinema.png", kFullW, kFullH, PaintBgCinema},
+        {"data/img/bg_aquarium.png", kFullW, kFullH, PaintBgAquarium},
         {"data/img/bg_cafe_tall.png", 800, 1200, PaintBgCafeTall},
         {"data/img/park_entrance.png", 1600, 1200, PaintParkEntrance},
         {"data/img/chara_friend.png", 360, 560, PaintCharaFriend},
