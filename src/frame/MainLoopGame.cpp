@@ -27,6 +27,7 @@
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
 #include "gamelib/WorkScreen.h"
+#include "platform/HeapTrim.h"
 #include "platform/InputMethod.h"
 
 namespace halvenne {
@@ -77,6 +78,9 @@ void MainLoopGame::SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> ha
 }
 
 bool MainLoopGame::Init() {
+    // What a scene frees goes back to the system: large blocks at once, the rest of the heap at
+    // each scene change.
+    platform::KeepLargeBlocksApart();
     gamelib::SetWindowed(true);
     if (windowWidth_ != 0 && windowHeight_ != 0)
         gamelib::SetWindowSize(std::min(gamelib::kWorkScreenWidth, std::max(0, windowWidth_)),

@@ -207,8 +207,8 @@ int64_t SettledResidentBytes() {
 }
 
 // How a scene's pictures sit in memory: small ones inside the heap, under one the next scene
-// keeps, stay with the process unless the heap is trimmed; large ones may have mappings of their
-// own or lie in the heap, as the allocator chose.
+// keeps, stay with the process unless the heap is trimmed; large ones leave once the cache lets
+// go of them.
 struct MemoryCase {
     const char* name;
     int side;   // of each square picture
@@ -267,6 +267,37 @@ TEST(SceneChange, TheMemoryOfPicturesNoSceneHoldsLeavesTheProcess) {
         EXPECT_GE(loaded - after, all * 3 / 4)
             << "before " << before << ", loaded " << loaded << ", after " << after;
     }
+}
+
+TEST(SceneChange, LargeScreensFreedMidSceneLeaveTheProcessAtOnce) {
+    constexpr int kScreens = 6, kSide = 1024;
+    constexpr int64_t kAll = int64_t(kScreens) * kSide * kSide * 4;
+    int64_t before = -1, made = -1, freed = -1;
+
+    HeadlessGame h;
+    ProbeLog log;
+    h.game().SetScene(std::make_unique<ProbeScene>("A", &log, [&](ProbeScene* a) {
+        if (a->updates != 1) return NextScene::Stay();
+        // A larger screen made and freed first: an allocator that learnt from it would take the
+        // next ones from the heap and keep their pages once they are freed.
+        { const gamelib::ScreenHandle larger(gamelib::CreateScreen(2800, 2800, true)); }
+        before = SettledResidentBytes();
+        std::vector<gamelib::ScreenHandle> screens;
+        for (int i = 0; i < kScreens; ++i)
+            screens.emplace_back(gamelib::CreateScreen(kSide, kSide, true));
+        made = ResidentBytes();
+        screens.clear();
+        freed = ResidentBytes();
+        return NextScene::Stay();
+    }));
+    ASSERT_TRUE(h.game().Init());
+    h.RunWithReadings({kT, kT + kS, kT + 2 * kS}, &log);
+
+    ASSERT_GT(before, 0);
+    EXPECT_GE(made - before, kAll * 9 / 10) << "the screens were not resident";
+    // No trim ran: the screens' memory left as they were freed.
+    EXPECT_GE(made - freed, kAll * 3 / 4)
+        << "before " << before << ", made " << made << ", freed " << freed;
 }
 
 }  // namespace
