@@ -18,6 +18,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneArgs.h"
 #include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
@@ -182,6 +183,26 @@ void Redraw(gamelib::ScreenRef screen, DrawInto draw) {
     draw(screen);
 }
 
+// The smallest rectangle that holds every pixel of a screen that is not fully transparent; false
+// when there is none.
+bool DrawnArea(gamelib::ScreenRef screen, int* x, int* y, int* w, int* h) {
+    std::vector<gamelib::Pixel> px;
+    int width = 0, height = 0;
+    if (!gamelib::ReadPixels(screen, &px, &width, &height)) return false;
+    int x1 = width, y1 = height, x2 = 0, y2 = 0;
+    for (int row = 0; row < height; ++row) {
+        const gamelib::Pixel* p = px.data() + size_t(row) * size_t(width);
+        for (int col = 0; col < width; ++col) {
+            if (p[col] == gamelib::Pixel{}) continue;
+            x1 = std::min(x1, col), x2 = std::max(x2, col + 1);
+            y1 = std::min(y1, row), y2 = std::max(y2, row + 1);
+        }
+    }
+    if (x1 >= x2) return false;
+    *x = x1, *y = y1, *w = x2 - x1, *h = y2 - y1;
+    return true;
+}
+
 }  // namespace
 
 SceneDream::SceneDream(std::unique_ptr<MenuADVバックログ> backlog, const ADVModes& modes)
@@ -222,19 +243,12 @@ SceneDream::SceneDream(std::unique_ptr<MenuADVバックログ> backlog, const AD
     }
 
     flarePicture.reset(gamelib::LoadPicture("data/img/flare.png"));
-    photoButtonScreen.reset(gamelib::CreateScreen(800, 600, true));
     bodyPicture = gamelib::Share(gamelib::ScreenHandle(
         gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true)));
     facePicture = gamelib::Share(gamelib::ScreenHandle(
         gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true)));
-    photoBodyPicture.reset(
-        gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true));
-    photoFacePicture.reset(
-        gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true));
-    for (gamelib::ScreenHandle* screen :
-         {&dreamBody, &dreamFace, &dreamPhotoBody, &dreamPhotoFace, &dreamCombined, &dreamFrame})
-        screen->reset(gamelib::CreateScreen(kDreamW, kDreamH, true));
-    DrawLooks();
+    dreamFrame.reset(gamelib::CreateScreen(kDreamW, kDreamH, true));
+    DrawOwnLooks();
     RenderDreamScreens();
     // The rendering above takes long enough that the frame loop must not catch up on it.
     NoCatchUpCounter = 1;
@@ -256,12 +270,6 @@ void SceneDream::DrawOwnLooks() {
     });
 }
 
-void SceneDream::DrawLooks() {
-    DrawOwnLooks();
-    Redraw(photoBodyPicture, [](gamelib::ScreenRef s) { DrawGirlfriendBody(0, 0, s); });
-    Redraw(photoFacePicture, [](gamelib::ScreenRef s) { DrawGirlfriendFace(0, 0, 0, 0, s); });
-}
-
 void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
     const gamelib::ScreenHandle half = Scratch(kHalfScratch, kHalfScratch);
     const gamelib::ScreenHandle pad = Scratch(kPadW, kPadH);
@@ -274,30 +282,80 @@ void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
             gamelib::DrawPicture(0, 0, facePicture, true);
         }
     }
-    std::vector<std::pair<gamelib::PictureRef, gamelib::ScreenRef>> batch;  // picture, dream screen
+    // One dream screen to render: from which picture, how sharp (the combined picture is the
+    // sharpest: it is what the menu shows), and whether it is cropped to what it holds (a face
+    // fills the top of its screen only).
+    struct Job {
+        gamelib::PictureRef picture;
+        DreamLayer* layer;
+        bool sharp;
+        bool crop;
+    };
+    std::vector<Job> batch;
+    // The photo's look, for the layers that still show it.
+    gamelib::ScreenHandle photoBody, photoFace;
     if (ownLooksOnly) {
         // After a change the body screen shows the whole of her too; it only fades out under
         // the combined one in the menu.
-        batch = {{combined, dreamBody}, {combined, dreamCombined}};
+        if (OwnLayersShow()) batch.push_back({combined, &dreamBody, false, false});
+        batch.push_back({combined, &dreamCombined, true, false});
     } else {
-        batch = {{bodyPicture, dreamBody},
-                 {facePicture, dreamFace},
-                 {combined, dreamCombined},
-                 {photoBodyPicture, dreamPhotoBody},
-                 {photoFacePicture, dreamPhotoFace}};
-    }
-    for (const auto& [picture, screen] : batch) {
-        {
-            OffscreenPainter painter(screen);  // cleared
+        if (OwnLayersShow()) {
+            batch.push_back({bodyPicture, &dreamBody, false, false});
+            batch.push_back({facePicture, &dreamFace, false, true});
         }
-        // The combined picture is the sharpest: it is what the menu shows.
-        if (screen == dreamCombined)
-            RenderDream(picture, screen, kCombinedSharp, kCombinedBlur, half, pad);
-        else
-            RenderDream(picture, screen, kDreamSharp, kDreamBlur, half, pad);
+        batch.push_back({combined, &dreamCombined, true, false});
+        if (PhotoBodyShows()) {
+            photoBody = Scratch(kGirlfriendBodyWidth, kGirlfriendBodyHeight);
+            Redraw(photoBody, [](gamelib::ScreenRef s) { DrawGirlfriendBody(0, 0, s); });
+            batch.push_back({photoBody, &dreamPhotoBody, false, false});
+        }
+        if (PhotoFaceShows()) {
+            photoFace = Scratch(kGirlfriendFaceWidth, kGirlfriendFaceHeight);
+            Redraw(photoFace, [](gamelib::ScreenRef s) { DrawGirlfriendFace(0, 0, 0, 0, s); });
+            batch.push_back({photoFace, &dreamPhotoFace, false, true});
+        }
     }
-    for (const auto& entry : batch) ColourDream(entry.second);
+    for (const Job& job : batch) {
+        DreamLayer& layer = *job.layer;
+        if (job.crop || !layer.screen) layer = DreamLayer{Scratch(kDreamW, kDreamH)};
+        {
+            OffscreenPainter painter(layer.screen);  // cleared
+        }
+        if (job.sharp)
+            RenderDream(job.picture, layer.screen, kCombinedSharp, kCombinedBlur, half, pad);
+        else
+            RenderDream(job.picture, layer.screen, kDreamSharp, kDreamBlur, half, pad);
+        ColourDream(layer.screen);
+        if (job.crop) CropToDrawn(layer);
+    }
     composedLayers.clear();
+}
+
+void SceneDream::CropToDrawn(DreamLayer& layer) {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!DrawnArea(layer.screen, &x, &y, &w, &h)) return;
+    gamelib::ScreenHandle cropped = Scratch(w, h);
+    {
+        OffscreenPainter painter(cropped);
+        if (!painter.ok()) return;
+        // Over a cleared screen at full level, drawing copies.
+        gamelib::DrawPicturePart(0, 0, x, y, w, h, layer.screen, true);
+    }
+    layer = DreamLayer{std::move(cropped), layer.x + x, layer.y + y};
+}
+
+void SceneDream::ReleaseWhatNoLongerShows() {
+    if (state != kFlare) flarePicture.reset();
+    if (!PhotoBodyShows()) dreamPhotoBody = DreamLayer();
+    if (!PhotoFaceShows()) dreamPhotoFace = DreamLayer();
+    if (!OwnLayersShow()) {
+        dreamBody = DreamLayer();
+        dreamFace = DreamLayer();
+        // The combined picture is all that is left to show: nothing is blended any more.
+        dreamFrame.reset();
+        composedLayers.clear();
+    }
 }
 
 void SceneDream::OnEnter() {
@@ -313,7 +371,7 @@ void SceneDream::RestoreGraphics() {
     if (!GraphicsResetPending) return;
     firstAcceptButton.RestoreGraphics();
     question.RestoreGraphics();
-    DrawLooks();
+    DrawOwnLooks();
     RenderDreamScreens();
 }
 
@@ -331,7 +389,12 @@ bool SceneDream::FaceRevealed() const {
 }
 
 NextScene SceneDream::Update() {
-    if (!questionOpen) return UpdateScene();
+    NextScene next = questionOpen ? UpdateQuestion() : UpdateScene();
+    ReleaseWhatNoLongerShows();
+    return next;
+}
+
+NextScene SceneDream::UpdateQuestion() {
     question.Update();
     const int result = question.GetResult();
     if (result == kEventYes) return TakePhotoLook();
@@ -440,6 +503,9 @@ NextScene SceneDream::UpdatePartMenu() {
     for (auto& b : partButtons) b->Update();
     if (photoDelay >= kPhotoWait) {
         photoFade = std::min(photoFade + 1, 255);
+        if (!photoButtonScreen)
+            photoButtonScreen.reset(
+                gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
         if (HeartPoints() < kPhotoCost && GridSize() > 7) {
             SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
         } else if (HeartPoints() >= kPhotoCost && photoFade >= 255 && GridSize() == 7) {
@@ -611,10 +677,10 @@ void SceneDream::DrawGirlfriend() {
     gamelib::BlendGuard blend;
     int level = 255;
     gamelib::GetBlend(nullptr, &level);
-    // Dream screen, level; only the visible ones.
-    std::vector<std::pair<gamelib::ScreenRef, int>> layers;
-    const auto add = [&](gamelib::ScreenRef screen, int alpha) {
-        if (alpha > 0 && screen) layers.emplace_back(screen, alpha);
+    // Only the visible layers.
+    std::vector<ShownLayer> layers;
+    const auto add = [&](const DreamLayer& layer, int alpha) {
+        if (alpha > 0 && layer.screen) layers.push_back({layer.screen, layer.x, layer.y, alpha});
     };
     if (state == kPartMenu) {
         add(dreamCombined, menuFade);
@@ -629,24 +695,28 @@ void SceneDream::DrawGirlfriend() {
     const float s = viewScale;
     const float x1 = kViewAnchorX - (viewX + kDreamMargin) * s;
     const float y1 = kViewAnchorY - (viewY + kDreamMargin) * s;
-    const auto draw = [&](gamelib::PictureRef screen, int alpha) {
+    // A dream screen at (x, y) of the dream, stretched as the view says.
+    const auto draw = [&](gamelib::PictureRef screen, int x, int y, int alpha) {
+        int w = 0, h = 0;
+        if (!gamelib::GetPictureSize(screen, &w, &h)) return;
         gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
-        gamelib::DrawPictureStretchF(x1, y1, x1 + kDreamW * s, y1 + kDreamH * s, screen, true);
+        gamelib::DrawPictureStretchF(x1 + float(x) * s, y1 + float(y) * s, x1 + float(x + w) * s,
+                                     y1 + float(y + h) * s, screen, true);
     };
     if (layers.size() > 1 && dreamFrame) {
         // Blending the layers unscaled first and stretching them once gives the same picture
         // for a fraction of the work; the blend is kept while the levels stay.
         if (layers != composedLayers) {
             OffscreenPainter painter(dreamFrame);
-            for (const auto& [screen, alpha] : layers) {
-                gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
-                gamelib::DrawPicture(0, 0, screen, true);
+            for (const ShownLayer& layer : layers) {
+                gamelib::SetBlend(gamelib::kBlendAlpha, layer.alpha);
+                gamelib::DrawPicture(layer.x, layer.y, layer.screen, true);
             }
             composedLayers = layers;
         }
-        draw(dreamFrame, 255);
+        draw(dreamFrame, 0, 0, 255);
     } else {
-        for (const auto& [screen, alpha] : layers) draw(screen, alpha);
+        for (const ShownLayer& layer : layers) draw(layer.screen, layer.x, layer.y, layer.alpha);
     }
 }
 
