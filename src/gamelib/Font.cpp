@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gamelib/FontEngine.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Utf.h"
 
 namespace gamelib {

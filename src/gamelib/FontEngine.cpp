@@ -28,6 +28,9 @@ std::string FileStem(const std::string& path) {
 }
 
 bool g_fontconfigUsed = false;
+// Cleared when the engine ends with the process, so that a font handle released after it (by an
+// owner that outlives it) finds no engine rather than a destroyed one.
+bool g_engineAlive = false;
 
 FcConfig* Fontconfig() {
     // The first call loads the configuration and scans the font folders; later calls reuse it.
@@ -77,9 +80,12 @@ FontEngine& FontEngine::Get() {
 
 FontEngine::FontEngine() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    g_engineAlive = true;
+    AddReleaser([](int handle) { return g_engineAlive && Get().Release(handle); });
 }
 
 FontEngine::~FontEngine() {
+    g_engineAlive = false;
     // Every face was made from this library, which takes them all with it.
     fonts_.clear();
     if (library_) FT_Done_FreeType(library_);
@@ -227,6 +233,17 @@ int FontEngine::Create(const std::string& faceName, int size, int thickness, int
 Font* FontEngine::Find(int handle) {
     auto it = fonts_.find(handle);
     return it == fonts_.end() ? nullptr : it->second.get();
+}
+
+bool FontEngine::Release(int handle) {
+    auto it = fonts_.find(handle);
+    if (it == fonts_.end()) return false;
+    Font& font = *it->second;
+    for (auto& entry : font.fallbackFaces)
+        if (entry.second) FT_Done_Face(entry.second);
+    if (font.face) FT_Done_Face(font.face);
+    fonts_.erase(it);
+    return true;
 }
 
 void FontEngine::Render(const Look& font, FT_Face face, FT_UInt index, int dx, int dy, Glyph* out) {

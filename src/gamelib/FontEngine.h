@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace gamelib::detail {
 
 // A glyph's coverage rows, w * h. Never changed once rendered, so a recorded frame holds the mask
@@ -103,6 +105,8 @@ class FontEngine {
     bool IsInstalled(const std::string& family);
     int Create(const std::string& face, int size, int thickness, int type);
     Font* Find(int handle);
+    // Closes the font's faces and forgets it; false for a handle that is no font.
+    bool Release(int handle);
     // The glyph that draws ch in this font, rendered on first use.
     const Glyph& GlyphFor(Font& font, char32_t ch);
     // The text laid out in the font. The game draws the same lines frame after frame, so the

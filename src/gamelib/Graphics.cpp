@@ -27,6 +27,10 @@ namespace {
 // Larger off-screens are refused rather than risking a failed multi-gigabyte allocation.
 constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
 
+// Cleared when the table ends with the process, so that a picture released after it (by an
+// owner that outlives it) finds no table rather than a destroyed one.
+bool g_stateAlive = false;
+
 struct State {
     // Pictures may be loaded from the library's loading thread while the main thread draws;
     // the table is the only shared structure, so one lock around it suffices.
@@ -49,7 +53,9 @@ struct State {
         Resize(*back, kWorkScreenWidth, kWorkScreenHeight);
         back->TouchAll();
         AddReleaser([](int handle) { return ReleasePicture(handle); });
+        g_stateAlive = true;
     }
+    ~State() { g_stateAlive = false; }
 
     static void Resize(Image& img, int w, int h) {
         img.w = w;
@@ -254,6 +260,7 @@ int CreateScreen(int w, int h, bool withAlpha) {
 }
 
 bool ReleasePicture(int handle) {
+    if (!detail::g_stateAlive) return false;
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.images.find(handle);

@@ -26,9 +26,6 @@ constexpr int kAlphaRate = 5;  // alpha change per pixel of speed
 
 struct ParticleBackdrop::Shared {
     std::vector<std::unique_ptr<Particle>> particles;
-    ~Shared() {
-        for (auto& p : particles) gamelib::ReleasePicture(p->screen);
-    }
 };
 
 void Particle::DrawPlaceAndSpeed() {
@@ -80,8 +77,8 @@ ParticleBackdrop::ParticleBackdrop() {
             // The random numbers are drawn in this order: delay, place, speed, diameter, blur.
             p->startDelay = gamelib::Random(60);
             p->DrawPlaceAndSpeed();
-            p->screen = gamelib::CreateScreen(p->width + 2 * Particle::kMargin,
-                                              p->height + 2 * Particle::kMargin, true);
+            p->screen.reset(gamelib::CreateScreen(p->width + 2 * Particle::kMargin,
+                                                  p->height + 2 * Particle::kMargin, true));
             p->diameter = 30 + gamelib::Random(p->width - 30);
             p->Render();
             shared_->particles.push_back(std::move(p));

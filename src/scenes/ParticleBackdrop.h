@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
 #include "gamelib/WorkScreen.h"
 
 namespace halvenne {
@@ -28,7 +29,7 @@ struct Particle {
     float drift = 0.0f;  // pixels moved since it (re)started
     float alpha = 0.0f;  // 0..255
     bool falling = false;
-    int screen = -1;  // (width + 80) x (height + 80), with alpha
+    gamelib::ScreenHandle screen;  // (width + 80) x (height + 80), with alpha
     int diameter = 0;
     // The part of the screen that the blurred circle reaches; the rest is transparent and is
     // not copied.

@@ -14,6 +14,7 @@
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "platform/SafeReplace.h"
 #include "scenes/Sceneタイトル.h"

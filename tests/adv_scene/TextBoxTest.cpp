@@ -14,6 +14,7 @@
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "support/Waiting.h"

@@ -7,6 +7,7 @@
 
 #include "frame/FontTable.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Graphics.h"
 #include "support/TestSupport.h"
 
@@ -74,7 +75,7 @@ class FontDrawTest : public ::testing::Test {
 };
 
 TEST_F(FontDrawTest, TextFontLinesStartAtXTwentyOnePixelsApart) {
-    const int text = halvenne::GetFontHandle(5);
+    const gamelib::SharedFont text = halvenne::GetFontHandle(5);
     const int screen = Canvas(100, 80);
     gamelib::DrawString(10, 5, u"■\n■", gamelib::MakeColor(255, 255, 255), text);
     const Box first = InkBox(screen, 0, 5 + 21);

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "LoopHarness.h"
-#include "support/InstalledGame.h"
-#include "support/VirtualDisplay.h"
 #include "files/FilesTestSupport.h"
 #include "frame/Globals.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/System.h"
+#include "support/InstalledGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace halvenne::testing {
 namespace {

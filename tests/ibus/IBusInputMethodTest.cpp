@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "frame/LineEditor.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "platform/IBusInputMethod.h"

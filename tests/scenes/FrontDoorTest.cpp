@@ -15,6 +15,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "scenes/SceneADV.h"

@@ -61,21 +61,21 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
          [](AbsScene& s) { return &dynamic_cast<SceneOpening&>(s).backdrop; },
          [](AbsScene& s) {
              auto& o = dynamic_cast<SceneOpening&>(s);
-             return std::vector<int>{o.photoScreen, o.blurScreen, o.lookScreen};
+             return std::vector<int>{o.photoScreen.get(), o.blurScreen.get(), o.lookScreen.get()};
          },
          345},
         // While the phone shows its notice.
         {"the ending, its phone's notice", [] { return std::make_unique<SceneEnding>(); }, nullptr,
          [](AbsScene& s) {
              auto& e = dynamic_cast<SceneEnding&>(s);
-             return std::vector<int>{e.phoneScreen, e.photoLookStill, e.herStill};
+             return std::vector<int>{e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
          },
          400},
         // Once the phone screen has swollen to her photo look.
         {"the ending, her photo look", [] { return std::make_unique<SceneEnding>(); }, nullptr,
          [](AbsScene& s) {
              auto& e = dynamic_cast<SceneEnding&>(s);
-             return std::vector<int>{e.phoneScreen, e.photoLookStill, e.herStill};
+             return std::vector<int>{e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
          },
          1200},
         // While the strips open over the title character.
@@ -83,7 +83,7 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
          [](AbsScene& s) { return &dynamic_cast<Sceneタイトル&>(s).backdrop; },
          [](AbsScene& s) {
              auto& t = dynamic_cast<Sceneタイトル&>(s);
-             return std::vector<int>{t.stripe->stripScreen, t.stripe->pictureScreen};
+             return std::vector<int>{t.stripe->stripScreen.get(), t.stripe->pictureScreen.get()};
          },
          10},
     };

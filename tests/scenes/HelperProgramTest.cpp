@@ -20,6 +20,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "gamelib/WorkScreen.h"
@@ -84,11 +85,11 @@ void ExpectRearmed(FrontDoorRun& run) {
 // The photo of a couple as the helper program must find it: her end still over the park,
 // in straight alpha.
 std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
-    const int painted =
-        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
-    const int straight =
-        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
-    const int park = gamelib::LoadPicture("data/img/park_entrance.png");
+    const gamelib::ScreenHandle painted(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+    const gamelib::ScreenHandle straight(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+    const gamelib::PictureHandle park(gamelib::LoadPicture("data/img/park_entrance.png"));
     {
         gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
         EXPECT_TRUE(PaintEndStillOverPark(painted, park, p.hair, p.body, p.nose, p.mouth,
@@ -98,7 +99,6 @@ std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
     std::vector<gamelib::Pixel> px;
     int w = 0, h = 0;
     EXPECT_TRUE(gamelib::ReadPixels(straight, &px, &w, &h));
-    for (int handle : {painted, straight, park}) gamelib::ReleasePicture(handle);
     return px;
 }
 

@@ -19,6 +19,7 @@
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
@@ -145,7 +146,7 @@ TEST(SystemMenuFromTitle, ThePreviewPieceFollowsTheDecideKeyWithoutGameMusic) {
             }
             if (u == 25) {
                 EXPECT_FALSE(t.systemMenuOpen);
-                EXPECT_EQ(v.preview, 0);
+                EXPECT_FALSE(v.preview);
             }
             return true;
         },
@@ -188,7 +189,7 @@ TEST(SystemMenuFromTitle, DraggingTheSlidersSetsTheLevels) {
         if (u == 17) {
             EXPECT_TRUE(EffectPlaying("data/se/ok.wav"));
             for (const auto& e : SoundEffectCache::Instance().Entries())
-                EXPECT_EQ(gamelib::GetSoundVolume(e.handle), 255) << e.fileName;
+                EXPECT_EQ(gamelib::GetSoundVolume(e.sound), 255) << e.fileName;
         }
         return true;
     });

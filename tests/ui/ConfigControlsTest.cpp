@@ -7,6 +7,7 @@
 
 #include "UiTestSupport.h"
 #include "frame/AbsObjButton.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "ui/ObjCheckBox.h"
 #include "ui/ObjMenuTabButton.h"

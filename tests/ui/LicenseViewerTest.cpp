@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "frame/ImageCache.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/WorkScreen.h"
 #include "support/Screenshot.h"
