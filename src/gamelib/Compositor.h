@@ -71,6 +71,24 @@ struct Image {
     mutable uint64_t opaqueVersion_ = 0;
 };
 
+// The coverage a CoverageMask keeps: the covered box of a picture of one colour, at (left, top)
+// in that picture, w x h bytes row-major. Each row's coverage is 0 outside its span [x0, x1)
+// (x0 == x1 where the row has none), so drawing skips what lies outside. Never changed once made.
+struct MaskPixels {
+    int left = 0, top = 0, w = 0, h = 0;
+    uint32_t color = 0;  // 0xRRGGBB
+    std::vector<uint8_t> coverage;
+    struct Span {
+        int x0, x1;
+    };
+    std::vector<Span> spans;
+
+    MaskPixels();
+    ~MaskPixels();
+    MaskPixels(const MaskPixels&) = delete;
+    MaskPixels& operator=(const MaskPixels&) = delete;
+};
+
 // The image behind a picture or off-screen handle, or the back buffer for kBackBuffer.
 // Null for an unknown handle. Its pixels are as immediate drawing would have left them (a
 // recorded frame it takes part in is drawn first, FrameRecorder.h), so it may be read or changed.

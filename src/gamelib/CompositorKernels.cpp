@@ -144,14 +144,41 @@ void BlendUnscaledRowSse2(Pixel* dst, const Pixel* src, int n) {
     for (; i < n; ++i) BlendPixel(dst + i, src[i], plain, true);
 }
 
+// Four premultiplied source pixels s blended onto four destination pixels d in kBlendAlpha or
+// kBlendAdd, scaled by the factors (B·L per colour channel, L for alpha) where `scale`; the same
+// integer steps as BlendPixel.
+inline __m128i BlendFourSse2(__m128i s, __m128i d, __m128i factors, bool scale, bool add) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i slo = _mm_unpacklo_epi8(s, zero);
+    __m128i shi = _mm_unpackhi_epi8(s, zero);
+    if (scale) {
+        slo = Div255x8(_mm_mullo_epi16(slo, factors));
+        shi = Div255x8(_mm_mullo_epi16(shi, factors));
+    }
+    if (add) return _mm_adds_epu8(d, _mm_packus_epi16(slo, shi));
+    const __m128i c255 = _mm_set1_epi16(255);
+    __m128i dlo = _mm_unpacklo_epi8(d, zero);
+    __m128i dhi = _mm_unpackhi_epi8(d, zero);
+    dlo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, BroadcastAlpha(slo))));
+    dhi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, BroadcastAlpha(shi))));
+    return _mm_adds_epu8(_mm_packus_epi16(slo, shi), _mm_packus_epi16(dlo, dhi));
+}
+
+// The factors of BlendFourSse2 for two pixels, and whether they scale at all.
+inline __m128i FactorsSse2(const BlendParams& p) {
+    return _mm_setr_epi16(short(p.fr), short(p.fg), short(p.fb), short(p.level), short(p.fr),
+                          short(p.fg), short(p.fb), short(p.level));
+}
+inline bool Scales(const BlendParams& p) {
+    return p.fr != 255 || p.fg != 255 || p.fb != 255 || p.level != 255;
+}
+
 // Four pixels at a time for kBlendAlpha and kBlendAdd; the same integer steps as BlendPixel.
 void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i c255 = _mm_set1_epi16(255);
     const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i factors = _mm_setr_epi16(short(p.fr), short(p.fg), short(p.fb), short(p.level),
-                                           short(p.fr), short(p.fg), short(p.fb), short(p.level));
-    const bool scale = p.fr != 255 || p.fg != 255 || p.fb != 255 || p.level != 255;
+    const __m128i factors = FactorsSse2(p);
+    const bool scale = Scales(p);
     const bool add = p.mode == kBlendAdd;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -159,24 +186,48 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, boo
         if (!trans) s = _mm_or_si128(s, alphaBytes);
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) continue;
         __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
-        __m128i slo = _mm_unpacklo_epi8(s, zero);
-        __m128i shi = _mm_unpackhi_epi8(s, zero);
-        if (scale) {
-            slo = Div255x8(_mm_mullo_epi16(slo, factors));
-            shi = Div255x8(_mm_mullo_epi16(shi, factors));
-        }
-        const __m128i d = _mm_loadu_si128(dp);
-        if (add) {
-            _mm_storeu_si128(dp, _mm_adds_epu8(d, _mm_packus_epi16(slo, shi)));
-            continue;
-        }
-        __m128i dlo = _mm_unpacklo_epi8(d, zero);
-        __m128i dhi = _mm_unpackhi_epi8(d, zero);
-        dlo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, BroadcastAlpha(slo))));
-        dhi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, BroadcastAlpha(shi))));
-        _mm_storeu_si128(dp, _mm_adds_epu8(_mm_packus_epi16(slo, shi), _mm_packus_epi16(dlo, dhi)));
+        _mm_storeu_si128(dp, BlendFourSse2(s, _mm_loadu_si128(dp), factors, scale, add));
     }
     for (; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
+}
+
+// Four coverages (the bytes of `four`, first pixel lowest) as four pixels of one colour,
+// (R·c, G·c, B·c, c) each; colour16 holds R, G, B, 255 twice. White needs no multiply:
+// 255·c / 255 is c exactly.
+inline __m128i MaskFourSse2(uint32_t four, __m128i colour16, bool white) {
+    __m128i c = _mm_cvtsi32_si128(int(four));
+    c = _mm_unpacklo_epi8(c, c);   // c0 c0 c1 c1 c2 c2 c3 c3
+    c = _mm_unpacklo_epi16(c, c);  // c0 c0 c0 c0 c1 c1 c1 c1 ...
+    if (white) return c;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), colour16));
+    const __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), colour16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i Colour16Sse2(uint32_t color) {
+    const short r = short((color >> 16) & 255), g = short((color >> 8) & 255),
+                b = short(color & 255);
+    return _mm_setr_epi16(r, g, b, 255, r, g, b, 255);
+}
+
+// BlendMaskRow four pixels at a time; groups of four empty coverages are skipped.
+void BlendMaskRowSse2(Pixel* dst, const uint8_t* cov, int n, uint32_t color, const BlendParams& p) {
+    const __m128i factors = FactorsSse2(p);
+    const __m128i colour16 = Colour16Sse2(color);
+    const bool white = (color & 0xFFFFFFu) == 0xFFFFFFu;
+    const bool scale = Scales(p);
+    const bool add = p.mode == kBlendAdd;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, cov + i, 4);
+        if (four == 0) continue;
+        __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(dp, BlendFourSse2(MaskFourSse2(four, colour16, white), _mm_loadu_si128(dp),
+                                           factors, scale, add));
+    }
+    for (; i < n; ++i) BlendMaskPixel(dst + i, cov[i], color, p);
 }
 
 #if HALVENNE_AVX2
@@ -246,6 +297,55 @@ HALVENNE_TARGET_AVX2 void BlendRectAvx2(Pixel* dst, size_t dstStride, const Pixe
     }
 }
 
+// Eight coverages as eight pixels of one colour, as MaskFourSse2 makes four; colour16 holds
+// R, G, B, 255 four times. The byte shuffle works within each 128-bit half, and each half
+// holds all eight coverages.
+HALVENNE_TARGET_AVX2 inline __m256i MaskEightAvx2(uint64_t eight, __m256i colour16, bool white) {
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
+                                            4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    const __m256i c = _mm256_shuffle_epi8(_mm256_set1_epi64x(int64_t(eight)), spread);
+    if (white) return c;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), colour16));
+    const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), colour16));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// BlendMaskRow eight pixels at a time, the last one to seven through masked loads and stores.
+HALVENNE_TARGET_AVX2 void BlendMaskRowAvx2(Pixel* dst, const uint8_t* cov, int n, uint32_t color,
+                                           const BlendParams& p) {
+    const __m256i factors = _mm256_setr_epi16(
+        short(p.fr), short(p.fg), short(p.fb), short(p.level), short(p.fr), short(p.fg),
+        short(p.fb), short(p.level), short(p.fr), short(p.fg), short(p.fb), short(p.level),
+        short(p.fr), short(p.fg), short(p.fb), short(p.level));
+    const short r = short((color >> 16) & 255), g = short((color >> 8) & 255),
+                b = short(color & 255);
+    const __m256i colour16 =
+        _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
+    const bool white = (color & 0xFFFFFFu) == 0xFFFFFFu;
+    const bool scale = Scales(p);
+    const bool add = p.mode == kBlendAdd;
+    const int whole = n & ~7;
+    for (int i = 0; i < whole; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, cov + i, 8);
+        if (eight == 0) continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(dp, BlendEightAvx2(MaskEightAvx2(eight, colour16, white),
+                                               _mm256_loadu_si256(dp), factors, scale, add));
+    }
+    if (whole == n) return;
+    uint64_t eight = 0;
+    std::memcpy(&eight, cov + whole, size_t(n - whole));
+    if (eight == 0) return;
+    const __m256i tail =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* dp = reinterpret_cast<int*>(dst + whole);
+    _mm256_maskstore_epi32(dp, tail,
+                           BlendEightAvx2(MaskEightAvx2(eight, colour16, white),
+                                          _mm256_maskload_epi32(dp, tail), factors, scale, add));
+}
+
 #define HALVENNE_TARGET_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 HALVENNE_TARGET_AVX512 inline __m512i Div255x32(__m512i x) {
@@ -296,6 +396,56 @@ HALVENNE_TARGET_AVX512 void BlendRectAvx512(Pixel* dst, size_t dstStride, const 
             const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst + i);
             _mm512_mask_storeu_epi32(dst + i, lanes, BlendSixteenAvx512(s, d, factors, scale, add));
         }
+    }
+}
+
+// Sixteen coverages as sixteen pixels of one colour: each 128-bit quarter holds all sixteen
+// and picks its own four.
+HALVENNE_TARGET_AVX512 inline __m512i MaskSixteenAvx512(__m128i sixteen, __m512i colour16,
+                                                        bool white) {
+    alignas(64) static const uint8_t kSpread[64] = {
+        0,  0,  0,  0,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,  4,  5,  5,
+        5,  5,  6,  6,  6,  6,  7,  7,  7,  7,  8,  8,  8,  8,  9,  9,  9,  9,  10, 10, 10, 10,
+        11, 11, 11, 11, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
+    // The merging form: the plain broadcast leaves GCC thinking a register is read unset.
+    const __m512i all =
+        _mm512_mask_broadcast_i32x4(_mm512_setzero_si512(), __mmask16(0xFFFF), sixteen);
+    const __m512i c = _mm512_shuffle_epi8(all, _mm512_load_si512(kSpread));
+    if (white) return c;
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lo = Div255x32(_mm512_mullo_epi16(_mm512_unpacklo_epi8(c, zero), colour16));
+    const __m512i hi = Div255x32(_mm512_mullo_epi16(_mm512_unpackhi_epi8(c, zero), colour16));
+    return _mm512_packus_epi16(lo, hi);
+}
+
+// BlendMaskRow sixteen pixels at a time, the last of the row through a lane mask.
+HALVENNE_TARGET_AVX512 void BlendMaskRowAvx512(Pixel* dst, const uint8_t* cov, int n,
+                                               uint32_t color, const BlendParams& p) {
+    const __m512i factors = _mm512_set1_epi64(
+        int64_t(uint64_t(uint16_t(p.fr)) | uint64_t(uint16_t(p.fg)) << 16 |
+                uint64_t(uint16_t(p.fb)) << 32 | uint64_t(uint16_t(p.level)) << 48));
+    const __m512i colour16 =
+        _mm512_set1_epi64(int64_t(((color >> 16) & 255) | uint64_t((color >> 8) & 255) << 16 |
+                                  uint64_t(color & 255) << 32 | uint64_t(255) << 48));
+    const bool white = (color & 0xFFFFFFu) == 0xFFFFFFu;
+    const bool scale = Scales(p);
+    const bool add = p.mode == kBlendAdd;
+    for (int i = 0; i < n; i += 16) {
+        __m128i sixteen;
+        __mmask16 lanes = __mmask16(0xFFFF);
+        if (n - i >= 16) {
+            sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i));
+        } else {
+            alignas(16) uint8_t rest[16] = {};
+            std::memcpy(rest, cov + i, size_t(n - i));
+            sixteen = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
+            lanes = __mmask16((1u << (n - i)) - 1);
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_setzero_si128())) == 0xFFFF) continue;
+        const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst + i);
+        _mm512_mask_storeu_epi32(dst + i, lanes,
+                                 BlendSixteenAvx512(MaskSixteenAvx512(sixteen, colour16, white), d,
+                                                    factors, scale, add));
     }
 }
 
@@ -390,6 +540,36 @@ void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride,
         }
         for (int i = 0; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
     }
+}
+
+void BlendMaskPixel(Pixel* dst, uint8_t c, uint32_t color, const BlendParams& p) {
+    const Pixel s{uint8_t(Div255(((color >> 16) & 255) * uint32_t(c))),
+                  uint8_t(Div255(((color >> 8) & 255) * uint32_t(c))),
+                  uint8_t(Div255((color & 255) * uint32_t(c))), c};
+    BlendPixel(dst, s, p, true);
+}
+
+void BlendMaskRow(Pixel* dst, const uint8_t* cov, int n, uint32_t color, const BlendParams& p) {
+    if (n <= 0 || BlendIsNoOp(p)) return;
+#if HALVENNE_SSE2
+    if (p.mode != kBlendAlphaX4) {
+        switch (WidestKernel()) {
+#if HALVENNE_AVX2
+            case KernelWidth::kAvx512:
+                BlendMaskRowAvx512(dst, cov, n, color, p);
+                return;
+            case KernelWidth::kAvx2:
+                BlendMaskRowAvx2(dst, cov, n, color, p);
+                return;
+#endif
+            default:
+                BlendMaskRowSse2(dst, cov, n, color, p);
+                return;
+        }
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        if (cov[i] != 0) BlendMaskPixel(dst + i, cov[i], color, p);
 }
 
 void FillRow(Pixel* dst, size_t n, Pixel value) {

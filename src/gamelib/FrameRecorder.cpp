@@ -160,6 +160,8 @@ bool DrawOp::SameAs(const DrawOp& o) const {
             return true;
         case Kind::Rect:
             return color == o.color && SameRect(rect, o.rect);
+        case Kind::Mask:
+            return mask == o.mask && x == o.x && y == o.y;
     }
     return false;
 }
@@ -182,6 +184,9 @@ void ExecuteOp(Image& dst, const DrawOp& op, const Rect& only) {
             break;
         case DrawOp::Kind::Rect:
             ExecuteRect(dst, op, part);
+            break;
+        case DrawOp::Kind::Mask:
+            ExecuteMask(dst, op, part);
             break;
     }
 }

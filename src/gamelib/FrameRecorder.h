@@ -22,7 +22,7 @@ namespace gamelib::detail {
 
 // One draw with everything that decides its pixels.
 struct DrawOp {
-    enum class Kind : uint8_t { Clear, Mapped, Coverage, Polygons, Rect };
+    enum class Kind : uint8_t { Clear, Mapped, Coverage, Polygons, Rect, Mask };
     Kind kind = Kind::Clear;
     Rect clip{0, 0, 0, 0};    // the target's clip rectangle when it was made
     Rect bounds{0, 0, 0, 0};  // every pixel it may change lies inside
@@ -43,6 +43,8 @@ struct DrawOp {
     std::vector<uint8_t> coverage;
     std::vector<std::vector<Vec2>> polys;
     Rect rect{0, 0, 0, 0};
+    // Mask: a mask's coverage, its picture's corner at x, y; shared, as it never changes.
+    std::shared_ptr<const MaskPixels> mask;
 
     bool SameAs(const DrawOp& o) const;
 };
@@ -54,6 +56,7 @@ void ExecuteMapped(Image& dst, const DrawOp& op, const Rect& only);
 void ExecuteCoverage(Image& dst, const DrawOp& op, const Rect& only);
 void ExecutePolygons(Image& dst, const DrawOp& op, const Rect& only);
 void ExecuteRect(Image& dst, const DrawOp& op, const Rect& only);
+void ExecuteMask(Image& dst, const DrawOp& op, const Rect& only);
 
 // Whether op sets every pixel of r whatever the pixel was before: an opaque picture copied by
 // whole pixels at full level. The draws before it are hidden there and need not be drawn.

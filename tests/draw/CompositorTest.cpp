@@ -320,6 +320,69 @@ TEST_F(BlendTest, EveryKernelWidthGivesThePixelBlendExactly) {
     gamelib::detail::LimitKernelWidth(KernelWidth::kAvx512);
 }
 
+// A coverage mask of one colour blends as the picture whose pixels are that colour premultiplied
+// by each coverage, (R·c, G·c, B·c, c): within rounding of the formulas, and exactly as the
+// picture's own pixel blend, at every vector width, for rows of any length with runs of empty
+// and full coverage.
+TEST_F(BlendTest, MaskRowsBlendAsTheirColourScaledByCoverage) {
+    using gamelib::detail::BlendParams;
+    using gamelib::detail::KernelWidth;
+    std::mt19937 rng(31);
+    auto premultiplied = [&](int a) {
+        auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
+        return Pixel{c(), c(), c(), uint8_t(a)};
+    };
+    // Coverage at x: runs of empty and full with soft stretches between, as a light's edge has.
+    auto coverageAt = [&](int x) {
+        const int part = (x / 11) % 4;
+        return uint8_t(part == 0 ? 0 : part == 1 ? 255 : rng() % 256);
+    };
+    const uint32_t colours[] = {gamelib::MakeColor(255, 255, 255), gamelib::MakeColor(250, 120, 7),
+                                gamelib::MakeColor(0, 0, 0)};
+    for (KernelWidth width : {KernelWidth::kSse2, KernelWidth::kAvx2, KernelWidth::kAvx512}) {
+        gamelib::detail::LimitKernelWidth(width);
+        SCOPED_TRACE(int(gamelib::detail::WidestKernel()));
+        for (gamelib::BlendMode mode :
+             {gamelib::kBlendAlpha, gamelib::kBlendAdd, gamelib::kBlendAlphaX4}) {
+            for (int round = 0; round < 12; ++round) {
+                const uint32_t colour = colours[round % 3];
+                const int level = round < 2 ? 255 : int(1 + rng() % 255);
+                const int br = round % 4 < 2 ? 255 : int(rng() % 256);
+                const int bg = round % 4 < 2 ? 255 : int(rng() % 256);
+                const BlendParams p = gamelib::detail::MakeBlendParams(mode, level, br, bg, 255);
+                // Rows of every length up to three groups of sixteen, and a long one.
+                const int n = round < 11 ? 1 + int(rng() % 48) : 301;
+                std::vector<uint8_t> cov(static_cast<size_t>(n));
+                std::vector<Pixel> dst(static_cast<size_t>(n));
+                for (int x = 0; x < n; ++x) {
+                    cov[size_t(x)] = coverageAt(x);
+                    dst[size_t(x)] = premultiplied(int(rng() % 256));
+                }
+                const std::vector<Pixel> before = dst;
+                gamelib::detail::BlendMaskRow(dst.data(), cov.data(), n, colour, p);
+                for (int x = 0; x < n; ++x) {
+                    const int c = cov[size_t(x)];
+                    auto times = [c](uint32_t channel) {
+                        return uint8_t(std::lround(channel * c / 255.0));
+                    };
+                    const Pixel s{times((colour >> 16) & 255), times((colour >> 8) & 255),
+                                  times(colour & 255), uint8_t(c)};
+                    Pixel exact = before[size_t(x)];
+                    gamelib::detail::BlendPixel(&exact, s, p, true);
+                    const Pixel formula = Reference(mode, level, br, bg, 255, s, before[size_t(x)]);
+                    ASSERT_EQ(dst[size_t(x)], exact)
+                        << "mode " << mode << " level " << level << " colour " << std::hex << colour
+                        << std::dec << " length " << n << " x=" << x << " c=" << c;
+                    ASSERT_TRUE(Near(dst[size_t(x)], formula, 2))
+                        << "x=" << x << " got " << Show(dst[size_t(x)]) << " formula "
+                        << Show(formula);
+                }
+            }
+        }
+    }
+    gamelib::detail::LimitKernelWidth(KernelWidth::kAvx512);
+}
+
 TEST_F(BlendTest, WithoutTransTheSourceIsOpaque) {
     const int pic = MakePicture(4, 1, Pixel{64, 32, 0, 128});
     const int screen = gamelib::CreateScreen(4, 1, true);

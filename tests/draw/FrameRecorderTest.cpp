@@ -3,12 +3,15 @@
 // immediate drawing makes them, frame after frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "draw/DrawFixture.h"
+#include "gamelib/CoverageMask.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
 
@@ -69,6 +72,16 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
     std::vector<uint8_t> mask(12 * 9);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i * 37 % 256);
     std::map<int, std::vector<Pixel>> seen;  // what a frame read of its own screen
+    // A soft white light kept as coverage, in a margin of nothing.
+    std::vector<Pixel> glow(size_t(30) * 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const int c = std::max(0, 200 - 18 * (std::abs(x - 15) + std::abs(y - 14)));
+            glow[size_t(y) * 30 + size_t(x)] =
+                Pixel{uint8_t(c), uint8_t(c), uint8_t(c), uint8_t(c)};
+        }
+    const gamelib::CoverageMask light =
+        gamelib::CoverageMask::FromPixels(30, 30, glow, gamelib::MakeColor(255, 255, 255));
 
     // What every frame has: a backdrop, a translucent sprite, a glyph mask and some shapes.
     auto base = [&](int target) {
@@ -195,6 +208,18 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
                  gamelib::SetBlend(gamelib::kBlendAlpha, i % 3 == 2 ? 200 : 60 + 25 * step + i);
                  gamelib::DrawPicture((i * 37) % (kW - 10) - 8 + (i % 2) * step, (i * 23) % kH - 6,
                                       sprite, true);
+             }
+             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+         }},
+        {"lights kept as coverage drifting, fading and staying",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(target);
+             gamelib::ClearDrawTarget();
+             gamelib::DrawPicture(0, 0, opaque, true);
+             for (int i = 0; i < 12; ++i) {
+                 gamelib::SetBlend(i % 4 == 1 ? gamelib::kBlendAdd : gamelib::kBlendAlpha,
+                                   i % 3 == 2 ? 180 : 40 + 30 * step + i);
+                 light.Draw((i * 41) % kW - 12 + (i % 2) * step, (i * 29) % kH - 10);
              }
              gamelib::SetBlend(gamelib::kBlendAlpha, 255);
          }},
