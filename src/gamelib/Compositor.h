@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/CompositorKernels.h"
 #include "gamelib/Graphics.h"
 
 namespace gamelib {
@@ -78,10 +79,7 @@ struct MaskPixels {
     int left = 0, top = 0, w = 0, h = 0;
     uint32_t color = 0;  // 0xRRGGBB
     std::vector<uint8_t> coverage;
-    struct Span {
-        int x0, x1;
-    };
-    std::vector<Span> spans;
+    std::vector<MaskSpan> spans;
 
     MaskPixels();
     ~MaskPixels();

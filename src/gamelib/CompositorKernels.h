@@ -52,6 +52,18 @@ void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride,
 // read, so light shapes drawn over and over cost far less than their pictures would.
 void BlendMaskRow(Pixel* dst, const uint8_t* cov, int n, uint32_t color, const BlendParams& p);
 
+// A row's stretch [x0, x1) outside which a mask's coverage is 0.
+struct MaskSpan {
+    int x0, x1;
+};
+
+// BlendMaskRow over h rows of a mask, covStride bytes apart, onto rows of dst dstStride pixels
+// apart (both pointers at the mask's column 0 of its first row): row k over its span clipped to
+// [x0, x1). Its draw's state is worked out once for all of them.
+void BlendMaskRows(Pixel* dst, size_t dstStride, const uint8_t* cov, size_t covStride,
+                   const MaskSpan* spans, int h, int x0, int x1, uint32_t color,
+                   const BlendParams& p);
+
 // The same for one pixel: the reference the row kernel must agree with.
 void BlendMaskPixel(Pixel* dst, uint8_t c, uint32_t color, const BlendParams& p);
 

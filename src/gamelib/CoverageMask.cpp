@@ -23,7 +23,7 @@ std::shared_ptr<const MaskPixels> CoveredPart(const MaskPixels& in, Rect r) {
     r = Rect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, in.w), std::min(r.y1, in.h)};
     Rect box{r.x1, r.y1, r.x0, r.y0};
     for (int y = r.y0; y < r.y1; ++y) {
-        const MaskPixels::Span s = in.spans[size_t(y)];
+        const MaskSpan s = in.spans[size_t(y)];
         const int x0 = std::max(s.x0, r.x0), x1 = std::min(s.x1, r.x1);
         if (x0 >= x1) continue;
         // The span's ends may be covered outside r only: look inside for the first and last.
@@ -50,7 +50,7 @@ std::shared_ptr<const MaskPixels> CoveredPart(const MaskPixels& in, Rect r) {
         int a = 0, b = out->w;
         while (a < b && row[a] == 0) ++a;
         while (b > a && row[b - 1] == 0) --b;
-        out->spans[size_t(y)] = a < b ? MaskPixels::Span{a, b} : MaskPixels::Span{0, 0};
+        out->spans[size_t(y)] = a < b ? MaskSpan{a, b} : MaskSpan{0, 0};
     }
     return out;
 }
@@ -60,14 +60,10 @@ void MaskInto(Image& dst, const MaskPixels& m, int x, int y, const BlendParams& 
               const Rect& part) {
     if (part.Empty()) return;
     const int left = x + m.left, top = y + m.top;
-    for (int row = part.y0; row < part.y1; ++row) {
-        const MaskPixels::Span s = m.spans[size_t(row - top)];
-        const int x0 = std::max(part.x0, left + s.x0), x1 = std::min(part.x1, left + s.x1);
-        if (x0 >= x1) continue;
-        BlendMaskRow(dst.Row(row) + x0,
-                     m.coverage.data() + size_t(row - top) * size_t(m.w) + size_t(x0 - left),
-                     x1 - x0, m.color, bp);
-    }
+    BlendMaskRows(dst.Row(part.y0) + left, size_t(dst.w),
+                  m.coverage.data() + size_t(part.y0 - top) * size_t(m.w), size_t(m.w),
+                  m.spans.data() + (part.y0 - top), part.y1 - part.y0, part.x0 - left,
+                  part.x1 - left, m.color, bp);
     dst.Touch(part);
 }
 
@@ -112,8 +108,7 @@ CoverageMask CoverageMask::FromPixels(int w, int h, const std::vector<Pixel>& pi
                 last = x + 1;
             }
         }
-        whole.spans[size_t(y)] =
-            first < last ? MaskPixels::Span{first, last} : MaskPixels::Span{0, 0};
+        whole.spans[size_t(y)] = first < last ? MaskSpan{first, last} : MaskSpan{0, 0};
     }
     std::shared_ptr<const MaskPixels> covered = CoveredPart(whole, Rect{0, 0, w, h});
     if (!covered) {

@@ -350,32 +350,49 @@ TEST_F(BlendTest, MaskRowsBlendAsTheirColourScaledByCoverage) {
                 const int br = round % 4 < 2 ? 255 : int(rng() % 256);
                 const int bg = round % 4 < 2 ? 255 : int(rng() % 256);
                 const BlendParams p = gamelib::detail::MakeBlendParams(mode, level, br, bg, 255);
-                // Rows of every length up to three groups of sixteen, and a long one.
-                const int n = round < 11 ? 1 + int(rng() % 48) : 301;
-                std::vector<uint8_t> cov(static_cast<size_t>(n));
-                std::vector<Pixel> dst(static_cast<size_t>(n));
-                for (int x = 0; x < n; ++x) {
-                    cov[size_t(x)] = coverageAt(x);
-                    dst[size_t(x)] = premultiplied(int(rng() % 256));
+                // Rows of every length up to three groups of sixteen and a long one, then masks
+                // of three rows, each blended over its own span within a clip.
+                const int n = round < 9 ? 1 + int(rng() % 48) : round < 11 ? 301 : 57;
+                const int h = round < 10 ? 1 : 3;
+                std::vector<uint8_t> cov(size_t(n) * size_t(h));
+                std::vector<Pixel> dst(cov.size());
+                for (size_t i = 0; i < cov.size(); ++i) {
+                    cov[i] = coverageAt(int(i % size_t(n)) + (h == 1 ? 0 : 11));
+                    dst[i] = premultiplied(int(rng() % 256));
                 }
+                // The rows of a mask: whole, a little inside at either end, and anywhere.
+                std::vector<gamelib::detail::MaskSpan> spans{{0, n}, {3, n - 1}};
+                const int a = int(rng() % size_t(n));
+                spans.push_back({a, a + int(rng() % size_t(n - a + 1))});
+                const int clip0 = h == 1 ? 0 : 5, clip1 = h == 1 ? n : n - 3;
                 const std::vector<Pixel> before = dst;
-                gamelib::detail::BlendMaskRow(dst.data(), cov.data(), n, colour, p);
-                for (int x = 0; x < n; ++x) {
-                    const int c = cov[size_t(x)];
-                    auto times = [c](uint32_t channel) {
-                        return uint8_t(std::lround(channel * c / 255.0));
-                    };
-                    const Pixel s{times((colour >> 16) & 255), times((colour >> 8) & 255),
-                                  times(colour & 255), uint8_t(c)};
-                    Pixel exact = before[size_t(x)];
-                    gamelib::detail::BlendPixel(&exact, s, p, true);
-                    const Pixel formula = Reference(mode, level, br, bg, 255, s, before[size_t(x)]);
-                    ASSERT_EQ(dst[size_t(x)], exact)
-                        << "mode " << mode << " level " << level << " colour " << std::hex << colour
-                        << std::dec << " length " << n << " x=" << x << " c=" << c;
-                    ASSERT_TRUE(Near(dst[size_t(x)], formula, 2))
-                        << "x=" << x << " got " << Show(dst[size_t(x)]) << " formula "
-                        << Show(formula);
+                if (h == 1)
+                    gamelib::detail::BlendMaskRow(dst.data(), cov.data(), n, colour, p);
+                else
+                    gamelib::detail::BlendMaskRows(dst.data(), size_t(n), cov.data(), size_t(n),
+                                                   spans.data(), h, clip0, clip1, colour, p);
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < n; ++x) {
+                        const size_t i = size_t(y) * size_t(n) + size_t(x);
+                        const int c = cov[i];
+                        auto times = [c](uint32_t channel) {
+                            return uint8_t(std::lround(channel * c / 255.0));
+                        };
+                        const Pixel s{times((colour >> 16) & 255), times((colour >> 8) & 255),
+                                      times(colour & 255), uint8_t(c)};
+                        const bool inside = x >= std::max(clip0, spans[size_t(y)].x0) &&
+                                            x < std::min(clip1, spans[size_t(y)].x1);
+                        Pixel exact = before[i];
+                        if (inside) gamelib::detail::BlendPixel(&exact, s, p, true);
+                        ASSERT_EQ(dst[i], exact)
+                            << "mode " << mode << " level " << level << " colour " << std::hex
+                            << colour << std::dec << " length " << n << " row " << y << " x=" << x
+                            << " c=" << c << (inside ? "" : " outside its span");
+                        if (!inside) continue;
+                        const Pixel formula = Reference(mode, level, br, bg, 255, s, before[i]);
+                        ASSERT_TRUE(Near(dst[i], formula, 2))
+                            << "x=" << x << " got " << Show(dst[i]) << " formula " << Show(formula);
+                    }
                 }
             }
         }
