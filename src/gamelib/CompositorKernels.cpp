@@ -708,6 +708,73 @@ bool CopyChangedPixels(Pixel* dst, const Pixel* src, int n, int* lo, int* hi) {
     return true;
 }
 
+#if HALVENNE_AVX2
+namespace {
+
+// ConvertChangedPixels eight words at a time.
+HALVENNE_TARGET_AVX2 void ConvertChangedAvx2(uint32_t* out, const Pixel* in, int n, int* first,
+                                             int* last, int* done) {
+    // R and B swap places in every word; alpha becomes 255.
+    const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
+                                          1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_or_si256(
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), swap),
+            opaque);
+        __m256i* op = reinterpret_cast<__m256i*>(out + i);
+        const unsigned same = unsigned(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, _mm256_loadu_si256(op)))));
+        if (same == 0xFFu) continue;
+        _mm256_storeu_si256(op, v);
+        const unsigned differ = ~same & 0xFFu;
+        if (*first == n) *first = i + __builtin_ctz(differ);
+        *last = i + 32 - __builtin_clz(differ);
+    }
+    *done = i;
+}
+
+}  // namespace
+#endif
+
+bool ConvertChangedPixels(uint32_t* out, const Pixel* in, int n, int* lo, int* hi) {
+    int first = n, last = 0, i = 0;
+#if HALVENNE_AVX2
+    if (WidestKernel() >= KernelWidth::kAvx2) ConvertChangedAvx2(out, in, n, &first, &last, &i);
+#endif
+#if HALVENNE_SSE2
+    // Four words at a time, converted and compared in registers, stored only when any differs.
+    const __m128i green = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF),
+                  opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i v = _mm_or_si128(_mm_or_si128(_mm_and_si128(p, green), opaque),
+                                       _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                                    _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+        __m128i* op = reinterpret_cast<__m128i*>(out + i);
+        const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_loadu_si128(op))));
+        if (same == 0xF) continue;
+        _mm_storeu_si128(op, v);
+        const unsigned differ = unsigned(~same) & 0xFu;
+        if (first == n) first = i + __builtin_ctz(differ);
+        last = i + 32 - __builtin_clz(differ);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t v =
+            0xFF000000u | uint32_t(in[i].r) << 16 | uint32_t(in[i].g) << 8 | uint32_t(in[i].b);
+        if (out[i] == v) continue;
+        out[i] = v;
+        first = std::min(first, i);
+        last = i + 1;
+    }
+    if (first >= last) return false;
+    *lo = first;
+    *hi = last;
+    return true;
+}
+
 void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
     BlendRect(dst, 0, src, 0, n, 1, p, trans);
 }

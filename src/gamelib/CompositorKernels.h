@@ -75,6 +75,13 @@ void FillRow(Pixel* dst, size_t n, Pixel value);
 // differed.
 bool CopyChangedPixels(Pixel* dst, const Pixel* src, int n, int* lo, int* hi);
 
+// Makes the window's words out[0..n) show the pixels in[0..n): 0xAARRGGBB in the machine's
+// byte order, alpha 255, the pixels' colour as stored. Each group of words is converted and
+// compared in registers and stored only when it differs, so showing a changed region reads it
+// and the window's picture once. Returns false when every word was equal already; otherwise
+// *lo and *hi are the first and one past the last word that differed.
+bool ConvertChangedPixels(uint32_t* out, const Pixel* in, int n, int* lo, int* hi);
+
 // The same for one pixel; the reference the row kernel must agree with.
 void BlendPixel(Pixel* dst, Pixel src, const BlendParams& p, bool trans);
 

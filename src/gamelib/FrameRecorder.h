@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,11 +73,17 @@ void Record(DrawOp op);
 // Draws out a recording that img takes part in (as the screen or as a source of its draws)
 // before img is read or changed; nothing when it takes part in none.
 void SettleBefore(const Image* img);
+// How many draws the frame being recorded has kept so far: from the first that differs from
+// the last frame's on, all of them when it is not compared with one.
+size_t KeptDraws();
 // Marks the screen shown every frame: it is recorded from its next clear on.
 void RecordFramesOf(const std::shared_ptr<Image>& screen);
 // Ends the frame of the recorded screen: draws what differs from the last frame and returns
-// where the screen changed. False when this frame was not recorded to its end, or had no last
-// frame to be compared with (then all of it was drawn): the caller finds the changes itself.
-bool FinishFrame(Image& screen, std::vector<Rect>* changed);
+// where the screen changed, handing each part to `drawn` (when set) as soon as it is drawn,
+// while its pixels are at hand. False when this frame was not recorded to its end, or had no
+// last frame to be compared with (then all of it was drawn, and nothing handed on): the caller
+// finds the changes itself.
+bool FinishFrame(Image& screen, std::vector<Rect>* changed,
+                 const std::function<void(const Rect&)>& drawn);
 
 }  // namespace gamelib::detail

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/DrawFixture.h"
+#include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
 
 namespace {
@@ -494,6 +495,95 @@ TEST_F(BlendTest, CopyingChangedPixelsFindsTheirEnds) {
             EXPECT_EQ(lo, c.changed.front());
             EXPECT_EQ(hi, c.changed.back() + 1);
         }
+    }
+}
+
+// Converting into the window's words only what changed leaves every word showing its pixel
+// (0xAARRGGBB, alpha 255 whatever the pixel's) and tells the first and last word that differed,
+// wherever they lie among the groups each vector width takes at once.
+TEST_F(BlendTest, ConvertingChangedPixelsFindsTheirEnds) {
+    using gamelib::detail::KernelWidth;
+    struct Case {
+        const char* what;
+        int n;
+        std::vector<int> changed;
+    };
+    const Case cases[] = {
+        {"nothing", 37, {}},
+        {"the first pixel", 37, {0}},
+        {"the last pixel of a tail", 37, {36}},
+        {"the last of a group of eight", 37, {7}},
+        {"two far apart", 64, {2, 61}},
+        {"a run across groups", 40, {5, 6, 7, 8, 9, 10}},
+        {"a row shorter than a group", 3, {1}},
+    };
+    for (KernelWidth width : {KernelWidth::kSse2, KernelWidth::kAvx2}) {
+        gamelib::detail::LimitKernelWidth(width);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at width " +
+                         std::to_string(int(gamelib::detail::WidestKernel())));
+            std::vector<Pixel> px(size_t(c.n));
+            std::vector<uint32_t> words(size_t(c.n));
+            for (int i = 0; i < c.n; ++i) {
+                // Alpha below 255 too: the window shows every pixel opaque.
+                px[size_t(i)] = Pixel{uint8_t(i), uint8_t(i * 3), uint8_t(200 - i), uint8_t(i * 5)};
+                words[size_t(i)] = 0xFF000000u | uint32_t(i) << 16 | uint32_t(i * 3 % 256) << 8 |
+                                   uint32_t(200 - i);
+            }
+            const std::vector<uint32_t> expected = words;
+            for (int i : c.changed) words[size_t(i)] ^= 0x00400000u;
+            int lo = -1, hi = -1;
+            const bool differed =
+                gamelib::detail::ConvertChangedPixels(words.data(), px.data(), c.n, &lo, &hi);
+            EXPECT_TRUE(words == expected);
+            EXPECT_EQ(differed, !c.changed.empty());
+            if (!c.changed.empty()) {
+                EXPECT_EQ(lo, c.changed.front());
+                EXPECT_EQ(hi, c.changed.back() + 1);
+            }
+        }
+    }
+    gamelib::detail::LimitKernelWidth(KernelWidth::kAvx512);
+}
+
+// Uploads to the window: however many rectangles changed, a few cover them all; neighbours are
+// joined where little lies between them, rectangles far apart stay apart while there is room.
+TEST_F(BlendTest, ChangedRectanglesAreMergedIntoAFewUploads) {
+    using gamelib::detail::Rect;
+    std::vector<Rect> specks;
+    for (int i = 0; i < 150; ++i) {
+        const int x = (i * 97) % 780, y = (i * 61) % 580;
+        specks.push_back(Rect{x, y, x + 3 + i % 17, y + 2 + i % 11});
+    }
+    struct Case {
+        const char* what;
+        std::vector<Rect> rects;
+        size_t expected;  // how many come out; 0: at most `most`
+    };
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"two far apart", {Rect{0, 0, 10, 10}, Rect{700, 500, 720, 520}}, 2},
+        {"two side by side", {Rect{0, 0, 10, 10}, Rect{10, 0, 20, 10}}, 1},
+        {"two a few pixels apart", {Rect{0, 0, 30, 30}, Rect{33, 2, 60, 28}}, 1},
+        {"one inside another", {Rect{0, 0, 100, 100}, Rect{10, 10, 20, 20}}, 1},
+        {"an empty one", {Rect{5, 5, 5, 9}, Rect{0, 0, 4, 4}}, 1},
+        {"a hundred and fifty specks", specks, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Rect> out = gamelib::detail::MergeForUpload(c.rects, 8, 4096);
+        if (c.expected != 0)
+            EXPECT_EQ(out.size(), c.expected);
+        else
+            EXPECT_LE(out.size(), 8u);
+        for (const Rect& r : c.rects)
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x) {
+                    bool covered = false;
+                    for (const Rect& o : out)
+                        covered |= x >= o.x0 && x < o.x1 && y >= o.y0 && y < o.y1;
+                    ASSERT_TRUE(covered) << x << "," << y;
+                }
     }
 }
 

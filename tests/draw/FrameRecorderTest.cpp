@@ -12,6 +12,7 @@
 
 #include "draw/DrawFixture.h"
 #include "gamelib/CoverageMask.h"
+#include "gamelib/FrameRecorder.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
 
@@ -282,6 +283,39 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
         }
     }
     for (int handle : {big, sprite, canvas, opaque, holed}) gamelib::ReleasePicture(handle);
+}
+
+// A frame keeps no draw the last frame drew the same before it: an unchanged frame keeps
+// nothing, one whose last draw moved keeps only that one.
+TEST_F(FrameRecorder, AFrameKeepsOnlyTheDrawsFromItsFirstChangeOn) {
+    const int sprite = Picture(24, 16, 90);
+    const int shown = gamelib::CreateScreen(kW, kH, false);
+    struct Frame {
+        const char* what;
+        int markerX, boxY;
+        size_t kept;
+    };
+    const Frame frames[] = {
+        {"drawn at once before the screen is shown", 100, 60, 0},
+        {"the first recorded frame", 100, 60, 5},
+        {"the same again", 100, 60, 0},
+        {"the marker moved", 104, 60, 1},
+        {"the same again", 104, 60, 0},
+        {"the box moved", 104, 61, 2},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        gamelib::SetDrawTarget(shown);
+        gamelib::ClearDrawTarget();
+        gamelib::DrawPictureStretch(0, 0, kW, kH, sprite, false);
+        gamelib::DrawPicture(10, 10, sprite, true);
+        gamelib::DrawBox(5, f.boxY, 70, f.boxY + 15, gamelib::MakeColor(0, 90, 200), true);
+        gamelib::DrawPicture(f.markerX, 90, sprite, true);
+        EXPECT_EQ(gamelib::detail::KeptDraws(), f.kept);
+        gamelib::DrawScreenToBackBuffer(shown);
+    }
+    gamelib::ReleasePicture(shown);
+    gamelib::ReleasePicture(sprite);
 }
 
 }  // namespace
