@@ -454,6 +454,9 @@ void ExecuteMapped(Image& dst, const DrawOp& op, const Rect& only) {
 
 bool CoversOpaquely(const DrawOp& op, const Rect& r) {
     if (op.kind != DrawOp::Kind::Mapped || !op.src || r.Empty()) return false;
+    // Most draws of a frame lie elsewhere: told at once from their box.
+    if (r.x0 < op.bounds.x0 || r.y0 < op.bounds.y0 || r.x1 > op.bounds.x1 || r.y1 > op.bounds.y1)
+        return false;
     // kBlendAlpha at level 255 with an opaque source: s.a' = 1, so d = s.rgb' + d·0 whatever d
     // was; the brightness scales the source alone.
     if (op.bp.mode != kBlendAlpha || op.bp.level != 255) return false;

@@ -134,6 +134,10 @@ TEST_F(WindowPicture, FramesComposedIntoItShowWhatTheBackBufferWould) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         frame(shown, s.step);
+        // Frames go on being compared with the one before: an unchanged one keeps no draw.
+        if (std::string(s.what) == "nothing changed") {
+            EXPECT_EQ(gamelib::detail::KeptDraws(), 0u);
+        }
         gamelib::DrawScreenToBackBuffer(shown);
         s.meanwhile();
         frame(reference, s.step);
