@@ -38,6 +38,12 @@ Pixel Reference(gamelib::BlendMode mode, int level, int br, int bg, int bb, Pixe
     return Pixel{q(out[0]), q(out[1]), q(out[2]), q(out[3])};
 }
 
+// A premultiplied pixel of alpha a with random colour.
+Pixel RandomPremultiplied(std::mt19937& rng, int a) {
+    auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
+    return Pixel{c(), c(), c(), uint8_t(a)};
+}
+
 bool Near(Pixel a, Pixel b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
@@ -274,10 +280,7 @@ TEST_F(BlendTest, EveryKernelWidthGivesThePixelBlendExactly) {
     using gamelib::detail::BlendParams;
     using gamelib::detail::KernelWidth;
     std::mt19937 rng(23);
-    auto premultiplied = [&](int a) {
-        auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
-        return Pixel{c(), c(), c(), uint8_t(a)};
-    };
+    auto premultiplied = [&](int a) { return RandomPremultiplied(rng, a); };
     // Alpha at x of the source: translucent, with runs of empty and opaque pixels.
     auto alphaAt = [&](int x) {
         const int part = (x / 13) % 4;
@@ -329,10 +332,7 @@ TEST_F(BlendTest, MaskRowsBlendAsTheirColourScaledByCoverage) {
     using gamelib::detail::BlendParams;
     using gamelib::detail::KernelWidth;
     std::mt19937 rng(31);
-    auto premultiplied = [&](int a) {
-        auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
-        return Pixel{c(), c(), c(), uint8_t(a)};
-    };
+    auto premultiplied = [&](int a) { return RandomPremultiplied(rng, a); };
     // Coverage at x: runs of empty and full with soft stretches between, as a light's edge has.
     auto coverageAt = [&](int x) {
         const int part = (x / 11) % 4;
@@ -463,45 +463,11 @@ TEST_F(BlendTest, LargeOpaquePicturesReplaceWhatLiesUnder) {
     }
 }
 
-// Copying only what changed leaves the row equal to its source and tells the first and last
-// pixel that differed, wherever they lie among the groups of four the kernel takes at once.
-TEST_F(BlendTest, CopyingChangedPixelsFindsTheirEnds) {
-    struct Case {
-        const char* what;
-        int n;
-        std::vector<int> changed;
-    };
-    const Case cases[] = {
-        {"nothing", 37, {}},
-        {"the first pixel", 37, {0}},
-        {"the last pixel of a tail", 37, {36}},
-        {"the last of a group", 37, {7}},
-        {"two far apart", 64, {2, 61}},
-        {"a run across groups", 40, {5, 6, 7, 8, 9, 10}},
-        {"a row shorter than a group", 3, {1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<Pixel> src(size_t(c.n)), dst;
-        for (int i = 0; i < c.n; ++i) src[size_t(i)] = Pixel{uint8_t(i), uint8_t(i * 3), 9, 255};
-        dst = src;
-        for (int i : c.changed) dst[size_t(i)].g ^= 0x40;
-        int lo = -1, hi = -1;
-        const bool differed =
-            gamelib::detail::CopyChangedPixels(dst.data(), src.data(), c.n, &lo, &hi);
-        EXPECT_TRUE(dst == src);
-        EXPECT_EQ(differed, !c.changed.empty());
-        if (!c.changed.empty()) {
-            EXPECT_EQ(lo, c.changed.front());
-            EXPECT_EQ(hi, c.changed.back() + 1);
-        }
-    }
-}
-
-// Converting into the window's words only what changed leaves every word showing its pixel
-// (0xAARRGGBB, alpha 255 whatever the pixel's) and tells the first and last word that differed,
-// wherever they lie among the groups each vector width takes at once.
-TEST_F(BlendTest, ConvertingChangedPixelsFindsTheirEnds) {
+// Copying only what changed leaves the row equal to its source, and converting only what
+// changed into the window's words leaves every word showing its pixel (0xAARRGGBB, alpha 255
+// whatever the pixel's); both tell the first and last pixel that differed, wherever they lie
+// among the groups each vector width takes at once.
+TEST_F(BlendTest, CopyingAndConvertingChangedPixelsFindTheirEnds) {
     using gamelib::detail::KernelWidth;
     struct Case {
         const char* what;
@@ -512,6 +478,7 @@ TEST_F(BlendTest, ConvertingChangedPixelsFindsTheirEnds) {
         {"nothing", 37, {}},
         {"the first pixel", 37, {0}},
         {"the last pixel of a tail", 37, {36}},
+        {"the last of a group of four", 37, {3}},
         {"the last of a group of eight", 37, {7}},
         {"two far apart", 64, {2, 61}},
         {"a run across groups", 40, {5, 6, 7, 8, 9, 10}},
@@ -522,24 +489,33 @@ TEST_F(BlendTest, ConvertingChangedPixelsFindsTheirEnds) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " at width " +
                          std::to_string(int(gamelib::detail::WidestKernel())));
-            std::vector<Pixel> px(size_t(c.n));
+            // Alpha below 255 too: the window shows every pixel opaque.
+            std::vector<Pixel> src(size_t(c.n));
             std::vector<uint32_t> words(size_t(c.n));
             for (int i = 0; i < c.n; ++i) {
-                // Alpha below 255 too: the window shows every pixel opaque.
-                px[size_t(i)] = Pixel{uint8_t(i), uint8_t(i * 3), uint8_t(200 - i), uint8_t(i * 5)};
+                src[size_t(i)] =
+                    Pixel{uint8_t(i), uint8_t(i * 3), uint8_t(200 - i), uint8_t(i * 5)};
                 words[size_t(i)] = 0xFF000000u | uint32_t(i) << 16 | uint32_t(i * 3 % 256) << 8 |
                                    uint32_t(200 - i);
             }
+            std::vector<Pixel> dst = src;
             const std::vector<uint32_t> expected = words;
-            for (int i : c.changed) words[size_t(i)] ^= 0x00400000u;
-            int lo = -1, hi = -1;
-            const bool differed =
-                gamelib::detail::ConvertChangedPixels(words.data(), px.data(), c.n, &lo, &hi);
-            EXPECT_TRUE(words == expected);
-            EXPECT_EQ(differed, !c.changed.empty());
-            if (!c.changed.empty()) {
-                EXPECT_EQ(lo, c.changed.front());
-                EXPECT_EQ(hi, c.changed.back() + 1);
+            for (int i : c.changed) {
+                dst[size_t(i)].g ^= 0x40;
+                words[size_t(i)] ^= 0x00400000u;
+            }
+            for (bool convert : {false, true}) {
+                int lo = -1, hi = -1;
+                const bool differed = convert ? gamelib::detail::ConvertChangedPixels(
+                                                    words.data(), src.data(), c.n, &lo, &hi)
+                                              : gamelib::detail::CopyChangedPixels(
+                                                    dst.data(), src.data(), c.n, &lo, &hi);
+                EXPECT_TRUE(convert ? words == expected : dst == src) << convert;
+                EXPECT_EQ(differed, !c.changed.empty()) << convert;
+                if (!c.changed.empty()) {
+                    EXPECT_EQ(lo, c.changed.front()) << convert;
+                    EXPECT_EQ(hi, c.changed.back() + 1) << convert;
+                }
             }
         }
     }

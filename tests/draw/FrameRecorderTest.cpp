@@ -73,16 +73,9 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
     std::vector<uint8_t> mask(12 * 9);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i * 37 % 256);
     std::map<int, std::vector<Pixel>> seen;  // what a frame read of its own screen
-    // A soft white light kept as coverage, in a margin of nothing.
-    std::vector<Pixel> glow(size_t(30) * 30);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) {
-            const int c = std::max(0, 200 - 18 * (std::abs(x - 15) + std::abs(y - 14)));
-            glow[size_t(y) * 30 + size_t(x)] =
-                Pixel{uint8_t(c), uint8_t(c), uint8_t(c), uint8_t(c)};
-        }
+    // A soft white light kept as coverage.
     const gamelib::CoverageMask light =
-        gamelib::CoverageMask::FromPixels(30, 30, glow, gamelib::MakeColor(255, 255, 255));
+        gamelib::CoverageMask::FromPixels(30, 30, SoftLight(30), gamelib::MakeColor(255, 255, 255));
 
     // What every frame has: a backdrop, a translucent sprite, a glyph mask and some shapes.
     auto base = [&](int target) {

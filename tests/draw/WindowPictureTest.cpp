@@ -84,15 +84,8 @@ TEST_F(WindowPicture, FramesComposedIntoItShowWhatTheBackBufferWould) {
     for (size_t i = 0; i < px.size(); ++i)
         px[i] = Pixel{uint8_t(i * 5), uint8_t(i / 7), uint8_t(i * 3 / 2), 255};
     const int backdrop = gamelib::CreatePictureFromPixels(kW, kH, px);
-    std::vector<Pixel> glow(size_t(20) * 20);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) {
-            const int c = std::max(0, 240 - 22 * (std::abs(x - 10) + std::abs(y - 10)));
-            glow[size_t(y) * 20 + size_t(x)] =
-                Pixel{uint8_t(c), uint8_t(c), uint8_t(c), uint8_t(c)};
-        }
     const gamelib::CoverageMask light =
-        gamelib::CoverageMask::FromPixels(20, 20, glow, gamelib::MakeColor(255, 255, 255));
+        gamelib::CoverageMask::FromPixels(20, 20, SoftLight(20), gamelib::MakeColor(255, 255, 255));
 
     auto frame = [&](int target, int step) {
         gamelib::SetDrawTarget(target);
