@@ -1,7 +1,8 @@
 #!/bin/bash
 # Measures what the real game costs while it waits for the player: idle CPU (share of one core,
 # goal at most 1 %) and resident memory under Xvfb at 800x600 with dummy audio, at the title and
-# at the date's first text box, and the time to its first window. The game runs from a run
+# at the date's first text box, and the time to its first window; beside each, the X server's
+# share over the same seconds (what showing the frames costs it). The game runs from a run
 # folder of its own, so the build's user/ is left alone. Beside it, as a peer, Debian's
 # onscripter showing a one-line script at a text box, when it is installed.
 #
@@ -31,7 +32,8 @@ done
 [ -x "$GAME" ] || { echo "measure-idle: no game at $GAME (build it first)" >&2; exit 1; }
 
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-PIDS+=($!)
+XVFB_PID=$!
+PIDS+=($XVFB_PID)
 for _ in $(seq 500); do [ -S "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.01; done
 export DISPLAY=":$DISPLAY_NUMBER" SDL_AUDIODRIVER=dummy
 
@@ -53,22 +55,27 @@ wait_window() {
 # CPU time of a process and all its threads, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# "cpu% rss-MB" of process $1 over the measured seconds.
+# "cpu% rss-MB xserver-cpu%" of process $1 over the measured seconds, the X server's beside it.
 measure() {
-    local pid=$1 before after
+    local pid=$1 before after xBefore xAfter
     before=$(cpu_ticks "$pid")
+    xBefore=$(cpu_ticks "$XVFB_PID")
     sleep "$SECONDS_MEASURED"
     after=$(cpu_ticks "$pid")
+    xAfter=$(cpu_ticks "$XVFB_PID")
     local rss
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
     echo "$(echo "scale=1; ($after - $before) * 100 / $TICKS / $SECONDS_MEASURED" | bc)" \
-        "$(echo "scale=1; $rss / 1024" | bc)"
+        "$(echo "scale=1; $rss / 1024" | bc)" \
+        "$(echo "scale=1; ($xAfter - $xBefore) * 100 / $TICKS / $SECONDS_MEASURED" | bc)"
 }
 
-# report LABEL "CPU RSS" FIRST-WINDOW [GOAL]
+# report LABEL "CPU RSS XCPU" FIRST-WINDOW [GOAL]
 report() {
-    printf '%-44s idle CPU %5s %% %-15s resident %6s MB   first window %s s\n' \
-        "$1" "${2%% *}" "${4:-}" "${2##* }" "$3"
+    local cpu rss xcpu
+    read -r cpu rss xcpu <<<"$2"
+    printf '%-44s idle CPU %5s %% %-15s X server %5s %%   resident %6s MB   first window %s s\n' \
+        "$1" "$cpu" "${4:-}" "$xcpu" "$rss" "$3"
 }
 
 # ---- the game -------------------------------------------------------------------------
@@ -85,7 +92,8 @@ GAME_PID=$!
 PIDS+=($GAME_PID)
 first=$(wait_window "$start" "$GAME_PID")
 sleep 6  # the copyright notice hands over to the title by itself, which fades in
-report "the game at the title" "$(measure "$GAME_PID")" "$first" "(goal <= 1 %)"
+TITLE=$(measure "$GAME_PID")
+report "the game at the title" "$TITLE" "$first" "(goal <= 1 %)"
 # A search fails when a window it lists goes away while it asks after it: ask again.
 window=""
 for _ in $(seq 20); do
@@ -114,7 +122,8 @@ click 400 356 2
 click 290 324 3
 for _ in 1 2 3 4; do click 510 490 1.5; done
 sleep 6  # the date shows its room, then reveals its first line and waits for the player
-report "the game at the date's first text box" "$(measure "$GAME_PID")" "$first" "(goal <= 1 %)"
+TEXT_BOX=$(measure "$GAME_PID")
+report "the game at the date's first text box" "$TEXT_BOX" "$first" "(goal <= 1 %)"
 kill "$GAME_PID"
 wait "$GAME_PID" || true
 # The settings the game wrote as it ended: their 15th line is 1 once the tutorial's last ＯＫ
@@ -136,7 +145,14 @@ if [ -x "$ONSCRIPTER" ] && [ -n "$FONT" ]; then
     PIDS+=($ONS_PID)
     first=$(wait_window "$start" "$ONS_PID")
     sleep 3
-    report "onscripter with a one-line script, text box" "$(measure "$ONS_PID")" "$first"
+    PEER=$(measure "$ONS_PID")
+    report "onscripter with a one-line script, text box" "$PEER" "$first"
+    # Each point's CPU as a multiple of the peer's text box, all from this one run.
+    ratio() { echo "scale=2; ${1%% *} / ${PEER%% *}" | bc; }
+    if [ "$(echo "${PEER%% *} > 0" | bc)" = 1 ]; then
+        printf 'the title at %s x the peer, the date'"'"'s text box at %s x the peer (goal <= 1.0 and <= 0.5)\n' \
+            "$(ratio "$TITLE")" "$(ratio "$TEXT_BOX")"
+    fi
 else
     echo "onscripter is not installed: no peer measured (apt-get install onscripter)"
 fi
