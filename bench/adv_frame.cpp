@@ -24,6 +24,7 @@
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/Compositor.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
@@ -576,6 +577,44 @@ BENCHMARK(BM_CoupleDataSlotsEveryFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// The title menu as the game composes it on X at 800x600: each frame drawn again only where it
+// changed, straight into the window's picture (here the benchmark's own memory), with warm
+// caches (arg 0) and with the caches emptied before every frame (arg 1), as they are after the
+// game's sleep between frames on a busy machine.
+void BM_TitleMenuFrameComposed(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no runtime folder");
+    const int work = gamelib::GetDrawTarget();
+    std::vector<uint32_t> words(size_t(gamelib::kWorkScreenWidth) * gamelib::kWorkScreenHeight);
+    gamelib::detail::NativeBackBuffer native;
+    native.pixels = reinterpret_cast<uint8_t*>(words.data());
+    native.pitch = gamelib::kWorkScreenWidth * 4;
+    native.w = gamelib::kWorkScreenWidth;
+    native.h = gamelib::kWorkScreenHeight;
+    if (!gamelib::detail::LendNativeBackBuffer(native)) return state.SkipWithError("not lent");
+    halvenne::Sceneタイトル title;
+    for (int i = 0; i < 200 && title.phase != halvenne::Sceneタイトル::kMenu; ++i) title.Update();
+    auto frame = [&] {
+        title.Update();
+        gamelib::ClearDrawTarget();
+        title.Draw();
+        gamelib::DrawScreenToBackBuffer(work);
+        benchmark::DoNotOptimize(gamelib::detail::TakeNativeChanges());
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    std::vector<uint8_t> elsewhere(size_t(64) << 20);
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            for (size_t i = 0; i < elsewhere.size(); i += 64)
+                elsewhere[i] = uint8_t(elsewhere[i] + 1);
+            state.ResumeTiming();
+        }
+        frame();
+    }
+    gamelib::detail::WithdrawNativeBackBuffer();
+}
+BENCHMARK(BM_TitleMenuFrameComposed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The benchmarks below show the work screen in a window, which records its frames from then on;
 // those above compose at once, so they are registered, and run, first.

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "gamelib/Compositor.h"
+#include "gamelib/CoverageMask.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
 
@@ -163,6 +165,46 @@ void BM_MonoFilterFullScreen_Ours(benchmark::State& st) {
     gamelib::WritePixels(screen, Translucent(kW, kH));
     for (auto _ : st) gamelib::FilterMono(screen, 0, 0);
     gamelib::ReleasePicture(screen);
+}
+
+// The title's drifting lights: forty soft white circles of 30 to 120 pixels at levels below
+// full, over the background, as the pictures they are rendered in (arg 0) and as the coverage
+// masks the game keeps of them (arg 1).
+void BM_Lights_Ours(benchmark::State& st) {
+    Ours& o = Ours::Get();
+    Normal();
+    struct Light {
+        int picture;
+        gamelib::CoverageMask mask;
+        int x, y, level;
+    };
+    std::vector<Light> lights;
+    for (int i = 0; i < 40; ++i) {
+        const int size = 40 + (i * 37) % 120;
+        std::vector<Pixel> px(size_t(size) * size_t(size));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const double d = std::hypot(x - size / 2.0, y - size / 2.0) / (size / 2.0);
+                const uint8_t c = uint8_t(std::clamp((1.0 - d) * 300.0, 0.0, 255.0));
+                px[size_t(y) * size_t(size) + size_t(x)] = Pixel{c, c, c, c};
+            }
+        lights.push_back(Light{gamelib::CreatePictureFromPixels(size, size, px),
+                               gamelib::CoverageMask::FromPixels(size, size, px, 0xFFFFFF),
+                               (i * 131) % (kW - size), (i * 71) % (kH - size),
+                               40 + (i * 29) % 200});
+    }
+    for (auto _ : st) {
+        gamelib::DrawPicture(0, 0, o.background, true);
+        for (const Light& l : lights) {
+            gamelib::SetBlend(gamelib::kBlendAlpha, l.level);
+            if (st.range(0))
+                l.mask.Draw(l.x, l.y);
+            else
+                gamelib::DrawPicture(l.x, l.y, l.picture, true);
+        }
+        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    }
+    for (const Light& l : lights) gamelib::ReleasePicture(l.picture);
 }
 
 // ---- pixman -------------------------------------------------------------------------------
@@ -348,6 +390,7 @@ BENCHMARK(BM_MonoFilterFullScreen_Ours);
 BENCHMARK(BM_Clear_Ours)->Arg(0)->Arg(1);
 BENCHMARK(BM_OpaqueFullScreen_Ours)->Arg(0)->Arg(1);
 BENCHMARK(BM_IdleFrame_Ours);
+BENCHMARK(BM_Lights_Ours)->Arg(0)->Arg(1);
 
 // Console output as usual, then ours/pixman and ours/SDL per case from the CPU times.
 class RatioReporter : public benchmark::ConsoleReporter {

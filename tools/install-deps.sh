@@ -5,7 +5,7 @@ set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
 libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev libvorbis-dev libogg-dev
 libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
-libx11-dev libibus-1.0-dev
+libx11-dev libxext-dev libibus-1.0-dev
 fonts-vlgothic fonts-dejavu-core vorbis-tools xvfb libxtst-dev xdotool openbox clang-format dbus
 ibus ibus-anthy"
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/CompositorKernels.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/PixelStore.h"
 
@@ -36,6 +37,12 @@ void BoundWhenMoreThan(std::vector<Rect>* list, size_t most);
 // Adds r (not empty) to a list of changed rectangles: one it meets or touches grows to hold it,
 // so neighbouring changes stay one; far apart ones stay separate, up to `most` of them.
 void AddMerging(std::vector<Rect>* list, const Rect& r, size_t most);
+
+// The rectangles as at most `most` rectangles that cover every pixel of them, for uploads to the
+// window: each costs a request besides its pixels, so two are joined into their box wherever
+// that adds fewer than `slack` pixels, and more are joined, those that add the fewest first,
+// until no more than `most` are left.
+std::vector<Rect> MergeForUpload(const std::vector<Rect>& rects, size_t most, int64_t slack);
 
 // A premultiplied RGBA8 image, row-major without padding. Pixel bytes are R, G, B, A in
 // memory, which is SDL_PIXELFORMAT_RGBA32 and pixman's a8b8g8r8 on little-endian machines.
@@ -62,6 +69,9 @@ struct Image {
     void TouchRects(const std::vector<Rect>& rects);
     // Hands out the damage recorded since the last call and forgets it.
     std::vector<Rect> TakeDamage();
+    // A new stamp for pixels that changed where the damage does not tell (the back buffer's
+    // picture composed into the window's own).
+    void Restamp();
 
     // Whether every pixel has alpha 255, worked out once for each version of the pixels.
     bool AllOpaque() const;
@@ -70,6 +80,21 @@ struct Image {
     mutable bool opaqueKnown_ = false;
     mutable bool opaque_ = false;
     mutable uint64_t opaqueVersion_ = 0;
+};
+
+// The coverage a CoverageMask keeps: the covered box of a picture of one colour, at (left, top)
+// in that picture, w x h bytes row-major. Each row's coverage is 0 outside its span [x0, x1)
+// (x0 == x1 where the row has none), so drawing skips what lies outside. Never changed once made.
+struct MaskPixels {
+    int left = 0, top = 0, w = 0, h = 0;
+    uint32_t color = 0;  // 0xRRGGBB
+    std::vector<uint8_t> coverage;
+    std::vector<MaskSpan> spans;
+
+    MaskPixels();
+    ~MaskPixels();
+    MaskPixels(const MaskPixels&) = delete;
+    MaskPixels& operator=(const MaskPixels&) = delete;
 };
 
 // The image behind a picture or off-screen handle, or the back buffer for kBackBuffer.
@@ -85,6 +110,37 @@ int AddImage(std::shared_ptr<Image> image);
 
 // The back buffer's pixels for the window backend to show (valid until the next resize).
 const Pixel* BackBufferPixels(int* w, int* h);
+
+// The window's own picture of the back buffer, lent to the compositor: 0xAARRGGBB words in the
+// machine's byte order (alpha 255, what ConvertRowToArgb makes), rows `pitch` bytes apart, the
+// back buffer's size. beforeWrite, when set, runs before the compositor writes into it, so the
+// window can wait until nothing reads it any more.
+struct NativeBackBuffer {
+    uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    std::function<void()> beforeWrite;
+    uint32_t* Row(int y) const {
+        return reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch));
+    }
+};
+
+// While the window lends its picture, frames of the back buffer's own size are composed
+// straight into it, and the back buffer's own pixels are brought up to date from it only when
+// something reads them or draws into the back buffer. Lending takes the whole back buffer over
+// into the picture. False when the sizes differ (nothing is lent then).
+bool LendNativeBackBuffer(const NativeBackBuffer& native);
+// Takes the picture back, the back buffer's own pixels brought up to date from it first: before
+// the window frees it, moves it or writes into it itself. Nothing when none is lent.
+void WithdrawNativeBackBuffer();
+bool NativeBackBufferLent();
+// Brings the lent picture up to date with whatever was drawn into the back buffer's own pixels,
+// and hands out where the picture changed since the last call: what the window must show.
+std::vector<Rect> TakeNativeChanges();
+// For the stretch of the screen into the back buffer: the lent picture, ready to be written
+// (drawing into the back buffer's own pixels taken over first), or null when none is lent.
+const NativeBackBuffer* NativeForCompose();
+// What was composed into the lent picture: the back buffer's own pixels are older there now.
+void NoteComposedIntoNative(const std::vector<Rect>& rects);
 
 // Converts the back buffer into 32-bit 0xAARRGGBB words (SDL_PIXELFORMAT_ARGB8888) with the
 // given pitch in bytes, the format window surfaces and streaming textures usually have.

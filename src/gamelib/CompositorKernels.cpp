@@ -144,14 +144,50 @@ void BlendUnscaledRowSse2(Pixel* dst, const Pixel* src, int n) {
     for (; i < n; ++i) BlendPixel(dst + i, src[i], plain, true);
 }
 
+// Four pixels blended from their source words, already scaled (pixels 0 and 1 in slo, 2 and 3
+// in shi, four 16-bit channels each, as the byte unpack gives them) onto the destination d, in
+// kBlendAlpha or kBlendAdd; `grey` says each pixel's four words are equal, so its alpha need
+// not be spread. The same integer steps as BlendPixel.
+inline __m128i BlendWordsSse2(__m128i slo, __m128i shi, __m128i d, bool add, bool grey) {
+    if (add) return _mm_adds_epu8(d, _mm_packus_epi16(slo, shi));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i alo = grey ? slo : BroadcastAlpha(slo), ahi = grey ? shi : BroadcastAlpha(shi);
+    __m128i dlo = _mm_unpacklo_epi8(d, zero);
+    __m128i dhi = _mm_unpackhi_epi8(d, zero);
+    dlo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo)));
+    dhi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi)));
+    return _mm_adds_epu8(_mm_packus_epi16(slo, shi), _mm_packus_epi16(dlo, dhi));
+}
+
+// Four premultiplied source pixels s blended onto four destination pixels d, scaled by the
+// factors (B·L per colour channel, L for alpha) where `scale`.
+inline __m128i BlendFourSse2(__m128i s, __m128i d, __m128i factors, bool scale, bool add) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i slo = _mm_unpacklo_epi8(s, zero);
+    __m128i shi = _mm_unpackhi_epi8(s, zero);
+    if (scale) {
+        slo = Div255x8(_mm_mullo_epi16(slo, factors));
+        shi = Div255x8(_mm_mullo_epi16(shi, factors));
+    }
+    return BlendWordsSse2(slo, shi, d, add, false);
+}
+
+// The factors of BlendFourSse2 for two pixels, and whether they scale at all.
+inline __m128i FactorsSse2(const BlendParams& p) {
+    return _mm_setr_epi16(short(p.fr), short(p.fg), short(p.fb), short(p.level), short(p.fr),
+                          short(p.fg), short(p.fb), short(p.level));
+}
+inline bool Scales(const BlendParams& p) {
+    return p.fr != 255 || p.fg != 255 || p.fb != 255 || p.level != 255;
+}
+
 // Four pixels at a time for kBlendAlpha and kBlendAdd; the same integer steps as BlendPixel.
 void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool trans) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i c255 = _mm_set1_epi16(255);
     const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i factors = _mm_setr_epi16(short(p.fr), short(p.fg), short(p.fb), short(p.level),
-                                           short(p.fr), short(p.fg), short(p.fb), short(p.level));
-    const bool scale = p.fr != 255 || p.fg != 255 || p.fb != 255 || p.level != 255;
+    const __m128i factors = FactorsSse2(p);
+    const bool scale = Scales(p);
     const bool add = p.mode == kBlendAdd;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -159,24 +195,69 @@ void BlendRowSse2(Pixel* dst, const Pixel* src, int n, const BlendParams& p, boo
         if (!trans) s = _mm_or_si128(s, alphaBytes);
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) == 0xFFFF) continue;
         __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
-        __m128i slo = _mm_unpacklo_epi8(s, zero);
-        __m128i shi = _mm_unpackhi_epi8(s, zero);
-        if (scale) {
-            slo = Div255x8(_mm_mullo_epi16(slo, factors));
-            shi = Div255x8(_mm_mullo_epi16(shi, factors));
-        }
-        const __m128i d = _mm_loadu_si128(dp);
-        if (add) {
-            _mm_storeu_si128(dp, _mm_adds_epu8(d, _mm_packus_epi16(slo, shi)));
-            continue;
-        }
-        __m128i dlo = _mm_unpacklo_epi8(d, zero);
-        __m128i dhi = _mm_unpackhi_epi8(d, zero);
-        dlo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, BroadcastAlpha(slo))));
-        dhi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, BroadcastAlpha(shi))));
-        _mm_storeu_si128(dp, _mm_adds_epu8(_mm_packus_epi16(slo, shi), _mm_packus_epi16(dlo, dhi)));
+        _mm_storeu_si128(dp, BlendFourSse2(s, _mm_loadu_si128(dp), factors, scale, add));
     }
     for (; i < n; ++i) BlendPixel(dst + i, src[i], p, trans);
+}
+
+// How a mask's draw is worked out, fixed for all its pixels.
+struct MaskPlan {
+    bool white;  // the colour is white: R·c is c, no multiply
+    bool scale;  // the level or brightness scales the source
+    bool add;    // kBlendAdd, else kBlendAlpha
+    // White at full brightness: every pixel is grey, (m, m, m, m) with m = c·L, so one product
+    // a pixel stands for all four.
+    bool grey;
+};
+
+MaskPlan PlanMask(uint32_t color, const BlendParams& p) {
+    MaskPlan plan;
+    plan.white = (color & 0xFFFFFFu) == 0xFFFFFFu;
+    plan.scale = Scales(p);
+    plan.add = p.mode == kBlendAdd;
+    plan.grey = plan.white && p.fr == p.level && p.fg == p.level && p.fb == p.level;
+    return plan;
+}
+
+// BlendMaskRows four pixels at a time; groups of four empty coverages are skipped.
+void BlendMaskRowsSse2(Pixel* dst, size_t dstStride, const uint8_t* cov, size_t covStride,
+                       const MaskSpan* spans, int h, int x0, int x1, uint32_t color,
+                       const BlendParams& p) {
+    const MaskPlan plan = PlanMask(color, p);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factors = FactorsSse2(p);
+    const short r = short((color >> 16) & 255), g = short((color >> 8) & 255),
+                b = short(color & 255);
+    const __m128i colour16 = _mm_setr_epi16(r, g, b, 255, r, g, b, 255);
+    const __m128i level16 = _mm_set1_epi16(short(p.level));
+    for (int row = 0; row < h; ++row, dst += dstStride, cov += covStride) {
+        const int a = std::max(x0, spans[row].x0), e = std::min(x1, spans[row].x1);
+        int i = a;
+        for (; i + 4 <= e; i += 4) {
+            uint32_t four;
+            std::memcpy(&four, cov + i, 4);
+            if (four == 0) continue;
+            __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);  // c0 .. c3
+            if (plan.grey && plan.scale) c = Div255x8(_mm_mullo_epi16(c, level16));
+            c = _mm_unpacklo_epi16(c, c);  // c0 c0 c1 c1 c2 c2 c3 c3
+            __m128i slo = _mm_unpacklo_epi32(c, c), shi = _mm_unpackhi_epi32(c, c);
+            if (!plan.grey) {
+                if (!plan.white) {
+                    slo = Div255x8(_mm_mullo_epi16(slo, colour16));
+                    shi = Div255x8(_mm_mullo_epi16(shi, colour16));
+                }
+                if (plan.scale) {
+                    slo = Div255x8(_mm_mullo_epi16(slo, factors));
+                    shi = Div255x8(_mm_mullo_epi16(shi, factors));
+                }
+            }
+            __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(dp,
+                             BlendWordsSse2(slo, shi, _mm_loadu_si128(dp), plan.add, plan.grey));
+        }
+        for (; i < e; ++i)
+            if (cov[i] != 0) BlendMaskPixel(dst + i, cov[i], color, p);
+    }
 }
 
 #if HALVENNE_AVX2
@@ -191,9 +272,24 @@ HALVENNE_TARGET_AVX2 inline __m256i BroadcastAlpha16(__m256i px16) {
     return _mm256_shufflehi_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3));
 }
 
-// Eight pixels of BlendRowSse2: the same integer steps in every lane. The 256-bit unpack,
+// Eight pixels of BlendWordsSse2: the same integer steps in every lane. The 256-bit unpack,
 // shuffle and pack instructions work within each 128-bit half, so the pixels come back in
 // their own places.
+HALVENNE_TARGET_AVX2 inline __m256i BlendWordsAvx2(__m256i slo, __m256i shi, __m256i d, bool add,
+                                                   bool grey) {
+    if (add) return _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i alo = grey ? slo : BroadcastAlpha16(slo),
+                  ahi = grey ? shi : BroadcastAlpha16(shi);
+    __m256i dlo = _mm256_unpacklo_epi8(d, zero);
+    __m256i dhi = _mm256_unpackhi_epi8(d, zero);
+    dlo = Div255x16(_mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)));
+    dhi = Div255x16(_mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)));
+    return _mm256_adds_epu8(_mm256_packus_epi16(slo, shi), _mm256_packus_epi16(dlo, dhi));
+}
+
+// Eight pixels of BlendFourSse2.
 HALVENNE_TARGET_AVX2 inline __m256i BlendEightAvx2(__m256i s, __m256i d, __m256i factors,
                                                    bool scale, bool add) {
     const __m256i zero = _mm256_setzero_si256();
@@ -203,13 +299,7 @@ HALVENNE_TARGET_AVX2 inline __m256i BlendEightAvx2(__m256i s, __m256i d, __m256i
         slo = Div255x16(_mm256_mullo_epi16(slo, factors));
         shi = Div255x16(_mm256_mullo_epi16(shi, factors));
     }
-    if (add) return _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
-    const __m256i c255 = _mm256_set1_epi16(255);
-    __m256i dlo = _mm256_unpacklo_epi8(d, zero);
-    __m256i dhi = _mm256_unpackhi_epi8(d, zero);
-    dlo = Div255x16(_mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, BroadcastAlpha16(slo))));
-    dhi = Div255x16(_mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, BroadcastAlpha16(shi))));
-    return _mm256_adds_epu8(_mm256_packus_epi16(slo, shi), _mm256_packus_epi16(dlo, dhi));
+    return BlendWordsAvx2(slo, shi, d, add, false);
 }
 
 // Modes 17 and 18 eight pixels at a time, over h rows; the last one to seven pixels of a row
@@ -246,7 +336,92 @@ HALVENNE_TARGET_AVX2 void BlendRectAvx2(Pixel* dst, size_t dstStride, const Pixe
     }
 }
 
-#define HALVENNE_TARGET_AVX512 __attribute__((target("avx512f,avx512bw")))
+// Byte shuffles that spread the coverages (or grey levels) of a 128-bit quarter's pixels into
+// the source words the blend takes: of its first two pixels, then of its next two. Quarter k
+// takes pixels 4k to 4k + 3 of the sixteen bytes every quarter holds; 0x80 makes a zero byte.
+alignas(64) const uint8_t kSpreadLow[64] = {
+    0, 128, 0, 128, 0,  128, 0,  128, 1,  128, 1,  128, 1,  128, 1,  128, 4,  128, 4,  128, 4, 128,
+    4, 128, 5, 128, 5,  128, 5,  128, 5,  128, 8,  128, 8,  128, 8,  128, 8,  128, 9,  128, 9, 128,
+    9, 128, 9, 128, 12, 128, 12, 128, 12, 128, 12, 128, 13, 128, 13, 128, 13, 128, 13, 128};
+alignas(64) const uint8_t kSpreadHigh[64] = {
+    2,  128, 2,  128, 2,  128, 2,  128, 3,  128, 3,  128, 3,  128, 3,  128,
+    6,  128, 6,  128, 6,  128, 6,  128, 7,  128, 7,  128, 7,  128, 7,  128,
+    10, 128, 10, 128, 10, 128, 10, 128, 11, 128, 11, 128, 11, 128, 11, 128,
+    14, 128, 14, 128, 14, 128, 14, 128, 15, 128, 15, 128, 15, 128, 15, 128};
+
+// Eight grey levels m = c·L (or the coverages themselves) from eight coverages, as bytes.
+HALVENNE_TARGET_AVX2 inline __m128i GreyLevels(__m128i eight, __m128i level16, bool scale) {
+    if (!scale) return eight;
+    const __m128i words = _mm_unpacklo_epi8(eight, _mm_setzero_si128());
+    return _mm_packus_epi16(Div255x8(_mm_mullo_epi16(words, level16)), _mm_setzero_si128());
+}
+
+// Eight pixels of a mask's draw blended onto d from their coverages.
+HALVENNE_TARGET_AVX2 inline __m256i MaskEightAvx2(uint64_t eight, __m256i d, const MaskPlan& plan,
+                                                  __m256i factors, __m256i colour16,
+                                                  __m128i level16, __m256i spreadLow,
+                                                  __m256i spreadHigh) {
+    __m128i c = _mm_cvtsi64_si128(int64_t(eight));
+    if (plan.grey) c = GreyLevels(c, level16, plan.scale);
+    const __m256i all = _mm256_broadcastq_epi64(c);
+    __m256i slo = _mm256_shuffle_epi8(all, spreadLow);
+    __m256i shi = _mm256_shuffle_epi8(all, spreadHigh);
+    if (!plan.grey) {
+        if (!plan.white) {
+            slo = Div255x16(_mm256_mullo_epi16(slo, colour16));
+            shi = Div255x16(_mm256_mullo_epi16(shi, colour16));
+        }
+        if (plan.scale) {
+            slo = Div255x16(_mm256_mullo_epi16(slo, factors));
+            shi = Div255x16(_mm256_mullo_epi16(shi, factors));
+        }
+    }
+    return BlendWordsAvx2(slo, shi, d, plan.add, plan.grey);
+}
+
+// BlendMaskRows eight pixels at a time, the last one to seven through masked loads and stores.
+HALVENNE_TARGET_AVX2 void BlendMaskRowsAvx2(Pixel* dst, size_t dstStride, const uint8_t* cov,
+                                            size_t covStride, const MaskSpan* spans, int h, int x0,
+                                            int x1, uint32_t color, const BlendParams& p) {
+    const MaskPlan plan = PlanMask(color, p);
+    const __m256i factors = _mm256_setr_epi16(
+        short(p.fr), short(p.fg), short(p.fb), short(p.level), short(p.fr), short(p.fg),
+        short(p.fb), short(p.level), short(p.fr), short(p.fg), short(p.fb), short(p.level),
+        short(p.fr), short(p.fg), short(p.fb), short(p.level));
+    const short r = short((color >> 16) & 255), g = short((color >> 8) & 255),
+                b = short(color & 255);
+    const __m256i colour16 =
+        _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
+    const __m128i level16 = _mm_set1_epi16(short(p.level));
+    // Pixels 0-3 in the low half, 4-7 in the high one: the quarters' shuffles of the 512-bit
+    // tables, the high half's taking bytes 4 to 7.
+    const __m256i spreadLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSpreadLow));
+    const __m256i spreadHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSpreadHigh));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int row = 0; row < h; ++row, dst += dstStride, cov += covStride) {
+        const int a = std::max(x0, spans[row].x0), e = std::min(x1, spans[row].x1);
+        int i = a;
+        for (; i + 8 <= e; i += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, cov + i, 8);
+            if (eight == 0) continue;
+            __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(dp, MaskEightAvx2(eight, _mm256_loadu_si256(dp), plan, factors,
+                                                  colour16, level16, spreadLow, spreadHigh));
+        }
+        if (i >= e) continue;
+        uint64_t eight = 0;
+        for (int k = 0; k < e - i; ++k) eight |= uint64_t(cov[i + k]) << (8 * k);
+        if (eight == 0) continue;
+        const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(e - i), lanes);
+        auto* dp = reinterpret_cast<int*>(dst + i);
+        _mm256_maskstore_epi32(dp, tail,
+                               MaskEightAvx2(eight, _mm256_maskload_epi32(dp, tail), plan, factors,
+                                             colour16, level16, spreadLow, spreadHigh));
+    }
+}
+
+#define HALVENNE_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
 
 HALVENNE_TARGET_AVX512 inline __m512i Div255x32(__m512i x) {
     return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
@@ -257,7 +432,22 @@ HALVENNE_TARGET_AVX512 inline __m512i BroadcastAlpha32(__m512i v) {
                                   _MM_SHUFFLE(3, 3, 3, 3));
 }
 
-// Sixteen pixels of BlendRowSse2, each 128-bit quarter on its own as in BlendEightAvx2.
+// Sixteen pixels of BlendWordsSse2, each 128-bit quarter on its own as in BlendWordsAvx2.
+HALVENNE_TARGET_AVX512 inline __m512i BlendWordsAvx512(__m512i slo, __m512i shi, __m512i d,
+                                                       bool add, bool grey) {
+    if (add) return _mm512_adds_epu8(d, _mm512_packus_epi16(slo, shi));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i c255 = _mm512_set1_epi16(255);
+    const __m512i alo = grey ? slo : BroadcastAlpha32(slo),
+                  ahi = grey ? shi : BroadcastAlpha32(shi);
+    __m512i dlo = _mm512_unpacklo_epi8(d, zero);
+    __m512i dhi = _mm512_unpackhi_epi8(d, zero);
+    dlo = Div255x32(_mm512_mullo_epi16(dlo, _mm512_sub_epi16(c255, alo)));
+    dhi = Div255x32(_mm512_mullo_epi16(dhi, _mm512_sub_epi16(c255, ahi)));
+    return _mm512_adds_epu8(_mm512_packus_epi16(slo, shi), _mm512_packus_epi16(dlo, dhi));
+}
+
+// Sixteen pixels of BlendFourSse2.
 HALVENNE_TARGET_AVX512 inline __m512i BlendSixteenAvx512(__m512i s, __m512i d, __m512i factors,
                                                          bool scale, bool add) {
     const __m512i zero = _mm512_setzero_si512();
@@ -267,13 +457,7 @@ HALVENNE_TARGET_AVX512 inline __m512i BlendSixteenAvx512(__m512i s, __m512i d, _
         slo = Div255x32(_mm512_mullo_epi16(slo, factors));
         shi = Div255x32(_mm512_mullo_epi16(shi, factors));
     }
-    if (add) return _mm512_adds_epu8(d, _mm512_packus_epi16(slo, shi));
-    const __m512i c255 = _mm512_set1_epi16(255);
-    __m512i dlo = _mm512_unpacklo_epi8(d, zero);
-    __m512i dhi = _mm512_unpackhi_epi8(d, zero);
-    dlo = Div255x32(_mm512_mullo_epi16(dlo, _mm512_sub_epi16(c255, BroadcastAlpha32(slo))));
-    dhi = Div255x32(_mm512_mullo_epi16(dhi, _mm512_sub_epi16(c255, BroadcastAlpha32(shi))));
-    return _mm512_adds_epu8(_mm512_packus_epi16(slo, shi), _mm512_packus_epi16(dlo, dhi));
+    return BlendWordsAvx512(slo, shi, d, add, false);
 }
 
 // BlendRectAvx2 sixteen pixels at a time, the last of each row through a lane mask.
@@ -295,6 +479,54 @@ HALVENNE_TARGET_AVX512 void BlendRectAvx512(Pixel* dst, size_t dstStride, const 
             if (_mm512_test_epi32_mask(s, s) == 0) continue;
             const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst + i);
             _mm512_mask_storeu_epi32(dst + i, lanes, BlendSixteenAvx512(s, d, factors, scale, add));
+        }
+    }
+}
+
+// BlendMaskRows sixteen pixels at a time, the last of each row through a lane mask.
+HALVENNE_TARGET_AVX512 void BlendMaskRowsAvx512(Pixel* dst, size_t dstStride, const uint8_t* cov,
+                                                size_t covStride, const MaskSpan* spans, int h,
+                                                int x0, int x1, uint32_t color,
+                                                const BlendParams& p) {
+    const MaskPlan plan = PlanMask(color, p);
+    const __m512i factors = _mm512_set1_epi64(
+        int64_t(uint64_t(uint16_t(p.fr)) | uint64_t(uint16_t(p.fg)) << 16 |
+                uint64_t(uint16_t(p.fb)) << 32 | uint64_t(uint16_t(p.level)) << 48));
+    const __m512i colour16 =
+        _mm512_set1_epi64(int64_t(((color >> 16) & 255) | uint64_t((color >> 8) & 255) << 16 |
+                                  uint64_t(color & 255) << 32 | uint64_t(255) << 48));
+    const __m256i level16 = _mm256_set1_epi16(short(p.level));
+    const __m512i spreadLow = _mm512_load_si512(kSpreadLow);
+    const __m512i spreadHigh = _mm512_load_si512(kSpreadHigh);
+    for (int row = 0; row < h; ++row, dst += dstStride, cov += covStride) {
+        const int a = std::max(x0, spans[row].x0), e = std::min(x1, spans[row].x1);
+        for (int i = a; i < e; i += 16) {
+            const __mmask16 lanes =
+                e - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (e - i)) - 1);
+            __m128i c = _mm_maskz_loadu_epi8(lanes, cov + i);
+            if (_mm_test_epi8_mask(c, c) == 0) continue;
+            if (plan.grey && plan.scale)
+                c = _mm256_maskz_cvtepi16_epi8(
+                    __mmask16(0xFFFF),
+                    Div255x16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c), level16)));
+            // The merging form: the plain broadcast leaves GCC thinking a register is read unset.
+            const __m512i all =
+                _mm512_mask_broadcast_i32x4(_mm512_setzero_si512(), __mmask16(0xFFFF), c);
+            __m512i slo = _mm512_shuffle_epi8(all, spreadLow);
+            __m512i shi = _mm512_shuffle_epi8(all, spreadHigh);
+            if (!plan.grey) {
+                if (!plan.white) {
+                    slo = Div255x32(_mm512_mullo_epi16(slo, colour16));
+                    shi = Div255x32(_mm512_mullo_epi16(shi, colour16));
+                }
+                if (plan.scale) {
+                    slo = Div255x32(_mm512_mullo_epi16(slo, factors));
+                    shi = Div255x32(_mm512_mullo_epi16(shi, factors));
+                }
+            }
+            const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst + i);
+            _mm512_mask_storeu_epi32(dst + i, lanes,
+                                     BlendWordsAvx512(slo, shi, d, plan.add, plan.grey));
         }
     }
 }
@@ -335,11 +567,12 @@ KernelWidth g_widestAllowed = KernelWidth::kAvx512;
 
 KernelWidth WidestKernel() {
 #if HALVENNE_AVX2
-    static const KernelWidth machine =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-            ? KernelWidth::kAvx512
-        : __builtin_cpu_supports("avx2") ? KernelWidth::kAvx2
-                                         : KernelWidth::kSse2;
+    static const KernelWidth machine = __builtin_cpu_supports("avx512f") &&
+                                               __builtin_cpu_supports("avx512bw") &&
+                                               __builtin_cpu_supports("avx512vl")
+                                           ? KernelWidth::kAvx512
+                                       : __builtin_cpu_supports("avx2") ? KernelWidth::kAvx2
+                                                                        : KernelWidth::kSse2;
     return std::min(machine, g_widestAllowed);
 #else
     return KernelWidth::kSse2;
@@ -392,6 +625,46 @@ void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride,
     }
 }
 
+void BlendMaskPixel(Pixel* dst, uint8_t c, uint32_t color, const BlendParams& p) {
+    const Pixel s{uint8_t(Div255(((color >> 16) & 255) * uint32_t(c))),
+                  uint8_t(Div255(((color >> 8) & 255) * uint32_t(c))),
+                  uint8_t(Div255((color & 255) * uint32_t(c))), c};
+    BlendPixel(dst, s, p, true);
+}
+
+void BlendMaskRows(Pixel* dst, size_t dstStride, const uint8_t* cov, size_t covStride,
+                   const MaskSpan* spans, int h, int x0, int x1, uint32_t color,
+                   const BlendParams& p) {
+    if (h <= 0 || x0 >= x1 || BlendIsNoOp(p)) return;
+#if HALVENNE_SSE2
+    if (p.mode != kBlendAlphaX4) {
+        switch (WidestKernel()) {
+#if HALVENNE_AVX2
+            case KernelWidth::kAvx512:
+                BlendMaskRowsAvx512(dst, dstStride, cov, covStride, spans, h, x0, x1, color, p);
+                return;
+            case KernelWidth::kAvx2:
+                BlendMaskRowsAvx2(dst, dstStride, cov, covStride, spans, h, x0, x1, color, p);
+                return;
+#endif
+            default:
+                BlendMaskRowsSse2(dst, dstStride, cov, covStride, spans, h, x0, x1, color, p);
+                return;
+        }
+    }
+#endif
+    for (int row = 0; row < h; ++row, dst += dstStride, cov += covStride) {
+        const int a = std::max(x0, spans[row].x0), e = std::min(x1, spans[row].x1);
+        for (int i = a; i < e; ++i)
+            if (cov[i] != 0) BlendMaskPixel(dst + i, cov[i], color, p);
+    }
+}
+
+void BlendMaskRow(Pixel* dst, const uint8_t* cov, int n, uint32_t color, const BlendParams& p) {
+    const MaskSpan whole{0, n};
+    BlendMaskRows(dst, 0, cov, 0, &whole, 1, 0, n, color, p);
+}
+
 void FillRow(Pixel* dst, size_t n, Pixel value) {
     uint32_t word;
     std::memcpy(&word, &value, sizeof word);
@@ -426,6 +699,73 @@ bool CopyChangedPixels(Pixel* dst, const Pixel* src, int n, int* lo, int* hi) {
     for (; i < n; ++i) {
         if (dst[i] == src[i]) continue;
         dst[i] = src[i];
+        first = std::min(first, i);
+        last = i + 1;
+    }
+    if (first >= last) return false;
+    *lo = first;
+    *hi = last;
+    return true;
+}
+
+#if HALVENNE_AVX2
+namespace {
+
+// ConvertChangedPixels eight words at a time.
+HALVENNE_TARGET_AVX2 void ConvertChangedAvx2(uint32_t* out, const Pixel* in, int n, int* first,
+                                             int* last, int* done) {
+    // R and B swap places in every word; alpha becomes 255.
+    const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
+                                          1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_or_si256(
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), swap),
+            opaque);
+        __m256i* op = reinterpret_cast<__m256i*>(out + i);
+        const unsigned same = unsigned(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, _mm256_loadu_si256(op)))));
+        if (same == 0xFFu) continue;
+        _mm256_storeu_si256(op, v);
+        const unsigned differ = ~same & 0xFFu;
+        if (*first == n) *first = i + __builtin_ctz(differ);
+        *last = i + 32 - __builtin_clz(differ);
+    }
+    *done = i;
+}
+
+}  // namespace
+#endif
+
+bool ConvertChangedPixels(uint32_t* out, const Pixel* in, int n, int* lo, int* hi) {
+    int first = n, last = 0, i = 0;
+#if HALVENNE_AVX2
+    if (WidestKernel() >= KernelWidth::kAvx2) ConvertChangedAvx2(out, in, n, &first, &last, &i);
+#endif
+#if HALVENNE_SSE2
+    // Four words at a time, converted and compared in registers, stored only when any differs.
+    const __m128i green = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF),
+                  opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i v = _mm_or_si128(_mm_or_si128(_mm_and_si128(p, green), opaque),
+                                       _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                                    _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+        __m128i* op = reinterpret_cast<__m128i*>(out + i);
+        const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, _mm_loadu_si128(op))));
+        if (same == 0xF) continue;
+        _mm_storeu_si128(op, v);
+        const unsigned differ = unsigned(~same) & 0xFu;
+        if (first == n) first = i + __builtin_ctz(differ);
+        last = i + 32 - __builtin_clz(differ);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t v =
+            0xFF000000u | uint32_t(in[i].r) << 16 | uint32_t(in[i].g) << 8 | uint32_t(in[i].b);
+        if (out[i] == v) continue;
+        out[i] = v;
         first = std::min(first, i);
         last = i + 1;
     }

@@ -41,6 +41,32 @@ void BlendRow(Pixel* dst, const Pixel* src, int n, const BlendParams& p, bool tr
 void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride, int n, int h,
                const BlendParams& p, bool trans);
 
+// Blends n pixels of one colour (0xRRGGBB) at the coverages cov[0..n) onto dst: each source
+// pixel is the colour premultiplied by its coverage c,
+//   s = (R·c, G·c, B·c, c), every product x·y of 8-bit values rounded as Div255(x * y),
+// blended as BlendRow blends a picture's pixels with trans:
+//   kBlendAlpha:   s' = (s.rgb·B·L, s.a·L); d = s' + d·(1 − s'.a)
+//   kBlendAdd:     d.rgb = min(1, d.rgb + s.rgb·B·L); d.a = min(1, d.a + s.a·L)
+//   kBlendAlphaX4: s.rgb' = min(1, s.rgb·B·4L), then as kBlendAlpha.
+// A coverage of 0 leaves its pixel as it is in every mode. A quarter of a picture's bytes are
+// read, so light shapes drawn over and over cost far less than their pictures would.
+void BlendMaskRow(Pixel* dst, const uint8_t* cov, int n, uint32_t color, const BlendParams& p);
+
+// A row's stretch [x0, x1) outside which a mask's coverage is 0.
+struct MaskSpan {
+    int x0, x1;
+};
+
+// BlendMaskRow over h rows of a mask, covStride bytes apart, onto rows of dst dstStride pixels
+// apart (both pointers at the mask's column 0 of its first row): row k over its span clipped to
+// [x0, x1). Its draw's state is worked out once for all of them.
+void BlendMaskRows(Pixel* dst, size_t dstStride, const uint8_t* cov, size_t covStride,
+                   const MaskSpan* spans, int h, int x0, int x1, uint32_t color,
+                   const BlendParams& p);
+
+// The same for one pixel: the reference the row kernel must agree with.
+void BlendMaskPixel(Pixel* dst, uint8_t c, uint32_t color, const BlendParams& p);
+
 // Sets n pixels to one value, a vector at a time: every frame starts with a clear.
 void FillRow(Pixel* dst, size_t n, Pixel value);
 
@@ -48,6 +74,13 @@ void FillRow(Pixel* dst, size_t n, Pixel value);
 // were equal already; otherwise *lo and *hi are the first and one past the last pixel that
 // differed.
 bool CopyChangedPixels(Pixel* dst, const Pixel* src, int n, int* lo, int* hi);
+
+// Makes the window's words out[0..n) show the pixels in[0..n): 0xAARRGGBB in the machine's
+// byte order, alpha 255, the pixels' colour as stored. Each group of words is converted and
+// compared in registers and stored only when it differs, so showing a changed region reads it
+// and the window's picture once. Returns false when every word was equal already; otherwise
+// *lo and *hi are the first and one past the last word that differed.
+bool ConvertChangedPixels(uint32_t* out, const Pixel* in, int n, int* lo, int* hi);
 
 // The same for one pixel; the reference the row kernel must agree with.
 void BlendPixel(Pixel* dst, Pixel src, const BlendParams& p, bool trans);

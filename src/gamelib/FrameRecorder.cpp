@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace gamelib::detail {
@@ -16,13 +17,31 @@ constexpr size_t kMaxChangedRects = 8;
 struct Recorder {
     std::weak_ptr<Image> screen;  // the screen shown every frame
     const Image* screenRaw = nullptr;
-    bool active = false;                // recording since the screen's last clear
-    std::vector<DrawOp> ops;            // this frame's draws, the clear first
+    bool active = false;  // recording since the screen's last clear
+    // This frame's draws, the clear first, are the first `matched` of the last frame's, then
+    // `ops`. While a frame draws what the last one drew, one draw after the other, nothing of
+    // it is kept again: a frame that changes nothing records nothing and compares nothing.
+    bool matching = false;  // this frame is compared with the last one
+    size_t matched = 0;
+    std::vector<DrawOp> ops;
     std::vector<const Image*> sources;  // the pictures they read
     std::vector<DrawOp> shown;          // the last frame's draws, as the screen holds them
     bool shownValid = false;
     uint64_t shownVersion = 0;  // the screen's version right after they were drawn
 };
+
+// The draws of the frame being recorded, in order.
+struct FrameOps {
+    const std::vector<DrawOp>& head;  // the last frame's, of which the first `matched`
+    size_t matched;
+    const std::vector<DrawOp>& tail;
+    size_t size() const { return matched + tail.size(); }
+    const DrawOp& operator[](size_t i) const { return i < matched ? head[i] : tail[i - matched]; }
+};
+
+FrameOps OpsOf(const Recorder& r) {
+    return FrameOps{r.shown, r.matched, r.ops};
+}
 
 Recorder& recorder() {
     static Recorder r;
@@ -106,23 +125,25 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 // The first of the draws that shows anywhere inside area: those under a draw that covers all
 // of it opaquely (the frame's clear under a full-screen background) would only be painted over.
-size_t FirstShownOp(const std::vector<DrawOp>& ops, const Rect& area) {
+size_t FirstShownOp(const FrameOps& ops, const Rect& area) {
     for (size_t i = ops.size(); i-- > 1;)
         if (CoversOpaquely(ops[i], area)) return i;
     return 0;
 }
 
 // The draws inside area, from the first that shows there on.
-void DrawInside(Image& screen, const std::vector<DrawOp>& ops, const Rect& area) {
+void DrawInside(Image& screen, const FrameOps& ops, const Rect& area) {
     for (size_t i = FirstShownOp(ops, area); i < ops.size(); ++i) ExecuteOp(screen, ops[i], area);
 }
 
 // The frame's draws, all of them, as immediate drawing would have made them; the recording ends.
 void DrawOut(Recorder& r) {
     std::shared_ptr<Image> screen = r.screen.lock();
-    if (screen) DrawInside(*screen, r.ops, Rect{0, 0, screen->w, screen->h});
+    if (screen) DrawInside(*screen, OpsOf(r), Rect{0, 0, screen->w, screen->h});
     r.active = false;
     g_active.store(false, std::memory_order_relaxed);
+    r.matching = false;
+    r.matched = 0;
     r.ops.clear();
     r.sources.clear();
     r.shownValid = false;
@@ -161,6 +182,8 @@ bool DrawOp::SameAs(const DrawOp& o) const {
             return true;
         case Kind::Rect:
             return color == o.color && SameRect(rect, o.rect);
+        case Kind::Mask:
+            return mask == o.mask && x == o.x && y == o.y;
     }
     return false;
 }
@@ -184,6 +207,9 @@ void ExecuteOp(Image& dst, const DrawOp& op, const Rect& only) {
         case DrawOp::Kind::Rect:
             ExecuteRect(dst, op, part);
             break;
+        case DrawOp::Kind::Mask:
+            ExecuteMask(dst, op, part);
+            break;
     }
 }
 
@@ -200,12 +226,15 @@ bool RecordClear(Image& img) {
     // is covered anyway.
     r.ops.clear();
     r.sources.clear();
+    r.matched = 0;
+    // Compared with the last frame only while the screen holds it.
+    r.matching = r.shownValid && img.version == r.shownVersion;
+    r.active = true;
+    g_active.store(true, std::memory_order_relaxed);
     DrawOp op;
     op.kind = DrawOp::Kind::Clear;
     op.clip = op.bounds = Rect{0, 0, img.w, img.h};
-    r.ops.push_back(std::move(op));
-    r.active = true;
-    g_active.store(true, std::memory_order_relaxed);
+    Record(std::move(op));
     return true;
 }
 
@@ -213,6 +242,11 @@ void Record(DrawOp op) {
     Recorder& r = recorder();
     if (op.src && std::find(r.sources.begin(), r.sources.end(), op.src.get()) == r.sources.end())
         r.sources.push_back(op.src.get());
+    if (r.matching && r.ops.empty() && r.matched < r.shown.size() &&
+        op.SameAs(r.shown[r.matched])) {
+        ++r.matched;
+        return;
+    }
     r.ops.push_back(std::move(op));
 }
 
@@ -224,6 +258,10 @@ void SettleBefore(const Image* img) {
         DrawOut(r);
 }
 
+size_t KeptDraws() {
+    return recorder().ops.size();
+}
+
 void RecordFramesOf(const std::shared_ptr<Image>& screen) {
     Recorder& r = recorder();
     if (r.screenRaw == screen.get() && !r.screen.expired()) return;
@@ -233,29 +271,31 @@ void RecordFramesOf(const std::shared_ptr<Image>& screen) {
     r.screenRaw = screen.get();
 }
 
-bool FinishFrame(Image& screen, std::vector<Rect>* changed) {
+bool FinishFrame(Image& screen, std::vector<Rect>* changed,
+                 const std::function<void(const Rect&)>& drawn) {
     Recorder& r = recorder();
     changed->clear();
     if (!r.active || r.screenRaw != &screen) return false;
     // Without a last frame that the screen still holds, everything is drawn and the caller
     // finds what changed.
-    const bool compare = r.shownValid && screen.version == r.shownVersion;
+    const bool compare = r.matching && r.shownValid && screen.version == r.shownVersion;
+    const FrameOps ops = OpsOf(r);
     if (!compare) {
-        DrawInside(screen, r.ops, Rect{0, 0, screen.w, screen.h});
-    } else {
+        DrawInside(screen, ops, Rect{0, 0, screen.w, screen.h});
+    } else if (!r.ops.empty() || r.matched != r.shown.size()) {
         // Pixels outside every draw that differs come out as last time: a draw that is the
-        // same draws the same there, onto the same pixels.
-        const size_t common = std::min(r.ops.size(), r.shown.size());
+        // same draws the same there, onto the same pixels. The first `matched` are the same.
+        const size_t common = std::min(ops.size(), r.shown.size());
         std::vector<Rect> boxes;
         auto add = [&boxes](const DrawOp& op) {
             if (!op.bounds.Empty()) boxes.push_back(op.bounds);
         };
-        for (size_t i = 0; i < common; ++i) {
-            if (r.ops[i].SameAs(r.shown[i])) continue;
-            add(r.ops[i]);
+        for (size_t i = r.matched; i < common; ++i) {
+            if (ops[i].SameAs(r.shown[i])) continue;
+            add(ops[i]);
             add(r.shown[i]);
         }
-        for (size_t i = common; i < r.ops.size(); ++i) add(r.ops[i]);
+        for (size_t i = common; i < ops.size(); ++i) add(ops[i]);
         for (size_t i = common; i < r.shown.size(); ++i) add(r.shown[i]);
         // Many scattered changes (the title's drifting lights) are drawn exactly where they
         // are; too many to cut up are drawn as a few boxes around them.
@@ -263,11 +303,19 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed) {
         if (changed->empty())
             for (const Rect& b : boxes) AddChanged(changed, b);
         // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact.
-        for (const Rect& c : *changed) DrawInside(screen, r.ops, c);
+        for (const Rect& c : *changed) {
+            DrawInside(screen, ops, c);
+            if (drawn) drawn(c);
+        }
     }
-    r.shown = std::move(r.ops);
+    // This frame's draws are the last frame's first ones and those recorded after them.
+    r.shown.erase(r.shown.begin() + std::ptrdiff_t(r.matched), r.shown.end());
+    r.shown.insert(r.shown.end(), std::make_move_iterator(r.ops.begin()),
+                   std::make_move_iterator(r.ops.end()));
     r.ops.clear();
     r.sources.clear();
+    r.matching = false;
+    r.matched = 0;
     r.active = false;
     g_active.store(false, std::memory_order_relaxed);
     r.shownValid = true;

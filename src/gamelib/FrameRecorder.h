@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace gamelib::detail {
 
 // One draw with everything that decides its pixels.
 struct DrawOp {
-    enum class Kind : uint8_t { Clear, Mapped, Coverage, Polygons, Rect };
+    enum class Kind : uint8_t { Clear, Mapped, Coverage, Polygons, Rect, Mask };
     Kind kind = Kind::Clear;
     Rect clip{0, 0, 0, 0};    // the target's clip rectangle when it was made
     Rect bounds{0, 0, 0, 0};  // every pixel it may change lies inside
@@ -44,6 +45,8 @@ struct DrawOp {
     std::shared_ptr<const std::vector<uint8_t>> coverage;
     std::vector<std::vector<Vec2>> polys;
     Rect rect{0, 0, 0, 0};
+    // Mask: a mask's coverage, its picture's corner at x, y; shared, as it never changes.
+    std::shared_ptr<const MaskPixels> mask;
 
     bool SameAs(const DrawOp& o) const;
 };
@@ -55,6 +58,7 @@ void ExecuteMapped(Image& dst, const DrawOp& op, const Rect& only);
 void ExecuteCoverage(Image& dst, const DrawOp& op, const Rect& only);
 void ExecutePolygons(Image& dst, const DrawOp& op, const Rect& only);
 void ExecuteRect(Image& dst, const DrawOp& op, const Rect& only);
+void ExecuteMask(Image& dst, const DrawOp& op, const Rect& only);
 
 // Whether op sets every pixel of r whatever the pixel was before: an opaque picture copied by
 // whole pixels at full level. The draws before it are hidden there and need not be drawn.
@@ -70,11 +74,17 @@ void Record(DrawOp op);
 // Draws out a recording that img takes part in (as the screen or as a source of its draws)
 // before img is read or changed; nothing when it takes part in none.
 void SettleBefore(const Image* img);
+// How many draws the frame being recorded has kept so far: from the first that differs from
+// the last frame's on, all of them when it is not compared with one.
+size_t KeptDraws();
 // Marks the screen shown every frame: it is recorded from its next clear on.
 void RecordFramesOf(const std::shared_ptr<Image>& screen);
 // Ends the frame of the recorded screen: draws what differs from the last frame and returns
-// where the screen changed. False when this frame was not recorded to its end, or had no last
-// frame to be compared with (then all of it was drawn): the caller finds the changes itself.
-bool FinishFrame(Image& screen, std::vector<Rect>* changed);
+// where the screen changed, handing each part to `drawn` (when set) as soon as it is drawn,
+// while its pixels are at hand. False when this frame was not recorded to its end, or had no
+// last frame to be compared with (then all of it was drawn, and nothing handed on): the caller
+// finds the changes itself.
+bool FinishFrame(Image& screen, std::vector<Rect>* changed,
+                 const std::function<void(const Rect&)>& drawn);
 
 }  // namespace gamelib::detail

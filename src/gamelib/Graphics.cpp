@@ -46,6 +46,15 @@ struct State {
     bool areaSet = false;
     Rect area{0, 0, 0, 0};
 
+    // The window's picture of the back buffer while it lends one. The back buffer's own pixels
+    // are older than it in `stale`; it is older than them where the back buffer's damage says.
+    // One of the two is always empty: the pixels are brought up to date before anything is
+    // drawn into them, and the picture before anything is composed into it.
+    NativeBackBuffer native;
+    bool lent = false;
+    std::vector<Rect> stale;
+    std::vector<Rect> nativeChanged;  // not yet handed to the window
+
     State() {
         back = std::make_shared<Image>();
         back->withAlpha = false;
@@ -81,6 +90,50 @@ constexpr size_t kMaxSeparateDamageRects = 512;
 
 std::atomic<uint64_t> g_nextVersion{1};
 
+// More rectangles than this where the back buffer's own pixels are older than the window's
+// picture are kept as the box around them.
+constexpr size_t kMaxStaleRects = 256;
+
+// The words of the window's picture in r into pixels, or pixels into words: the same swap of
+// red and blue either way, alpha 255.
+void PixelsFromNative(State& s, const Rect& r) {
+    for (int y = r.y0; y < r.y1; ++y)
+        ConvertRowToArgb(reinterpret_cast<const Pixel*>(s.native.Row(y) + r.x0), r.x1 - r.x0,
+                         s.back->Row(y) + r.x0);
+}
+void NativeFromPixels(State& s, const Rect& r) {
+    for (int y = r.y0; y < r.y1; ++y)
+        ConvertRowToArgb(s.back->Row(y) + r.x0, r.x1 - r.x0, s.native.Row(y) + r.x0);
+}
+
+// The back buffer's own pixels brought up to date from the window's picture, before they are
+// read or drawn into.
+void BringBackBufferUpToDate(State& s) {
+    if (!s.lent || s.stale.empty()) return;
+    for (const Rect& r : s.stale) PixelsFromNative(s, r);
+    s.stale.clear();
+}
+
+// The window's picture brought up to date from what was drawn into the back buffer's own
+// pixels, before anything is composed into it or it is shown.
+void BringNativeUpToDate(State& s) {
+    if (!s.lent || s.back->damage.empty()) return;
+    if (s.native.beforeWrite) s.native.beforeWrite();
+    for (const Rect& r : s.back->TakeDamage()) {
+        NativeFromPixels(s, r);
+        s.nativeChanged.push_back(r);
+    }
+}
+
+// The image behind the handle, and the back buffer's own pixels up to date when it is that.
+std::shared_ptr<Image> FindAndBringUpToDate(int handle) {
+    std::shared_ptr<Image> img = FindImageQuiet(handle);
+    // Drawing into or reading the back buffer is the main thread's alone, as is the lending.
+    State& s = state();
+    if (img && img == s.back) BringBackBufferUpToDate(s);
+    return img;
+}
+
 }  // namespace
 
 void BoundWhenMoreThan(std::vector<Rect>* list, size_t most) {
@@ -99,6 +152,45 @@ void AddMerging(std::vector<Rect>* list, const Rect& r, size_t most) {
     }
     list->push_back(r);
     BoundWhenMoreThan(list, most);
+}
+
+std::vector<Rect> MergeForUpload(const std::vector<Rect>& rects, size_t most, int64_t slack) {
+    auto area = [](const Rect& r) { return int64_t(r.x1 - r.x0) * int64_t(r.y1 - r.y0); };
+    std::vector<Rect> out;
+    for (const Rect& r : rects)
+        if (!r.Empty()) out.push_back(r);
+    // Top to bottom, so neighbours meet each other early.
+    std::sort(out.begin(), out.end(), [](const Rect& a, const Rect& b) {
+        return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+    });
+    most = std::max<size_t>(most, 1);
+    int64_t allowed = std::max<int64_t>(slack, 0);
+    for (;;) {
+        // One pass: each rectangle joins the kept one it adds the fewest pixels to, if that is
+        // within what is allowed.
+        std::vector<Rect> kept;
+        for (const Rect& r : out) {
+            size_t best = kept.size();
+            int64_t bestAdded = 0;
+            for (size_t k = 0; k < kept.size(); ++k) {
+                const int64_t added = area(BoundingBox(kept[k], r)) - area(kept[k]) - area(r);
+                if (added <= allowed && (best == kept.size() || added < bestAdded)) {
+                    best = k;
+                    bestAdded = added;
+                }
+            }
+            if (best == kept.size())
+                kept.push_back(r);
+            else
+                kept[best] = BoundingBox(kept[best], r);
+        }
+        // A join may bring others within reach: another pass at the same allowance first.
+        const bool joined = kept.size() < out.size();
+        out.swap(kept);
+        if (joined) continue;
+        if (out.size() <= most) return out;
+        allowed = std::max<int64_t>(allowed * 4, 1024);
+    }
 }
 
 void Image::Touch(Rect r) {
@@ -133,6 +225,10 @@ bool Image::AllOpaque() const {
     return opaque_;
 }
 
+void Image::Restamp() {
+    version = g_nextVersion.fetch_add(1);
+}
+
 std::vector<Rect> Image::TakeDamage() {
     std::vector<Rect> out;
     out.swap(damage);
@@ -142,7 +238,7 @@ std::vector<Rect> Image::TakeDamage() {
 Target CurrentTarget() {
     State& s = state();
     Target t;
-    t.img = FindImageQuiet(s.target);
+    t.img = FindAndBringUpToDate(s.target);
     if (!t.img || !t.img->target) return Target{};
     // Drawing into a picture that a recorded frame still has to read draws that frame first.
     if (!IsRecording(*t.img)) SettleBefore(t.img.get());
@@ -175,7 +271,7 @@ std::shared_ptr<Image> FindImageQuiet(int handle) {
 }
 
 std::shared_ptr<Image> FindImage(int handle) {
-    std::shared_ptr<Image> img = FindImageQuiet(handle);
+    std::shared_ptr<Image> img = FindAndBringUpToDate(handle);
     SettleBefore(img.get());
     return img;
 }
@@ -223,6 +319,59 @@ void ConvertBackBufferToArgb(void* dst, int pitch) {
     for (int y = 0; y < back->h; ++y)
         ConvertRowToArgb(back->Row(y), back->w,
                          static_cast<uint8_t*>(dst) + size_t(y) * size_t(pitch));
+}
+
+bool LendNativeBackBuffer(const NativeBackBuffer& native) {
+    State& s = state();
+    WithdrawNativeBackBuffer();
+    if (!native.pixels || native.w != s.back->w || native.h != s.back->h) return false;
+    s.native = native;
+    s.lent = true;
+    // The picture's words are not known: all of the back buffer goes over.
+    s.back->TakeDamage();
+    s.back->Touch(Rect{0, 0, s.back->w, s.back->h});
+    BringNativeUpToDate(s);
+    return true;
+}
+
+void WithdrawNativeBackBuffer() {
+    State& s = state();
+    if (!s.lent) return;
+    BringBackBufferUpToDate(s);
+    s.lent = false;
+    s.native = NativeBackBuffer{};
+    s.nativeChanged.clear();
+}
+
+bool NativeBackBufferLent() {
+    return state().lent;
+}
+
+std::vector<Rect> TakeNativeChanges() {
+    State& s = state();
+    if (!s.lent) return {};
+    BringNativeUpToDate(s);
+    std::vector<Rect> out;
+    out.swap(s.nativeChanged);
+    return out;
+}
+
+const NativeBackBuffer* NativeForCompose() {
+    State& s = state();
+    if (!s.lent) return nullptr;
+    BringNativeUpToDate(s);
+    if (s.native.beforeWrite) s.native.beforeWrite();
+    return &s.native;
+}
+
+void NoteComposedIntoNative(const std::vector<Rect>& rects) {
+    State& s = state();
+    if (!s.lent || rects.empty()) return;
+    s.stale.insert(s.stale.end(), rects.begin(), rects.end());
+    BoundWhenMoreThan(&s.stale, kMaxStaleRects);
+    s.nativeChanged.insert(s.nativeChanged.end(), rects.begin(), rects.end());
+    BoundWhenMoreThan(&s.nativeChanged, kMaxSeparateDamageRects);
+    s.back->Restamp();
 }
 
 void BlendRowCurrent(Pixel* dst, const Pixel* src, int n, bool trans) {
@@ -316,6 +465,11 @@ void SetBackBufferSize(int w, int h) {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.back = std::move(back);
     if (s.target == kBackBuffer) s.areaSet = false;
+    // The window's picture was the old back buffer's; it lends one of the new size anew.
+    s.lent = false;
+    s.native = NativeBackBuffer{};
+    s.stale.clear();
+    s.nativeChanged.clear();
 }
 
 void GetBackBufferSize(int* w, int* h) {
@@ -394,6 +548,8 @@ void ClearDrawTarget() {
     // The screen shown every frame starts recording its frame here instead.
     if (RecordClear(*img)) return;
     SettleBefore(img.get());
+    // Every pixel is set: none need bringing up to date from the window's picture.
+    if (img == state().back) state().stale.clear();
     img->TouchAll();
     FillRow(img->px.data(), img->px.size(), Pixel{0, 0, 0, uint8_t(img->withAlpha ? 0 : 255)});
 }

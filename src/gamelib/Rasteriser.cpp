@@ -355,13 +355,14 @@ std::vector<Rect> ChangedRects(const Image& now, const std::vector<Pixel>& befor
 // fading lights change a tenth of the pixels they cover) stay small uploads.
 constexpr int kTileW = 64, kTileH = 16;
 
-// A back buffer of the screen's own size holds the screen's last frame, every alpha 255. Copies
-// the pixels of c where the screen now differs, and adds where they lie to *shown: per tile the
-// box of the pixels that differed, neighbouring tiles of a row joined, and a box just under one
-// of the same width joined to it.
-void CopyChangedTiles(const Image& src, Image& back, const Rect& c, std::vector<Rect>* shown) {
-    // The normal state: the screen is copied, opaque, whatever blend the caller has set.
-    const BlendParams copy = MakeBlendParams(kBlendAlpha, 255, 255, 255, 255);
+// A back buffer of the screen's own size holds the screen's last frame, every alpha 255. Brings
+// the pixels of c up to date where the screen now differs, and adds where they lie to *shown:
+// per tile the box of the pixels that differed, neighbouring tiles of a row joined, and a box
+// just under one of the same width joined to it. update(y, x0, x1, &lo, &hi) brings one row's
+// pixels [x0, x1) up to date and tells the first and one past the last that differed (false
+// when none did).
+template <typename RowUpdate>
+void UpdateChangedTiles(const Rect& c, std::vector<Rect>* shown, RowUpdate&& update) {
     size_t rowAbove = shown->size();  // the first box of the tile row above
     for (int ty = c.y0 - c.y0 % kTileH; ty < c.y1; ty += kTileH) {
         const int y0 = std::max(ty, c.y0), y1 = std::min(ty + kTileH, c.y1);
@@ -371,16 +372,8 @@ void CopyChangedTiles(const Image& src, Image& back, const Rect& c, std::vector<
             const int x0 = std::max(tx, c.x0), x1 = std::min(tx + kTileW, c.x1);
             Rect box{x1, y1, x0, y0};
             for (int y = y0; y < y1; ++y) {
-                const Pixel* in = src.Row(y) + x0;
-                Pixel* out = back.Row(y) + x0;
                 int lo = 0, hi = 0;
-                if (!src.withAlpha) {
-                    // Every alpha is 255 on both sides: the pixels are copied as they are.
-                    if (!CopyChangedPixels(out, in, x1 - x0, &lo, &hi)) continue;
-                } else {
-                    if (!RowDifference(in, out, x1 - x0, &lo, &hi)) continue;
-                    BlendRow(out + lo, in + lo, hi - lo, copy, false);
-                }
+                if (!update(y, x0, x1, &lo, &hi)) continue;
                 box = Rect{std::min(box.x0, x0 + lo), std::min(box.y0, y),
                            std::max(box.x1, x0 + hi), y + 1};
             }
@@ -413,6 +406,30 @@ void CopyChangedTiles(const Image& src, Image& back, const Rect& c, std::vector<
     }
 }
 
+// The pixels of c copied from the screen into a back buffer of its size where they differ.
+void CopyChangedTiles(const Image& src, Image& back, const Rect& c, std::vector<Rect>* shown) {
+    // The normal state: the screen is copied, opaque, whatever blend the caller has set.
+    const BlendParams copy = MakeBlendParams(kBlendAlpha, 255, 255, 255, 255);
+    UpdateChangedTiles(c, shown, [&](int y, int x0, int x1, int* lo, int* hi) {
+        const Pixel* in = src.Row(y) + x0;
+        Pixel* out = back.Row(y) + x0;
+        // Every alpha is 255 on both sides: the pixels are copied as they are.
+        if (!src.withAlpha) return CopyChangedPixels(out, in, x1 - x0, lo, hi);
+        if (!RowDifference(in, out, x1 - x0, lo, hi)) return false;
+        BlendRow(out + *lo, in + *lo, *hi - *lo, copy, false);
+        return true;
+    });
+}
+
+// The same straight into the window's picture of the back buffer: each row converted to the
+// window's words and compared with them in one pass, stored only where it differs.
+void ConvertChangedTiles(const Image& src, const NativeBackBuffer& native, const Rect& c,
+                         std::vector<Rect>* shown) {
+    UpdateChangedTiles(c, shown, [&](int y, int x0, int x1, int* lo, int* hi) {
+        return ConvertChangedPixels(native.Row(y) + x0, src.Row(y) + x0, x1 - x0, lo, hi);
+    });
+}
+
 // The draw's map as the rasteriser takes it.
 Affine MapOf(const DrawOp& op) {
     Affine m;
@@ -437,6 +454,9 @@ void ExecuteMapped(Image& dst, const DrawOp& op, const Rect& only) {
 
 bool CoversOpaquely(const DrawOp& op, const Rect& r) {
     if (op.kind != DrawOp::Kind::Mapped || !op.src || r.Empty()) return false;
+    // Most draws of a frame lie elsewhere: told at once from their box.
+    if (r.x0 < op.bounds.x0 || r.y0 < op.bounds.y0 || r.x1 > op.bounds.x1 || r.y1 > op.bounds.y1)
+        return false;
     // kBlendAlpha at level 255 with an opaque source: s.a' = 1, so d = s.rgb' + d·0 whatever d
     // was; the brightness scales the source alone.
     if (op.bp.mode != kBlendAlpha || op.bp.level != 255) return false;
@@ -463,15 +483,8 @@ void StretchSpans(const Image& src, const Rect& dest, const Rect& canvas, const 
 }  // namespace detail
 
 void DrawScreenToBackBuffer(int screen) {
-    std::shared_ptr<Image> src = FindImageQuiet(screen), back = FindImage(kBackBuffer);
+    std::shared_ptr<Image> src = FindImageQuiet(screen), back = FindImageQuiet(kBackBuffer);
     if (!src || !back || src->w <= 0 || src->h <= 0 || screen == kBackBuffer) return;
-    // The frame's draws, if they were recorded, reach the screen now: only where they differ
-    // from the last frame's.
-    std::vector<Rect> changed;
-    const bool recorded = FinishFrame(*src, &changed);
-    SettleBefore(src.get());
-    RecordFramesOf(src);
-
     StretchMemory& m = stretchMemory();
     const bool bilinear = CurrentSamplingIsBilinear();
     const bool sameSize = back->w == src->w && back->h == src->h;
@@ -479,6 +492,31 @@ void DrawScreenToBackBuffer(int screen) {
                        m.source.lock() == src && m.w == src->w && m.h == src->h &&
                        m.backW == back->w && m.backH == back->h &&
                        (sameSize || m.bilinear == bilinear);
+    // A back buffer of the screen's size that the window lends its own picture for: each part
+    // of the frame drawn again goes on into the window's words while it is still at hand.
+    const NativeBackBuffer* native = sameSize && known ? NativeForCompose() : nullptr;
+    std::vector<Rect> shown;
+    auto drawn = [&](const Rect& c) {
+        const Rect inside{std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, src->w),
+                          std::min(c.y1, src->h)};
+        if (!inside.Empty()) ConvertChangedTiles(*src, *native, inside, &shown);
+    };
+    // The frame's draws, if they were recorded, reach the screen now: only where they differ
+    // from the last frame's.
+    std::vector<Rect> changed;
+    const bool recorded =
+        native ? FinishFrame(*src, &changed, drawn) : FinishFrame(*src, &changed, nullptr);
+    SettleBefore(src.get());
+    RecordFramesOf(src);
+    if (native) {
+        if (!recorded) drawn(Rect{0, 0, src->w, src->h});
+        NoteComposedIntoNative(shown);
+        m.backVersion = back->version;
+        return;
+    }
+    // The back buffer's own pixels are drawn into below.
+    back = FindImage(kBackBuffer);
+
     const Rect all{0, 0, src->w, src->h};
     if (!known) {
         // A first call, or someone else drew into the back buffer: everything again.
@@ -496,7 +534,6 @@ void DrawScreenToBackBuffer(int screen) {
         // The stretch is a plain copy (at either sampling every pixel centre falls on its own
         // source pixel), and the back buffer is the last frame: only pixels that differ from it
         // are copied and shown.
-        std::vector<Rect> shown;
         for (const Rect& c : changed) {
             const Rect inside{std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, src->w),
                               std::min(c.y1, src->h)};

@@ -27,6 +27,7 @@
 #include "gamelib/Utf.h"
 #include "gamelib/WorkScreen.h"
 #include "gamelib/X11Desktop.h"
+#include "gamelib/X11Framebuffer.h"
 
 namespace gamelib::detail {
 namespace {
@@ -40,6 +41,12 @@ struct Window {
     int textureW = 0, textureH = 0;
     SDL_Surface* surface = nullptr;  // the framebuffer presented into last, and its size
     int surfaceW = 0, surfaceH = 0;
+    // Without a renderer on X: the window's picture in memory the X server reads itself, and
+    // whether the display refused one (SDL's framebuffer serves then). While it fits the back
+    // buffer exactly, the compositor keeps the back buffer in it (lentAt is where).
+    std::unique_ptr<X11Framebuffer> shared;
+    bool sharedRefused = false;
+    const uint8_t* lentAt = nullptr;
     int nominalW = kWorkScreenWidth, nominalH = kWorkScreenHeight;
     bool windowed = true;
     bool vsync = false;
@@ -58,6 +65,11 @@ struct Window {
     int fastPresents = 0;
     WindowPresentRecord record;
 };
+
+// Uploads of a present: requests beyond this many cost more than the pixels between them.
+constexpr size_t kMostUploads = 8;
+// Two uploads are one where that adds fewer pixels than this: about what a request costs.
+constexpr int64_t kUploadSlack = 4096;
 
 Window g_win;
 
@@ -182,6 +194,9 @@ bool HasDisplay() {
 void Record(std::vector<Rect> rects) {
     ++g_win.record.uploads;
     g_win.record.lastRects = std::move(rects);
+    g_win.record.fromSharedMemory = g_win.shared != nullptr;
+    g_win.record.composedInPlace = NativeBackBufferLent();
+    g_win.record.waits = g_win.shared ? g_win.shared->waits() : 0;
 }
 
 // The changed rectangles into the texture, then the texture letterboxed onto the screen.
@@ -189,6 +204,7 @@ bool PresentThroughRenderer(const Image& back, std::vector<Rect> damage) {
     if (!EnsureTexture(back.w, back.h)) return false;
     if (g_win.dirty) damage.assign(1, Rect{0, 0, back.w, back.h});
     if (damage.empty()) return false;
+    damage = MergeForUpload(damage, kMostUploads, kUploadSlack);
     for (const Rect& r : damage) {
         const SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
         SDL_UpdateTexture(g_win.texture, &area, back.Row(r.y0) + r.x0, back.w * int(sizeof(Pixel)));
@@ -204,41 +220,54 @@ bool PresentThroughRenderer(const Image& back, std::vector<Rect> damage) {
 }
 
 // Writes n opaque pixels into a framebuffer row in its own format.
-void WriteFramebufferRow(const SDL_Surface& surface, int x, int y, const Pixel* px, int n) {
-    uint8_t* out = static_cast<uint8_t*>(surface.pixels) + size_t(y) * size_t(surface.pitch) +
-                   size_t(x) * surface.format->BytesPerPixel;
-    const Uint32 format = surface.format->format;
+void WriteFramebufferRow(uint8_t* pixels, int pitch, Uint32 format, int bytesPerPixel, int x, int y,
+                         const Pixel* px, int n) {
+    uint8_t* out = pixels + size_t(y) * size_t(pitch) + size_t(x) * size_t(bytesPerPixel);
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888)
         ConvertRowToArgb(px, n, out);
     else
         SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_RGBA32, px, n * int(sizeof(Pixel)), format, out,
-                          surface.pitch);
+                          pitch);
 }
 
-// The changed rectangles straight into the window's framebuffer, letterboxed and scaled by
-// the compositor's own stretch where the window is not the back buffer's size, and only those
-// rectangles handed to the window system.
-bool PresentToFramebuffer(const Image& back, std::vector<Rect> damage) {
-    SDL_Surface* surface = SDL_GetWindowSurface(g_win.window);
-    if (!surface) return false;
-    if (surface != g_win.surface || surface->w != g_win.surfaceW || surface->h != g_win.surfaceH) {
-        // A new framebuffer (the window was resized): its contents are undefined.
-        g_win.surface = surface;
-        g_win.surfaceW = surface->w;
-        g_win.surfaceH = surface->h;
-        ComputeDest();
-        g_win.dirty = true;
+// A framebuffer to present into: SDL's window surface or the shared picture.
+struct Canvas {
+    uint8_t* pixels;
+    int pitch, w, h;
+    Uint32 format;
+    int bytesPerPixel;
+};
+
+// The canvas outside the picture's rectangle black: the letterbox's bars.
+void FillBars(const Canvas& canvas, const Rect& dest) {
+    const std::vector<Pixel> black(size_t(std::max(canvas.w, 0)), Pixel{0, 0, 0, 255});
+    auto fill = [&](int y, int x0, int x1) {
+        if (x0 < x1)
+            WriteFramebufferRow(canvas.pixels, canvas.pitch, canvas.format, canvas.bytesPerPixel,
+                                x0, y, black.data(), x1 - x0);
+    };
+    for (int y = 0; y < canvas.h; ++y) {
+        if (y < dest.y0 || y >= dest.y1) {
+            fill(y, 0, canvas.w);
+        } else {
+            fill(y, 0, std::min(dest.x0, canvas.w));
+            fill(y, std::max(dest.x1, 0), canvas.w);
+        }
     }
-    const Rect canvas{0, 0, surface->w, surface->h};
+}
+
+// The damage of the back buffer's own pixels stretched into the canvas (all of it when the
+// canvas lost its picture), letterboxed and scaled by the compositor's own stretch where the
+// picture is not the back buffer's size. Returns the canvas rectangles written.
+std::vector<Rect> StretchIntoCanvas(const Image& back, std::vector<Rect> damage,
+                                    const Canvas& canvas, bool whole) {
+    const Rect all{0, 0, canvas.w, canvas.h};
     const Rect dest{g_win.dest.x, g_win.dest.y, g_win.dest.x + g_win.dest.w,
                     g_win.dest.y + g_win.dest.h};
-    if (back.w <= 0 || back.h <= 0 || dest.Empty()) return false;
-    const bool whole = g_win.dirty;
+    if (back.w <= 0 || back.h <= 0 || dest.Empty()) return {};
     if (whole) damage.assign(1, Rect{0, 0, back.w, back.h});
-    if (damage.empty()) return false;
-
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (damage.empty()) return {};
+    if (whole) FillBars(canvas, dest);
     const double sx = double(dest.x1 - dest.x0) / back.w, sy = double(dest.y1 - dest.y0) / back.h;
     std::vector<Rect> shown;
     for (const Rect& r : damage) {
@@ -253,19 +282,127 @@ bool PresentToFramebuffer(const Image& back, std::vector<Rect> damage) {
         only = Rect{std::max(only.x0, dest.x0), std::max(only.y0, dest.y0),
                     std::min(only.x1, dest.x1), std::min(only.y1, dest.y1)};
         if (only.Empty()) continue;
-        StretchSpans(back, dest, canvas, only, true, [&](int y, int x, const Pixel* px, int n) {
-            WriteFramebufferRow(*surface, x, y, px, n);
+        StretchSpans(back, dest, all, only, true, [&](int y, int x, const Pixel* px, int n) {
+            WriteFramebufferRow(canvas.pixels, canvas.pitch, canvas.format, canvas.bytesPerPixel, x,
+                                y, px, n);
         });
         shown.push_back(only);
     }
+    if (whole) shown.assign(1, all);
+    return shown;
+}
+
+// SDL's window framebuffer: the back buffer's damage stretched into it, and those rectangles
+// handed to the window system.
+bool PresentToSdlSurface(const Image& back, std::vector<Rect> damage) {
+    SDL_Surface* surface = SDL_GetWindowSurface(g_win.window);
+    if (!surface) return false;
+    if (surface != g_win.surface || surface->w != g_win.surfaceW || surface->h != g_win.surfaceH) {
+        // A new framebuffer (the window was resized): its contents are undefined.
+        g_win.surface = surface;
+        g_win.surfaceW = surface->w;
+        g_win.surfaceH = surface->h;
+        ComputeDest();
+        g_win.dirty = true;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const Canvas canvas{static_cast<uint8_t*>(surface->pixels),
+                        surface->pitch,
+                        surface->w,
+                        surface->h,
+                        surface->format->format,
+                        surface->format->BytesPerPixel};
+    std::vector<Rect> shown =
+        MergeForUpload(StretchIntoCanvas(back, std::move(damage), canvas, g_win.dirty),
+                       kMostUploads, kUploadSlack);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (whole) shown.assign(1, canvas);
+    if (shown.empty()) return false;
     std::vector<SDL_Rect> rects;
     for (const Rect& r : shown) rects.push_back(SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
     SDL_UpdateWindowSurfaceRects(g_win.window, rects.data(), int(rects.size()));
     g_win.dirty = false;
     Record(std::move(shown));
     return true;
+}
+
+// The shared picture: where it fits the back buffer exactly, the compositor has composed the
+// frame straight into it and only where it changed is shown; elsewhere the back buffer's damage
+// is stretched into it. Either way in a few uploads, without waiting for the server.
+bool PresentToSharedPicture(Image& back) {
+    X11Framebuffer& fb = *g_win.shared;
+    const Rect dest{g_win.dest.x, g_win.dest.y, g_win.dest.x + g_win.dest.w,
+                    g_win.dest.y + g_win.dest.h};
+    const bool fits = dest.x1 - dest.x0 == back.w && dest.y1 - dest.y0 == back.h && dest.x0 >= 0 &&
+                      dest.y0 >= 0 && dest.x1 <= fb.width() && dest.y1 <= fb.height();
+    const Canvas canvas{
+        fb.pixels(), fb.pitch(), fb.width(), fb.height(), SDL_PIXELFORMAT_ARGB8888, 4};
+    std::vector<Rect> shown;
+    if (fits) {
+        uint8_t* at = fb.pixels() + size_t(dest.y0) * size_t(fb.pitch()) + size_t(dest.x0) * 4;
+        if (!NativeBackBufferLent() || g_win.lentAt != at) {
+            NativeBackBuffer native;
+            native.pixels = at;
+            native.pitch = fb.pitch();
+            native.w = back.w;
+            native.h = back.h;
+            native.beforeWrite = [] {
+                if (g_win.shared) g_win.shared->WaitUntilRead();
+            };
+            if (!LendNativeBackBuffer(native)) return false;
+            g_win.lentAt = at;
+            g_win.dirty = true;
+        }
+        std::vector<Rect> changes = TakeNativeChanges();
+        if (g_win.dirty) {
+            // The bars around the picture (none in a window of its size) and all of it.
+            fb.WaitUntilRead();
+            FillBars(canvas, dest);
+            shown.assign(1, Rect{0, 0, fb.width(), fb.height()});
+        } else {
+            for (const Rect& r : MergeForUpload(changes, kMostUploads, kUploadSlack))
+                shown.push_back(
+                    Rect{r.x0 + dest.x0, r.y0 + dest.y0, r.x1 + dest.x0, r.y1 + dest.y0});
+        }
+    } else {
+        if (NativeBackBufferLent()) {
+            // What was composed into the picture and not shown yet goes up with all the rest.
+            WithdrawNativeBackBuffer();
+            g_win.lentAt = nullptr;
+            g_win.dirty = true;
+        }
+        std::vector<Rect> damage = back.TakeDamage();
+        if (!g_win.dirty && damage.empty()) return false;
+        fb.WaitUntilRead();
+        shown = MergeForUpload(StretchIntoCanvas(back, std::move(damage), canvas, g_win.dirty),
+                               kMostUploads, kUploadSlack);
+    }
+    if (shown.empty()) return false;
+    fb.Show(shown);
+    g_win.dirty = false;
+    Record(std::move(shown));
+    return true;
+}
+
+// Without a renderer: the shared picture where the display gives one, else SDL's framebuffer.
+bool PresentToFramebuffer(Image& back) {
+    int ow = 0, oh = 0;
+    SDL_GetWindowSizeInPixels(g_win.window, &ow, &oh);
+    if (!g_win.sharedRefused && ow > 0 && oh > 0 &&
+        (!g_win.shared || g_win.shared->width() != ow || g_win.shared->height() != oh)) {
+        // The compositor may keep the back buffer in the picture that goes now.
+        WithdrawNativeBackBuffer();
+        g_win.lentAt = nullptr;
+        if (!g_win.shared) g_win.shared = std::make_unique<X11Framebuffer>();
+        if (g_win.shared->Open(g_win.window, ow, oh)) {
+            ComputeDest();
+            g_win.dirty = true;
+        } else {
+            g_win.shared.reset();
+            g_win.sharedRefused = true;
+        }
+    }
+    if (g_win.shared) return PresentToSharedPicture(back);
+    return PresentToSdlSurface(back, back.TakeDamage());
 }
 
 }  // namespace
@@ -361,6 +498,9 @@ int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windo
 
 void WindowBackend::End() {
     CloseSoundDevice();
+    // The back buffer goes back to its own pixels before the picture it was kept in goes.
+    WithdrawNativeBackBuffer();
+    if (g_win.shared) g_win.shared->Close();
     if (g_win.window) InputEnd();
     // Closing the window and SDL's video on a lost display would only talk to the dead server
     // again (SDL's second connection to it included, which would end the process with Xlib's
@@ -446,18 +586,22 @@ bool WindowBackend::Pump(int64_t interval) {
 void WindowBackend::Present(int64_t interval) {
     g_win.presentedSinceMessages = true;
     if (!g_win.window) return;
-    std::shared_ptr<Image> back = FindImage(kBackBuffer);
-    // What changed since the last present; all of it when the window lost its picture.
-    std::vector<Rect> damage = back->TakeDamage();
+    // The back buffer's own pixels are brought up to date only where a present reads them.
+    std::shared_ptr<Image> back = FindImageQuiet(kBackBuffer);
     bool drew = false;
     if (X11DisplayLost()) {
         // Nowhere to show it any more; the loop ends at its next round of messages.
     } else if (!g_win.shown || g_win.minimized) {
-        // Nothing to see: the whole picture goes up once the window shows again.
+        // Nothing to see: the whole picture goes up once the window shows again. What changed
+        // meanwhile stays noted where the compositor keeps the back buffer in the window's
+        // picture; otherwise it is forgotten.
         g_win.dirty = true;
+        if (!NativeBackBufferLent()) back->TakeDamage();
+    } else if (g_win.renderer) {
+        back = FindImage(kBackBuffer);
+        drew = PresentThroughRenderer(*back, back->TakeDamage());
     } else {
-        drew = g_win.renderer ? PresentThroughRenderer(*back, std::move(damage))
-                              : PresentToFramebuffer(*back, std::move(damage));
+        drew = PresentToFramebuffer(*back);
     }
     // Only a present that went through a vsync renderer has waited for the screen.
     if (!(drew && g_win.vsync)) PaceToNextStep(interval);
@@ -663,7 +807,20 @@ const WindowPresentRecord& WindowPresents() {
 }
 
 bool ReadWindowFramebuffer(std::vector<Pixel>* out, int* w, int* h) {
-    if (!g_win.window || g_win.renderer || !g_win.surface) return false;
+    if (!g_win.window || g_win.renderer) return false;
+    if (g_win.shared) {
+        // Words 0xAARRGGBB: the same swap of red and blue as the other way round.
+        const X11Framebuffer& fb = *g_win.shared;
+        out->assign(size_t(fb.width()) * size_t(fb.height()), Pixel{});
+        for (int y = 0; y < fb.height(); ++y)
+            ConvertRowToArgb(
+                reinterpret_cast<const Pixel*>(fb.pixels() + size_t(y) * size_t(fb.pitch())),
+                fb.width(), out->data() + size_t(y) * size_t(fb.width()));
+        *w = fb.width();
+        *h = fb.height();
+        return true;
+    }
+    if (!g_win.surface) return false;
     SDL_Surface* s = g_win.surface;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     out->assign(size_t(s->w) * size_t(s->h), Pixel{});

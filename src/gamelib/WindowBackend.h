@@ -13,9 +13,12 @@ namespace gamelib::detail {
 
 // Opens SDL video and the hidden window at Start, and the sound device too (its absence is no
 // failure). Where a GPU runs OpenGL the back buffer is shown through an SDL renderer with vsync;
-// elsewhere it is written into the window's own framebuffer and OpenGL is never loaded. Either
-// way a present shows only what changed in the back buffer since the last one, and nothing when
-// nothing did. SDL_VIDEODRIVER=dummy runs it without a display.
+// elsewhere it is written into the window's own framebuffer and OpenGL is never loaded: on X, a
+// picture in memory shared with the server, into which frames of the window's size are composed
+// straight away; otherwise SDL's. Either way a present shows only what changed in the back
+// buffer since the last one, in a few uploads, and nothing when nothing did; it waits for the
+// X server only when a frame would overwrite a picture the server has not read yet.
+// SDL_VIDEODRIVER=dummy runs it without a display.
 class WindowBackend final : public SystemBackend {
   public:
     int Start(const std::u16string& title, int w, int h, bool windowed) override;
@@ -55,10 +58,14 @@ bool WindowStarted();
 
 // What the presents since Start handed to the window: how many uploaded anything, and the
 // rectangles the last of them uploaded (framebuffer pixels, or back-buffer pixels through a
-// renderer).
+// renderer); whether it went from memory shared with the X server, and with the frame composed
+// straight into it; how many presents so far had to wait for the server to read the picture.
 struct WindowPresentRecord {
     int64_t uploads = 0;
     std::vector<Rect> lastRects;
+    bool fromSharedMemory = false;
+    bool composedInPlace = false;
+    int64_t waits = 0;
 };
 const WindowPresentRecord& WindowPresents();
 // The window's framebuffer as it is now, read back as opaque pixels; false when the window

@@ -37,6 +37,14 @@ int IgnoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// Whether a request failed while NoteErrors was the handler.
+std::atomic<bool> g_requestFailed{false};
+
+int NoteErrors(Display*, XErrorEvent*) {
+    g_requestFailed = true;
+    return 0;
+}
+
 // Turns the protocol errors of the requests made while it lives into failed results instead of
 // Xlib's default, which ends the process (a window manager's check window may be gone by the
 // time it is read). Every request is answered before the previous handler comes back.
@@ -120,6 +128,26 @@ bool OnX11(SDL_Window* window) {
     return LinkOf(window, &x);
 }
 
+bool X11Handles(SDL_Window* window, void** display, unsigned long* xwindow) {
+    X11Link x;
+    if (!LinkOf(window, &x)) return false;
+    *display = x.display;
+    *xwindow = x.window;
+    return true;
+}
+
+bool X11RequestsSucceed(SDL_Window* window, const std::function<void()>& requests) {
+    X11Link x;
+    if (!LinkOf(window, &x) || g_lost) return false;
+    XSync(x.display, False);
+    g_requestFailed = false;
+    auto previous = XSetErrorHandler(NoteErrors);
+    requests();
+    XSync(x.display, False);
+    XSetErrorHandler(previous);
+    return !g_requestFailed && !g_lost;
+}
+
 bool X11HasWindowManager(SDL_Window* window) {
     X11Link x;
     if (!LinkOf(window, &x) || g_lost) return true;
@@ -188,6 +216,12 @@ bool X11DisplayLost() {
 #else
 
 bool OnX11(SDL_Window*) {
+    return false;
+}
+bool X11Handles(SDL_Window*, void**, unsigned long*) {
+    return false;
+}
+bool X11RequestsSucceed(SDL_Window*, const std::function<void()>&) {
     return false;
 }
 bool X11HasWindowManager(SDL_Window*) {

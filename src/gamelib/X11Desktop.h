@@ -3,12 +3,22 @@
 // surviving the loss of the X server long enough for the game's shutdown.
 #pragma once
 
+#include <functional>
+
 struct SDL_Window;
 
 namespace gamelib::detail {
 
 // Whether the window lives on an X11 display (not on Wayland, not headless).
 bool OnX11(SDL_Window* window);
+
+// The X connection (a Display*) and the X window under an SDL window; false off X11.
+bool X11Handles(SDL_Window* window, void** display, unsigned long* xwindow);
+
+// Makes the requests on the window's X connection and waits for their answers, their protocol
+// errors turned into a false result instead of Xlib's default, which ends the process. False
+// off X11 and once the display is lost.
+bool X11RequestsSucceed(SDL_Window* window, const std::function<void()>& requests);
 
 // Whether a window manager runs on the window's X display (one that announces itself, as the
 // desktop standard asks). True off X11, where the desktop always has one.

@@ -7,6 +7,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/OffscreenPainter.h"
 
 namespace halvenne {
@@ -21,6 +22,7 @@ constexpr int kCircleVertices = 32;
 constexpr int kBlurPixelWidth = 16;
 constexpr int kMaxBlurStrength = 2000;
 constexpr int kAlphaRate = 5;  // alpha change per pixel of speed
+constexpr uint32_t kWhite = gamelib::MakeColor(255, 255, 255);
 
 }  // namespace
 
@@ -36,36 +38,25 @@ void Particle::DrawPlaceAndSpeed() {
 }
 
 void Particle::Render() {
+    const int w = width + 2 * kMargin, h = height + 2 * kMargin;
+    // The circle is drawn and blurred as a picture, then kept as the coverage of white that it
+    // is: a quarter of the bytes to keep and to read at every draw.
+    const gamelib::ScreenHandle screen(gamelib::CreateScreen(w, h, true));
     {
         OffscreenPainter painter(screen);
         if (painter.ok())
-            gamelib::DrawCircle((width + 2 * kMargin) * 0.5f, (height + 2 * kMargin) * 0.5f,
-                                diameter * 0.5f, gamelib::MakeColor(255, 255, 255), true,
-                                kCircleVertices);
+            gamelib::DrawCircle(w * 0.5f, h * 0.5f, diameter * 0.5f, kWhite, true, kCircleVertices);
     }
-    gamelib::FilterGauss(screen, kBlurPixelWidth, gamelib::Random(kMaxBlurStrength));
-    FindVisiblePart();
-}
-
-void Particle::FindVisiblePart() {
+    gamelib::FilterGauss(screen, kBlurPixelWidth, blurStrength);
     std::vector<gamelib::Pixel> px;
-    int w = 0, h = 0;
-    visibleLeft = visibleTop = visibleRight = visibleBottom = 0;
-    if (!gamelib::ReadPixels(screen, &px, &w, &h)) return;
-    int left = w, top = h, right = 0, bottom = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (px[size_t(y) * size_t(w) + size_t(x)].a != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-    if (left >= right) return;
-    visibleLeft = left;
-    visibleTop = top;
-    visibleRight = right;
-    visibleBottom = bottom;
+    int pw = 0, ph = 0;
+    // Of the picture only the part (20, 20)-(180, 180) is ever drawn.
+    const int m = kMargin / 2;
+    light = gamelib::ReadPixels(screen, &px, &pw, &ph)
+                ? gamelib::CoverageMask::FromPixels(pw, ph, px, kWhite)
+                      .Cropped(m, m, m + width + kMargin, m + height + kMargin)
+                : gamelib::CoverageMask();
+    rendered = true;
 }
 
 ParticleBackdrop::ParticleBackdrop() {
@@ -77,10 +68,9 @@ ParticleBackdrop::ParticleBackdrop() {
             // The random numbers are drawn in this order: delay, place, speed, diameter, blur.
             p->startDelay = gamelib::Random(60);
             p->DrawPlaceAndSpeed();
-            p->screen.reset(gamelib::CreateScreen(p->width + 2 * Particle::kMargin,
-                                                  p->height + 2 * Particle::kMargin, true));
             p->diameter = 30 + gamelib::Random(p->width - 30);
-            p->Render();
+            // Rendered when first needed: fifty blurs would hold up the frame that makes them.
+            p->blurStrength = gamelib::Random(kMaxBlurStrength);
             shared_->particles.push_back(std::move(p));
         }
         g_sharedParticles = shared_;
@@ -108,6 +98,7 @@ void ParticleBackdrop::Update() {
             --p->startDelay;
             continue;
         }
+        if (!p->rendered) p->Render();
         p->drift += p->speed;
         const float change = std::fabs(p->speed * kAlphaRate);
         if (!p->falling) {
@@ -132,26 +123,24 @@ void ParticleBackdrop::Draw() const {
     int level = 255;
     gamelib::GetBlend(nullptr, &level);
     const gamelib::BlendGuard blend;
-    for (const Particle* p : list_) {
+    for (Particle* p : list_) {
         const int drawLevel = std::min(level, static_cast<int>(p->alpha));
         if (drawLevel <= 0) continue;  // nothing to see
+        if (!p->rendered) p->Render();
         gamelib::SetBlend(gamelib::kBlendAlpha, drawLevel);
-        // The part (20, 20)-(180, 180) of the screen lands at (x + drift, y), so the circle's
-        // centre is at (x + drift + 80, y + 80). Of that part only what the blur reached is
-        // copied: transparent pixels would leave the screen as it is.
+        // The picture's part (20, 20)-(180, 180) lands at (x + drift, y), so the circle's centre
+        // is at (x + drift + 80, y + 80).
         const int m = Particle::kMargin / 2;
-        const int left = std::max(m, p->visibleLeft);
-        const int top = std::max(m, p->visibleTop);
-        const int right = std::min(m + p->width + Particle::kMargin, p->visibleRight);
-        const int bottom = std::min(m + p->height + Particle::kMargin, p->visibleBottom);
-        if (left >= right || top >= bottom) continue;
-        gamelib::DrawPicturePart(static_cast<int>(p->drift) + p->x + left - m, p->y + top - m, left,
-                                 top, right - left, bottom - top, p->screen, true);
+        p->light.Draw(static_cast<int>(p->drift) + p->x - m, p->y - m);
     }
 }
 
 void ParticleBackdrop::RestoreGraphics() {
-    for (Particle* p : list_) p->Render();
+    for (Particle* p : list_) {
+        p->blurStrength = gamelib::Random(kMaxBlurStrength);
+        p->rendered = false;
+        p->light = gamelib::CoverageMask();
+    }
 }
 
 }  // namespace halvenne

@@ -5,17 +5,18 @@
 #include <memory>
 #include <vector>
 
-#include "gamelib/UniqueHandle.h"
+#include "gamelib/CoverageMask.h"
 #include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
-// One light: a blurred white circle in its own off-screen, fading in and out at a fixed height
+// One light: a blurred white circle kept as its coverage, fading in and out at a fixed height
 // while it drifts sideways.
 struct Particle {
     static constexpr int kWidth = 120;
     static constexpr int kHeight = 120;
-    // The off-screen has this margin around the particle's box, for the blur to spread into.
+    // The circle is drawn with this margin around the particle's box, for the blur to spread
+    // into.
     static constexpr int kMargin = 40;
 
     int width = kWidth;
@@ -29,17 +30,17 @@ struct Particle {
     float drift = 0.0f;  // pixels moved since it (re)started
     float alpha = 0.0f;  // 0..255
     bool falling = false;
-    gamelib::ScreenHandle screen;  // (width + 80) x (height + 80), with alpha
     int diameter = 0;
-    // The part of the screen that the blurred circle reaches; the rest is transparent and is
-    // not copied.
-    int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
+    int blurStrength = 0;  // of the blur the light is rendered with
+    // What the blurred circle covers of the part that is drawn, in a picture of
+    // (width + 80) x (height + 80); rendered when the particle is first needed.
+    gamelib::CoverageMask light;
+    bool rendered = false;
 
     // Draws a new position and speed over the area (x, y, magnitude, then sign).
     void DrawPlaceAndSpeed();
-    // Clears the off-screen, draws the circle and blurs it with a new random strength.
+    // Draws the circle, blurs it at blurStrength and keeps its coverage as the light.
     void Render();
-    void FindVisiblePart();
 };
 
 // The particles are made by the first backdrop while no other lives and freed by the last
@@ -61,7 +62,8 @@ class ParticleBackdrop {
     // that fades the screen by lowering the level fades the particles with it. The caller's
     // blend mode and level are kept.
     void Draw() const;
-    // Renders every particle's circle and blur again (after a graphics reset).
+    // Renders every particle's circle and blur again, each at a new strength (after a graphics
+    // reset), as each is next needed.
     void RestoreGraphics();
 
     const std::vector<Particle*>& particles() const { return list_; }

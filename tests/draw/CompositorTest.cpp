@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/DrawFixture.h"
+#include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
 
 namespace {
@@ -35,6 +36,12 @@ Pixel Reference(gamelib::BlendMode mode, int level, int br, int bg, int bb, Pixe
     out[3] = mode == gamelib::kBlendAdd ? std::min(1.0, dc[3] + sa) : sa + dc[3] * (1 - sa);
     auto q = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     return Pixel{q(out[0]), q(out[1]), q(out[2]), q(out[3])};
+}
+
+// A premultiplied pixel of alpha a with random colour.
+Pixel RandomPremultiplied(std::mt19937& rng, int a) {
+    auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
+    return Pixel{c(), c(), c(), uint8_t(a)};
 }
 
 bool Near(Pixel a, Pixel b, int tolerance) {
@@ -273,10 +280,7 @@ TEST_F(BlendTest, EveryKernelWidthGivesThePixelBlendExactly) {
     using gamelib::detail::BlendParams;
     using gamelib::detail::KernelWidth;
     std::mt19937 rng(23);
-    auto premultiplied = [&](int a) {
-        auto c = [&] { return uint8_t(a == 0 ? 0 : rng() % uint32_t(a + 1)); };
-        return Pixel{c(), c(), c(), uint8_t(a)};
-    };
+    auto premultiplied = [&](int a) { return RandomPremultiplied(rng, a); };
     // Alpha at x of the source: translucent, with runs of empty and opaque pixels.
     auto alphaAt = [&](int x) {
         const int part = (x / 13) % 4;
@@ -314,6 +318,83 @@ TEST_F(BlendTest, EveryKernelWidthGivesThePixelBlendExactly) {
                                                trans);
                 ASSERT_EQ(dst, expected) << "mode " << mode << " level " << level << " length " << n
                                          << (trans ? " trans" : " opaque");
+            }
+        }
+    }
+    gamelib::detail::LimitKernelWidth(KernelWidth::kAvx512);
+}
+
+// A coverage mask of one colour blends as the picture whose pixels are that colour premultiplied
+// by each coverage, (R·c, G·c, B·c, c): within rounding of the formulas, and exactly as the
+// picture's own pixel blend, at every vector width, for rows of any length with runs of empty
+// and full coverage.
+TEST_F(BlendTest, MaskRowsBlendAsTheirColourScaledByCoverage) {
+    using gamelib::detail::BlendParams;
+    using gamelib::detail::KernelWidth;
+    std::mt19937 rng(31);
+    auto premultiplied = [&](int a) { return RandomPremultiplied(rng, a); };
+    // Coverage at x: runs of empty and full with soft stretches between, as a light's edge has.
+    auto coverageAt = [&](int x) {
+        const int part = (x / 11) % 4;
+        return uint8_t(part == 0 ? 0 : part == 1 ? 255 : rng() % 256);
+    };
+    const uint32_t colours[] = {gamelib::MakeColor(255, 255, 255), gamelib::MakeColor(250, 120, 7),
+                                gamelib::MakeColor(0, 0, 0)};
+    for (KernelWidth width : {KernelWidth::kSse2, KernelWidth::kAvx2, KernelWidth::kAvx512}) {
+        gamelib::detail::LimitKernelWidth(width);
+        SCOPED_TRACE(int(gamelib::detail::WidestKernel()));
+        for (gamelib::BlendMode mode :
+             {gamelib::kBlendAlpha, gamelib::kBlendAdd, gamelib::kBlendAlphaX4}) {
+            for (int round = 0; round < 12; ++round) {
+                const uint32_t colour = colours[round % 3];
+                const int level = round < 2 ? 255 : int(1 + rng() % 255);
+                const int br = round % 4 < 2 ? 255 : int(rng() % 256);
+                const int bg = round % 4 < 2 ? 255 : int(rng() % 256);
+                const BlendParams p = gamelib::detail::MakeBlendParams(mode, level, br, bg, 255);
+                // Rows of every length up to three groups of sixteen and a long one, then masks
+                // of three rows, each blended over its own span within a clip.
+                const int n = round < 9 ? 1 + int(rng() % 48) : round < 11 ? 301 : 57;
+                const int h = round < 10 ? 1 : 3;
+                std::vector<uint8_t> cov(size_t(n) * size_t(h));
+                std::vector<Pixel> dst(cov.size());
+                for (size_t i = 0; i < cov.size(); ++i) {
+                    cov[i] = coverageAt(int(i % size_t(n)) + (h == 1 ? 0 : 11));
+                    dst[i] = premultiplied(int(rng() % 256));
+                }
+                // The rows of a mask: whole, a little inside at either end, and anywhere.
+                std::vector<gamelib::detail::MaskSpan> spans{{0, n}, {3, n - 1}};
+                const int a = int(rng() % size_t(n));
+                spans.push_back({a, a + int(rng() % size_t(n - a + 1))});
+                const int clip0 = h == 1 ? 0 : 5, clip1 = h == 1 ? n : n - 3;
+                const std::vector<Pixel> before = dst;
+                if (h == 1)
+                    gamelib::detail::BlendMaskRow(dst.data(), cov.data(), n, colour, p);
+                else
+                    gamelib::detail::BlendMaskRows(dst.data(), size_t(n), cov.data(), size_t(n),
+                                                   spans.data(), h, clip0, clip1, colour, p);
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < n; ++x) {
+                        const size_t i = size_t(y) * size_t(n) + size_t(x);
+                        const int c = cov[i];
+                        auto times = [c](uint32_t channel) {
+                            return uint8_t(std::lround(channel * c / 255.0));
+                        };
+                        const Pixel s{times((colour >> 16) & 255), times((colour >> 8) & 255),
+                                      times(colour & 255), uint8_t(c)};
+                        const bool inside = x >= std::max(clip0, spans[size_t(y)].x0) &&
+                                            x < std::min(clip1, spans[size_t(y)].x1);
+                        Pixel exact = before[i];
+                        if (inside) gamelib::detail::BlendPixel(&exact, s, p, true);
+                        ASSERT_EQ(dst[i], exact)
+                            << "mode " << mode << " level " << level << " colour " << std::hex
+                            << colour << std::dec << " length " << n << " row " << y << " x=" << x
+                            << " c=" << c << (inside ? "" : " outside its span");
+                        if (!inside) continue;
+                        const Pixel formula = Reference(mode, level, br, bg, 255, s, before[i]);
+                        ASSERT_TRUE(Near(dst[i], formula, 2))
+                            << "x=" << x << " got " << Show(dst[i]) << " formula " << Show(formula);
+                    }
+                }
             }
         }
     }
@@ -382,9 +463,12 @@ TEST_F(BlendTest, LargeOpaquePicturesReplaceWhatLiesUnder) {
     }
 }
 
-// Copying only what changed leaves the row equal to its source and tells the first and last
-// pixel that differed, wherever they lie among the groups of four the kernel takes at once.
-TEST_F(BlendTest, CopyingChangedPixelsFindsTheirEnds) {
+// Copying only what changed leaves the row equal to its source, and converting only what
+// changed into the window's words leaves every word showing its pixel (0xAARRGGBB, alpha 255
+// whatever the pixel's); both tell the first and last pixel that differed, wherever they lie
+// among the groups each vector width takes at once.
+TEST_F(BlendTest, CopyingAndConvertingChangedPixelsFindTheirEnds) {
+    using gamelib::detail::KernelWidth;
     struct Case {
         const char* what;
         int n;
@@ -394,26 +478,88 @@ TEST_F(BlendTest, CopyingChangedPixelsFindsTheirEnds) {
         {"nothing", 37, {}},
         {"the first pixel", 37, {0}},
         {"the last pixel of a tail", 37, {36}},
-        {"the last of a group", 37, {7}},
+        {"the last of a group of four", 37, {3}},
+        {"the last of a group of eight", 37, {7}},
         {"two far apart", 64, {2, 61}},
         {"a run across groups", 40, {5, 6, 7, 8, 9, 10}},
         {"a row shorter than a group", 3, {1}},
     };
+    for (KernelWidth width : {KernelWidth::kSse2, KernelWidth::kAvx2}) {
+        gamelib::detail::LimitKernelWidth(width);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at width " +
+                         std::to_string(int(gamelib::detail::WidestKernel())));
+            // Alpha below 255 too: the window shows every pixel opaque.
+            std::vector<Pixel> src(size_t(c.n));
+            std::vector<uint32_t> words(size_t(c.n));
+            for (int i = 0; i < c.n; ++i) {
+                src[size_t(i)] =
+                    Pixel{uint8_t(i), uint8_t(i * 3), uint8_t(200 - i), uint8_t(i * 5)};
+                words[size_t(i)] = 0xFF000000u | uint32_t(i) << 16 | uint32_t(i * 3 % 256) << 8 |
+                                   uint32_t(200 - i);
+            }
+            std::vector<Pixel> dst = src;
+            const std::vector<uint32_t> expected = words;
+            for (int i : c.changed) {
+                dst[size_t(i)].g ^= 0x40;
+                words[size_t(i)] ^= 0x00400000u;
+            }
+            for (bool convert : {false, true}) {
+                int lo = -1, hi = -1;
+                const bool differed = convert ? gamelib::detail::ConvertChangedPixels(
+                                                    words.data(), src.data(), c.n, &lo, &hi)
+                                              : gamelib::detail::CopyChangedPixels(
+                                                    dst.data(), src.data(), c.n, &lo, &hi);
+                EXPECT_TRUE(convert ? words == expected : dst == src) << convert;
+                EXPECT_EQ(differed, !c.changed.empty()) << convert;
+                if (!c.changed.empty()) {
+                    EXPECT_EQ(lo, c.changed.front()) << convert;
+                    EXPECT_EQ(hi, c.changed.back() + 1) << convert;
+                }
+            }
+        }
+    }
+    gamelib::detail::LimitKernelWidth(KernelWidth::kAvx512);
+}
+
+// Uploads to the window: however many rectangles changed, a few cover them all; neighbours are
+// joined where little lies between them, rectangles far apart stay apart while there is room.
+TEST_F(BlendTest, ChangedRectanglesAreMergedIntoAFewUploads) {
+    using gamelib::detail::Rect;
+    std::vector<Rect> specks;
+    for (int i = 0; i < 150; ++i) {
+        const int x = (i * 97) % 780, y = (i * 61) % 580;
+        specks.push_back(Rect{x, y, x + 3 + i % 17, y + 2 + i % 11});
+    }
+    struct Case {
+        const char* what;
+        std::vector<Rect> rects;
+        size_t expected;  // how many come out; 0: at most `most`
+    };
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"two far apart", {Rect{0, 0, 10, 10}, Rect{700, 500, 720, 520}}, 2},
+        {"two side by side", {Rect{0, 0, 10, 10}, Rect{10, 0, 20, 10}}, 1},
+        {"two a few pixels apart", {Rect{0, 0, 30, 30}, Rect{33, 2, 60, 28}}, 1},
+        {"one inside another", {Rect{0, 0, 100, 100}, Rect{10, 10, 20, 20}}, 1},
+        {"an empty one", {Rect{5, 5, 5, 9}, Rect{0, 0, 4, 4}}, 1},
+        {"a hundred and fifty specks", specks, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Pixel> src(size_t(c.n)), dst;
-        for (int i = 0; i < c.n; ++i) src[size_t(i)] = Pixel{uint8_t(i), uint8_t(i * 3), 9, 255};
-        dst = src;
-        for (int i : c.changed) dst[size_t(i)].g ^= 0x40;
-        int lo = -1, hi = -1;
-        const bool differed =
-            gamelib::detail::CopyChangedPixels(dst.data(), src.data(), c.n, &lo, &hi);
-        EXPECT_TRUE(dst == src);
-        EXPECT_EQ(differed, !c.changed.empty());
-        if (!c.changed.empty()) {
-            EXPECT_EQ(lo, c.changed.front());
-            EXPECT_EQ(hi, c.changed.back() + 1);
-        }
+        const std::vector<Rect> out = gamelib::detail::MergeForUpload(c.rects, 8, 4096);
+        if (c.expected != 0)
+            EXPECT_EQ(out.size(), c.expected);
+        else
+            EXPECT_LE(out.size(), 8u);
+        for (const Rect& r : c.rects)
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x) {
+                    bool covered = false;
+                    for (const Rect& o : out)
+                        covered |= x >= o.x0 && x < o.x1 && y >= o.y0 && y < o.y1;
+                    ASSERT_TRUE(covered) << x << "," << y;
+                }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +42,20 @@ class DrawFixture : public ::testing::Test {
         if (!gamelib::ReadPixels(handle, &px, &w, &h) || x < 0 || y < 0 || x >= w || y >= h)
             return gamelib::Pixel{1, 2, 3, 4};
         return px[size_t(y) * size_t(w) + size_t(x)];
+    }
+
+    // A soft white light in a margin of nothing, size x size, as the title's blurred circles
+    // are: its pixels (c, c, c, c), brightest in the middle.
+    static std::vector<gamelib::Pixel> SoftLight(int size) {
+        std::vector<gamelib::Pixel> px(size_t(size) * size_t(size));
+        const int mid = size / 2;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int d = std::abs(x - mid) + std::abs(y - mid);
+                const uint8_t c = uint8_t(std::max(0, 240 - d * 240 / (mid + 1)));
+                px[size_t(y) * size_t(size) + size_t(x)] = gamelib::Pixel{c, c, c, c};
+            }
+        return px;
     }
 
     static std::string Show(gamelib::Pixel p) {

@@ -3,12 +3,16 @@
 // immediate drawing makes them, frame after frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "draw/DrawFixture.h"
+#include "gamelib/CoverageMask.h"
+#include "gamelib/FrameRecorder.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
 
@@ -69,6 +73,9 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
     std::vector<uint8_t> mask(12 * 9);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i * 37 % 256);
     std::map<int, std::vector<Pixel>> seen;  // what a frame read of its own screen
+    // A soft white light kept as coverage.
+    const gamelib::CoverageMask light =
+        gamelib::CoverageMask::FromPixels(30, 30, SoftLight(30), gamelib::MakeColor(255, 255, 255));
 
     // What every frame has: a backdrop, a translucent sprite, a glyph mask and some shapes.
     auto base = [&](int target) {
@@ -198,6 +205,18 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
              }
              gamelib::SetBlend(gamelib::kBlendAlpha, 255);
          }},
+        {"lights kept as coverage drifting, fading and staying",
+         [&](int target, int step) {
+             gamelib::SetDrawTarget(target);
+             gamelib::ClearDrawTarget();
+             gamelib::DrawPicture(0, 0, opaque, true);
+             for (int i = 0; i < 12; ++i) {
+                 gamelib::SetBlend(i % 4 == 1 ? gamelib::kBlendAdd : gamelib::kBlendAlpha,
+                                   i % 3 == 2 ? 180 : 40 + 30 * step + i);
+                 light.Draw((i * 41) % kW - 12 + (i % 2) * step, (i * 29) % kH - 10);
+             }
+             gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+         }},
         {"backdrops that hide the clear only where every pixel is opaque",
          [&](int target, int step) {
              gamelib::SetDrawTarget(target);
@@ -257,6 +276,39 @@ TEST_F(FrameRecorder, EveryFrameComesOutAsImmediateDrawingMakesIt) {
         }
     }
     for (int handle : {big, sprite, canvas, opaque, holed}) gamelib::ReleasePicture(handle);
+}
+
+// A frame keeps no draw the last frame drew the same before it: an unchanged frame keeps
+// nothing, one whose last draw moved keeps only that one.
+TEST_F(FrameRecorder, AFrameKeepsOnlyTheDrawsFromItsFirstChangeOn) {
+    const int sprite = Picture(24, 16, 90);
+    const int shown = gamelib::CreateScreen(kW, kH, false);
+    struct Frame {
+        const char* what;
+        int markerX, boxY;
+        size_t kept;
+    };
+    const Frame frames[] = {
+        {"drawn at once before the screen is shown", 100, 60, 0},
+        {"the first recorded frame", 100, 60, 5},
+        {"the same again", 100, 60, 0},
+        {"the marker moved", 104, 60, 1},
+        {"the same again", 104, 60, 0},
+        {"the box moved", 104, 61, 2},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        gamelib::SetDrawTarget(shown);
+        gamelib::ClearDrawTarget();
+        gamelib::DrawPictureStretch(0, 0, kW, kH, sprite, false);
+        gamelib::DrawPicture(10, 10, sprite, true);
+        gamelib::DrawBox(5, f.boxY, 70, f.boxY + 15, gamelib::MakeColor(0, 90, 200), true);
+        gamelib::DrawPicture(f.markerX, 90, sprite, true);
+        EXPECT_EQ(gamelib::detail::KeptDraws(), f.kept);
+        gamelib::DrawScreenToBackBuffer(shown);
+    }
+    gamelib::ReleasePicture(shown);
+    gamelib::ReleasePicture(sprite);
 }
 
 }  // namespace

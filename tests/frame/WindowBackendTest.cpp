@@ -195,6 +195,8 @@ std::string CheckPresents() {
         if (!ok) problems += what + "\n";
     };
     if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool onX = driver && std::string(driver) == "x11";
     const int work =
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     const int picture = gamelib::CreatePictureFromPixels(gamelib::kWorkScreenWidth,
@@ -231,6 +233,12 @@ std::string CheckPresents() {
                  gamelib::DrawBox(700, 550, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
                                   gamelib::MakeColor(0, 255, 0), true);
              }},
+            {"specks all over",
+             [] {
+                 for (int i = 0; i < 120; ++i)
+                     gamelib::DrawBox((i * 97) % 790, (i * 61) % 590, (i * 97) % 790 + 2,
+                                      (i * 61) % 590 + 3, gamelib::MakeColor(i, 255 - i, 90), true);
+             }},
             {"everything", [&] { gamelib::DrawPicture(1, 0, picture, false); }},
         };
         // Whole frames, cleared and drawn again as the game draws them, then changes drawn
@@ -264,6 +272,16 @@ std::string CheckPresents() {
                 expect(shown == testsupport::ExpectedWindowPixels(work, size.w, size.h, fbW, fbH),
                        at + ": the window differs from the work screen (" + std::to_string(fbW) +
                            "x" + std::to_string(fbH) + ")");
+                // However scattered the changes, a few uploads show them.
+                expect(record.lastRects.size() <= 8,
+                       at + ": " + std::to_string(record.lastRects.size()) + " uploads");
+                // On X the window's picture is in memory shared with the server, and a window
+                // of the back buffer's size has the frames composed straight into it.
+                if (onX) {
+                    expect(record.fromSharedMemory, at + ": not from shared memory");
+                    expect(!size.windowed || record.composedInPlace,
+                           at + ": not composed into the window's picture");
+                }
                 if (std::string(frame.what) == "one pixel" && record.lastRects.size() == 1) {
                     // The pixel's centre in framebuffer pixels.
                     const double scale = std::min(double(fbW) / gamelib::kWorkScreenWidth,

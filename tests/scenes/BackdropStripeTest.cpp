@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrontDoorHarness.h"
+#include "gamelib/CoverageMask.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
@@ -42,11 +43,11 @@ class PictureEffects : public ::testing::Test {
 
 TEST_F(PictureEffects, BackdropParticlesAreSharedAndFreedByTheLastBackdrop) {
     ASSERT_EQ(ParticleBackdrop::LiveCount(), 0);
-    int screen = -1;
+    const int masks = gamelib::CoverageMask::LiveCount();
     {
         auto first = std::make_unique<ParticleBackdrop>();
         ASSERT_EQ(first->particles().size(), 50u);
-        screen = first->particles()[0]->screen.get();
+        first->particles()[0]->Render();
         for (const Particle* p : first->particles()) {
             EXPECT_GE(p->x, 0);
             EXPECT_LE(p->x, gamelib::kWorkScreenWidth);
@@ -62,11 +63,34 @@ TEST_F(PictureEffects, BackdropParticlesAreSharedAndFreedByTheLastBackdrop) {
         EXPECT_EQ(copy.particles(), first->particles());
         EXPECT_EQ(fresh.particles(), first->particles());
         first.reset();  // the scene that handed it on is gone; the particles stay
-        EXPECT_TRUE(gamelib::IsPicture(screen));
+        EXPECT_EQ(gamelib::CoverageMask::LiveCount(), masks + 1);
         copy.Update();
     }
     EXPECT_EQ(ParticleBackdrop::LiveCount(), 0);
-    EXPECT_FALSE(gamelib::IsPicture(screen));
+    EXPECT_EQ(gamelib::CoverageMask::LiveCount(), masks);
+}
+
+// A light is drawn and blurred only when its particle first shows: a new backdrop costs the
+// frame that makes it next to nothing. After a graphics reset each is rendered anew when next
+// needed.
+TEST_F(PictureEffects, EachLightIsRenderedWhenItsParticleFirstShows) {
+    const int masks = gamelib::CoverageMask::LiveCount();
+    ParticleBackdrop backdrop;
+    EXPECT_EQ(gamelib::CoverageMask::LiveCount(), masks);
+    for (Particle* p : backdrop.particles()) p->startDelay = 5;
+    Particle& starting = *backdrop.particles()[1];
+    starting.startDelay = 0;
+    backdrop.Update();
+    EXPECT_EQ(gamelib::CoverageMask::LiveCount(), masks + 1);
+    EXPECT_TRUE(starting.rendered);
+    EXPECT_FALSE(starting.light.empty());
+    const int strength = starting.blurStrength;
+    backdrop.RestoreGraphics();
+    EXPECT_EQ(gamelib::CoverageMask::LiveCount(), masks);
+    EXPECT_FALSE(starting.rendered);
+    backdrop.Update();
+    EXPECT_TRUE(starting.rendered);
+    EXPECT_NE(starting.blurStrength, strength);  // the seeded numbers give another
 }
 
 TEST_F(PictureEffects, ASlowParticleDriftsFadesAndStartsAgainWithoutDelay) {
