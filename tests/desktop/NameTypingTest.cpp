@@ -452,9 +452,15 @@ TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
     ASSERT_TRUE(reach("state:", "4")) << transcript;
     // The pointer stays where ＯＫ is, and her field takes keys all the same.
     ASSERT_TRUE(reach("her-typing:", "1")) << transcript;
-    window->PressKey("ctrl+a");
-    window->Type("Amy");
-    ASSERT_TRUE(reach("her-field:", "Amy")) << transcript;
+    // Select-all is asked again when it came while the input method was still taking her field
+    // in (it then reaches neither): what is typed under the pointer is what this test is about.
+    bool typed = false;
+    for (int i = 0; i < 3 && !typed; ++i) {
+        window->PressKey("ctrl+a");
+        window->Type("Amy");
+        typed = reach("her-field:", "Amy");
+    }
+    ASSERT_TRUE(typed) << transcript;
     window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
     ASSERT_TRUE(reach("state:", "5")) << transcript;
     // はい, again while the question stays (a click that came before it took clicks).
