@@ -294,10 +294,19 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     std::string typing;
     for (int i = 0; i < 4 && typing != "1"; ++i) typing = WaitFor(fds[0], "typing:", 10, &pending);
     ASSERT_EQ(typing, "1") << transcript;
-    window->PressKey("ctrl+a");
-    window->Type("Taro");
+    // Select-all is asked again when it came while the input method was still taking the field
+    // in (it then reaches neither).
     std::string field;
-    for (int i = 0; i < 8 && field != "Taro"; ++i) field = WaitFor(fds[0], "field:", 10, &pending);
+    for (int attempt = 0; attempt < 3 && field != "Taro"; ++attempt) {
+        window->PressKey("ctrl+a");
+        window->Type("Taro");
+        std::string now;
+        for (int i = 0; i < 8 && now != "Taro"; ++i) {
+            now = WaitFor(fds[0], "field:", 10, &pending);
+            if (now.empty()) break;
+            field = now;
+        }
+    }
     EXPECT_EQ(field, "Taro");
     // ＯＫ on both screens (the keyboard: down to ＯＫ, Enter), each once its screen takes
     // input, then はい once the question is open.
