@@ -220,6 +220,17 @@ int OpenRegularFile(const std::string& path, int64_t* size) {
     return fd;
 }
 
+bool ReadFully(int fd, uint8_t* into, size_t bytes) {
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::read(fd, into + done, bytes - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 bool ReadRegularFile(const std::string& path, std::vector<uint8_t>* out, uint64_t maxBytes) {
     int64_t size = 0;
     const int fd = OpenRegularFile(path, &size);
@@ -234,15 +245,7 @@ bool ReadRegularFile(const std::string& path, std::vector<uint8_t>* out, uint64_
         }
     }
     // The size seen at the open: a file that shrinks meanwhile fails, one that grows is cut.
-    size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += size_t(n);
-    }
+    ok = ok && ReadFully(fd, data.data(), data.size());
     ::close(fd);
     if (ok) *out = std::move(data);
     return ok;

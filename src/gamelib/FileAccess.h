@@ -22,6 +22,9 @@ constexpr uint64_t kMaxDataFileBytes = uint64_t(256) << 20;
 // file is opened, without waiting, and handed back as an ordinary blocking, close-on-exec
 // descriptor. -1 when it is missing, unreadable or not a regular file; size gets its size.
 int OpenRegularFile(const std::string& path, int64_t* size = nullptr);
+// Reads exactly bytes from fd into into, going on after interruptions; false when the file ends
+// first or a read fails.
+bool ReadFully(int fd, uint8_t* into, size_t bytes);
 // Reads a whole regular file opened that way; false when it cannot be opened or read, or is
 // larger than maxBytes (checked before anything is read).
 bool ReadRegularFile(const std::string& path, std::vector<uint8_t>* out,

@@ -6,7 +6,6 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -58,19 +57,13 @@ std::shared_ptr<const FontFileBytes> FontFileBytes::Open(const std::string& path
     const int fd = OpenRegularFile(path, &size);
     if (fd < 0) return nullptr;
     std::unique_ptr<uint8_t[]> data;
-    size_t got = 0;
     if (size > 0 && uint64_t(size) <= kMaxDataFileBytes) {
         data.reset(new (std::nothrow) uint8_t[size_t(size)]);  // not value-initialised: no zeroing
-        while (data && got < size_t(size)) {
-            const ssize_t n = ::read(fd, data.get() + got, size_t(size) - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += size_t(n);
-        }
+        if (data && !ReadFully(fd, data.get(), size_t(size))) data.reset();
     }
     ::close(fd);
-    if (!data || got != size_t(size)) return nullptr;
-    return std::shared_ptr<const FontFileBytes>(new FontFileBytes(std::move(data), got));
+    if (!data) return nullptr;
+    return std::shared_ptr<const FontFileBytes>(new FontFileBytes(std::move(data), size_t(size)));
 }
 
 FontEngine& FontEngine::Get() {
