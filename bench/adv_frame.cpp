@@ -282,15 +282,15 @@ void FilmFrame(Film& film) {
     film.Draw();
 }
 
-// The opening's photo blurring away over the backdrop fading in: the blur stretched over the
-// screen, the photo, the background and the particles.
-// The backdrop's lights are each rendered when first shown; the game meets the films with them
-// rendered in the title long before, so their frames are timed with them rendered.
+// The backdrop's lights are each rendered when first shown; the game meets the opening with them
+// rendered in the title long before, so its heaviest frames are timed with them rendered.
 void RenderLights(const halvenne::ParticleBackdrop& backdrop) {
     for (halvenne::Particle* p : backdrop.particles())
         if (!p->rendered) p->Render();
 }
 
+// The opening's photo blurring away over the backdrop fading in: the blur stretched over the
+// screen, the photo, the background and the particles.
 void BM_OpeningBlurFrame(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     std::unique_ptr<halvenne::SceneOpening> opening;
