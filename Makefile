@@ -41,13 +41,14 @@ test-fuzz: deps
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 	cd $(BUILD_FUZZ) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
 
-# Every benchmark program in turn (the whole-program one plays the demo for minutes), then one
-# table of the measures that have goals.
+# Every benchmark program in turn (the whole-program one plays the demo for minutes), the game's
+# idle CPU beside Debian's onscripter, then one table of the measures that have goals.
 bench: build
 	@rm -rf $(BUILD)/bench-results && mkdir -p $(BUILD)/bench-results
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; \
 	    $$b --benchmark_out=$(BUILD)/bench-results/$${b##*/}.json --benchmark_out_format=json \
 	    || exit 1; done
+	@bash bench/measure-idle.sh $(BUILD)/bin/halvenne 10 $(BUILD)/bench-results/idle.json
 	@sh bench/summary.sh $(BUILD)/bench-results/*.json
 
 clean:

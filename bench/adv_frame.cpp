@@ -266,7 +266,7 @@ bool PlayFilmMusicAt(halvenne::AbsScene& film, int64_t position) {
     film.OnEnter();
     for (int i = 0; i < 12 && !halvenne::g_bgmPlayer->requests().empty(); ++i)
         halvenne::g_bgmPlayer->Update();
-    const int sound = halvenne::g_bgmPlayer->soundHandle();
+    const gamelib::SoundRef sound = halvenne::g_bgmPlayer->soundHandle();
     if (!halvenne::g_bgmPlayer->MusicPlaying()) {
         std::fprintf(stderr, "the film's music does not play\n");
         return false;
@@ -445,7 +445,7 @@ void SweepFilm(benchmark::State& state, const char* label, Make make, int64_t en
     for (auto _ : state) {
         std::unique_ptr<Film> film = make();
         if (!PlayFilmMusicAt(*film, 0)) return state.SkipWithError("no music");
-        const int sound = halvenne::g_bgmPlayer->soundHandle();
+        const gamelib::SoundRef sound = halvenne::g_bgmPlayer->soundHandle();
         double run = 0;
         sweep.StartRun();
         for (int64_t at = 0; at < end; at += kMusicStep) {

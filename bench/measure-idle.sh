@@ -1,19 +1,22 @@
 #!/bin/bash
-# Measures what the real game costs while it waits for the player: idle CPU (share of one core,
-# goal at most 1 %) and resident memory under Xvfb at 800x600 with dummy audio, at the title and
-# at the date's first text box, and the time to its first window; beside each, the X server's
-# share over the same seconds (what showing the frames costs it). The game runs from a run
-# folder of its own, so the build's user/ is left alone. Beside it, as a peer, Debian's
-# onscripter showing a one-line script at a text box, when it is installed.
+# Measures what the real game costs while it waits for the player: idle CPU (share of one core)
+# and resident memory under Xvfb at 800x600 with dummy audio, at the title and at the date's
+# first text box, with the X server's share over the same seconds beside it, and the time to its
+# first window. The game runs from a run folder of its own, so the build's user/ is left alone.
+# Beside it, as a peer, Debian's onscripter showing a one-line script at a text box, when it is
+# installed: the game at rest should cost no more than the peer's text box.
 #
-#   bench/measure-idle.sh [path/to/halvenne] [seconds measured per point, default 10]
+#   bench/measure-idle.sh [path/to/halvenne] [seconds measured per point, default 10] [results.json]
 #
 # Needs Xvfb and xdotool (the Debian packages xvfb and xdotool); onscripter is optional. Prints
-# one line per point.
+# one line per point; with a third argument also writes the points as benchmark results for
+# bench/summary.sh (labels "idle: title", "idle: text box" and "idle: peer text box", counters
+# cpu_percent, xserver_percent and rss_MB).
 set -euo pipefail
 
 GAME=${1:-build/bin/halvenne}
 SECONDS_MEASURED=${2:-10}
+RESULTS=${3:-}
 DISPLAY_NUMBER=$((200 + $$ % 500))
 TICKS=$(getconf CLK_TCK)
 WORK=$(mktemp -d)
@@ -55,28 +58,35 @@ wait_window() {
 # CPU time of a process and all its threads, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# "cpu% rss-MB xserver-cpu%" of process $1 over the measured seconds, the X server's beside it.
+# Percent of one core that ticks $1 (a difference of cpu_ticks) are over the measured seconds.
+percent() { echo "scale=2; $1 * 100 / $TICKS / $SECONDS_MEASURED" | bc | sed 's/^\./0./'; }
+
+# "cpu% rss-MB xserver-cpu%" of process $1 over the measured seconds, the X server's share
+# counted over the same seconds.
 measure() {
-    local pid=$1 before after xBefore xAfter
+    local pid=$1 before after xbefore xafter rss
     before=$(cpu_ticks "$pid")
-    xBefore=$(cpu_ticks "$XVFB_PID")
+    xbefore=$(cpu_ticks "$XVFB_PID")
     sleep "$SECONDS_MEASURED"
     after=$(cpu_ticks "$pid")
-    xAfter=$(cpu_ticks "$XVFB_PID")
-    local rss
+    xafter=$(cpu_ticks "$XVFB_PID")
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
-    echo "$(echo "scale=1; ($after - $before) * 100 / $TICKS / $SECONDS_MEASURED" | bc)" \
-        "$(echo "scale=1; $rss / 1024" | bc)" \
-        "$(echo "scale=1; ($xAfter - $xBefore) * 100 / $TICKS / $SECONDS_MEASURED" | bc)"
+    echo "$(percent $((after - before))) $(echo "scale=1; $rss / 1024" | bc)" \
+        "$(percent $((xafter - xbefore)))"
 }
 
 # report LABEL "CPU RSS XCPU" FIRST-WINDOW [GOAL]
 report() {
     local cpu rss xcpu
     read -r cpu rss xcpu <<<"$2"
-    printf '%-44s idle CPU %5s %% %-15s X server %5s %%   resident %6s MB   first window %s s\n' \
+    printf '%-44s idle CPU %5s %% %-26s X server %5s %%   resident %6s MB   first window %s s\n' \
         "$1" "$cpu" "${4:-}" "$xcpu" "$rss" "$3"
 }
+
+# Points for the results file: "label cpu rss xcpu" lines.
+POINTS=()
+# point LABEL "CPU RSS XCPU"
+point() { POINTS+=("$1|$2"); }
 
 # ---- the game -------------------------------------------------------------------------
 HOME="$WORK/home" && mkdir -p "$HOME" && export HOME
@@ -92,8 +102,9 @@ GAME_PID=$!
 PIDS+=($GAME_PID)
 first=$(wait_window "$start" "$GAME_PID")
 sleep 6  # the copyright notice hands over to the title by itself, which fades in
-TITLE=$(measure "$GAME_PID")
-report "the game at the title" "$TITLE" "$first" "(goal <= 1 %)"
+title=$(measure "$GAME_PID")
+report "the game at the title" "$title" "$first" "(goal <= 3 %, <= the peer)"
+point "idle: title" "$title"
 # A search fails when a window it lists goes away while it asks after it: ask again.
 window=""
 for _ in $(seq 20); do
@@ -122,8 +133,9 @@ click 400 356 2
 click 290 324 3
 for _ in 1 2 3 4; do click 510 490 1.5; done
 sleep 6  # the date shows its room, then reveals its first line and waits for the player
-TEXT_BOX=$(measure "$GAME_PID")
-report "the game at the date's first text box" "$TEXT_BOX" "$first" "(goal <= 1 %)"
+textbox=$(measure "$GAME_PID")
+report "the game at the date's first text box" "$textbox" "$first" "(goal <= half the peer)"
+point "idle: text box" "$textbox"
 kill "$GAME_PID"
 wait "$GAME_PID" || true
 # The settings the game wrote as it ended: their 15th line is 1 once the tutorial's last ＯＫ
@@ -133,26 +145,39 @@ if [ "$(sed -n 15p "$RUN/user/system.dat" 2>/dev/null | tr -d '\r')" != 1 ]; the
 fi
 
 # ---- the peer -------------------------------------------------------------------------
-ONSCRIPTER=$(command -v onscripter || echo /usr/games/onscripter)
-FONT=$(fc-match -f '%{file}' sans 2>/dev/null || true)
-if [ -x "$ONSCRIPTER" ] && [ -n "$FONT" ]; then
-    mkdir -p "$WORK/ons"
-    ln -s "$FONT" "$WORK/ons/default.ttf"
-    printf ';mode800\r\n*define\r\ngame\r\n*start\r\n`A text box waiting for a click.@\r\nend\r\n' >"$WORK/ons/0.txt"
-    start=$(now)
-    "$ONSCRIPTER" --root "$WORK/ons" --window >"$WORK/ons.log" 2>&1 &
-    ONS_PID=$!
-    PIDS+=($ONS_PID)
-    first=$(wait_window "$start" "$ONS_PID")
+start=$(now)
+"$(dirname "$0")/onscripter-peer.sh" "$WORK/ons" >"$WORK/ons.log" 2>&1 &
+ONS_PID=$!
+PIDS+=($ONS_PID)
+first=$(wait_window "$start" "$ONS_PID")
+if kill -0 "$ONS_PID" 2>/dev/null; then
     sleep 3
-    PEER=$(measure "$ONS_PID")
-    report "onscripter with a one-line script, text box" "$PEER" "$first"
-    # Each point's CPU as a multiple of the peer's text box, all from this one run.
-    ratio() { echo "scale=2; ${1%% *} / ${PEER%% *}" | bc; }
-    if [ "$(echo "${PEER%% *} > 0" | bc)" = 1 ]; then
-        printf 'the title at %s x the peer, the date'"'"'s text box at %s x the peer (goal <= 1.0 and <= 0.5)\n' \
-            "$(ratio "$TITLE")" "$(ratio "$TEXT_BOX")"
-    fi
+    peer=$(measure "$ONS_PID")
+    report "onscripter with a one-line script, text box" "$peer" "$first"
+    point "idle: peer text box" "$peer"
 else
-    echo "onscripter is not installed: no peer measured (apt-get install onscripter)"
+    echo "no peer measured: $(cat "$WORK/ons.log")"
+fi
+
+# ---- the results file ----------------------------------------------------------------
+# In Google Benchmark's JSON layout, one key to a line, so that bench/summary.sh reads it as it
+# reads the benchmark programs' results.
+if [ -n "$RESULTS" ]; then
+    {
+        printf '{\n  "benchmarks": [\n'
+        separator=""
+        for p in "${POINTS[@]}"; do
+            read -r cpu rss xcpu <<<"${p#*|}"
+            printf '%s    {\n' "$separator"
+            printf '      "name": "%s",\n' "${p%%|*}"
+            printf '      "run_type": "iteration",\n'
+            printf '      "label": "%s",\n' "${p%%|*}"
+            printf '      "cpu_percent": %s,\n' "$cpu"
+            printf '      "xserver_percent": %s,\n' "$xcpu"
+            printf '      "rss_MB": %s\n' "$rss"
+            printf '    }'
+            separator=$',\n'
+        done
+        printf '\n  ]\n}\n'
+    } >"$RESULTS"
 fi

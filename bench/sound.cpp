@@ -1,5 +1,6 @@
-// Sound costs: one second of output with eight voices playing, and a three-minute Ogg file decoded
-// whole, timed beside Debian's oggdec on the same file.
+// Sound costs: one second of output with eight voices playing, one second of streamed music alone
+// (what the game costs at rest), and a three-minute Ogg file decoded whole, timed beside Debian's
+// oggdec on the same file.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -49,7 +50,7 @@ void BM_MixEightVoicesOneSecond(benchmark::State& state) {
     gamelib::PlaySound(handles[3], gamelib::kPlayLoop);
     gamelib::SetSoundVolume(handles[3], 128);
 
-    constexpr int kBuffer = 1024;  // what the device asks for at a time
+    constexpr int kBuffer = gamelib::detail::kSoundDeviceFrames;  // what the device asks for
     std::vector<float> out(2 * kBuffer);
     for (auto _ : state) {
         for (int done = 0; done < gamelib::kSoundOutputRate; done += kBuffer) {
@@ -63,6 +64,32 @@ void BM_MixEightVoicesOneSecond(benchmark::State& state) {
     std::remove(ogg.c_str());
 }
 BENCHMARK(BM_MixEightVoicesOneSecond)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The music of a screen at rest: one second of a streamed stereo file mixed as the device asks for
+// it; decode_runs_per_s is how often the decoder woke.
+void BM_StreamedMusicOneSecond(benchmark::State& state) {
+    const std::string ogg = TempPath("rest.ogg");
+    WriteBytes(ogg, MakeOgg(Tone(44100 * 5, 2, 44100, 220, 0.2), 2, 44100, 0.4f));
+    gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
+    const int music = gamelib::LoadSound(ogg, 3);
+    gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
+    if (music == -1) return state.SkipWithError("load failed");
+    gamelib::PlaySound(music, gamelib::kPlayLoop);
+    constexpr int kBuffer = gamelib::detail::kSoundDeviceFrames;
+    std::vector<float> out(2 * kBuffer);
+    const int64_t runsBefore = gamelib::OggDecoder::DecodeRuns();
+    for (auto _ : state) {
+        for (int done = 0; done < gamelib::kSoundOutputRate; done += kBuffer) {
+            gamelib::detail::MixSoundOutput(out.data(), kBuffer);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.counters["decode_runs_per_s"] =
+        double(gamelib::OggDecoder::DecodeRuns() - runsBefore) / double(state.iterations());
+    gamelib::ReleaseHandle(music);
+    std::remove(ogg.c_str());
+}
+BENCHMARK(BM_StreamedMusicOneSecond)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Three minutes of stereo music at 44.1 kHz, made once.
 const std::string& ThreeMinuteOgg() {

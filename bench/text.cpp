@@ -43,7 +43,7 @@ bool Prepare() {
 
 void BM_DrawTextLine(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("font missing");
-    const int font = halvenne::GetFontHandle(5);
+    const gamelib::SharedFont font = halvenne::GetFontHandle(5);
     for (auto _ : state)
         gamelib::DrawString(45, 470, kLine, gamelib::MakeColor(255, 255, 255), font);
 }
@@ -51,7 +51,7 @@ BENCHMARK(BM_DrawTextLine)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefixWidths(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("font missing");
-    const int font = halvenne::GetFontHandle(5);
+    const gamelib::SharedFont font = halvenne::GetFontHandle(5);
     for (auto _ : state) {
         int sum = 0;
         for (size_t n = 0; n <= kLine.size(); ++n)
@@ -64,7 +64,7 @@ BENCHMARK(BM_PrefixWidths)->Unit(benchmark::kMicrosecond);
 // The goal: a full text box of three lines well under 0.2 ms.
 void BM_TextBoxThreeLines(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("font missing");
-    const int font = halvenne::GetFontHandle(5);
+    const gamelib::SharedFont font = halvenne::GetFontHandle(5);
     for (auto _ : state)
         for (int k = 0; k < 3; ++k)
             gamelib::DrawString(45, 470 + 21 * k, kLine, gamelib::MakeColor(255, 255, 255), font);

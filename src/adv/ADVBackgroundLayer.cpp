@@ -20,7 +20,8 @@ float ADVBackgroundLayer::DefaultSeconds(int type) {
     return type >= 5 ? 2.0f : 1.5f;
 }
 
-std::unique_ptr<PartsADV背景> ADVBackgroundLayer::MakePart(int type, int screen,
+std::unique_ptr<PartsADV背景> ADVBackgroundLayer::MakePart(int type,
+                                                           const gamelib::SharedScreen& screen,
                                                            const std::array<int, 4>& rect,
                                                            float seconds) {
     switch (type) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "adv/PartsADV背景.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -22,7 +23,7 @@ class ADVBackgroundLayer {
     // Seconds a transition type lasts when the script gives none.
     static float DefaultSeconds(int type);
     // The part for a type (already clamped to 0..6).
-    static std::unique_ptr<PartsADV背景> MakePart(int type, int screen,
+    static std::unique_ptr<PartsADV背景> MakePart(int type, const gamelib::SharedScreen& screen,
                                                   const std::array<int, 4>& rect, float seconds);
 
     PartsADV背景* current() const { return parts[currentIndex].get(); }

@@ -25,7 +25,7 @@ int ScriptSlot(int32_t slot) {
 
 float ADVCharacterSlot::sharedScale = 1.0f;
 
-void ADVCharacterSlot::DrawScaled(int handle, int x, int w, int h) {
+void ADVCharacterSlot::DrawScaled(gamelib::PictureRef handle, int x, int w, int h) {
     const float s = sharedScale;
     const float half = static_cast<float>(w) * s * 0.5f;
     gamelib::DrawPictureStretch(
@@ -42,7 +42,7 @@ void ADVCharacterSlot::ResetScale() {
 }
 
 void ADVCharacterSlot::ApplyScale() {
-    if (picture == 0 || pictureHeight <= 0) return;
+    if (!picture || pictureHeight <= 0) return;
     sharedScale =
         std::min(sharedScale, static_cast<float>(bottomY) / static_cast<float>(pictureHeight));
 }
@@ -75,7 +75,7 @@ void ADVCharacterSlot::Update(ADVEngine& engine) {
 
     StepTransitions([this] {
         ResetScale();
-        picture = 0;
+        picture.reset();
     });
     if (appearing || disappearing) return;
 
@@ -115,7 +115,7 @@ void ADVCharacterSlot::TakeDelete(ADVEngine& engine) {
         shown = false;
         if (!BeginHide(args.delType, args.seconds)) {
             ResetScale();
-            picture = 0;
+            picture.reset();
         }
     }
     engine.ConsumeRecord(kCursorCharaDel);
@@ -142,7 +142,7 @@ std::unique_ptr<PartsADVCharacter> ADVCharacterSlot::MakePart(PartKind kind, flo
 }
 
 void ADVCharacterSlot::Draw() const {
-    if (picture == 0) return;
+    if (!picture) return;
     DrawTransitions([this] { DrawScaled(picture, x, pictureWidth, pictureHeight); });
 }
 

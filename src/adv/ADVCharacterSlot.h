@@ -7,13 +7,14 @@
 
 #include "adv/ADVStandingTransitions.h"
 #include "adv/PartsADVCharacter.h"
+#include "gamelib/UniqueHandle.h"
 #include "gamelib/WorkScreen.h"
 
 namespace halvenne {
 
 class ADVEngine;
 
-// A slot is empty (picture 0), appearing, shown (the picture or its static silhouette) or
+// A slot is empty (no picture), appearing, shown (the picture or its static silhouette) or
 // disappearing. While a transition of its own runs the slot takes no command, so a CharaShow
 // or CharaDel for it (and, in slot 0, a CharaFace) waits; commands for other slots go on.
 // Slot numbers in the script outside 0..4 count as the nearest slot, as the engine books
@@ -34,13 +35,13 @@ class ADVCharacterSlot : public ADVStandingTransitions<PartsADVCharacter> {
     static float sharedScale;
     // A picture of w x h standing on the bottom edge, centred on x, sized by the shared
     // scale, with transparency in the current blend mode.
-    static void DrawScaled(int handle, int x, int w, int h);
+    static void DrawScaled(gamelib::PictureRef handle, int x, int w, int h);
 
     int pictureWidth = 0;
     int pictureHeight = 0;
     int bottomY = gamelib::kWorkScreenHeight;
-    // From the picture cache (never released here); 0 while the slot is empty.
-    int picture = 0;
+    // Shared with the picture cache; none while the slot is empty.
+    gamelib::SharedPicture picture;
     int x;
     int slotIndex;
 

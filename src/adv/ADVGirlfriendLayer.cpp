@@ -22,10 +22,7 @@ void ADVGirlfriendLayer::Update(ADVEngine& engine) {
     }
 
     if (engine.psMode) {
-        if (psExpression == 0) {
-            const int found = FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
-            psExpression = found == -1 ? 0 : found;
-        }
+        if (!psExpression) psExpression = FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
         expression = psExpression;
     } else {
         expression = normalExpression;

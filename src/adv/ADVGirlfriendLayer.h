@@ -5,6 +5,7 @@
 
 #include "adv/ADVStandingTransitions.h"
 #include "adv/PartsADV彼女立ち絵.h"
+#include "gamelib/UniqueHandle.h"
 #include "gamelib/WorkScreen.h"
 
 namespace halvenne {
@@ -26,11 +27,11 @@ class ADVGirlfriendLayer : public ADVStandingTransitions<PartsADV彼女立ち絵
     // RestoreGraphics renders the screens of the running parts again: call it after a graphics
     // reset once her pictures are drawn again.
 
-    // The couple's named screens, handed over by the scene on entry (0 when absent).
-    int body = 0;
-    int expression = 0;
-    int normalExpression = 0;
-    int psExpression = 0;
+    // The couple's named screens, handed over by the scene on entry (none when absent).
+    gamelib::SharedScreen body;
+    gamelib::SharedScreen expression;
+    gamelib::SharedScreen normalExpression;
+    gamelib::SharedScreen psExpression;
     // Column of the face picture in cells of 480x311; her face picture holds one.
     int face = 0;
     int x = 400;

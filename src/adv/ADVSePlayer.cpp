@@ -5,28 +5,22 @@
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Sound.h"
-#include "gamelib/System.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne {
 
 void ADVSePlayer::Stop() {
-    if (sound != 0) {
-        if (sound > 0) {
-            gamelib::StopSound(sound);
-            gamelib::ReleaseHandle(sound);
-        }
-        sound = 0;
-    }
+    if (!sound) return;
+    gamelib::StopSound(sound);
+    sound.reset();
 }
 
 void ADVSePlayer::Update(ADVEngine& engine) {
     if (engine.CurrentCode() != kAdvSEPlay) return;
     Stop();
     const std::u16string name = engine.GetSePlay();
-    const int handle = name.empty() ? -1 : gamelib::LoadSound(WideToUtf8(name), 3);
-    if (handle > 0) {
-        sound = handle;
+    if (!name.empty()) sound.reset(gamelib::LoadSound(WideToUtf8(name), 3));
+    if (sound) {
         gamelib::SetSoundVolume(sound, g_systemData ? g_systemData->SeVolumeForSound() : 255);
         gamelib::PlaySound(sound, gamelib::kPlayOnce, true);
     }

@@ -1,6 +1,8 @@
 // The ADV's own one-voice sound-effect player for the script's SEPlay commands.
 #pragma once
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 class ADVEngine;
@@ -20,7 +22,7 @@ class ADVSePlayer {
     // Stops and releases the held sound.
     void Stop();
 
-    int sound = 0;  // 0 when none is held
+    gamelib::SoundHandle sound;  // empty when none is held
 };
 
 }  // namespace halvenne

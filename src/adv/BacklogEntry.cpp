@@ -45,13 +45,14 @@ void BacklogEntry::Draw(int x, int top) const {
     if (speaker.empty()) {
         gamelib::DrawBox(x + kCardLeft, top, x + width, top + height, c.card, true);
     } else {
-        const int font = GetFontHandle(kFont);
+        const gamelib::SharedFont font = GetFontHandle(kFont);
         const int w = gamelib::GetStringWidth(speaker, font);
+        const gamelib::PictureRef plate =
+            heroinePlate ? gamelib::PictureRef(heroinePlate) : gamelib::PictureRef(namePlate);
         // The plate grows to the left with the name; its right end meets the card.
-        gamelib::DrawPicturePart(x - w + 153, top + 5, 0, 0, kPlateEnd, kPlateHeight, namePlate,
-                                 true);
+        gamelib::DrawPicturePart(x - w + 153, top + 5, 0, 0, kPlateEnd, kPlateHeight, plate, true);
         gamelib::DrawPicturePartStretch(x - w + 173, top + 5, x + kCardLeft, top + 5 + kPlateHeight,
-                                        kPlateEnd, 0, 1, kPlateHeight, namePlate, true);
+                                        kPlateEnd, 0, 1, kPlateHeight, plate, true);
         gamelib::DrawString(x - w + 173, top + 10, speaker, c.speaker, font);
         gamelib::DrawBox(x + kCardLeft - 2, top - 2, x + width + 2, top + height + 2, c.rim, true);
     }

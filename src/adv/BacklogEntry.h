@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 struct ADVChunk;
@@ -28,7 +30,9 @@ struct BacklogEntry {
     std::u16string speaker;
     std::vector<std::u16string> lines;
     int y = 0;
-    int namePlate = -1;
+    gamelib::SharedPicture namePlate;
+    // The pink plate of her lines; drawn instead of the name plate when set.
+    gamelib::SharedScreen heroinePlate;
 };
 
 }  // namespace halvenne

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
@@ -10,11 +11,11 @@
 
 namespace halvenne {
 
-void HeartParticleBurst::Emit(int x, int y, int count, int pic) {
+void HeartParticleBurst::Emit(int x, int y, int count, gamelib::SharedPicture pic) {
     active = true;
     originX = x;
     originY = y;
-    picture = pic;
+    picture = std::move(pic);
     particles.clear();
     int w = 0, h = 0;
     pictureHeight = gamelib::GetPictureSize(picture, &w, &h) ? h : 0;

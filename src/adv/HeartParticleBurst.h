@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 class HeartParticleBurst {
@@ -23,7 +25,7 @@ class HeartParticleBurst {
 
     // Starts a new burst of count hearts at the origin (the old ones are dropped). Every
     // heart draws its sway, turn and speed from the library's random numbers.
-    void Emit(int originX, int originY, int count, int picture);
+    void Emit(int originX, int originY, int count, gamelib::SharedPicture picture);
     // Once per update while active: moves every heart; once all have left the screen and
     // faded, the burst is no longer active (a burst of no hearts ends at its first move).
     void Move();
@@ -33,7 +35,7 @@ class HeartParticleBurst {
 
     int originX = 0;
     int originY = 0;
-    int picture = -1;
+    gamelib::SharedPicture picture;
     int pictureHeight = 0;
     std::vector<Particle> particles;
     bool active = false;

@@ -109,9 +109,11 @@ void MenuADVバックログ::Record(ADVEngine& engine) {
         // The style in force while that chunk was shown.
         BacklogEntry& newest = *entries.back();
         newest.heroine |= engine.heroineStyle;
-        if (newest.heroine)
-            newest.namePlate =
+        if (newest.heroine) {
+            newest.heroinePlate =
                 MakeHeroinePicture(kHeroineCardKey, kPlateFile, kCardWidth, kCardHeight);
+            newest.namePlate.reset();
+        }
     }
     if (!engine.snsMode && engine.currentChunk < engine.chunks.size() &&
         !HoldsSnsStart(engine.chunks[engine.currentChunk])) {
@@ -198,7 +200,7 @@ void MenuADVバックログ::DrawContent() {
 }
 
 void MenuADVバックログ::RestoreGraphics() {
-    if (!entries.empty() && FindNamedScreen(kHeroineCardKey) != -1)
+    if (!entries.empty() && FindNamedScreen(kHeroineCardKey))
         MakeHeroinePicture(kHeroineCardKey, kPlateFile, kCardWidth, kCardHeight);
     closeButton.RestoreGraphics();
 }

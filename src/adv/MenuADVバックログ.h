@@ -7,6 +7,7 @@
 
 #include "adv/BacklogEntry.h"
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/PartsADVTextBoxCommandButton.h"
 #include "ui/ScrollBar.h"
 
@@ -48,7 +49,7 @@ class MenuADVバックログ : public AbsMenu {
     // Renders the pink name card and the close button's pictures again.
     void RestoreGraphics();
 
-    int cancelSound = -1;
+    gamelib::SharedSound cancelSound;
     bool opened = false;
     int lastLoggedChunk = -1;
     std::deque<std::unique_ptr<BacklogEntry>> entries;  // oldest first

@@ -48,12 +48,8 @@ ObjADVSelectionButton::ObjADVSelectionButton(int id, int x, int y, AbsControlWin
     invalidPicture = FindOrCreateNamedScreen(kInvalidKey, kWidth, kHeight);
     invalidCostBox = FindOrCreateNamedScreen(kInvalidCostBoxKey, kCostBoxW, kCostBoxH);
     RenderSharedPictures();
-    captionScreen = gamelib::CreateScreen(kWidth, kHeight, true);
+    captionScreen.reset(gamelib::CreateScreen(kWidth, kHeight, true));
     captionFont = GetFontHandle(1);
-}
-
-ObjADVSelectionButton::~ObjADVSelectionButton() {
-    if (captionScreen != -1) gamelib::ReleasePicture(captionScreen);
 }
 
 void ObjADVSelectionButton::RenderSharedPictures() {
@@ -61,7 +57,7 @@ void ObjADVSelectionButton::RenderSharedPictures() {
         OffscreenPainter painter(normalPicture);
         if (painter.ok()) {
             // The system button's picture widened: its ends kept, its middle stretched.
-            const int source = GetCachedImage("data/img/systembutton.png");
+            const gamelib::SharedPicture source = GetCachedImage("data/img/systembutton.png");
             const int h = kHeight * 2;
             gamelib::DrawPicturePart(0, 0, 0, 0, 24, h, source, true);
             gamelib::DrawPicturePartStretch(24, 0, 426, h, 24, 0, 124, h, source, true);

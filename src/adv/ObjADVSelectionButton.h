@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -19,7 +20,6 @@ class ObjADVSelectionButton : public AbsObjButton {
     // shared pictures are made when missing and rendered again by every new button. The
     // owner and the burst must outlive the button.
     ObjADVSelectionButton(int id, int x, int y, AbsControlWindow* owner, HeartParticleBurst* burst);
-    ~ObjADVSelectionButton() override;
 
     // At a SelectionAdd (the scene calls the button that takes it) the button is filled from
     // the record and the engine moves on. While the choice waits (all four buttons) it is
@@ -34,22 +34,22 @@ class ObjADVSelectionButton : public AbsObjButton {
     void Clear();
 
     HeartParticleBurst* burst;
-    int normalPicture = -1;   // 450x86: normal row above the selected row
-    int invalidPicture = -1;  // 450x43
-    int moveSound = -1;
-    int okSound = -1;
-    int costBoxImage = -1;  // the box (0, 0, 91x32); pips 13x10 at x 91, 104, 117
-    int invalidCostBox = -1;
+    gamelib::SharedScreen normalPicture;   // 450x86: normal row above the selected row
+    gamelib::SharedScreen invalidPicture;  // 450x43
+    gamelib::SharedSound moveSound;
+    gamelib::SharedSound okSound;
+    gamelib::SharedPicture costBoxImage;  // the box (0, 0, 91x32); pips 13x10 at x 91, 104, 117
+    gamelib::SharedScreen invalidCostBox;
     bool visible = false;
     std::u16string conditions, effects, label, caption;
-    int captionFont = 0;
+    gamelib::SharedFont captionFont;
     int captionWidth = 0;
     int captionHeight = 0;
     bool pushing = false;
     float pushEffect = 0.0f;
     bool burstDone = false;
     bool free = false;
-    int captionScreen = -1;
+    gamelib::ScreenHandle captionScreen;
     int cost = 0;
     int clickX = 0, clickY = 0;
     int hearts = 0;

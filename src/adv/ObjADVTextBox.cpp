@@ -189,7 +189,10 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
     if (!engine.textBoxVisible) return;
     nameBox.Draw(engine);
     commandBox.Draw();
-    gamelib::DrawPicture(x, y, engine.heroineStyle ? heroinePicture : normalPicture, true);
+    gamelib::DrawPicture(x, y,
+                         engine.heroineStyle ? gamelib::PictureRef(heroinePicture)
+                                             : gamelib::PictureRef(normalPicture),
+                         true);
     const uint32_t white = gamelib::MakeColor(255, 255, 255);
     if (explanationsActive && hoveredExplanation >= 0 && hoveredExplanation < kExplanationSlots) {
         const auto& slot = explanations[hoveredExplanation];

@@ -8,6 +8,7 @@
 #include "adv/ClickWaitMarker.h"
 #include "adv/PartsADVTextBoxCommandBox.h"
 #include "adv/PartsADVTextBoxNameBox.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -44,8 +45,8 @@ class ObjADVTextBox {
     int frameCounter = 0;
     int revealedChars = 0;
     bool built = false;
-    int normalPicture;
-    int heroinePicture;
+    gamelib::SharedPicture normalPicture;
+    gamelib::SharedScreen heroinePicture;
     ClickWaitMarker marker;
     PartsADVTextBoxNameBox nameBox;
     PartsADVTextBoxCommandBox commandBox;

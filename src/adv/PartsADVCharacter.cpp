@@ -2,6 +2,7 @@
 #include "adv/PartsADVCharacter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "adv/ADVCharacterSlot.h"
 #include "gamelib/DrawGuards.h"
@@ -10,8 +11,9 @@
 
 namespace halvenne {
 
-PartsADVCharacter::PartsADVCharacter(int picture, int pictureWidth, int pictureHeight, int x)
-    : picture(picture), pictureHeight(pictureHeight), pictureWidth(pictureWidth), x(x) {}
+PartsADVCharacter::PartsADVCharacter(gamelib::SharedPicture picture, int pictureWidth,
+                                     int pictureHeight, int x)
+    : picture(std::move(picture)), pictureHeight(pictureHeight), pictureWidth(pictureWidth), x(x) {}
 
 void PartsADVCharacter::Update() {
     finished = true;
@@ -21,18 +23,18 @@ void PartsADVCharacter::Draw() const {
     ADVCharacterSlot::DrawScaled(picture, x, pictureWidth, pictureHeight);
 }
 
-void PartsADVCharacter::DrawAtLevel(int handle, int level) const {
+void PartsADVCharacter::DrawAtLevel(gamelib::PictureRef handle, int level) const {
     DrawAtBlendLevel(level,
                      [&] { ADVCharacterSlot::DrawScaled(handle, x, pictureWidth, pictureHeight); });
 }
 
-int PartsADVCharacter::MakeSilhouetteScreen() const {
-    const int screen = gamelib::CreateScreen(pictureWidth, pictureHeight, true);
-    if (screen != -1) RenderSilhouette(screen);
+gamelib::ScreenHandle PartsADVCharacter::MakeSilhouetteScreen() const {
+    gamelib::ScreenHandle screen(gamelib::CreateScreen(pictureWidth, pictureHeight, true));
+    if (screen) RenderSilhouette(screen);
     return screen;
 }
 
-void PartsADVCharacter::RenderSilhouette(int screen) const {
+void PartsADVCharacter::RenderSilhouette(gamelib::ScreenRef screen) const {
     RenderIntoScreen(screen, true, [&] { gamelib::DrawPicture(0, 0, picture, true); });
 }
 
@@ -59,8 +61,8 @@ void DrawAtBlendLevel(int level, const std::function<void()>& draw) {
     draw();
 }
 
-void RenderIntoScreen(int screen, bool black, const std::function<void()>& draw) {
-    if (screen == -1) return;
+void RenderIntoScreen(gamelib::ScreenRef screen, bool black, const std::function<void()>& draw) {
+    if (!screen) return;
     gamelib::DrawTargetGuard target;
     if (!gamelib::SetDrawTarget(screen)) return;
     gamelib::BrightnessGuard brightness;

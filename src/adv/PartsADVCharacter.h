@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "gamelib/UniqueHandle.h"
 #include "gamelib/WorkScreen.h"
 
 namespace halvenne {
@@ -14,7 +15,7 @@ namespace halvenne {
 // second; once finished each draws what its transition ends on.
 class PartsADVCharacter {
   public:
-    PartsADVCharacter(int picture, int pictureWidth, int pictureHeight, int x);
+    PartsADVCharacter(gamelib::SharedPicture picture, int pictureWidth, int pictureHeight, int x);
     virtual ~PartsADVCharacter() = default;
     PartsADVCharacter(const PartsADVCharacter&) = delete;
     PartsADVCharacter& operator=(const PartsADVCharacter&) = delete;
@@ -26,7 +27,7 @@ class PartsADVCharacter {
     // Draws again whatever screen the part keeps (after a graphics reset).
     virtual void RestoreGraphics() {}
 
-    int picture;
+    gamelib::SharedPicture picture;
     bool finished = false;
     int pictureHeight;
     int pictureWidth;
@@ -36,11 +37,11 @@ class PartsADVCharacter {
   protected:
     // A picture of this part's size at the slot's place, in blend mode 17 at the level; the
     // caller's blend mode and level are kept.
-    void DrawAtLevel(int handle, int level) const;
-    // A new screen of the picture's size holding its black shape; -1 when it cannot be made.
-    int MakeSilhouetteScreen() const;
+    void DrawAtLevel(gamelib::PictureRef handle, int level) const;
+    // A new screen of the picture's size holding its black shape; empty when it cannot be made.
+    gamelib::ScreenHandle MakeSilhouetteScreen() const;
     // Clears the screen and draws the picture's black shape into it again.
-    void RenderSilhouette(int screen) const;
+    void RenderSilhouette(gamelib::ScreenRef screen) const;
 };
 
 // A duration in seconds as the transitions take it: never below a thousandth of a second.
@@ -56,7 +57,7 @@ int FadeLevel(float alpha, int top);
 void DrawAtBlendLevel(int level, const std::function<void()>& draw);
 // Clears the screen and runs draw into it in blend mode 17 at level 255, as a black shape when
 // black (brightness 0 scales the colour away and keeps the alpha). The caller's draw target,
-// blend and brightness are kept. Nothing happens for screen -1 or one that cannot be drawn on.
-void RenderIntoScreen(int screen, bool black, const std::function<void()>& draw);
+// blend and brightness are kept. Nothing happens for no screen or one that cannot be drawn on.
+void RenderIntoScreen(gamelib::ScreenRef screen, bool black, const std::function<void()>& draw);
 
 }  // namespace halvenne

@@ -2,23 +2,19 @@
 // both the shape (down) and the picture (up).
 #include "adv/PartsADVCharacterAppearfromSilhouette.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "gamelib/Graphics.h"
 
 namespace halvenne {
 
-PartsADVCharacterAppearfromSilhouette::PartsADVCharacterAppearfromSilhouette(int picture,
-                                                                             int pictureWidth,
-                                                                             int pictureHeight,
-                                                                             int x, float seconds)
-    : PartsADVCharacter(picture, pictureWidth, pictureHeight, x),
+PartsADVCharacterAppearfromSilhouette::PartsADVCharacterAppearfromSilhouette(
+    gamelib::SharedPicture picture, int pictureWidth, int pictureHeight, int x, float seconds)
+    : PartsADVCharacter(std::move(picture), pictureWidth, pictureHeight, x),
       silhouetteScreen(MakeSilhouetteScreen()),
       seconds(TransitionSeconds(seconds)) {}
-
-PartsADVCharacterAppearfromSilhouette::~PartsADVCharacterAppearfromSilhouette() {
-    if (silhouetteScreen != -1) gamelib::ReleasePicture(silhouetteScreen);
-}
 
 void PartsADVCharacterAppearfromSilhouette::Update() {
     if (StepFadeLevel(alpha, seconds, true, 255.0f)) finished = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "adv/PartsADVCharacter.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -9,14 +10,13 @@ namespace halvenne {
 // to 255. The shape's screen is the part's own. Finished, it draws the picture plainly.
 class PartsADVCharacterAppearfromSilhouette : public PartsADVCharacter {
   public:
-    PartsADVCharacterAppearfromSilhouette(int picture, int pictureWidth, int pictureHeight, int x,
-                                          float seconds);
-    ~PartsADVCharacterAppearfromSilhouette() override;
+    PartsADVCharacterAppearfromSilhouette(gamelib::SharedPicture picture, int pictureWidth,
+                                          int pictureHeight, int x, float seconds);
     void Update() override;
     void Draw() const override;
     void RestoreGraphics() override;
 
-    int silhouetteScreen;
+    gamelib::ScreenHandle silhouetteScreen;
     float alpha = 0.0f;
     float seconds;
 };

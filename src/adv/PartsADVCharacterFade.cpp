@@ -1,11 +1,13 @@
 // Fade: the level steps by 255 / (seconds x 30) each update.
 #include "adv/PartsADVCharacterFade.h"
 
+#include <utility>
+
 namespace halvenne {
 
-PartsADVCharacterFade::PartsADVCharacterFade(int picture, int pictureWidth, int pictureHeight,
-                                             int x, float seconds, bool fadingIn)
-    : PartsADVCharacter(picture, pictureWidth, pictureHeight, x),
+PartsADVCharacterFade::PartsADVCharacterFade(gamelib::SharedPicture picture, int pictureWidth,
+                                             int pictureHeight, int x, float seconds, bool fadingIn)
+    : PartsADVCharacter(std::move(picture), pictureWidth, pictureHeight, x),
       alpha(fadingIn ? 0.0f : 255.0f),
       seconds(TransitionSeconds(seconds)),
       fadingIn(fadingIn) {}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "adv/PartsADVCharacter.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -9,8 +10,8 @@ namespace halvenne {
 // when it reaches the far end. Finished, it draws the picture plainly.
 class PartsADVCharacterFade : public PartsADVCharacter {
   public:
-    PartsADVCharacterFade(int picture, int pictureWidth, int pictureHeight, int x, float seconds,
-                          bool fadingIn);
+    PartsADVCharacterFade(gamelib::SharedPicture picture, int pictureWidth, int pictureHeight,
+                          int x, float seconds, bool fadingIn);
     void Update() override;
     void Draw() const override;
 

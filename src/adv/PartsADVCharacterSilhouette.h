@@ -2,6 +2,7 @@
 #pragma once
 
 #include "adv/PartsADVCharacter.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -9,12 +10,12 @@ namespace halvenne {
 // renders again after a graphics reset). Finished on its first update; it never changes.
 class PartsADVCharacterSilhouette : public PartsADVCharacter {
   public:
-    PartsADVCharacterSilhouette(int picture, int pictureWidth, int pictureHeight, int x);
-    ~PartsADVCharacterSilhouette() override;
+    PartsADVCharacterSilhouette(gamelib::SharedPicture picture, int pictureWidth, int pictureHeight,
+                                int x);
     void Draw() const override;
     void RestoreGraphics() override;
 
-    int silhouetteScreen;
+    gamelib::ScreenHandle silhouetteScreen;
 };
 
 }  // namespace halvenne

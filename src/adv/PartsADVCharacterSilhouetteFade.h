@@ -2,6 +2,7 @@
 #pragma once
 
 #include "adv/PartsADVCharacter.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -9,14 +10,13 @@ namespace halvenne {
 // again every update into the part's own screen. Finished, it draws the shape at 180.
 class PartsADVCharacterSilhouetteFade : public PartsADVCharacter {
   public:
-    PartsADVCharacterSilhouetteFade(int picture, int pictureWidth, int pictureHeight, int x,
-                                    float seconds, bool fadingIn);
-    ~PartsADVCharacterSilhouetteFade() override;
+    PartsADVCharacterSilhouetteFade(gamelib::SharedPicture picture, int pictureWidth,
+                                    int pictureHeight, int x, float seconds, bool fadingIn);
     void Update() override;
     void Draw() const override;
     void RestoreGraphics() override;
 
-    int silhouetteScreen;
+    gamelib::ScreenHandle silhouetteScreen;
     float alpha;
     float seconds;
     bool fadingIn;

@@ -58,7 +58,7 @@ void PartsADVTextBoxCommandBox::RestoreGraphics() {
 
 void PartsADVTextBoxCommandBox::Draw() const {
     const ADVEngine* e = g_advEngine.get();
-    int picture = normalPicture;
+    gamelib::PictureRef picture = normalPicture;
     if (!active || (modes && (modes->autoMode || modes->skipMode))) {
         picture = invalidPicture;
     } else if (e && e->heroineStyle) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
 #include "ui/PartsADVTextBoxCommandButton.h"
 
 namespace halvenne {
@@ -37,9 +38,9 @@ class PartsADVTextBoxCommandBox {
 
     bool active = true;
     int x, y;
-    int normalPicture;   // 564x56
-    int heroinePicture;  // the same in pink
-    int invalidPicture;  // the pink one greyed
+    gamelib::SharedPicture normalPicture;  // 564x56
+    gamelib::SharedScreen heroinePicture;  // the same in pink
+    gamelib::SharedScreen invalidPicture;  // the pink one greyed
     std::vector<PartsADVTextBoxCommandButton> buttons;
     const ADVModes* modes;
 

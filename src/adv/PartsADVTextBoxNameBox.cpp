@@ -47,9 +47,10 @@ void PartsADVTextBoxNameBox::Update(ADVEngine& engine) {
 
 void PartsADVTextBoxNameBox::Draw(const ADVEngine& engine) const {
     if (nameChunk != static_cast<int>(engine.currentChunk)) return;
-    const int font = GetFontHandle(kNameFont);
+    const gamelib::SharedFont font = GetFontHandle(kNameFont);
     const int w = gamelib::GetStringWidth(name, font);
-    const int picture = engine.heroineStyle ? heroinePicture : normalPicture;
+    const gamelib::PictureRef picture = engine.heroineStyle ? gamelib::PictureRef(heroinePicture)
+                                                            : gamelib::PictureRef(normalPicture);
     gamelib::DrawPicturePart(x, y, 0, 0, 50, 64, picture, true);
     gamelib::DrawPicturePartStretch(x + 50, y, x + 50 + w, y + 64, 50, 0, 1, 64, picture, true);
     gamelib::DrawPicturePart(x + 50 + w, y, 164, 0, 51, 64, picture, true);

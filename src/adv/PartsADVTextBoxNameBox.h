@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 class ADVEngine;
@@ -19,8 +21,8 @@ class PartsADVTextBoxNameBox {
     int x, y;
     std::u16string name;
     int nameChunk = -1;
-    int normalPicture;
-    int heroinePicture;
+    gamelib::SharedPicture normalPicture;
+    gamelib::SharedScreen heroinePicture;
 };
 
 }  // namespace halvenne

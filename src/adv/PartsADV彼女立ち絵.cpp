@@ -9,8 +9,9 @@
 
 namespace halvenne {
 
-PartsADV彼女立ち絵::PartsADV彼女立ち絵(int body, int expression, const int& face)
-    : body(body), expression(expression), face(face) {}
+PartsADV彼女立ち絵::PartsADV彼女立ち絵(gamelib::SharedScreen body, gamelib::SharedScreen expression,
+                                       const int& face)
+    : body(std::move(body)), expression(std::move(expression)), face(face) {}
 
 void PartsADV彼女立ち絵::Update() {
     finished = true;
@@ -30,7 +31,8 @@ void PartsADV彼女立ち絵::BodyRect(int* x1, int* y1, int* x2, int* y2) {
     *y2 = gamelib::kWorkScreenHeight;
 }
 
-void PartsADV彼女立ち絵::DrawBodyAndFace(int body, int expression, int face) {
+void PartsADV彼女立ち絵::DrawBodyAndFace(gamelib::PictureRef body, gamelib::PictureRef expression,
+                                         int face) {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     BodyRect(&x1, &y1, &x2, &y2);
     gamelib::DrawPictureStretch(x1, y1, x2, y2, body, true);
@@ -39,19 +41,20 @@ void PartsADV彼女立ち絵::DrawBodyAndFace(int body, int expression, int face
                                     kGirlfriendFaceWidth, kGirlfriendFaceHeight, expression, true);
 }
 
-void PartsADV彼女立ち絵::DrawOverBodyAtLevel(int screen, int level) {
+void PartsADV彼女立ち絵::DrawOverBodyAtLevel(gamelib::PictureRef screen, int level) {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     BodyRect(&x1, &y1, &x2, &y2);
     DrawAtBlendLevel(level, [&] { gamelib::DrawPictureStretch(x1, y1, x2, y2, screen, true); });
 }
 
-int PartsADV彼女立ち絵::MakeComposedScreen(bool silhouette) const {
-    const int screen = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
-    if (screen != -1) RenderComposed(screen, silhouette);
+gamelib::ScreenHandle PartsADV彼女立ち絵::MakeComposedScreen(bool silhouette) const {
+    gamelib::ScreenHandle screen(
+        gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true));
+    if (screen) RenderComposed(screen, silhouette);
     return screen;
 }
 
-void PartsADV彼女立ち絵::RenderComposed(int screen, bool silhouette) const {
+void PartsADV彼女立ち絵::RenderComposed(gamelib::ScreenRef screen, bool silhouette) const {
     RenderIntoScreen(screen, silhouette, [&] {
         gamelib::DrawPicture(0, 0, body, true);
         gamelib::DrawPicture(0, 0, expression, true);

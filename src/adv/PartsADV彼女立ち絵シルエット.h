@@ -2,6 +2,7 @@
 #pragma once
 
 #include "adv/PartsADV彼女立ち絵.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -9,12 +10,12 @@ namespace halvenne {
 // graphics reset). Finished on its first update; it never changes.
 class PartsADV彼女立ち絵シルエット : public PartsADV彼女立ち絵 {
   public:
-    PartsADV彼女立ち絵シルエット(int body, int expression, const int& face);
-    ~PartsADV彼女立ち絵シルエット() override;
+    PartsADV彼女立ち絵シルエット(gamelib::SharedScreen body, gamelib::SharedScreen expression,
+                                 const int& face);
     void Draw() const override;
     void RestoreGraphics() override;
 
-    int silhouetteScreen;
+    gamelib::ScreenHandle silhouetteScreen;
 };
 
 }  // namespace halvenne

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "adv/PartsADV彼女立ち絵.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -9,14 +10,14 @@ namespace halvenne {
 // again every update into the part's own screen. Finished, it draws the shape at 180.
 class PartsADV彼女立ち絵シルエットフェード : public PartsADV彼女立ち絵 {
   public:
-    PartsADV彼女立ち絵シルエットフェード(int body, int expression, const int& face, float seconds,
-                                         bool fadingIn);
-    ~PartsADV彼女立ち絵シルエットフェード() override;
+    PartsADV彼女立ち絵シルエットフェード(gamelib::SharedScreen body,
+                                         gamelib::SharedScreen expression, const int& face,
+                                         float seconds, bool fadingIn);
     void Update() override;
     void Draw() const override;
     void RestoreGraphics() override;
 
-    int silhouetteScreen;
+    gamelib::ScreenHandle silhouetteScreen;
     float alpha;
     float seconds;
     bool fadingIn;

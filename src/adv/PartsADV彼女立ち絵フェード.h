@@ -2,6 +2,7 @@
 #pragma once
 
 #include "adv/PartsADV彼女立ち絵.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -10,14 +11,13 @@ namespace halvenne {
 // from 0 up or from 255 down. Finished, it draws the plain picture.
 class PartsADV彼女立ち絵フェード : public PartsADV彼女立ち絵 {
   public:
-    PartsADV彼女立ち絵フェード(int body, int expression, const int& face, float seconds,
-                               bool fadingIn);
-    ~PartsADV彼女立ち絵フェード() override;
+    PartsADV彼女立ち絵フェード(gamelib::SharedScreen body, gamelib::SharedScreen expression,
+                               const int& face, float seconds, bool fadingIn);
     void Update() override;
     void Draw() const override;
     void RestoreGraphics() override;
 
-    int composedScreen;
+    gamelib::ScreenHandle composedScreen;
     float alpha;
     float seconds;
     bool fadingIn;

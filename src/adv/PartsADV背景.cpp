@@ -17,7 +17,7 @@ std::array<int, 4> PartsADV背景::ClampRect(const std::array<int, 4>& rect) {
     return clamped;
 }
 
-PartsADV背景::PartsADV背景(int screen, const std::array<int, 4>& rect)
+PartsADV背景::PartsADV背景(const gamelib::SharedScreen& screen, const std::array<int, 4>& rect)
     : screen(screen), sourceRect(ClampRect(rect)) {}
 
 void PartsADV背景::Update() {

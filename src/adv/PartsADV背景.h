@@ -3,16 +3,18 @@
 
 #include <array>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 // A background part shows the source rectangle of a cached background screen stretched over
 // the whole work screen. Variants run a transition first; once finished every part draws the
-// plain picture. The screen belongs to the background cache, never to the part.
+// plain picture. The part shares its screen with the background cache.
 class PartsADV背景 {
   public:
     // rect is x1, y1, x2, y2 in picture pixels, straight from the script: it is kept as
     // ClampRect gives it.
-    PartsADV背景(int screen, const std::array<int, 4>& rect);
+    PartsADV背景(const gamelib::SharedScreen& screen, const std::array<int, 4>& rect);
 
     // Script numbers can be anything. Each coordinate is held within ±kCoordinateLimit, far
     // beyond any picture, so that every size and position computed from them fits an int.
@@ -26,7 +28,7 @@ class PartsADV背景 {
     // Cuts the transition short; from now on the plain picture is drawn.
     void Finish() { finished = true; }
 
-    int screen;
+    gamelib::SharedScreen screen;
     std::array<int, 4> sourceRect;
     bool finished = false;
 

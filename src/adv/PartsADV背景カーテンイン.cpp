@@ -7,8 +7,8 @@
 
 namespace halvenne {
 
-PartsADV背景カーテンイン::PartsADV背景カーテンイン(int screen, const std::array<int, 4>& rect,
-                                                   float seconds)
+PartsADV背景カーテンイン::PartsADV背景カーテンイン(const gamelib::SharedScreen& screen,
+                                                   const std::array<int, 4>& rect, float seconds)
     : PartsADV背景(screen, rect),
       seconds(seconds),
       ratio(static_cast<float>(sourceRect[2] - sourceRect[0]) / gamelib::kWorkScreenWidth) {

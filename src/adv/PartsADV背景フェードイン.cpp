@@ -9,8 +9,8 @@
 
 namespace halvenne {
 
-PartsADV背景フェードイン::PartsADV背景フェードイン(int screen, const std::array<int, 4>& rect,
-                                                   float seconds)
+PartsADV背景フェードイン::PartsADV背景フェードイン(const gamelib::SharedScreen& screen,
+                                                   const std::array<int, 4>& rect, float seconds)
     : PartsADV背景(screen, rect), seconds(seconds) {
     ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }

@@ -9,7 +9,8 @@
 
 namespace halvenne {
 
-PartsADV背景ブラインドイン::PartsADV背景ブラインドイン(int screen, const std::array<int, 4>& rect,
+PartsADV背景ブラインドイン::PartsADV背景ブラインドイン(const gamelib::SharedScreen& screen,
+                                                       const std::array<int, 4>& rect,
                                                        float seconds)
     : PartsADV背景(screen, rect),
       seconds(seconds),

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "adv/PartsADV背景.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
 class PartsADV背景ブラインドイン : public PartsADV背景 {
   public:
-    PartsADV背景ブラインドイン(int screen, const std::array<int, 4>& rect, float seconds);
+    PartsADV背景ブラインドイン(const gamelib::SharedScreen& screen, const std::array<int, 4>& rect,
+                               float seconds);
     void Update() override;
     void Draw() const override;
 

@@ -8,8 +8,8 @@
 
 namespace halvenne {
 
-PartsADV背景ホワイトイン::PartsADV背景ホワイトイン(int screen, const std::array<int, 4>& rect,
-                                                   float seconds)
+PartsADV背景ホワイトイン::PartsADV背景ホワイトイン(const gamelib::SharedScreen& screen,
+                                                   const std::array<int, 4>& rect, float seconds)
     : PartsADV背景(screen, rect), seconds(seconds) {
     ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }

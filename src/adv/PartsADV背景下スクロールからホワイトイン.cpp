@@ -27,7 +27,7 @@ float AspectOf(const std::array<int, 4>& r) {
 }  // namespace
 
 PartsADV背景下スクロールからホワイトイン::PartsADV背景下スクロールからホワイトイン(
-    int screen, const std::array<int, 4>& rect, float seconds)
+    const gamelib::SharedScreen& screen, const std::array<int, 4>& rect, float seconds)
     : PartsADV背景(screen, UsableRect(ClampRect(rect))),
       scrollSeconds(seconds * 0.7f),
       whiteSeconds(seconds * 0.3f),

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "adv/PartsADV背景.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
 class PartsADV背景下スクロールからホワイトイン : public PartsADV背景 {
   public:
-    PartsADV背景下スクロールからホワイトイン(int screen, const std::array<int, 4>& rect,
-                                             float seconds);
+    PartsADV背景下スクロールからホワイトイン(const gamelib::SharedScreen& screen,
+                                             const std::array<int, 4>& rect, float seconds);
     void Update() override;
     void Draw() const override;
 

@@ -11,7 +11,8 @@
 
 namespace halvenne {
 
-PartsADV背景横揺れ::PartsADV背景横揺れ(int screen, const std::array<int, 4>& rect, float seconds)
+PartsADV背景横揺れ::PartsADV背景横揺れ(const gamelib::SharedScreen& screen,
+                                       const std::array<int, 4>& rect, float seconds)
     : PartsADV背景(screen, rect), seconds(seconds) {
     ArmGuard(seconds * gamelib::kUpdatesPerSecond);
 }

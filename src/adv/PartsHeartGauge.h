@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 class PartsHeartGauge {
@@ -24,11 +26,11 @@ class PartsHeartGauge {
     void Update();
     void Draw() const;
 
-    int heartPicture = -1;
-    int flarePicture = -1;
-    int bigFlarePicture = -1;
-    int numberFont = 0;
-    int labelFont = 0;
+    gamelib::SharedPicture heartPicture;
+    gamelib::SharedPicture flarePicture;
+    gamelib::SharedPicture bigFlarePicture;
+    gamelib::SharedFont numberFont;
+    gamelib::SharedFont labelFont;
     std::u16string numberText;
     int numberWidth = 0;
     int numberHeight = 0;

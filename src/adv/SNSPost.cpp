@@ -48,7 +48,7 @@ int SNSPost::BalloonHeight() const {
     return std::max(height - kTailHeight, kMinBalloonHeight);
 }
 
-std::u16string SNSPost::Wrap(const std::u16string& text, int font, int maxWidth) {
+std::u16string SNSPost::Wrap(const std::u16string& text, gamelib::FontRef font, int maxWidth) {
     std::u16string out;
     std::u16string line;  // the part of the current line since the last break
     for (size_t i = 0; i < text.size();) {

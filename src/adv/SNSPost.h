@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 // A post grows as the script names its author and adds lines. Sizes are in pixels of the
@@ -40,7 +42,7 @@ class SNSPost {
 
     // The body with wrapping line feeds inserted wherever a line passes maxWidth in font.
     // A character wider than maxWidth on its own keeps a line to itself.
-    static std::u16string Wrap(const std::u16string& text, int font, int maxWidth);
+    static std::u16string Wrap(const std::u16string& text, gamelib::FontRef font, int maxWidth);
 
     int y = 0;
     int height = 103;
@@ -50,11 +52,11 @@ class SNSPost {
     int nameHeight = 0;
     std::u16string body;
     int textWidth = 0;
-    int profilePicture = 0;
-    int lockIcon;
+    gamelib::SharedPicture profilePicture;
+    gamelib::SharedPicture lockIcon;
     int lockWidth = 0;
-    int nameFont;
-    int bodyFont;
+    gamelib::SharedFont nameFont;
+    gamelib::SharedFont bodyFont;
     bool postFlagged = false;
     bool postDeleted = false;
     bool accountFlagged = false;

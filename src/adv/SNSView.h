@@ -7,6 +7,7 @@
 
 #include "adv/ClickWaitMarker.h"
 #include "adv/SNSPost.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -33,7 +34,7 @@ class SNSView {
     ClickWaitMarker marker{767, 567};
     std::deque<std::unique_ptr<SNSPost>> posts;  // newest first
     bool newPostPending = true;
-    int postSound;
+    gamelib::SharedSound postSound;
 
   private:
     void Layout();

@@ -1,6 +1,9 @@
 // The background cache: least recently used eviction and rendering into off-screens.
 #include "frame/BackgroundScreenCache.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
@@ -29,32 +32,32 @@ bool IsColourName(const std::string& name, uint32_t* colour) {
     return true;
 }
 
-void Fill(int screen, uint32_t colour) {
+void Fill(gamelib::ScreenRef screen, uint32_t colour) {
     DrawStateKeeper keep;
     if (!gamelib::SetDrawTarget(screen)) return;
     gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, colour, true);
 }
 
-// Copies the loaded picture into the screen; with screen -1 a screen of its size is made.
-// Returns the screen, or -1 when the picture cannot be loaded.
-int RenderPicture(const std::string& name, int screen) {
-    const int picture = gamelib::LoadPicture(name);
-    if (picture == -1) return screen;
-    if (screen == -1) {
-        int w = 0, h = 0;
-        gamelib::GetPictureSize(picture, &w, &h);
-        screen = gamelib::CreateScreen(w, h, true);
+// Copies the loaded picture into the screen; nothing when the picture could not be loaded.
+void RenderPicture(const gamelib::PictureHandle& picture, gamelib::ScreenRef screen) {
+    if (!picture) return;
+    DrawStateKeeper keep;
+    if (gamelib::SetDrawTarget(screen)) {
+        // The screen's old contents may be gone or stale: start from a fresh, empty one.
+        gamelib::ClearDrawTarget();
+        gamelib::DrawPicture(0, 0, picture, true);
     }
-    {
-        DrawStateKeeper keep;
-        if (gamelib::SetDrawTarget(screen)) {
-            // The screen's old contents may be gone or stale: start from a fresh, empty one.
-            gamelib::ClearDrawTarget();
-            gamelib::DrawPicture(0, 0, picture, true);
-        }
-    }
-    gamelib::ReleasePicture(picture);
-    return screen;
+}
+
+// A screen of the picture's size holding it; null when the picture cannot be loaded.
+gamelib::SharedScreen MakePictureScreen(const std::string& name) {
+    const gamelib::PictureHandle picture(gamelib::LoadPicture(name));
+    if (!picture) return nullptr;
+    int w = 0, h = 0;
+    gamelib::GetPictureSize(picture, &w, &h);
+    gamelib::ScreenHandle screen(gamelib::CreateScreen(w, h, true));
+    RenderPicture(picture, screen);
+    return gamelib::Share(std::move(screen));
 }
 
 }  // namespace
@@ -64,48 +67,50 @@ BackgroundScreenCache& BackgroundScreenCache::Instance() {
     return cache;
 }
 
-int BackgroundScreenCache::Get(const std::string& name) {
+gamelib::SharedScreen BackgroundScreenCache::Get(const std::string& name) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (it->name != name) continue;
         Entry hit = *it;
         entries_.erase(it);
         entries_.push_front(hit);
-        return hit.handle;
+        return hit.screen;
     }
-    if (entries_.size() >= kCapacity) {
-        if (entries_.back().handle != -1) gamelib::ReleaseHandle(entries_.back().handle);
-        entries_.pop_back();
-    }
-    int handle = -1;
+    if (entries_.size() >= kCapacity) entries_.pop_back();
+    gamelib::SharedScreen screen;
     uint32_t colour = 0;
     if (IsColourName(name, &colour)) {
-        handle = gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
-        Fill(handle, colour);
+        screen = gamelib::Share(gamelib::ScreenHandle(
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true)));
+        Fill(screen, colour);
     } else {
-        handle = RenderPicture(name, -1);
+        screen = MakePictureScreen(name);
     }
-    entries_.push_front({name, handle});
-    return handle;
+    entries_.push_front({name, screen});
+    return screen;
 }
 
 void BackgroundScreenCache::Clear() {
-    for (const Entry& e : entries_)
-        if (e.handle != -1) gamelib::ReleaseHandle(e.handle);
     entries_.clear();
+}
+
+void BackgroundScreenCache::ReleaseUnheld() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const Entry& e) { return e.screen.use_count() == 1; }),
+                   entries_.end());
 }
 
 void BackgroundScreenCache::Rebuild() {
     for (const Entry& e : entries_) {
-        if (e.handle == -1) continue;
+        if (!e.screen) continue;
         uint32_t colour = 0;
         if (IsColourName(e.name, &colour))
-            Fill(e.handle, colour);
+            Fill(e.screen, colour);
         else
-            RenderPicture(e.name, e.handle);
+            RenderPicture(gamelib::PictureHandle(gamelib::LoadPicture(e.name)), e.screen);
     }
 }
 
-int GetBackgroundScreen(const std::string& name) {
+gamelib::SharedScreen GetBackgroundScreen(const std::string& name) {
     return BackgroundScreenCache::Instance().Get(name);
 }
 

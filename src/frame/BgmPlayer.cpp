@@ -31,7 +31,7 @@ int BgmPlayer::VolumeFor(float level, int bgmVolume) {
 }
 
 bool BgmPlayer::MusicPlaying() const {
-    return gamelib::IsSoundPlaying(soundHandle_) == 1;
+    return gamelib::IsSoundPlaying(music_) == 1;
 }
 
 void BgmPlayer::AppendFade() {
@@ -51,7 +51,7 @@ void BgmPlayer::QueuePlay(const std::u16string& name, int kind, int64_t position
     } else if (MusicPlaying() && fileName_ == name) {
         return;
     }
-    if (!requests_.empty() || soundHandle_ != 0) AppendFade();
+    if (!requests_.empty() || musicAsked_) AppendFade();
     BgmRequest play;
     play.fileName = name;
     play.kind = kind;
@@ -115,16 +115,17 @@ bool BgmPlayer::RampLevel(float target, float step) {
 }
 
 void BgmPlayer::LoadMusic(const std::u16string& name) {
-    if (soundHandle_ != 0) gamelib::ReleaseHandle(soundHandle_);
+    music_.reset();
     fileName_ = name;
     const int previousType = gamelib::GetSoundCreateType();
     gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
-    soundHandle_ = gamelib::LoadSound(WideToUtf8(name), 3);
+    music_.reset(gamelib::LoadSound(WideToUtf8(name), 3));
+    musicAsked_ = true;
     gamelib::SetSoundCreateType(previousType);
 }
 
 void BgmPlayer::SendVolume() {
-    if (soundHandle_ != 0) gamelib::SetSoundVolume(soundHandle_, VolumeFor(level_, cachedVolume_));
+    if (music_) gamelib::SetSoundVolume(music_, VolumeFor(level_, cachedVolume_));
 }
 
 void BgmPlayer::TakeVolumeSetting() {
@@ -134,8 +135,7 @@ void BgmPlayer::TakeVolumeSetting() {
 
 void BgmPlayer::Update() {
     if (requests_.empty()) {
-        if (soundHandle_ != 0 && g_systemData &&
-            g_systemData->values().bgmVolume != cachedVolume_) {
+        if (musicAsked_ && g_systemData && g_systemData->values().bgmVolume != cachedVolume_) {
             cachedVolume_ = g_systemData->values().bgmVolume;
             SendVolume();
         }
@@ -153,20 +153,20 @@ void BgmPlayer::Update() {
             LoadMusic(request.fileName);
             SendVolume();
         }
-        if (soundHandle_ != 0 && !MusicPlaying()) {
+        if (music_ && !MusicPlaying()) {
             const int type = request.loop ? gamelib::kPlayLoop : gamelib::kPlayOnce;
             if (request.kind == kBgmPlay) {
-                gamelib::PlaySound(soundHandle_, type, true);
+                gamelib::PlaySound(music_, type, true);
             } else if (request.kind == kBgmResume) {
-                gamelib::PlaySound(soundHandle_, type, false);
+                gamelib::PlaySound(music_, type, false);
             } else {
-                gamelib::SetSoundPosition(soundHandle_, request.startPosition);
-                gamelib::PlaySound(soundHandle_, type, false);
+                gamelib::SetSoundPosition(music_, request.startPosition);
+                gamelib::PlaySound(music_, type, false);
             }
         }
     }
     if (RampLevel(request.target, request.step)) {
-        if (request.kind == kBgmFadeStop && MusicPlaying()) gamelib::StopSound(soundHandle_);
+        if (request.kind == kBgmFadeStop && MusicPlaying()) gamelib::StopSound(music_);
         requests_.pop_front();
     }
     TakeVolumeSetting();
@@ -178,15 +178,15 @@ void BgmPlayer::UpdateInactive() {
     if (!requests_.empty() && requests_.front().kind != kBgmSwitch) {
         const BgmRequest& front = requests_.front();
         if (RampLevel(front.target, front.step) && front.kind == kBgmFadeStop && MusicPlaying())
-            gamelib::StopSound(soundHandle_);
+            gamelib::StopSound(music_);
     }
     TakeVolumeSetting();
     SendVolume();
 }
 
 void BgmPlayer::ReleaseSound() {
-    if (soundHandle_ != 0) gamelib::ReleaseHandle(soundHandle_);
-    soundHandle_ = 0;
+    music_.reset();
+    musicAsked_ = false;
 }
 
 }  // namespace halvenne

@@ -10,6 +10,8 @@
 #include <deque>
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 enum BgmRequestKind {
@@ -73,7 +75,7 @@ class BgmPlayer {
     static int VolumeFor(float level, int bgmVolume);
 
     const std::u16string& fileName() const { return fileName_; }
-    int soundHandle() const { return soundHandle_; }
+    gamelib::SoundRef soundHandle() const { return music_; }
     float level() const { return level_; }
     int cachedVolume() const { return cachedVolume_; }
     const std::deque<BgmRequest>& requests() const { return requests_; }
@@ -92,7 +94,8 @@ class BgmPlayer {
     void AppendFade();
 
     std::u16string fileName_;
-    int soundHandle_ = 0;  // 0 while no music was ever loaded; -1 after a failed load
+    gamelib::SoundStreamHandle music_;  // empty while none is loaded, and after a failed load
+    bool musicAsked_ = false;           // a load was tried since the last release
     float level_ = 0.0f;
     int cachedVolume_ = 0;
     std::deque<BgmRequest> requests_;

@@ -2,6 +2,7 @@
 #include "frame/FontTable.h"
 
 #include <string>
+#include <utility>
 
 #include "gamelib/Font.h"
 
@@ -46,51 +47,62 @@ FontTable& FontTable::Instance() {
     return table;
 }
 
-int FontTable::GetHandle(FontId id) {
-    if (!created_) CreateAll();
-    if (id < 0 || id >= kIds) return 0;
-    return mainFonts_[kMainFontOfId[id]];
+gamelib::SharedFont FontTable::GetHandle(FontId id) {
+    if (!created_) {
+        for (int i = 0; i < kMainFonts; ++i) Make(i);
+        created_ = true;
+    }
+    if (id < 0 || id >= kIds) return nullptr;
+    const int index = kMainFontOfId[id];
+    if (!mainFonts_[index]) Make(index);
+    return mainFonts_[index];
 }
 
-int FontTable::GetSubstitute(FontId id) const {
-    if (!created_ || id < 0 || id >= kIds) return 0;
+gamelib::FontRef FontTable::GetSubstitute(FontId id) const {
+    if (!created_ || id < 0 || id >= kIds) return {};
     return substitutes_[kMainFontOfId[id]];
 }
 
 void FontTable::ReattachFallbacks() {
     if (!created_) return;
     for (int i = 0; i < kMainFonts; ++i)
-        if (substitutes_[i] > 0) gamelib::AddSubstituteFont(mainFonts_[i], substitutes_[i], 0, 0);
+        if (substitutes_[i]) gamelib::AddSubstituteFont(mainFonts_[i], substitutes_[i], 0, 0);
 }
 
-void FontTable::CreateAll() {
+void FontTable::ReleaseUnheld() {
     for (int i = 0; i < kMainFonts; ++i) {
-        const MainFontEntry& entry = kMainFontEntries[i];
-        mainFonts_[i] = gamelib::CreateFontHandle(kMainFace, entry.size, entry.thickness,
-                                                  entry.type, entry.charSet, entry.edgeSize);
-        if (entry.meiryoSize == 0) continue;
-        const struct {
-            const char16_t* face;
-            int size;
-        } candidates[] = {
-            {u"メイリオ", entry.meiryoSize},
-            {u"Meiryo", entry.meiryoSize},
-            {u"ＭＳ ゴシック", entry.msGothicSize},
-            {u"Calibri", entry.calibriSize},
-        };
-        for (const auto& c : candidates) {
-            if (!gamelib::IsFontInstalled(c.face)) continue;
-            substitutes_[i] =
-                gamelib::CreateFontHandle(c.face, c.size, entry.thickness, entry.type);
-            gamelib::AddSubstituteFont(mainFonts_[i], substitutes_[i], 0, 0);
-            break;
-        }
+        if (mainFonts_[i].use_count() != 1) continue;
+        mainFonts_[i].reset();
+        substitutes_[i].reset();
     }
-    gamelib::SetFontLineSpacing(mainFonts_[kMainFontOfId[kTextFontId]], kTextLineSpacing);
-    created_ = true;
 }
 
-int GetFontHandle(FontId id) {
+void FontTable::Make(int index) {
+    const MainFontEntry& entry = kMainFontEntries[index];
+    gamelib::FontHandle main(gamelib::CreateFontHandle(kMainFace, entry.size, entry.thickness,
+                                                       entry.type, entry.charSet, entry.edgeSize));
+    if (index == kMainFontOfId[kTextFontId]) gamelib::SetFontLineSpacing(main, kTextLineSpacing);
+    mainFonts_[index] = gamelib::Share(std::move(main));
+    if (entry.meiryoSize == 0) return;
+    const struct {
+        const char16_t* face;
+        int size;
+    } candidates[] = {
+        {u"メイリオ", entry.meiryoSize},
+        {u"Meiryo", entry.meiryoSize},
+        {u"ＭＳ ゴシック", entry.msGothicSize},
+        {u"Calibri", entry.calibriSize},
+    };
+    for (const auto& c : candidates) {
+        if (!gamelib::IsFontInstalled(c.face)) continue;
+        substitutes_[index].reset(
+            gamelib::CreateFontHandle(c.face, c.size, entry.thickness, entry.type));
+        gamelib::AddSubstituteFont(mainFonts_[index], substitutes_[index], 0, 0);
+        break;
+    }
+}
+
+gamelib::SharedFont GetFontHandle(FontId id) {
     return FontTable::Instance().GetHandle(id);
 }
 

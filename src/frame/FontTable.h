@@ -1,6 +1,8 @@
 // The game's 25 font numbers and the fonts behind them, made on first use.
 #pragma once
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 // The number (0..24) by which code asks for a font.
@@ -9,7 +11,9 @@ using FontId = int;
 // The 18 distinct fonts made from the face "Koruri-Regular" and, for 12 of them, a
 // substitute for the characters that face lacks: the first installed of "メイリオ",
 // "Meiryo", "ＭＳ ゴシック" and "Calibri", at the size the table gives for that face.
-// One table serves the whole game (Instance); others exist only to be examined.
+// One table serves the whole game (Instance); others exist only to be examined. The table
+// shares each font with its callers; a font that no caller holds any more stays until the
+// scene changes (ReleaseUnheld), and is made again when it is asked for after that.
 class FontTable {
   public:
     static constexpr int kIds = 25;
@@ -17,24 +21,27 @@ class FontTable {
 
     static FontTable& Instance();
 
-    // Makes every font on the first call; 0 for a number outside 0..24.
-    int GetHandle(FontId id);
-    // The substitute attached to the font of this number; 0 when it has none or is not made.
-    int GetSubstitute(FontId id) const;
+    // Makes every font on the first call; null for a number outside 0..24.
+    gamelib::SharedFont GetHandle(FontId id);
+    // The substitute attached to the font of this number; none when it has none or is not made.
+    gamelib::FontRef GetSubstitute(FontId id) const;
     // Attaches every substitute to its main font again; nothing before the fonts exist.
     void ReattachFallbacks();
+    // Lets go of every font, with its substitute, that only the table holds.
+    void ReleaseUnheld();
     bool Created() const { return created_; }
 
   private:
-    void CreateAll();
+    // Makes main font `index` of the table and its substitute.
+    void Make(int index);
 
     bool created_ = false;
-    int mainFonts_[kMainFonts] = {};
-    int substitutes_[kMainFonts] = {};
+    gamelib::SharedFont mainFonts_[kMainFonts];
+    gamelib::FontHandle substitutes_[kMainFonts];
 };
 
 // The process-wide table's GetHandle.
-int GetFontHandle(FontId id);
+gamelib::SharedFont GetFontHandle(FontId id);
 // Called when the loop starts and after every graphics reset.
 void ReattachFallbackFonts();
 

@@ -27,14 +27,14 @@ constexpr PartSheet kEye = {"data/img/eye.png", 167, 102, 10, 157, 99};
 
 void DrawPart(const PartSheet& sheet, int index) {
     const int frame = std::clamp(index, 0, sheet.frames - 1);
-    const int picture = gamelib::LoadPicture(sheet.path);
-    if (picture == -1) return;
+    const gamelib::PictureHandle picture(gamelib::LoadPicture(sheet.path));
+    if (!picture) return;
     gamelib::DrawPicturePart(sheet.x, sheet.y, 0, frame * sheet.h, sheet.w, sheet.h, picture, true);
-    gamelib::ReleasePicture(picture);
 }
 
 // Draws the parts into the screen in order, restoring the draw target afterwards.
-void DrawLayer(int screen, std::initializer_list<std::pair<const PartSheet*, int>> parts) {
+void DrawLayer(gamelib::ScreenRef screen,
+               std::initializer_list<std::pair<const PartSheet*, int>> parts) {
     gamelib::DrawTargetGuard keep;
     if (!gamelib::SetDrawTarget(screen)) return;
     for (const auto& [sheet, index] : parts) DrawPart(*sheet, index);
@@ -42,23 +42,25 @@ void DrawLayer(int screen, std::initializer_list<std::pair<const PartSheet*, int
 
 }  // namespace
 
-int ComposeGirlfriendBody(int hair, int body) {
-    const int screen = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
-    if (screen != -1) DrawGirlfriendBody(hair, body, screen);
+gamelib::ScreenHandle ComposeGirlfriendBody(int hair, int body) {
+    gamelib::ScreenHandle screen(
+        gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true));
+    if (screen) DrawGirlfriendBody(hair, body, screen);
     return screen;
 }
 
-int ComposeGirlfriendFace(int nose, int mouth, int frontHair, int eye) {
-    const int screen = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
-    if (screen != -1) DrawGirlfriendFace(nose, mouth, frontHair, eye, screen);
+gamelib::ScreenHandle ComposeGirlfriendFace(int nose, int mouth, int frontHair, int eye) {
+    gamelib::ScreenHandle screen(
+        gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true));
+    if (screen) DrawGirlfriendFace(nose, mouth, frontHair, eye, screen);
     return screen;
 }
 
-void DrawGirlfriendBody(int hair, int body, int screen) {
+void DrawGirlfriendBody(int hair, int body, gamelib::ScreenRef screen) {
     DrawLayer(screen, {{&kHair, hair}, {&kBody, body}});
 }
 
-void DrawGirlfriendFace(int nose, int mouth, int frontHair, int eye, int screen) {
+void DrawGirlfriendFace(int nose, int mouth, int frontHair, int eye, gamelib::ScreenRef screen) {
     DrawLayer(screen, {{&kNose, nose}, {&kMouth, mouth}, {&kFrontHair, frontHair}, {&kEye, eye}});
 }
 

@@ -2,6 +2,8 @@
 // body, 480x610) and the face layer (nose, mouth, front hair, eyes, 480x311).
 #pragma once
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 constexpr int kGirlfriendBodyWidth = 480;
@@ -14,13 +16,12 @@ constexpr int kGirlfriendFaceHeight = 311;
 // brightness, and leave the draw target as they found it. The sheets are read for each call
 // and released again: they are not cached.
 
-// A new off-screen with alpha holding the body layer, owned by the caller; -1 when it cannot
-// be made.
-int ComposeGirlfriendBody(int hair, int body);
-// A new off-screen with alpha holding the face layer, owned by the caller; -1 on failure.
-int ComposeGirlfriendFace(int nose, int mouth, int frontHair, int eye);
+// A new off-screen with alpha holding the body layer; empty when it cannot be made.
+gamelib::ScreenHandle ComposeGirlfriendBody(int hair, int body);
+// A new off-screen with alpha holding the face layer; empty on failure.
+gamelib::ScreenHandle ComposeGirlfriendFace(int nose, int mouth, int frontHair, int eye);
 // The same layers drawn into an existing off-screen (to re-render after a graphics reset).
-void DrawGirlfriendBody(int hair, int body, int screen);
-void DrawGirlfriendFace(int nose, int mouth, int frontHair, int eye, int screen);
+void DrawGirlfriendBody(int hair, int body, gamelib::ScreenRef screen);
+void DrawGirlfriendFace(int nose, int mouth, int frontHair, int eye, gamelib::ScreenRef screen);
 
 }  // namespace halvenne

@@ -1,8 +1,9 @@
 // The two picture caches: a linear search from the newest entry, a load on a miss.
 #include "frame/ImageCache.h"
 
+#include <algorithm>
+
 #include "gamelib/Graphics.h"
-#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -17,24 +18,29 @@ ImageCache& ImageCache::Alt() {
 }
 
 void ImageCache::Clear() {
-    for (const Entry& e : entries_)
-        if (e.handle != -1) gamelib::ReleaseHandle(e.handle);
     entries_.clear();
 }
 
-int ImageCache::Get(const std::string& fileName) {
-    for (const Entry& e : entries_)
-        if (e.fileName == fileName) return e.handle;
-    const int handle = gamelib::LoadPicture(fileName);
-    entries_.push_front({fileName, handle});
-    return handle;
+void ImageCache::ReleaseUnheld() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const Entry& e) { return e.picture.use_count() == 1; }),
+                   entries_.end());
 }
 
-int GetCachedImage(const std::string& fileName) {
+gamelib::SharedPicture ImageCache::Get(const std::string& fileName) {
+    for (const Entry& e : entries_)
+        if (e.fileName == fileName) return e.picture;
+    gamelib::SharedPicture picture =
+        gamelib::Share(gamelib::PictureHandle(gamelib::LoadPicture(fileName)));
+    entries_.push_front({fileName, picture});
+    return picture;
+}
+
+gamelib::SharedPicture GetCachedImage(const std::string& fileName) {
     return ImageCache::Main().Get(fileName);
 }
 
-int GetCachedImageAlt(const std::string& fileName) {
+gamelib::SharedPicture GetCachedImageAlt(const std::string& fileName) {
     return ImageCache::Alt().Get(fileName);
 }
 

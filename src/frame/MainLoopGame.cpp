@@ -16,6 +16,7 @@
 #include "frame/MouseState.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/PadState.h"
+#include "frame/SceneChangeRelease.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
@@ -26,6 +27,7 @@
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
 #include "gamelib/WorkScreen.h"
+#include "platform/HeapTrim.h"
 #include "platform/InputMethod.h"
 
 namespace halvenne {
@@ -61,9 +63,7 @@ std::u16string StartupErrorText(int startupError, int libraryError) {
 
 MainLoopGame::MainLoopGame() = default;
 
-MainLoopGame::~MainLoopGame() {
-    if (workScreen_ != -1) gamelib::ReleasePicture(workScreen_);
-}
+MainLoopGame::~MainLoopGame() = default;
 
 void MainLoopGame::SetScene(std::unique_ptr<AbsScene> scene) {
     scene_ = std::move(scene);
@@ -78,6 +78,9 @@ void MainLoopGame::SetCloseHandler(std::unique_ptr<AbsProcessWindowUserClose> ha
 }
 
 bool MainLoopGame::Init() {
+    // What a scene frees goes back to the system: large blocks at once, the rest of the heap at
+    // each scene change.
+    platform::KeepLargeBlocksApart();
     gamelib::SetWindowed(true);
     if (windowWidth_ != 0 && windowHeight_ != 0)
         gamelib::SetWindowSize(std::min(gamelib::kWorkScreenWidth, std::max(0, windowWidth_)),
@@ -96,11 +99,8 @@ bool MainLoopGame::Init() {
     // not check that it exists.
     if (!startupPicture_.empty()) {
         gamelib::SetDrawTarget(gamelib::kBackBuffer);
-        int picture = gamelib::LoadPicture(startupPicture_);
-        if (picture != gamelib::kNoHandle) {
-            gamelib::DrawPicture(0, 0, picture, true);
-            gamelib::ReleasePicture(picture);
-        }
+        const gamelib::PictureHandle picture(gamelib::LoadPicture(startupPicture_));
+        if (picture) gamelib::DrawPicture(0, 0, picture, true);
     }
 
     // Glyphs are always drawn as premultiplied coverage, and every text names its font, so
@@ -152,8 +152,8 @@ void MainLoopGame::Start() {
         }
     }
 
-    workScreen_ =
-        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    workScreen_.reset(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false));
     gamelib::SetDrawTarget(workScreen_);
     gamelib::ShowWindow();
     ReattachFallbackFonts();
@@ -231,6 +231,8 @@ int MainLoopGame::Update() {
         // updates (a press during a fade-out) would otherwise hold every button of the new one.
         LockedButtonId = -1;
         scene_->OnEnter();
+        // Only now does the new scene hold all it took over from the old one.
+        ReleaseWhatNoSceneHolds();
     }
 
     switch (NoCatchUpCounter) {
@@ -296,7 +298,7 @@ void MainLoopGame::Deactivate() {
     if (scene_) scene_->OnDeactivate();
     // Playing music fades out and stops; its resume, queued behind the fade, brings it back
     // from where it stopped to its former level once the window is active again.
-    if (g_bgmPlayer && g_bgmPlayer->soundHandle() > 0 &&
+    if (g_bgmPlayer && g_bgmPlayer->soundHandle() &&
         gamelib::IsSoundPlaying(g_bgmPlayer->soundHandle()) == 1) {
         float step = BgmPlayer::FadeStep();
         float level = g_bgmPlayer->level();

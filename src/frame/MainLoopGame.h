@@ -8,6 +8,7 @@
 #include "frame/AbsMainLoop.h"
 #include "frame/AbsProcessWindowUserClose.h"
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "gamelib/WorkScreen.h"
 
 namespace halvenne {
@@ -48,7 +49,7 @@ class MainLoopGame : public AbsMainLoop {
     int startupError() const { return startupError_; }
     void setStartupError(int code) { startupError_ = code; }
     bool drawFlag() const { return drawFlag_; }
-    int workScreen() const { return workScreen_; }
+    gamelib::ScreenRef workScreen() const { return workScreen_; }
     int drawingMode() const { return drawingMode_; }
 
     float GetFps() override;
@@ -80,7 +81,7 @@ class MainLoopGame : public AbsMainLoop {
     bool drawFlag_ = false;
     int startupError_ = kStartupSilent;
     int drawingMode_ = 1;
-    int workScreen_ = -1;
+    gamelib::ScreenHandle workScreen_;
 
   private:
     // Runs the close handler's update; true when the close button ends the game.

@@ -103,7 +103,7 @@ void InitializeMouseCursor() {
     gamelib::GetMousePoint(&g_mouseCursor.x, &g_mouseCursor.y);
     g_mouseCursor.systemX = g_mouseCursor.x;
     g_mouseCursor.systemY = g_mouseCursor.y;
-    g_mouseCursor.pictureHandle = GetCachedImage("data/img/mousecursor.png");
+    g_mouseCursor.picture = GetCachedImage("data/img/mousecursor.png");
     g_mouseCursor.initialised = true;
 }
 
@@ -154,7 +154,7 @@ void DrawMouseCursor() {
     // Tinted while a button is held, so the player sees the press.
     if (IsMouseInputInside(gamelib::kInputMouse) != 0) gamelib::SetBrightness(0, 194, 224);
     const ScreenPoint at = ToLogicalPoint({m.visibleX, m.visibleY});
-    gamelib::DrawPicture(at.x, at.y, m.pictureHandle, true);
+    gamelib::DrawPicture(at.x, at.y, m.picture, true);
 }
 
 }  // namespace halvenne

@@ -2,6 +2,8 @@
 // and the conversion of window pixels to the 800x600 work screen.
 #pragma once
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 // A point or a rectangle in whole pixels; rectangles are half-open (right, bottom exclusive).
@@ -16,7 +18,7 @@ struct ScreenRect {
 // The one process-wide mouse-cursor state. Positions are window pixels of the window mode.
 struct MouseCursorState {
     bool initialised = false;        // set by the first screen layer's Initialize
-    int pictureHandle = -1;          // "data/img/mousecursor.png"
+    gamelib::SharedPicture picture;  // "data/img/mousecursor.png"
     int x = 0, y = 0;                // current mouse position ((0, 0) while parked)
     int visibleX = 0, visibleY = 0;  // where the cursor was last shown
     int systemX = 0, systemY = 0;    // where the system pointer is (never moved by the game)

@@ -1,8 +1,10 @@
-// The named off-screen registry: exact key search, replacement releases the old off-screen.
+// The named off-screen registry: exact key search, replacement lets go of the old off-screen.
 #include "frame/NamedScreenRegistry.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "gamelib/Graphics.h"
-#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -11,27 +13,34 @@ NamedScreenRegistry& NamedScreenRegistry::Instance() {
     return registry;
 }
 
-void NamedScreenRegistry::Register(const std::u16string& key, int handle) {
+void NamedScreenRegistry::Register(const std::u16string& key, gamelib::SharedScreen screen,
+                                   NamedScreenLife life) {
+    if (!screen) return;
     for (NamedScreen& e : entries_) {
         if (e.key != key) continue;
-        if (e.handle != handle) {
-            gamelib::ReleaseHandle(e.handle);
-            e.handle = handle;
-        }
+        e.screen = std::move(screen);
+        e.life = life;
         return;
     }
-    entries_.push_front({key, handle, false});
+    entries_.push_front({key, std::move(screen), false, life});
 }
 
-int NamedScreenRegistry::Find(const std::u16string& key) const {
+gamelib::SharedScreen NamedScreenRegistry::Find(const std::u16string& key) const {
     for (const NamedScreen& e : entries_)
-        if (e.key == key) return e.handle;
-    return -1;
+        if (e.key == key) return e.screen;
+    return nullptr;
+}
+
+void NamedScreenRegistry::ReleaseUnheld() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const NamedScreen& e) {
+                                      return e.life == NamedScreenLife::WhileHeld &&
+                                             e.screen.use_count() == 1;
+                                  }),
+                   entries_.end());
 }
 
 void NamedScreenRegistry::Clear() {
-    for (const NamedScreen& e : entries_)
-        if (e.handle != -1) gamelib::ReleaseHandle(e.handle);
     entries_.clear();
 }
 
@@ -39,21 +48,22 @@ void NamedScreenRegistry::MarkAllForRestore() {
     for (NamedScreen& e : entries_) e.needsRestore = true;
 }
 
-void RegisterNamedScreen(const std::u16string& key, int handle) {
-    NamedScreenRegistry::Instance().Register(key, handle);
+void RegisterNamedScreen(const std::u16string& key, gamelib::SharedScreen screen,
+                         NamedScreenLife life) {
+    NamedScreenRegistry::Instance().Register(key, std::move(screen), life);
 }
 
-int FindNamedScreen(const std::u16string& key) {
+gamelib::SharedScreen FindNamedScreen(const std::u16string& key) {
     return NamedScreenRegistry::Instance().Find(key);
 }
 
-int FindOrCreateNamedScreen(const std::u16string& key, int w, int h) {
-    int handle = FindNamedScreen(key);
-    if (handle == -1) {
-        handle = gamelib::CreateScreen(w, h, true);
-        if (handle != -1) RegisterNamedScreen(key, handle);
+gamelib::SharedScreen FindOrCreateNamedScreen(const std::u16string& key, int w, int h) {
+    gamelib::SharedScreen screen = FindNamedScreen(key);
+    if (!screen) {
+        screen = gamelib::Share(gamelib::ScreenHandle(gamelib::CreateScreen(w, h, true)));
+        RegisterNamedScreen(key, screen);
     }
-    return handle;
+    return screen;
 }
 
 void MarkNamedScreensForRestore() {

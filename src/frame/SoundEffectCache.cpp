@@ -1,10 +1,11 @@
 // The sound-effect cache: a linear search from the newest entry, a load on a miss.
 #include "frame/SoundEffectCache.h"
 
+#include <algorithm>
+
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Sound.h"
-#include "gamelib/System.h"
 
 namespace halvenne {
 
@@ -14,23 +15,32 @@ SoundEffectCache& SoundEffectCache::Instance() {
 }
 
 void SoundEffectCache::Clear() {
-    for (const Entry& e : entries_)
-        if (e.handle != -1) gamelib::ReleaseHandle(e.handle);
     entries_.clear();
 }
 
-int SoundEffectCache::Get(const std::string& fileName) {
-    for (const Entry& e : entries_)
-        if (e.fileName == fileName) return e.handle;
-    gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
-    const int handle = gamelib::LoadSound(fileName, 3);
-    if (handle != -1 && g_systemData)
-        gamelib::SetSoundVolume(handle, g_systemData->values().seVolume);
-    entries_.push_front({fileName, handle});
-    return handle;
+void SoundEffectCache::ReleaseUnheld() {
+    // A sound still playing is held by what it plays for: a button's sound goes on into the
+    // next scene.
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const Entry& e) {
+                                      return e.sound.use_count() == 1 &&
+                                             gamelib::IsSoundPlaying(e.sound) != 1;
+                                  }),
+                   entries_.end());
 }
 
-int GetCachedSound(const std::string& fileName) {
+gamelib::SharedSound SoundEffectCache::Get(const std::string& fileName) {
+    for (const Entry& e : entries_)
+        if (e.fileName == fileName) return e.sound;
+    gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
+    gamelib::SharedSound sound =
+        gamelib::Share(gamelib::SoundHandle(gamelib::LoadSound(fileName, 3)));
+    if (sound && g_systemData) gamelib::SetSoundVolume(sound, g_systemData->values().seVolume);
+    entries_.push_front({fileName, sound});
+    return sound;
+}
+
+gamelib::SharedSound GetCachedSound(const std::string& fileName) {
     return SoundEffectCache::Instance().Get(fileName);
 }
 

@@ -290,20 +290,20 @@ void DrawStringPieces(int x, int y, const std::u16string& text, bool vertical,
 
 std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth, int font,
                                      bool skipEmpty) {
-    const int handle = GetFontHandle(font);
+    const gamelib::SharedFont handle = GetFontHandle(font);
     return WrapText(
         text, maxWidth,
-        [handle](const std::u16string& piece) { return gamelib::GetStringWidth(piece, handle); },
+        [&handle](const std::u16string& piece) { return gamelib::GetStringWidth(piece, handle); },
         skipEmpty);
 }
 
 void DrawStringPieces(int x, int y, const std::u16string& text, uint32_t color, int font,
                       uint32_t edgeColor, bool vertical) {
-    const int handle = GetFontHandle(font);
+    const gamelib::SharedFont handle = GetFontHandle(font);
     DrawStringPieces(
         x, y, text, vertical,
-        [handle](const std::u16string& piece) { return gamelib::GetStringWidth(piece, handle); },
-        [=](int px, int py, const std::u16string& piece) {
+        [&handle](const std::u16string& piece) { return gamelib::GetStringWidth(piece, handle); },
+        [&](int px, int py, const std::u16string& piece) {
             gamelib::DrawString(px, py, piece, color, handle, edgeColor);
         });
 }

@@ -14,6 +14,7 @@
 
 #include "gamelib/CompositorKernels.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/PixelStore.h"
 
 namespace gamelib {
 namespace detail {
@@ -53,7 +54,7 @@ struct Image {
     int w = 0, h = 0;
     bool withAlpha = true;  // false: every pixel keeps alpha 255
     bool target = false;    // off-screens and the back buffer can be drawn into
-    std::vector<Pixel> px;
+    PixelStore px;
     uint64_t version = 0;  // a stamp no other image ever had; changes with every write
     std::vector<Rect> damage;
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gamelib/Graphics.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace gamelib {
 
@@ -44,6 +45,7 @@ class DrawTargetGuard {
     DrawTargetGuard() : target_(GetDrawTarget()) { areaSet_ = GetDrawArea(&x1_, &y1_, &x2_, &y2_); }
     // Like SetDrawTarget: an invalid handle leaves the target as it was.
     explicit DrawTargetGuard(int target) : DrawTargetGuard() { SetDrawTarget(target); }
+    explicit DrawTargetGuard(ScreenRef target) : DrawTargetGuard(target.get()) {}
     ~DrawTargetGuard() {
         if (!SetDrawTarget(target_)) {
             SetDrawTarget(kBackBuffer);

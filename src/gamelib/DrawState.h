@@ -2,7 +2,9 @@
 // read it (target with its clip rectangle, resolved blend parameters, sampling).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
@@ -23,5 +25,10 @@ Target CurrentTarget();
 // The blend mode, level and brightness resolved for one draw.
 BlendParams CurrentBlend();
 bool CurrentSamplingIsBilinear();
+
+// DrawCoverage of a whole w x h mask that nobody changes while it is held (a glyph's): a recorded
+// frame keeps the mask itself instead of a copy of it.
+void DrawSharedCoverage(int x, int y, int w, int h,
+                        const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color);
 
 }  // namespace gamelib::detail

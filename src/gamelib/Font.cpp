@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gamelib/FontEngine.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Utf.h"
 
 namespace gamelib {
@@ -63,12 +64,14 @@ bool AddSubstituteFont(int font, int substitute, int dx, int dy) {
     }
     // Glyphs already taken from elsewhere may now come from the substitute.
     f->glyphs.clear();
+    ++f->glyphGeneration;
     return true;
 }
 
 namespace detail {
 
 int64_t charactersLaidOut = 0;
+int64_t textsLaidOut = 0;
 
 // Widest line and line count, walking the text once without copying it.
 void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines) {
@@ -91,11 +94,28 @@ void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines
 
 }  // namespace detail
 
+namespace {
+
+// The text's widest line and line count: from its kept layout when it was drawn lately (the
+// game measures the lines it draws every frame), else measured afresh.
+void Measure(int handle, detail::Font& font, const std::u16string& text, int* width, int* lines) {
+    FontEngine& engine = FontEngine::Get();
+    if (const detail::LaidOutText* kept = engine.KeptLayout(handle, font, text)) {
+        detail::charactersLaidOut += int64_t(text.size());
+        *width = kept->width;
+        *lines = kept->lines;
+        return;
+    }
+    detail::MeasureLines(font, text, width, lines);
+}
+
+}  // namespace
+
 int GetStringWidth(const std::u16string& text, int font) {
     detail::Font* f = FontEngine::Get().Find(font);
     if (!f) return 0;
     int w = 0, lines = 0;
-    detail::MeasureLines(*f, text, &w, &lines);
+    Measure(font, *f, text, &w, &lines);
     return w;
 }
 
@@ -104,13 +124,17 @@ bool GetStringSize(const std::u16string& text, int font, int* w, int* h) {
     detail::Font* f = FontEngine::Get().Find(font);
     if (!f) return false;
     int lines = 0;
-    detail::MeasureLines(*f, text, w, &lines);
+    Measure(font, *f, text, w, &lines);
     *h = (lines - 1) * f->lineSpacing + f->size;
     return true;
 }
 
 int64_t headless::CharactersLaidOut() {
     return detail::charactersLaidOut;
+}
+
+int64_t headless::TextsLaidOut() {
+    return detail::textsLaidOut;
 }
 
 }  // namespace gamelib

@@ -2,8 +2,10 @@
 // drawing.
 //
 // Contracts shared by every function here:
-// - Font handles come from the shared handle numbers (never 0, -1 or -2, never reused).
-//   Measuring with an invalid handle (0 included) gives 0; drawing with one draws nothing.
+// - Font handles come from the shared handle numbers (never 0, -1 or -2, never reused) and are
+//   released through ReleaseHandle (System.h). Measuring with an invalid handle (0 included)
+//   gives 0; drawing with one draws nothing. A font released while another takes characters
+//   from it leaves that one without the substitute.
 // - Text is UTF-16; a surrogate pair is one character. U+000A starts a new line in every
 //   measure and draw; a line's width is the sum of its characters' integer advances (no
 //   kerning), so the width of a prefix plus the width of the rest is the width of the whole.
@@ -16,6 +18,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "gamelib/UniqueHandle.h"
 
 namespace gamelib {
 
@@ -68,10 +72,37 @@ void DrawStringRotated(int x, int y, double scaleX, double scaleY, double cx, do
                        double angle, const std::u16string& text, uint32_t color, int font,
                        uint32_t edgeColor = 0);
 
-namespace headless {
-// Characters that measuring and drawing have gone through since the process started: the
-// text work of a stretch of frames, which tests compare between two runs.
-int64_t CharactersLaidOut();
-}  // namespace headless
+// ---- The same calls on owned and borrowed fonts ------------------------------------------
+
+inline bool IsFont(FontRef font) {
+    return IsFont(font.get());
+}
+inline int GetFontSize(FontRef font) {
+    return GetFontSize(font.get());
+}
+inline bool SetFontLineSpacing(FontRef font, int spacing) {
+    return SetFontLineSpacing(font.get(), spacing);
+}
+inline int GetFontLineSpacing(FontRef font) {
+    return GetFontLineSpacing(font.get());
+}
+inline bool AddSubstituteFont(FontRef font, FontRef substitute, int dx = 0, int dy = 0) {
+    return AddSubstituteFont(font.get(), substitute.get(), dx, dy);
+}
+inline int GetStringWidth(const std::u16string& text, FontRef font) {
+    return GetStringWidth(text, font.get());
+}
+inline bool GetStringSize(const std::u16string& text, FontRef font, int* w, int* h) {
+    return GetStringSize(text, font.get(), w, h);
+}
+inline void DrawString(int x, int y, const std::u16string& text, uint32_t color, FontRef font,
+                       uint32_t edgeColor = 0) {
+    DrawString(x, y, text, color, font.get(), edgeColor);
+}
+inline void DrawStringRotated(int x, int y, double scaleX, double scaleY, double cx, double cy,
+                              double angle, const std::u16string& text, uint32_t color,
+                              FontRef font, uint32_t edgeColor = 0) {
+    DrawStringRotated(x, y, scaleX, scaleY, cx, cy, angle, text, color, font.get(), edgeColor);
+}
 
 }  // namespace gamelib

@@ -3,35 +3,21 @@
 #include <climits>
 #include <vector>
 
+#include "gamelib/DrawState.h"
 #include "gamelib/Font.h"
 #include "gamelib/FontEngine.h"
 #include "gamelib/Graphics.h"
-#include "gamelib/Utf.h"
 
 namespace gamelib {
 namespace {
 
 using detail::FontEngine;
-using detail::Glyph;
+using detail::LaidOutText;
 
-// Calls visit(glyph, x, y) for every drawn character, with (x, y) the pen's line-top point
-// relative to the text's top-left corner.
-template <typename Visit>
-void Layout(detail::Font& font, const std::u16string& text, Visit visit) {
+// The text laid out in the font, counted as text work.
+const LaidOutText& LaidOut(int handle, detail::Font& font, const std::u16string& text) {
     detail::charactersLaidOut += int64_t(text.size());
-    FontEngine& engine = FontEngine::Get();
-    int pen = 0, top = 0;
-    for (size_t i = 0; i < text.size();) {
-        const char32_t c = NextCodePoint(text, &i);
-        if (c == u'\n') {
-            pen = 0;
-            top += font.lineSpacing;
-            continue;
-        }
-        const Glyph& g = engine.GlyphFor(font, c);
-        if (g.w > 0) visit(g, pen, top);
-        pen += g.advance;
-    }
+    return FontEngine::Get().LaidOut(handle, font, text);
 }
 
 // The last rotated text, kept as a picture: the scenes that rotate text draw the same
@@ -54,9 +40,8 @@ RotatedCache& rotatedCache() {
 void DrawString(int x, int y, const std::u16string& text, uint32_t color, int font, uint32_t) {
     detail::Font* f = FontEngine::Get().Find(font);
     if (!f) return;
-    Layout(*f, text, [&](const Glyph& g, int pen, int top) {
-        DrawCoverage(x + pen + g.left, y + top + g.top, g.w, g.h, g.coverage.data(), g.w, color);
-    });
+    for (const LaidOutText::Placed& g : LaidOut(font, *f, text).glyphs)
+        detail::DrawSharedCoverage(x + g.x, y + g.y, g.w, g.h, g.mask, color);
 }
 
 void DrawStringRotated(int x, int y, double scaleX, double scaleY, double cx, double cy,
@@ -67,24 +52,23 @@ void DrawStringRotated(int x, int y, double scaleX, double scaleY, double cx, do
     RotatedCache& cache = rotatedCache();
     if (cache.picture == -1 || !IsPicture(cache.picture) || cache.font != font ||
         cache.color != color || cache.text != text) {
+        const LaidOutText& laidOut = LaidOut(font, *f, text);
         int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-        Layout(*f, text, [&](const Glyph& g, int pen, int top) {
-            x0 = std::min(x0, pen + g.left);
-            y0 = std::min(y0, top + g.top);
-            x1 = std::max(x1, pen + g.left + g.w);
-            y1 = std::max(y1, top + g.top + g.h);
-        });
+        for (const LaidOutText::Placed& g : laidOut.glyphs) {
+            x0 = std::min(x0, g.x);
+            y0 = std::min(y0, g.y);
+            x1 = std::max(x1, g.x + g.w);
+            y1 = std::max(y1, g.y + g.h);
+        }
         if (x0 >= x1 || y0 >= y1) return;  // nothing visible
         const int w = x1 - x0, h = y1 - y0;
         std::vector<uint8_t> coverage(size_t(w) * h, 0);
-        Layout(*f, text, [&](const Glyph& g, int pen, int top) {
+        for (const LaidOutText::Placed& g : laidOut.glyphs)
             for (int r = 0; r < g.h; ++r)
                 for (int c = 0; c < g.w; ++c) {
-                    uint8_t& dst =
-                        coverage[size_t(top + g.top - y0 + r) * w + pen + g.left - x0 + c];
-                    dst = std::max(dst, g.coverage[size_t(r) * g.w + c]);
+                    uint8_t& dst = coverage[size_t(g.y - y0 + r) * w + g.x - x0 + c];
+                    dst = std::max(dst, (*g.mask)[size_t(r) * g.w + c]);
                 }
-        });
         const int cr = (color >> 16) & 255, cg = (color >> 8) & 255, cb = color & 255;
         std::vector<Pixel> pixels(coverage.size());
         for (size_t i = 0; i < coverage.size(); ++i) {

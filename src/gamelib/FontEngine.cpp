@@ -2,12 +2,19 @@
 #include "gamelib/FontEngine.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 #include FT_OUTLINE_H
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <new>
 
 #include "gamelib/FileAccess.h"
 #include "gamelib/System.h"
+#include "gamelib/Utf.h"
 
 namespace gamelib::detail {
 namespace {
@@ -21,6 +28,9 @@ std::string FileStem(const std::string& path) {
 }
 
 bool g_fontconfigUsed = false;
+// Cleared when the engine ends with the process, so that a font handle released after it (by an
+// owner that outlives it) finds no engine rather than a destroyed one.
+bool g_engineAlive = false;
 
 FcConfig* Fontconfig() {
     // The first call loads the configuration and scans the font folders; later calls reuse it.
@@ -43,6 +53,26 @@ Look LookOf(const Font& font) {
 
 }  // namespace
 
+std::shared_ptr<const FontFileBytes> FontFileBytes::Open(const std::string& path) {
+    int64_t size = 0;
+    const int fd = OpenRegularFile(path, &size);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<uint8_t[]> data;
+    size_t got = 0;
+    if (size > 0 && uint64_t(size) <= kMaxDataFileBytes) {
+        data.reset(new (std::nothrow) uint8_t[size_t(size)]);  // not value-initialised: no zeroing
+        while (data && got < size_t(size)) {
+            const ssize_t n = ::read(fd, data.get() + got, size_t(size) - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+    }
+    ::close(fd);
+    if (!data || got != size_t(size)) return nullptr;
+    return std::shared_ptr<const FontFileBytes>(new FontFileBytes(std::move(data), got));
+}
+
 FontEngine& FontEngine::Get() {
     static FontEngine engine;
     return engine;
@@ -50,9 +80,12 @@ FontEngine& FontEngine::Get() {
 
 FontEngine::FontEngine() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    g_engineAlive = true;
+    AddReleaser([](int handle) { return g_engineAlive && Get().Release(handle); });
 }
 
 FontEngine::~FontEngine() {
+    g_engineAlive = false;
     // Every face was made from this library, which takes them all with it.
     fonts_.clear();
     if (library_) FT_Done_FreeType(library_);
@@ -61,8 +94,8 @@ FontEngine::~FontEngine() {
 
 bool FontEngine::AddPrivateFont(const std::string& path) {
     if (!library_) return false;
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
-    if (!ReadRegularFile(path, bytes.get()) || bytes->empty()) return false;
+    std::shared_ptr<const FontFileBytes> bytes = FontFileBytes::Open(path);
+    if (!bytes) return false;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
         return false;
@@ -202,6 +235,17 @@ Font* FontEngine::Find(int handle) {
     return it == fonts_.end() ? nullptr : it->second.get();
 }
 
+bool FontEngine::Release(int handle) {
+    auto it = fonts_.find(handle);
+    if (it == fonts_.end()) return false;
+    Font& font = *it->second;
+    for (auto& entry : font.fallbackFaces)
+        if (entry.second) FT_Done_Face(entry.second);
+    if (font.face) FT_Done_Face(font.face);
+    fonts_.erase(it);
+    return true;
+}
+
 void FontEngine::Render(const Look& font, FT_Face face, FT_UInt index, int dx, int dy, Glyph* out) {
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
     FT_GlyphSlot slot = face->glyph;
@@ -220,7 +264,7 @@ void FontEngine::Render(const Look& font, FT_Face face, FT_UInt index, int dx, i
     out->h = int(bm.rows);
     out->left = slot->bitmap_left + dx;
     out->top = font.baseline - slot->bitmap_top + dy;
-    out->coverage.resize(size_t(out->w) * out->h);
+    auto coverage = std::make_shared<std::vector<uint8_t>>(size_t(out->w) * out->h);
     const bool fine = font.type == 50;
     const int levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
     for (int y = 0; y < out->h; ++y) {
@@ -230,9 +274,10 @@ void FontEngine::Render(const Look& font, FT_Face face, FT_UInt index, int dx, i
             int c = row[x] * 255 / levels;
             // The plain anti-aliased type keeps 17 coverage steps; the finer type all 256.
             if (!fine) c = (c * 16 + 127) / 255 * 255 / 16;
-            out->coverage[size_t(y) * out->w + x] = uint8_t(c);
+            (*coverage)[size_t(y) * out->w + x] = uint8_t(c);
         }
     }
+    out->coverage = std::move(coverage);
 }
 
 const Glyph& FontEngine::GlyphFor(Font& font, char32_t ch) {
@@ -269,6 +314,79 @@ const Glyph& FontEngine::GlyphFor(Font& font, char32_t ch) {
     }
     Render(LookOf(font), font.face, 0, 0, 0, &g);  // the face's missing-glyph box
     return font.glyphs[ch] = std::move(g);
+}
+
+namespace {
+
+// More texts than this are not kept: far more than any screen shows at once (the name entry's
+// keyboard, a full backlog), few enough that keeping them costs little memory.
+constexpr size_t kKeptTexts = 512;
+
+size_t TextHash(int handle, const std::u16string& text) {
+    return std::hash<std::u16string>()(text) ^ (size_t(uint32_t(handle)) * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
+
+FontEngine::KeptText* FontEngine::FindKept(size_t hash, int handle, const Font& font,
+                                           const std::u16string& text) {
+    auto range = kept_.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it) {
+        KeptText& k = it->second;
+        if (k.handle != handle || k.text != text) continue;
+        // Laid out with glyphs or a line spacing the font no longer has: laid out again.
+        if (k.generation != font.glyphGeneration || k.lineSpacing != font.lineSpacing) {
+            kept_.erase(it);
+            return nullptr;
+        }
+        k.lastUse = ++uses_;
+        return &k;
+    }
+    return nullptr;
+}
+
+void FontEngine::ForgetOldLayouts() {
+    std::vector<uint64_t> uses;
+    uses.reserve(kept_.size());
+    for (const auto& entry : kept_) uses.push_back(entry.second.lastUse);
+    auto middle = uses.begin() + std::ptrdiff_t(uses.size() / 2);
+    std::nth_element(uses.begin(), middle, uses.end());
+    const uint64_t oldestKept = *middle;
+    for (auto it = kept_.begin(); it != kept_.end();)
+        it = it->second.lastUse < oldestKept ? kept_.erase(it) : std::next(it);
+}
+
+const LaidOutText& FontEngine::LaidOut(int handle, Font& font, const std::u16string& text) {
+    const size_t hash = TextHash(handle, text);
+    if (KeptText* k = FindKept(hash, handle, font, text)) return k->layout;
+    if (kept_.size() >= kKeptTexts) ForgetOldLayouts();
+    ++textsLaidOut;
+    LaidOutText layout;
+    int pen = 0, top = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, &i);
+        if (c == u'\n') {
+            layout.width = std::max(layout.width, pen);
+            ++layout.lines;
+            pen = 0;
+            top += font.lineSpacing;
+            continue;
+        }
+        const Glyph& g = GlyphFor(font, c);
+        if (g.w > 0 && g.coverage)
+            layout.glyphs.push_back({pen + g.left, top + g.top, g.w, g.h, g.coverage});
+        pen += g.advance;
+    }
+    layout.width = std::max(layout.width, pen);
+    auto it = kept_.emplace(hash, KeptText{handle, font.glyphGeneration, font.lineSpacing, text,
+                                           ++uses_, std::move(layout)});
+    return it->second.layout;
+}
+
+const LaidOutText* FontEngine::KeptLayout(int handle, const Font& font,
+                                          const std::u16string& text) {
+    const KeptText* k = FindKept(TextHash(handle, text), handle, font, text);
+    return k ? &k->layout : nullptr;
 }
 
 }  // namespace gamelib::detail

@@ -11,7 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace gamelib::detail {
+
+// A glyph's coverage rows, w * h. Never changed once rendered, so a recorded frame holds the mask
+// itself rather than a copy, and knows an unchanged glyph by its mask alone.
+using GlyphMask = std::shared_ptr<const std::vector<uint8_t>>;
 
 // One rendered character: coverage rows with its placement relative to the pen position
 // at the top of the line.
@@ -20,13 +26,45 @@ struct Glyph {
     int top = 0;   // bitmap y relative to the line top
     int w = 0, h = 0;
     int advance = 0;
-    std::vector<uint8_t> coverage;  // w * h
+    GlyphMask coverage;  // null when the character has no ink
+};
+
+// A text laid out in one font: every inked glyph at its place relative to the text's top-left
+// corner, and the text's measures.
+struct LaidOutText {
+    struct Placed {
+        int x, y, w, h;
+        GlyphMask mask;
+    };
+    std::vector<Placed> glyphs;
+    int width = 0;  // the widest line
+    int lines = 1;
+};
+
+// A private font file's bytes, read once into memory that is never zero-filled first (the read
+// writes it whole). Read rather than mapped: a font file cut short while the game runs would
+// otherwise end the game with a bus error at the next glyph.
+class FontFileBytes {
+  public:
+    // Null when the file cannot be opened as a regular file, is empty, too large or unreadable.
+    static std::shared_ptr<const FontFileBytes> Open(const std::string& path);
+    FontFileBytes(const FontFileBytes&) = delete;
+    FontFileBytes& operator=(const FontFileBytes&) = delete;
+
+    const uint8_t* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+
+  private:
+    FontFileBytes(std::unique_ptr<uint8_t[]> data, size_t size)
+        : data_(std::move(data)), size_(size) {}
+    std::unique_ptr<uint8_t[]> data_;
+    size_t size_;
 };
 
 // Where a face's bytes come from: a private file read into memory, or a system file.
 struct FaceSource {
-    std::shared_ptr<const std::vector<uint8_t>> bytes;  // set for private faces
-    std::string path;                                   // set for system faces
+    std::shared_ptr<const FontFileBytes> bytes;  // set for private faces
+    std::string path;                            // set for system faces
     int index = 0;
 };
 
@@ -42,8 +80,8 @@ struct Font {
     int type = 0;
     int lineSpacing = 0;
     FT_Face face = nullptr;
-    std::shared_ptr<const std::vector<uint8_t>> faceBytes;  // keeps a private face's memory alive
-    int baseline = 0;                                       // baseline's distance from the line top
+    std::shared_ptr<const FontFileBytes> faceBytes;  // keeps a private face's memory alive
+    int baseline = 0;                                // baseline's distance from the line top
     struct Substitute {
         int handle, dx, dy;
     };
@@ -51,6 +89,9 @@ struct Font {
     // Faces at this font's size for characters found through fontconfig, keyed by file#index.
     std::unordered_map<std::string, FT_Face> fallbackFaces;
     std::unordered_map<char32_t, Glyph> glyphs;
+    // Moves on whenever glyphs already rendered may come out differently, so texts laid out
+    // with them are laid out again.
+    uint32_t glyphGeneration = 0;
 };
 
 class FontEngine {
@@ -64,8 +105,16 @@ class FontEngine {
     bool IsInstalled(const std::string& family);
     int Create(const std::string& face, int size, int thickness, int type);
     Font* Find(int handle);
+    // Closes the font's faces and forgets it; false for a handle that is no font.
+    bool Release(int handle);
     // The glyph that draws ch in this font, rendered on first use.
     const Glyph& GlyphFor(Font& font, char32_t ch);
+    // The text laid out in the font. The game draws the same lines frame after frame, so the
+    // texts drawn lately are kept and each is laid out once while it stays on screen.
+    const LaidOutText& LaidOut(int handle, Font& font, const std::u16string& text);
+    // The text's layout when it is kept, else null; measuring never adds one (wrapping measures
+    // every character alone).
+    const LaidOutText* KeptLayout(int handle, const Font& font, const std::u16string& text);
 
   private:
     FontEngine();
@@ -80,6 +129,21 @@ class FontEngine {
     std::unordered_map<std::string, FaceSource> privateFaces_;
     std::unordered_map<int, std::unique_ptr<Font>> fonts_;
     std::unordered_map<char32_t, std::unique_ptr<FaceSource>> covering_;  // null: none covers it
+
+    struct KeptText {
+        int handle;
+        uint32_t generation;
+        int lineSpacing;
+        std::u16string text;
+        uint64_t lastUse;
+        LaidOutText layout;
+    };
+    KeptText* FindKept(size_t hash, int handle, const Font& font, const std::u16string& text);
+    // Drops the half of the kept texts used longest ago.
+    void ForgetOldLayouts();
+    // By a hash of the font and the text, so that a look-up copies nothing.
+    std::unordered_multimap<size_t, KeptText> kept_;
+    uint64_t uses_ = 0;
 };
 
 // Width of the widest line and the number of lines (U+000A separated, at least 1).
@@ -87,5 +151,7 @@ void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines
 
 // Characters measured or drawn so far (headless::CharactersLaidOut).
 extern int64_t charactersLaidOut;
+// Texts laid out so far, glyph by glyph; a text drawn again as it was kept is not among them.
+extern int64_t textsLaidOut;
 
 }  // namespace gamelib::detail

@@ -168,8 +168,9 @@ bool DrawOp::SameAs(const DrawOp& o) const {
                 if (poly[i].x != o.poly[i].x || poly[i].y != o.poly[i].y) return false;
             return true;
         case Kind::Coverage:
+            // The same mask, or another with the same coverage.
             return color == o.color && x == o.x && y == o.y && w == o.w && h == o.h &&
-                   coverage == o.coverage;
+                   (coverage == o.coverage || (coverage && o.coverage && *coverage == *o.coverage));
         case Kind::Polygons:
             if (color != o.color || polys.size() != o.polys.size()) return false;
             for (size_t i = 0; i < polys.size(); ++i) {

@@ -38,10 +38,11 @@ struct DrawOp {
     int corners = 0;
     bool trans = false;
     bool bilinear = false;
-    // Coverage (a mask at x, y of w x h), Polygons and Rect, all in one colour.
+    // Coverage (a mask at x, y of w x h), Polygons and Rect, all in one colour. The mask is a
+    // glyph's own, which never changes, or a copy of the caller's.
     uint32_t color = 0;
     int x = 0, y = 0, w = 0, h = 0;
-    std::vector<uint8_t> coverage;
+    std::shared_ptr<const std::vector<uint8_t>> coverage;
     std::vector<std::vector<Vec2>> polys;
     Rect rect{0, 0, 0, 0};
     // Mask: a mask's coverage, its picture's corner at x, y; shared, as it never changes.

@@ -27,6 +27,10 @@ namespace {
 // Larger off-screens are refused rather than risking a failed multi-gigabyte allocation.
 constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
 
+// Cleared when the table ends with the process, so that a picture released after it (by an
+// owner that outlives it) finds no table rather than a destroyed one.
+bool g_stateAlive = false;
+
 struct State {
     // Pictures may be loaded from the library's loading thread while the main thread draws;
     // the table is the only shared structure, so one lock around it suffices.
@@ -58,12 +62,18 @@ struct State {
         Resize(*back, kWorkScreenWidth, kWorkScreenHeight);
         back->TouchAll();
         AddReleaser([](int handle) { return ReleasePicture(handle); });
+        g_stateAlive = true;
     }
+    ~State() { g_stateAlive = false; }
 
     static void Resize(Image& img, int w, int h) {
         img.w = w;
         img.h = h;
-        img.px.assign(size_t(w) * size_t(h), Pixel{0, 0, 0, uint8_t(img.withAlpha ? 0 : 255)});
+        // Cleared with alpha is all zero bytes, which new memory already holds.
+        if (img.withAlpha)
+            PixelStore(size_t(w) * size_t(h)).swap(img.px);
+        else
+            img.px.assign(size_t(w) * size_t(h), Pixel{0, 0, 0, 255});
     }
 };
 
@@ -381,7 +391,7 @@ int CreatePictureFromPixels(int w, int h, const std::vector<Pixel>& pixels) {
     auto img = std::make_shared<Image>();
     img->w = w;
     img->h = h;
-    img->px = pixels;
+    img->px.assign(pixels.begin(), pixels.end());
     return AddImage(std::move(img));
 }
 
@@ -399,6 +409,7 @@ int CreateScreen(int w, int h, bool withAlpha) {
 }
 
 bool ReleasePicture(int handle) {
+    if (!detail::g_stateAlive) return false;
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.images.find(handle);
@@ -427,7 +438,7 @@ bool GetPictureSize(int handle, int* w, int* h) {
 bool ReadPixels(int handle, std::vector<Pixel>* out, int* w, int* h) {
     std::shared_ptr<Image> img = FindImage(handle);
     if (!img || !out) return false;
-    *out = img->px;
+    out->assign(img->px.begin(), img->px.end());
     if (w) *w = img->w;
     if (h) *h = img->h;
     return true;
@@ -436,7 +447,7 @@ bool ReadPixels(int handle, std::vector<Pixel>* out, int* w, int* h) {
 bool WritePixels(int handle, const std::vector<Pixel>& pixels) {
     std::shared_ptr<Image> img = FindImage(handle);
     if (!img || pixels.size() != img->px.size()) return false;
-    img->px = pixels;
+    std::copy(pixels.begin(), pixels.end(), img->px.begin());
     if (!img->withAlpha)
         for (Pixel& p : img->px) p.a = 255;
     img->TouchAll();

@@ -5,8 +5,10 @@
 // without a window. Only the final presentation of the back buffer goes through SDL.
 //
 // Contracts shared by every function here:
-// - Handles are ints. A valid handle is never 0, -1 or -2 and a released number is never
-//   handed out again. An invalid or stale handle is a harmless no-op (queries fail).
+// - Handles are ints (kept above the library in the owning types of UniqueHandle.h, which the
+//   calls at the end of this file take too). A valid handle is never 0, -1 or -2 and a released
+//   number is never handed out again. An invalid or stale handle is a harmless no-op (queries
+//   fail).
 // - Rectangles are half-open: (x1, y1)-(x2, y2) covers x1 <= x < x2, y1 <= y < y2.
 // - Every draw goes to the current draw target, clipped to the target and the draw area,
 //   with the current blend mode, level (clamped to 0..255) and brightness.
@@ -17,10 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace gamelib {
+#include "gamelib/UniqueHandle.h"
 
-constexpr int kBackBuffer = -2;  // the window's back buffer as a draw target
-constexpr int kNoHandle = -1;    // failure
+namespace gamelib {
 
 // Blend modes on premultiplied source pixels. The values are the mode numbers the game's
 // drawing has always used; any other value draws as kBlendAlpha.
@@ -166,5 +167,97 @@ bool BlendSelect(int base, int blend, int dst, int selR, int selG, int selB, int
 // The same for the pixels of (x1, y1)-(x2, y2) only; the others of dst keep their values.
 bool BlendSelectArea(int base, int blend, int dst, int x1, int y1, int x2, int y2, int selR,
                      int selG, int selB, int selA);
+
+// ---- The same calls on owned and borrowed handles -------------------------------------
+
+inline bool IsPicture(PictureRef picture) {
+    return IsPicture(picture.get());
+}
+inline bool GetPictureSize(PictureRef picture, int* w, int* h) {
+    return GetPictureSize(picture.get(), w, h);
+}
+inline bool ReadPixels(PictureRef picture, std::vector<Pixel>* out, int* w, int* h) {
+    return ReadPixels(picture.get(), out, w, h);
+}
+inline bool WritePixels(PictureRef picture, const std::vector<Pixel>& pixels) {
+    return WritePixels(picture.get(), pixels);
+}
+inline bool SavePng(PictureRef picture, const std::string& path) {
+    return SavePng(picture.get(), path);
+}
+inline bool EncodePng(PictureRef picture, std::vector<uint8_t>* out) {
+    return EncodePng(picture.get(), out);
+}
+inline bool SetDrawTarget(ScreenRef screen) {
+    return SetDrawTarget(screen.get());
+}
+inline void DrawScreenToBackBuffer(ScreenRef screen) {
+    DrawScreenToBackBuffer(screen.get());
+}
+inline void DrawPicture(int x, int y, PictureRef picture, bool trans) {
+    DrawPicture(x, y, picture.get(), trans);
+}
+inline void DrawPicturePart(int dx, int dy, int sx, int sy, int sw, int sh, PictureRef picture,
+                            bool trans, bool mirror = false) {
+    DrawPicturePart(dx, dy, sx, sy, sw, sh, picture.get(), trans, mirror);
+}
+inline void DrawPictureStretch(int x1, int y1, int x2, int y2, PictureRef picture, bool trans) {
+    DrawPictureStretch(x1, y1, x2, y2, picture.get(), trans);
+}
+inline void DrawPictureStretchF(float x1, float y1, float x2, float y2, PictureRef picture,
+                                bool trans) {
+    DrawPictureStretchF(x1, y1, x2, y2, picture.get(), trans);
+}
+inline void DrawPicturePartStretch(int x1, int y1, int x2, int y2, int sx, int sy, int sw, int sh,
+                                   PictureRef picture, bool trans) {
+    DrawPicturePartStretch(x1, y1, x2, y2, sx, sy, sw, sh, picture.get(), trans);
+}
+inline void DrawPicturePartStretchF(float x1, float y1, float x2, float y2, float sx, float sy,
+                                    float sw, float sh, PictureRef picture, bool trans) {
+    DrawPicturePartStretchF(x1, y1, x2, y2, sx, sy, sw, sh, picture.get(), trans);
+}
+inline void DrawPictureRotated(float cx, float cy, double scale, double angle, PictureRef picture,
+                               bool trans, bool mirror = false) {
+    DrawPictureRotated(cx, cy, scale, angle, picture.get(), trans, mirror);
+}
+inline void DrawPictureRotatedAt(float x, float y, float px, float py, double scaleX, double scaleY,
+                                 double angle, PictureRef picture, bool trans,
+                                 bool mirror = false) {
+    DrawPictureRotatedAt(x, y, px, py, scaleX, scaleY, angle, picture.get(), trans, mirror);
+}
+inline void DrawPictureQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                            float y4, PictureRef picture, bool trans) {
+    DrawPictureQuad(x1, y1, x2, y2, x3, y3, x4, y4, picture.get(), trans);
+}
+inline bool FilterMono(PictureRef picture, int cb, int cr) {
+    return FilterMono(picture.get(), cb, cr);
+}
+inline bool FilterGauss(PictureRef picture, int pixelWidth, int strength) {
+    return FilterGauss(picture.get(), pixelWidth, strength);
+}
+inline bool FilterHSB(PictureRef picture, int hueMode, int hue, int saturation, int brightness) {
+    return FilterHSB(picture.get(), hueMode, hue, saturation, brightness);
+}
+inline bool FilterLevels(PictureRef picture, int min, int max, int gamma, int outMin, int outMax) {
+    return FilterLevels(picture.get(), min, max, gamma, outMin, outMax);
+}
+inline bool FilterHalfReduce(PictureRef src, PictureRef dst) {
+    return FilterHalfReduce(src.get(), dst.get());
+}
+inline bool FilterToStraight(PictureRef src, PictureRef dst) {
+    return FilterToStraight(src.get(), dst.get());
+}
+inline bool BlendLighten(PictureRef base, PictureRef blend, PictureRef dst, int ratio) {
+    return BlendLighten(base.get(), blend.get(), dst.get(), ratio);
+}
+inline bool BlendSelect(PictureRef base, PictureRef blend, PictureRef dst, int selR, int selG,
+                        int selB, int selA) {
+    return BlendSelect(base.get(), blend.get(), dst.get(), selR, selG, selB, selA);
+}
+inline bool BlendSelectArea(PictureRef base, PictureRef blend, PictureRef dst, int x1, int y1,
+                            int x2, int y2, int selR, int selG, int selB, int selA) {
+    return BlendSelectArea(base.get(), blend.get(), dst.get(), x1, y1, x2, y2, selR, selG, selB,
+                           selA);
+}
 
 }  // namespace gamelib

@@ -14,9 +14,11 @@ namespace {
 // -2 back buffer) and only ever grow, so a stale handle can never name a new object.
 std::atomic<int> g_nextHandle{0x10000};
 
+// Never destroyed: an owner that outlives the library's statics may still release its handle at
+// exit, and must find the list.
 std::vector<std::function<bool(int)>>& releasers() {
-    static std::vector<std::function<bool(int)>> v;
-    return v;
+    static auto* v = new std::vector<std::function<bool(int)>>;
+    return *v;
 }
 
 template <typename F>

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Letterbox.h"
 #include "gamelib/System.h"

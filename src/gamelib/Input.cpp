@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/InputState.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"

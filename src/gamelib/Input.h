@@ -179,42 +179,9 @@ namespace detail {
 // off; the end closes the pads.
 void InputStart();
 void InputEnd();
-// Forgets all input state and pads (tests).
-void ResetInput();
 // Closes the system's pads and SDL's pad subsystem when this layer started it, keeping injected
 // pads; the library's End calls it whichever backend ran.
 void ReleaseSystemPads();
 }  // namespace detail
-
-// ---- Headless injection ----------------------------------------------------------------
-// Each builds the SDL events a device would produce and sends them down the event road.
-namespace headless {
-void InjectKey(int keyCode, bool down);
-// Presses and releases a key before the next poll.
-void InjectKeyTap(int keyCode);
-// Mouse positions are window coordinates, as a device's events carry them: nominal pixels in a
-// window of the mode's size, output pixels of the desktop in full screen.
-void InjectMouseMove(int x, int y);
-// A press or release at (x, y), moving the mouse there first.
-void InjectMouseButton(int button, int x, int y, bool down);
-void InjectMouseClick(int button, int x, int y);
-void InjectMouseWheel(int notches);
-// Connects a pad; returns its pad number. gameController = read as an XInput pad.
-int InjectPadConnect(bool gameController, const std::string& name, const std::string& guid);
-void InjectPadDisconnect(int pad);
-// Game controller buttons: 1 A, 2 B, 3 X, 4 Y, 5 left shoulder, 6 right shoulder, 7 back,
-// 8 start, 9 left stick, 10 right stick; joystick buttons: n = SDL button n - 1.
-void InjectPadButton(int pad, int button, bool down);
-// Direction pad of a game controller (a direction mask), or hat 0 of a joystick.
-void InjectPadDirection(int pad, uint32_t directionMask, bool down);
-// Raw SDL axis value (-32768..32767; SDL's vertical axes are positive downwards).
-void InjectPadAxis(int pad, int axis, int value);
-// A composition with its cursor (-1: at its end) and selected length, both in characters as
-// SDL counts them; an empty text ends it.
-void InjectImeComposition(const std::u16string& text, int cursor = -1, int selectionLength = 0);
-void InjectTextCommit(const std::u16string& text);
-// A key event of the key-input field, as the window system would deliver it.
-void InjectTextKeyEvent(const TextKeyEvent& event);
-}  // namespace headless
 
 }  // namespace gamelib

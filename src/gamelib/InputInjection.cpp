@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/InputState.h"
 #include "gamelib/Utf.h"

@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace gamelib {
@@ -38,6 +39,15 @@ long TellCb(void* source) {
 const ov_callbacks kCallbacks = {ReadCb, SeekCb, nullptr, TellCb};
 
 constexpr ogg_int64_t kMaxFrames = ogg_int64_t(1) << 31;
+
+// Frames a streamed play decodes beyond what the mixer asks for whenever it runs out: about a
+// fifth of a second at 44 100 Hz, so the decoder wakes five times a second, not forty.
+constexpr int64_t kDecodeAhead = 8192;
+// ov_read hands out at most one packet's frames a call (up to 4096 of them, half the largest
+// Vorbis block) and never more than there is room for.
+constexpr int64_t kPacketFrames = 4096;
+
+std::atomic<int64_t> g_decodeRuns{0};
 
 // Opens the stream and checks that it is one the mixer can play.
 bool OpenState(OggDecoder::State* s, SoundFormat* format) {
@@ -78,6 +88,10 @@ bool OggDecoder::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
     return Open(DataStream::FromBytes(std::move(bytes)));
 }
 
+int64_t OggDecoder::DecodeRuns() {
+    return g_decodeRuns.load(std::memory_order_relaxed);
+}
+
 const int16_t* OggDecoder::Fetch(int64_t from, int64_t count, int64_t* got) {
     *got = 0;
     if (!state_->open || from < 0 || from >= format_.frames || count <= 0) return nullptr;
@@ -86,36 +100,38 @@ const int16_t* OggDecoder::Fetch(int64_t from, int64_t count, int64_t* got) {
     if (from < bufferStart_ || from > bufferStart_ + bufferFrames_) {
         // A jump: start over at the exact frame.
         if (ov_pcm_seek(&state_->file, from) != 0) return nullptr;
-        bufferStart_ = decodeAt_ = from;
-        bufferFrames_ = 0;
-    } else if (from > bufferStart_) {
-        const int64_t drop = from - bufferStart_;
-        std::memmove(buffer_.data(), buffer_.data() + drop * channels,
-                     size_t(bufferFrames_ - drop) * channels * sizeof(int16_t));
         bufferStart_ = from;
-        bufferFrames_ -= drop;
+        bufferFrames_ = 0;
     }
-    if (bufferFrames_ < count) {
-        // Room for what is asked plus one packet, which ov_read never exceeds by much.
-        const int64_t want = count + 8192;
-        if (int64_t(buffer_.size()) < want * channels) buffer_.resize(size_t(want * channels));
-        while (bufferFrames_ < count) {
-            const int64_t room = int64_t(buffer_.size()) / channels - bufferFrames_;
+    const int64_t skip = from - bufferStart_;
+    if (bufferFrames_ - skip < count) {
+        g_decodeRuns.fetch_add(1, std::memory_order_relaxed);
+        // The frames already played go; the rest move to the front.
+        if (skip > 0)
+            std::memmove(buffer_.data(), buffer_.data() + skip * channels,
+                         size_t(bufferFrames_ - skip) * channels * sizeof(int16_t));
+        bufferStart_ = from;
+        bufferFrames_ -= skip;
+        // What is asked and a block ahead, with room for the last packet to come out whole.
+        const int64_t wanted = count + kDecodeAhead;
+        const int64_t capacity = wanted + kPacketFrames;
+        if (int64_t(buffer_.size()) < capacity * channels)
+            buffer_.resize(size_t(capacity * channels));
+        while (bufferFrames_ < wanted) {
+            const int64_t room = capacity - bufferFrames_;
             int link = 0;
             char* dst = reinterpret_cast<char*>(buffer_.data() + bufferFrames_ * channels);
-            const long n =
-                ov_read(&state_->file, dst, int(std::min<int64_t>(room * channels * 2, 1 << 20)), 0,
-                        2, 1, &link);
+            const long n = ov_read(&state_->file, dst, int(room * channels * 2), 0, 2, 1, &link);
             if (n == OV_HOLE) continue;  // a gap in the data: go on with what follows
             if (n <= 0) break;
             const vorbis_info* info = ov_info(&state_->file, link);
             if (!info || info->channels != channels) break;  // a chained stream we cannot play
             bufferFrames_ += n / (2 * channels);
-            decodeAt_ += n / (2 * channels);
         }
     }
-    *got = std::min(count, bufferFrames_);
-    return *got > 0 ? buffer_.data() : nullptr;
+    const int64_t ready = bufferFrames_ - (from - bufferStart_);
+    *got = std::min(count, ready);
+    return *got > 0 ? buffer_.data() + (from - bufferStart_) * channels : nullptr;
 }
 
 bool OggDecoder::DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, SoundFormat* format,

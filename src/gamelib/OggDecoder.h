@@ -13,8 +13,9 @@ namespace gamelib {
 // True when `bytes` start with an Ogg page.
 bool LooksLikeOgg(const std::vector<uint8_t>& bytes);
 
-// A streamed play's decoder: it decodes only the frames the mixer asks for, seeking when the
-// play jumps. Positions are exact to the frame.
+// A streamed play's decoder: it decodes the frames the mixer asks for and a block beyond them,
+// so that it wakes to decode a few times a second rather than for every device buffer, seeking
+// when the play jumps. Positions are exact to the frame.
 class OggDecoder : public SoundSource {
   public:
     OggDecoder();
@@ -34,16 +35,20 @@ class OggDecoder : public SoundSource {
     static bool DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, SoundFormat* format,
                           std::vector<int16_t>* samples);
 
+    // How many times streamed plays have woken the decoder since the process started.
+    static int64_t DecodeRuns();
+
     // The decoder's stream over the bytes (defined with the read callbacks).
     struct State;
 
   private:
     std::unique_ptr<State> state_;
     SoundFormat format_;
-    std::vector<int16_t> buffer_;  // decoded frames from bufferStart_ on
+    // Decoded frames from bufferStart_ on; those before the asked-for frame are dropped only
+    // when the decoder runs again.
+    std::vector<int16_t> buffer_;
     int64_t bufferStart_ = 0;
     int64_t bufferFrames_ = 0;
-    int64_t decodeAt_ = 0;  // the frame the decoder yields next
 };
 
 }  // namespace gamelib

@@ -72,7 +72,8 @@ int LoadPicture(const std::string& path) {
         return kNoHandle;
     }
     const int w = int(image.width), h = int(image.height);
-    std::vector<Pixel> px;
+    // The decoder writes every pixel: the store is not filled first.
+    detail::PixelStore px;
     try {
         px.resize(size_t(w) * size_t(h));
     } catch (const std::bad_alloc&) {
@@ -83,8 +84,10 @@ int LoadPicture(const std::string& path) {
         png_image_free(&image);
         return kNoHandle;
     }
-    // Straight alpha from the file; the compositor works premultiplied.
+    // Straight alpha from the file; the compositor works premultiplied. An opaque pixel stays as
+    // it is.
     for (Pixel& p : px) {
+        if (p.a == 255) continue;
         p.r = uint8_t(detail::Div255(uint32_t(p.r) * p.a));
         p.g = uint8_t(detail::Div255(uint32_t(p.g) * p.a));
         p.b = uint8_t(detail::Div255(uint32_t(p.b) * p.a));

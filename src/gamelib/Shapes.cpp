@@ -384,41 +384,73 @@ void CoverageInto(Image& dst, int mx, int my, const uint8_t* coverage, int strid
     dst.Touch(part);
 }
 
+// The current target and blend for a w x h mask at (x, y), and the part of the mask that shows
+// there; false when none of it would change a pixel.
+bool CoverageLands(int x, int y, int w, int h, Target* t, BlendParams* bp, Rect* part) {
+    *t = CurrentTarget();
+    if (!t->img) return false;
+    *bp = CurrentBlend();
+    if (BlendIsNoOp(*bp)) return false;
+    *part = Rect{std::max(x, t->clip.x0), std::max(y, t->clip.y0),
+                 int(std::min<int64_t>(int64_t(x) + w, t->clip.x1)),
+                 int(std::min<int64_t>(int64_t(y) + h, t->clip.y1))};
+    return !part->Empty();
+}
+
 }  // namespace
 
 void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int stride, uint32_t color) {
     if (!coverage || w <= 0 || h <= 0) return;
-    Target t = CurrentTarget();
-    if (!t.img) return;
-    const BlendParams bp = CurrentBlend();
-    if (BlendIsNoOp(bp)) return;
-    const int x0 = std::max(x, t.clip.x0), x1 = int(std::min<int64_t>(int64_t(x) + w, t.clip.x1));
-    const int y0 = std::max(y, t.clip.y0), y1 = int(std::min<int64_t>(int64_t(y) + h, t.clip.y1));
-    if (x0 >= x1 || y0 >= y1) return;
-    const Rect part{x0, y0, x1, y1};
+    Target t;
+    BlendParams bp;
+    Rect part{0, 0, 0, 0};
+    if (!CoverageLands(x, y, w, h, &t, &bp, &part)) return;
+    const int x0 = part.x0, y0 = part.y0, x1 = part.x1, y1 = part.y1;
     if (!IsRecording(*t.img)) {
         CoverageInto(*t.img, x, y, coverage, stride, color, bp, part);
         return;
     }
-    // The visible part of the mask is kept: the glyph it came from may not outlive the frame.
+    // The visible part of the mask is kept: the caller's mask may not outlive the frame.
     DrawOp op = ShapeOp(DrawOp::Kind::Coverage, t, part, bp, color);
     op.x = x0;
     op.y = y0;
     op.w = x1 - x0;
     op.h = y1 - y0;
-    op.coverage.resize(size_t(op.w) * size_t(op.h));
+    auto kept = std::make_shared<std::vector<uint8_t>>(size_t(op.w) * size_t(op.h));
     for (int row = y0; row < y1; ++row)
-        std::memcpy(op.coverage.data() + size_t(row - y0) * size_t(op.w),
+        std::memcpy(kept->data() + size_t(row - y0) * size_t(op.w),
                     coverage + size_t(row - y) * size_t(stride) + size_t(x0 - x), size_t(op.w));
+    op.coverage = std::move(kept);
     Record(std::move(op));
 }
 
 namespace detail {
 
+void DrawSharedCoverage(int x, int y, int w, int h,
+                        const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color) {
+    if (!mask || w <= 0 || h <= 0 || mask->size() < size_t(w) * size_t(h)) return;
+    Target t;
+    BlendParams bp;
+    Rect part{0, 0, 0, 0};
+    if (!CoverageLands(x, y, w, h, &t, &bp, &part)) return;
+    if (!IsRecording(*t.img)) {
+        CoverageInto(*t.img, x, y, mask->data(), w, color, bp, part);
+        return;
+    }
+    // The whole mask is held, not copied; the draw's bounds say which part of it shows.
+    DrawOp op = ShapeOp(DrawOp::Kind::Coverage, t, part, bp, color);
+    op.x = x;
+    op.y = y;
+    op.w = w;
+    op.h = h;
+    op.coverage = mask;
+    Record(std::move(op));
+}
+
 void ExecuteCoverage(Image& dst, const DrawOp& op, const Rect& only) {
     const Rect part{std::max(op.bounds.x0, only.x0), std::max(op.bounds.y0, only.y0),
                     std::min(op.bounds.x1, only.x1), std::min(op.bounds.y1, only.y1)};
-    CoverageInto(dst, op.x, op.y, op.coverage.data(), op.w, op.color, op.bp, part);
+    CoverageInto(dst, op.x, op.y, op.coverage->data(), op.w, op.color, op.bp, part);
 }
 
 void ExecutePolygons(Image& dst, const DrawOp& op, const Rect& only) {

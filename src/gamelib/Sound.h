@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gamelib/System.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace gamelib {
 
@@ -68,5 +69,38 @@ int GetSoundCreateTypeOf(int handle);
 
 // Whether an audio device is open (false: sound runs silently on the update steps).
 bool IsSoundDeviceOpen();
+
+// ---- The same calls on owned and borrowed sounds -----------------------------------------
+
+inline int PlaySound(SoundRef sound, int playType, bool fromStart = true) {
+    return PlaySound(sound.get(), playType, fromStart);
+}
+inline int StopSound(SoundRef sound) {
+    return StopSound(sound.get());
+}
+inline int IsSoundPlaying(SoundRef sound) {
+    return IsSoundPlaying(sound.get());
+}
+inline int64_t GetSoundPosition(SoundRef sound) {
+    return GetSoundPosition(sound.get());
+}
+inline int SetSoundPosition(SoundRef sound, int64_t frame) {
+    return SetSoundPosition(sound.get(), frame);
+}
+inline int SetSoundVolume(SoundRef sound, int volume) {
+    return SetSoundVolume(sound.get(), volume);
+}
+inline int GetSoundVolume(SoundRef sound) {
+    return GetSoundVolume(sound.get());
+}
+inline int GetSoundRate(SoundRef sound) {
+    return GetSoundRate(sound.get());
+}
+inline int64_t GetSoundLength(SoundRef sound) {
+    return GetSoundLength(sound.get());
+}
+inline int GetSoundCreateTypeOf(SoundRef sound) {
+    return GetSoundCreateTypeOf(sound.get());
+}
 
 }  // namespace gamelib

@@ -24,7 +24,7 @@ bool OpenSoundDevice() {
     want.freq = kSoundOutputRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = kSoundDeviceFrames;
     want.callback = Callback;
     // No changes allowed: SDL converts to whatever the hardware wants.
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

@@ -3,6 +3,10 @@
 
 namespace gamelib::detail {
 
+// Frames in each buffer the device asks the mixer for: at 44 100 Hz the sound thread wakes about
+// 21 times a second, and a new sound starts within 46 ms.
+constexpr int kSoundDeviceFrames = 2048;
+
 // Opens the 44 100 Hz stereo output (not with the headless backend). false when no device
 // could be had; sound then runs silently and nothing else changes. Start() calls it.
 bool OpenSoundDevice();

@@ -13,6 +13,7 @@
 
 #include "gamelib/EventHooks.h"
 #include "gamelib/FileAccess.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"

@@ -142,42 +142,4 @@ bool ReleaseHandle(int handle);
 // Modules register who releases which handles (the first that answers true wins).
 void AddReleaser(std::function<bool(int)> releaser);
 
-// ---- Headless backend controls (no-ops with a window) -------------------------------------
-// The virtual clock starts at 1 000 000 us and moves by itself by one present interval at
-// every ProcessMessages(), so a plain headless run advances one update per iteration. The
-// first SetClock or AdvanceClock hands it to the caller: from then on only the caller moves
-// it. End() puts every headless control back to its first state.
-namespace headless {
-void SetClock(int64_t micros);
-void AdvanceClock(int64_t micros);
-void SetActive(bool active);
-void SetMinimized(bool minimized);
-void RequestClose();
-void SetGraphicsApiLevel(int level);
-// Called at the start of every ProcessMessages(): tests advance the clock, inject input
-// or end the run from here. Returning false makes ProcessMessages() report -1.
-void SetMessageHook(std::function<bool()> hook);
-// The desktop size GetDesktopSize reports (1920x1080 until set).
-void SetDesktopSize(int w, int h);
-// The usable area GetDesktopUsableArea reports (the whole desktop until set).
-void SetDesktopUsableArea(int x, int y, int w, int h);
-// The decorations GetWindowFrameMargins reports while windowed (none until set).
-void SetWindowFrameMargins(int left, int top, int right, int bottom);
-// The headless window follows every change of size and full-screen state: windowed, its output
-// is the nominal size and it is placed centred on the desktop; in full screen its output is the
-// desktop, with the picture letterboxed into it, and injected mouse positions are output
-// pixels. With refuse set, every such change is refused from now on, as by a window system
-// that cannot give it.
-void RefuseWindowChanges(bool refuse);
-// Forgets a quit signal that arrived, for tests that send one to their own process.
-void ClearQuitSignal();
-// Makes the next Start() fail with this library error code (0 = succeed).
-void FailNextStart(int errorCode);
-// Presents since the last End(); tests tell flipped iterations from others.
-int64_t PresentCount();
-// Error boxes that would have been shown, and the text of the last one.
-int ErrorBoxCount();
-std::u16string LastErrorBoxText();
-}  // namespace headless
-
 }  // namespace gamelib

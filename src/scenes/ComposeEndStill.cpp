@@ -37,17 +37,17 @@ int BackFrontCell(int hair) {
 
 void DrawCell(const EndStillSheet& sheet, int cell, int lastCell) {
     cell = std::clamp(cell, 0, lastCell);
-    const int picture = gamelib::LoadPicture(sheet.path);
-    if (picture == gamelib::kNoHandle) return;
+    const gamelib::PictureHandle picture(gamelib::LoadPicture(sheet.path));
+    if (!picture) return;
     gamelib::DrawPicturePart(sheet.x, sheet.y, 0, cell * sheet.h, sheet.w, sheet.h, picture, true);
-    gamelib::ReleasePicture(picture);
 }
 
 }  // namespace
 
-int ComposeEndStill(int hair, int body, int nose, int mouth, int frontHair, int eye) {
-    const int screen = gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true);
-    if (screen == gamelib::kNoHandle) return gamelib::kNoHandle;
+gamelib::ScreenHandle ComposeEndStill(int hair, int body, int nose, int mouth, int frontHair,
+                                      int eye) {
+    gamelib::ScreenHandle screen(gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true));
+    if (!screen) return screen;
     gamelib::DrawTargetGuard target(screen);
     gamelib::ClearDrawTarget();
     DrawCell(kBackBack, hair, 7);
@@ -62,10 +62,10 @@ int ComposeEndStill(int hair, int body, int nose, int mouth, int frontHair, int 
     return screen;
 }
 
-bool PaintEndStillOverPark(int screen, int parkPicture, int hair, int body, int nose, int mouth,
-                           int frontHair, int eye) {
-    const int still = ComposeEndStill(hair, body, nose, mouth, frontHair, eye);
-    if (still == gamelib::kNoHandle) return false;
+bool PaintEndStillOverPark(gamelib::ScreenRef screen, gamelib::PictureRef parkPicture, int hair,
+                           int body, int nose, int mouth, int frontHair, int eye) {
+    const gamelib::ScreenHandle still = ComposeEndStill(hair, body, nose, mouth, frontHair, eye);
+    if (!still) return false;
     bool drawn = false;
     {
         gamelib::DrawTargetGuard target;
@@ -75,7 +75,6 @@ bool PaintEndStillOverPark(int screen, int parkPicture, int hair, int body, int 
             gamelib::DrawPicture(0, 0, still, true);
         }
     }
-    gamelib::ReleasePicture(still);
     return drawn;
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 class DreamEventIcon {
@@ -15,8 +17,8 @@ class DreamEventIcon {
     // mode and level are restored.
     void Draw() const;
 
-    int picture = -1;  // "data/img/eventicon.png": cells of 119x45, the icon in row 1
-    int font = 0;
+    gamelib::SharedPicture picture;  // "data/img/eventicon.png": cells of 119x45, the icon in row 1
+    gamelib::SharedFont font;
     std::u16string text = u"写真と同じ";
     int textWidth = 0;
     int x;

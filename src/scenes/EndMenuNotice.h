@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 class EndMenuNotice {
@@ -30,7 +32,7 @@ class EndMenuNotice {
     int stepCount = 0;
     float alpha = 0.0f;
     std::u16string text;
-    int font = 0;
+    gamelib::SharedFont font;
 };
 
 }  // namespace halvenne

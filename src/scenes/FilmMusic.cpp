@@ -16,7 +16,7 @@ void FilmMusic::Stop() {
 }
 
 bool FilmMusic::Playing() const {
-    return g_bgmPlayer && g_bgmPlayer->fileName() == file_ && g_bgmPlayer->soundHandle() != 0 &&
+    return g_bgmPlayer && g_bgmPlayer->fileName() == file_ && g_bgmPlayer->soundHandle() &&
            g_bgmPlayer->MusicPlaying();
 }
 

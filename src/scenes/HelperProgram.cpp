@@ -34,13 +34,15 @@ bool RemoveOldPhoto() {
 
 // Paints the couple's still over the park into a screen and writes it with straight alpha.
 bool RenderAndSavePhoto(const CoupleData& couple) {
-    const int painted = gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true);
-    const int straight = gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true);
-    const int park = gamelib::LoadPicture(kParkPicture);
+    const gamelib::ScreenHandle painted(
+        gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true));
+    const gamelib::ScreenHandle straight(
+        gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true));
+    const gamelib::PictureHandle park(gamelib::LoadPicture(kParkPicture));
     bool ok = false;
     {
         OffscreenPainter painter(painted);
-        ok = painter.ok() && straight != gamelib::kNoHandle &&
+        ok = painter.ok() && straight &&
              PaintEndStillOverPark(painted, park, couple.hair, couple.body, couple.nose,
                                    couple.mouth, couple.frontHair, couple.eye);
     }
@@ -55,8 +57,6 @@ bool RenderAndSavePhoto(const CoupleData& couple) {
         std::fprintf(stderr, "halvenne: %s\n", error.c_str());
         ok = false;
     }
-    for (int handle : {straight, painted, park})
-        if (handle != gamelib::kNoHandle) gamelib::ReleasePicture(handle);
     return ok;
 }
 

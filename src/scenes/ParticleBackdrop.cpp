@@ -7,6 +7,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/OffscreenPainter.h"
 
 namespace halvenne {
@@ -40,7 +41,7 @@ void Particle::Render() {
     const int w = width + 2 * kMargin, h = height + 2 * kMargin;
     // The circle is drawn as a picture and kept as the coverage of white that it is, then
     // blurred as coverage: a quarter of the bytes to blur, to keep and to read at every draw.
-    const int screen = gamelib::CreateScreen(w, h, true);
+    const gamelib::ScreenHandle screen(gamelib::CreateScreen(w, h, true));
     {
         OffscreenPainter painter(screen);
         if (painter.ok())
@@ -55,7 +56,6 @@ void Particle::Render() {
                       .Blurred(kBlurPixelWidth, blurStrength)
                       .Cropped(m, m, m + width + kMargin, m + height + kMargin)
                 : gamelib::CoverageMask();
-    gamelib::ReleasePicture(screen);
     rendered = true;
 }
 

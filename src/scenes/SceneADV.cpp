@@ -118,8 +118,6 @@ SceneADV::SceneADV(std::unique_ptr<MenuADVバックログ> backlog, const ADVMod
 
 SceneADV::~SceneADV() {
     heartParticles.FreeAll();
-    if (monoScreen != 0) gamelib::ReleasePicture(monoScreen);
-    if (overlayPicture != 0) gamelib::ReleasePicture(overlayPicture);
     sePlayer.Stop();
     // A tall picture of this date must not shrink the people of the next scene: the scale is
     // shared by the whole process.
@@ -127,13 +125,9 @@ SceneADV::~SceneADV() {
 }
 
 void SceneADV::OnEnter() {
-    auto handle = [](const char16_t* key) {
-        const int h = FindNamedScreen(key);
-        return h == -1 ? 0 : h;
-    };
-    girlfriendLayer.normalExpression = handle(u"OBJGIRLFRIENDEXPIMAGE");
-    girlfriendLayer.body = handle(u"OBJGIRLFRIENDIMAGE");
-    girlfriendLayer.psExpression = handle(u"OBJGIRLFRIENDPSEXPIMAGE");
+    girlfriendLayer.normalExpression = FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE");
+    girlfriendLayer.body = FindNamedScreen(u"OBJGIRLFRIENDIMAGE");
+    girlfriendLayer.psExpression = FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
 }
 
 void SceneADV::RestoreGraphics() {
@@ -150,17 +144,20 @@ void SceneADV::RestoreGraphics() {
     resumeFailDialog.RestoreGraphics();
     // Her pictures are drawn again from her parts, each only where it is registered.
     if (const CoupleData* c = g_coupleData.get()) {
-        const auto redraw = [](const char16_t* key, const std::function<void(int)>& draw) {
-            const int screen = FindNamedScreen(key);
-            if (screen == -1 || !gamelib::SetDrawTarget(screen)) return;
+        using Draw = std::function<void(gamelib::ScreenRef)>;
+        const auto redraw = [](const char16_t* key, const Draw& draw) {
+            const gamelib::SharedScreen screen = FindNamedScreen(key);
+            if (!screen || !gamelib::SetDrawTarget(screen)) return;
             gamelib::ClearDrawTarget();
             draw(screen);
         };
-        redraw(u"OBJGIRLFRIENDIMAGE", [c](int s) { DrawGirlfriendBody(c->hair, c->body, s); });
-        redraw(u"OBJGIRLFRIENDEXPIMAGE",
-               [c](int s) { DrawGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye, s); });
+        redraw(u"OBJGIRLFRIENDIMAGE",
+               [c](gamelib::ScreenRef s) { DrawGirlfriendBody(c->hair, c->body, s); });
+        redraw(u"OBJGIRLFRIENDEXPIMAGE", [c](gamelib::ScreenRef s) {
+            DrawGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye, s);
+        });
         redraw(u"OBJGIRLFRIENDPSEXPIMAGE",
-               [c](int s) { DrawGirlfriendFace(0, 0, c->frontHair, 0, s); });
+               [c](gamelib::ScreenRef s) { DrawGirlfriendFace(0, 0, c->frontHair, 0, s); });
     }
     // Her transitions draw from her pictures, so they come after them.
     girlfriendLayer.RestoreGraphics();
@@ -170,13 +167,17 @@ void SceneADV::ComposeGirlfriendPictures() {
     const CoupleData* c = g_coupleData.get();
     if (!c) return;
     // The face of the photo keeps her own front hair: what PS mode shows.
-    const std::pair<const char16_t*, int> pictures[] = {
-        {u"OBJGIRLFRIENDIMAGE", ComposeGirlfriendBody(c->hair, c->body)},
-        {u"OBJGIRLFRIENDEXPIMAGE", ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye)},
-        {u"OBJGIRLFRIENDPSEXPIMAGE", ComposeGirlfriendFace(0, 0, c->frontHair, 0)},
-    };
-    for (const auto& [key, screen] : pictures)
-        if (screen != -1) RegisterNamedScreen(key, screen);
+    // Her pictures go on with the date, through scenes that do not show her.
+    RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE",
+                        gamelib::Share(ComposeGirlfriendBody(c->hair, c->body)),
+                        NamedScreenLife::Kept);
+    RegisterNamedScreen(
+        u"OBJGIRLFRIENDEXPIMAGE",
+        gamelib::Share(ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye)),
+        NamedScreenLife::Kept);
+    RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE",
+                        gamelib::Share(ComposeGirlfriendFace(0, 0, c->frontHair, 0)),
+                        NamedScreenLife::Kept);
 }
 
 bool SceneADV::FastReadHeld() const {
@@ -461,18 +462,13 @@ NextScene SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
             engine.Advance();
             break;
         case kAdvMonoFilterOn:
-            if (monoScreen == 0) {
-                const int h = gamelib::CreateScreen(gamelib::kWorkScreenWidth,
-                                                    gamelib::kWorkScreenHeight, true);
-                monoScreen = h == -1 ? 0 : h;
-            }
+            if (!monoScreen)
+                monoScreen.reset(gamelib::CreateScreen(gamelib::kWorkScreenWidth,
+                                                       gamelib::kWorkScreenHeight, true));
             engine.Advance();
             break;
         case kAdvMonoFilterOff:
-            if (monoScreen != 0) {
-                gamelib::ReleasePicture(monoScreen);
-                monoScreen = 0;
-            }
+            monoScreen.reset();
             engine.Advance();
             break;
         case kAdvPS:
@@ -518,14 +514,14 @@ void SceneADV::DrawPictures() {
     const int target = gamelib::GetDrawTarget();
     gamelib::BlendGuard blend;
 
-    if (monoScreen != 0) {
+    if (monoScreen) {
         gamelib::SetDrawTarget(monoScreen);
         gamelib::ClearDrawTarget();
     }
     backgroundLayer.Draw();
     for (int k = 4; k >= 0; --k) characterSlots[k]->Draw();
     girlfriendLayer.Draw();
-    if (monoScreen != 0) {
+    if (monoScreen) {
         gamelib::SetDrawTarget(target);
         gamelib::DrawPicture(0, 0, monoScreen, true);
     }
@@ -539,11 +535,10 @@ bool SceneADV::DrawUnderOverlay() {
         overlayPictureState = 0;
         return false;
     }
-    if (overlayPicture == 0) {
-        const int h =
-            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
-        if (h == -1) return false;
-        overlayPicture = h;
+    if (!overlayPicture) {
+        overlayPicture.reset(
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false));
+        if (!overlayPicture) return false;
     }
     if (overlayPictureState != state) {
         // Nothing under an overlay moves: no pass runs while it is open. Its pictures and the
@@ -588,9 +583,9 @@ void SceneADV::Draw() {
     if (engine->snsMode) {
         snsView.Draw(*engine);
     } else {
-        if (monoScreen != 0) gamelib::SetDrawTarget(monoScreen);
+        if (monoScreen) gamelib::SetDrawTarget(monoScreen);
         textBox.Draw(*engine);
-        if (monoScreen != 0) {
+        if (monoScreen) {
             gamelib::SetDrawTarget(target);
             gamelib::FilterMono(monoScreen, 0, 0);
             gamelib::DrawPicture(0, 0, monoScreen, true);

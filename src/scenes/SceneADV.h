@@ -74,9 +74,9 @@ class SceneADV : public AbsScene {
     int autoCounter = 0;
     bool resumeOk = true;
     MenuDialogOk resumeFailDialog;
-    int monoScreen = 0;
+    gamelib::ScreenHandle monoScreen;
     // The still date with an overlay's dimming over it, drawn once for each overlay state.
-    int overlayPicture = 0;
+    gamelib::ScreenHandle overlayPicture;
     int overlayPictureState = 0;
     int fadeAlpha = 0;
     bool cheatHandled = false;

@@ -98,16 +98,14 @@ std::vector<SceneCopyright::Area> SceneCopyright::AnnulusAreas(
 
 SceneCopyright::SceneCopyright(bool toTitle) : AbsScene(kSceneCopyright), toTitle(toTitle) {
     background = GetCachedImage("data/img/system_bg.png");
-    notice = gamelib::LoadPicture("data/img/copyright.png");
-    ringScreen = gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
-    maskScreen = gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
+    notice.reset(gamelib::LoadPicture("data/img/copyright.png"));
+    ringScreen.reset(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+    maskScreen.reset(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
 }
 
-SceneCopyright::~SceneCopyright() {
-    gamelib::ReleasePicture(notice);
-    gamelib::ReleasePicture(ringScreen);
-    gamelib::ReleasePicture(maskScreen);
-}
+SceneCopyright::~SceneCopyright() = default;
 
 float SceneCopyright::OuterRadius() const {
     return DegreeSine(outerStep) * static_cast<float>(gamelib::kWorkScreenWidth);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/SceneArgs.h"
 
 namespace halvenne {
@@ -36,10 +37,10 @@ class SceneCopyright : public AbsScene {
     float InnerRadius() const;
 
     int state = kWiping;
-    int background = -1;
-    int notice = -1;
-    int ringScreen = -1;
-    int maskScreen = -1;
+    gamelib::SharedPicture background;
+    gamelib::PictureHandle notice;
+    gamelib::ScreenHandle ringScreen;
+    gamelib::ScreenHandle maskScreen;
     int outerStep = 0;
     int innerStep = 0;
     int blendLevel = 255;

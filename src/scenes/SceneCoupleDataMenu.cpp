@@ -32,15 +32,9 @@ SceneCoupleDataMenu::SceneCoupleDataMenu(const ParticleBackdrop& shared, bool lo
       previewScreen(gamelib::CreateScreen(kPreviewWidth, kPreviewHeight, true)),
       coupleSaved(saved),
       overwriteQuestion(u"このスロットには既にデータが存在します", u"上書きしますか？", u"",
-                        false) {
-    bodyPictures.fill(gamelib::kNoHandle);
-    facePictures.fill(gamelib::kNoHandle);
-}
+                        false) {}
 
-SceneCoupleDataMenu::~SceneCoupleDataMenu() {
-    for (int slot = 0; slot < kSlots; ++slot) ReleasePictures(slot);
-    if (previewScreen != gamelib::kNoHandle) gamelib::ReleasePicture(previewScreen);
-}
+SceneCoupleDataMenu::~SceneCoupleDataMenu() = default;
 
 bool SceneCoupleDataMenu::IsComplete(const CoupleSlotRecord& r) {
     if (r.heroName.empty() || r.girlfriendName.empty()) return false;
@@ -61,10 +55,8 @@ void SceneCoupleDataMenu::ComposePictures(int slot) {
 }
 
 void SceneCoupleDataMenu::ReleasePictures(int slot) {
-    for (int* picture : {&bodyPictures[slot], &facePictures[slot]}) {
-        if (*picture != gamelib::kNoHandle) gamelib::ReleasePicture(*picture);
-        *picture = gamelib::kNoHandle;
-    }
+    bodyPictures[slot].reset();
+    facePictures[slot].reset();
 }
 
 void SceneCoupleDataMenu::OnEnter() {
@@ -128,8 +120,7 @@ int SceneCoupleDataMenu::PreviewedSlot() const {
     for (int slot = 0; slot < kSlots; ++slot) {
         const ObjCoupleDataButton* b = slotButtons[slot].get();
         if (!b || (b->state != kButtonSelected && b->state != kButtonPushed)) continue;
-        if (bodyPictures[slot] != gamelib::kNoHandle || facePictures[slot] != gamelib::kNoHandle)
-            return slot;
+        if (bodyPictures[slot] || facePictures[slot]) return slot;
     }
     return -1;
 }
@@ -138,8 +129,7 @@ void SceneCoupleDataMenu::UpdateCard() {
     for (int slot = 0; slot < kSlots; ++slot) {
         const ObjCoupleDataButton* b = slotButtons[slot].get();
         if (!b || (b->state != kButtonSelected && b->state != kButtonPushed)) continue;
-        if (bodyPictures[slot] == gamelib::kNoHandle && facePictures[slot] == gamelib::kNoHandle)
-            continue;
+        if (!bodyPictures[slot] && !facePictures[slot]) continue;
         cardGauge.SetCard(records[slot].intimacy, records[slot].girlfriendName);
     }
 }
@@ -290,12 +280,12 @@ void SceneCoupleDataMenu::RestoreGraphics() {
     failureNotice.RestoreGraphics();
     for (int slot = 0; slot < kSlots; ++slot) {
         const CoupleSlotRecord& r = records[slot];
-        if (bodyPictures[slot] != gamelib::kNoHandle) {
+        if (bodyPictures[slot]) {
             gamelib::SetDrawTarget(bodyPictures[slot]);
             gamelib::ClearDrawTarget();
             DrawGirlfriendBody(r.hair, r.body, bodyPictures[slot]);
         }
-        if (facePictures[slot] != gamelib::kNoHandle) {
+        if (facePictures[slot]) {
             gamelib::SetDrawTarget(facePictures[slot]);
             gamelib::ClearDrawTarget();
             DrawGirlfriendFace(r.nose, r.mouth, r.frontHair, r.eye, facePictures[slot]);

@@ -10,6 +10,7 @@
 #include "adv/PartsHeartGauge.h"
 #include "frame/AbsScene.h"
 #include "frame/CoupleData.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/ParticleBackdrop.h"
 #include "ui/MenuDialogOk.h"
 #include "ui/MenuDialogYesNo.h"
@@ -49,12 +50,12 @@ class SceneCoupleDataMenu : public AbsScene {
     ParticleBackdrop backdrop;
     std::array<CoupleSlotRecord, kSlots> records;
     std::array<std::unique_ptr<ObjCoupleDataButton>, kSlots> slotButtons;
-    std::array<int, kSlots> bodyPictures;
-    std::array<int, kSlots> facePictures;
+    std::array<gamelib::ScreenHandle, kSlots> bodyPictures;
+    std::array<gamelib::ScreenHandle, kSlots> facePictures;
     PartsHeartGauge cardGauge;
     Objシステムボタン backButton;
-    int background = -1;
-    int previewScreen = -1;
+    gamelib::SharedPicture background;
+    gamelib::ScreenHandle previewScreen;
     int phase = kFadeIn;
     int event = 0;
     int fade = 0;

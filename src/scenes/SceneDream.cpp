@@ -18,6 +18,7 @@
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/SceneArgs.h"
 #include "script/ADVEngine.h"
 #include "ui/MenuEvent.h"
@@ -133,7 +134,8 @@ std::u16string AcceptLabel() {
 
 // The dream look of one picture: drawn sharp at level a under a blurred copy at level b, the
 // blurred copy spread kBlurSpread pixels beyond it. The scratch screens are the caller's.
-void RenderDream(int picture, int target, int a, int b, int half, int pad) {
+void RenderDream(gamelib::PictureRef picture, gamelib::ScreenRef target, int a, int b,
+                 gamelib::ScreenRef half, gamelib::ScreenRef pad) {
     {
         OffscreenPainter painter(half);
         if (!painter.ok()) return;
@@ -161,36 +163,44 @@ void RenderDream(int picture, int target, int a, int b, int half, int pad) {
 }
 
 // The dream's colouring: a warmer, more saturated and softer-contrast picture.
-void ColourDream(int screen) {
+void ColourDream(gamelib::ScreenRef screen) {
     gamelib::FilterHSB(screen, 0, 10, 60, 0);
     gamelib::FilterLevels(screen, 0, 220, 160, 30, 180);
 }
 
 // An off-screen that lives for one batch of rendering.
-class Scratch {
-  public:
-    Scratch(int w, int h) : handle(gamelib::CreateScreen(w, h, true)) {}
-    ~Scratch() {
-        if (handle != -1) gamelib::ReleasePicture(handle);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const int handle;
-};
+gamelib::ScreenHandle Scratch(int w, int h) {
+    return gamelib::ScreenHandle(gamelib::CreateScreen(w, h, true));
+}
 
 // Clears an off-screen and draws into it; nothing for a screen that could not be made.
 template <typename DrawInto>
-void Redraw(int screen, DrawInto draw) {
-    if (screen == -1) return;
+void Redraw(gamelib::ScreenRef screen, DrawInto draw) {
+    if (!screen) return;
     {
         OffscreenPainter painter(screen);  // cleared
     }
     draw(screen);
 }
 
-void Release(int& handle) {
-    if (handle != -1) gamelib::ReleasePicture(handle);
-    handle = -1;
+// The smallest rectangle that holds every pixel of a screen that is not fully transparent; false
+// when there is none.
+bool DrawnArea(gamelib::ScreenRef screen, int* x, int* y, int* w, int* h) {
+    std::vector<gamelib::Pixel> px;
+    int width = 0, height = 0;
+    if (!gamelib::ReadPixels(screen, &px, &width, &height)) return false;
+    int x1 = width, y1 = height, x2 = 0, y2 = 0;
+    for (int row = 0; row < height; ++row) {
+        const gamelib::Pixel* p = px.data() + size_t(row) * size_t(width);
+        for (int col = 0; col < width; ++col) {
+            if (p[col] == gamelib::Pixel{}) continue;
+            x1 = std::min(x1, col), x2 = std::max(x2, col + 1);
+            y1 = std::min(y1, row), y2 = std::max(y2, row + 1);
+        }
+    }
+    if (x1 >= x2) return false;
+    *x = x1, *y = y1, *w = x2 - x1, *h = y2 - y1;
+    return true;
 }
 
 }  // namespace
@@ -232,30 +242,19 @@ SceneDream::SceneDream(std::unique_ptr<MenuADVバックログ> backlog, const AD
             if (c->*p.field == -1) c->*p.field = 1 + gamelib::Random(p.firstLookRange);
     }
 
-    flarePicture = gamelib::LoadPicture("data/img/flare.png");
-    photoButtonScreen = gamelib::CreateScreen(800, 600, true);
-    bodyPicture = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
-    facePicture = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
-    photoBodyPicture = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
-    photoFacePicture = gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true);
-    for (int* screen :
-         {&dreamBody, &dreamFace, &dreamPhotoBody, &dreamPhotoFace, &dreamCombined, &dreamFrame})
-        *screen = gamelib::CreateScreen(kDreamW, kDreamH, true);
-    DrawLooks();
+    flarePicture.reset(gamelib::LoadPicture("data/img/flare.png"));
+    bodyPicture = gamelib::Share(gamelib::ScreenHandle(
+        gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true)));
+    facePicture = gamelib::Share(gamelib::ScreenHandle(
+        gamelib::CreateScreen(kGirlfriendFaceWidth, kGirlfriendFaceHeight, true)));
+    dreamFrame.reset(gamelib::CreateScreen(kDreamW, kDreamH, true));
+    DrawOwnLooks();
     RenderDreamScreens();
     // The rendering above takes long enough that the frame loop must not catch up on it.
     NoCatchUpCounter = 1;
 }
 
-SceneDream::~SceneDream() {
-    for (int* h : {&photoBodyPicture, &photoFacePicture, &dreamBody, &dreamFace, &dreamPhotoBody,
-                   &dreamPhotoFace, &dreamCombined, &dreamFrame, &flarePicture, &photoButtonScreen})
-        Release(*h);
-    if (!picturesHandedOver) {
-        Release(bodyPicture);
-        Release(facePicture);
-    }
-}
+SceneDream::~SceneDream() = default;
 
 void SceneDream::SetGrid(std::initializer_list<int> ids) {
     cursorGrid.columns = 1;
@@ -265,51 +264,98 @@ void SceneDream::SetGrid(std::initializer_list<int> ids) {
 
 void SceneDream::DrawOwnLooks() {
     const CoupleData c = g_coupleData ? *g_coupleData : CoupleData();
-    Redraw(bodyPicture, [&](int s) { DrawGirlfriendBody(c.hair, c.body, s); });
-    Redraw(facePicture, [&](int s) { DrawGirlfriendFace(c.nose, c.mouth, c.frontHair, c.eye, s); });
-}
-
-void SceneDream::DrawLooks() {
-    DrawOwnLooks();
-    Redraw(photoBodyPicture, [](int s) { DrawGirlfriendBody(0, 0, s); });
-    Redraw(photoFacePicture, [](int s) { DrawGirlfriendFace(0, 0, 0, 0, s); });
+    Redraw(bodyPicture, [&](gamelib::ScreenRef s) { DrawGirlfriendBody(c.hair, c.body, s); });
+    Redraw(facePicture, [&](gamelib::ScreenRef s) {
+        DrawGirlfriendFace(c.nose, c.mouth, c.frontHair, c.eye, s);
+    });
 }
 
 void SceneDream::RenderDreamScreens(bool ownLooksOnly) {
-    const Scratch half(kHalfScratch, kHalfScratch), pad(kPadW, kPadH);
+    const gamelib::ScreenHandle half = Scratch(kHalfScratch, kHalfScratch);
+    const gamelib::ScreenHandle pad = Scratch(kPadW, kPadH);
     // Her body and face together, as one picture.
-    const Scratch combined(kGirlfriendBodyWidth, kGirlfriendBodyHeight);
+    const gamelib::ScreenHandle combined = Scratch(kGirlfriendBodyWidth, kGirlfriendBodyHeight);
     {
-        OffscreenPainter painter(combined.handle);
+        OffscreenPainter painter(combined);
         if (painter.ok()) {
             gamelib::DrawPicture(0, 0, bodyPicture, true);
             gamelib::DrawPicture(0, 0, facePicture, true);
         }
     }
-    std::vector<std::pair<int, int>> batch;  // picture, dream screen
+    // One dream screen to render: from which picture, how sharp (the combined picture is the
+    // sharpest: it is what the menu shows), and whether it is cropped to what it holds (a face
+    // fills the top of its screen only).
+    struct Job {
+        gamelib::PictureRef picture;
+        DreamLayer* layer;
+        bool sharp;
+        bool crop;
+    };
+    std::vector<Job> batch;
+    // The photo's look, for the layers that still show it.
+    gamelib::ScreenHandle photoBody, photoFace;
     if (ownLooksOnly) {
         // After a change the body screen shows the whole of her too; it only fades out under
         // the combined one in the menu.
-        batch = {{combined.handle, dreamBody}, {combined.handle, dreamCombined}};
+        if (OwnLayersShow()) batch.push_back({combined, &dreamBody, false, false});
+        batch.push_back({combined, &dreamCombined, true, false});
     } else {
-        batch = {{bodyPicture, dreamBody},
-                 {facePicture, dreamFace},
-                 {combined.handle, dreamCombined},
-                 {photoBodyPicture, dreamPhotoBody},
-                 {photoFacePicture, dreamPhotoFace}};
-    }
-    for (const auto& [picture, screen] : batch) {
-        {
-            OffscreenPainter painter(screen);  // cleared
+        if (OwnLayersShow()) {
+            batch.push_back({bodyPicture, &dreamBody, false, false});
+            batch.push_back({facePicture, &dreamFace, false, true});
         }
-        // The combined picture is the sharpest: it is what the menu shows.
-        if (screen == dreamCombined)
-            RenderDream(picture, screen, kCombinedSharp, kCombinedBlur, half.handle, pad.handle);
-        else
-            RenderDream(picture, screen, kDreamSharp, kDreamBlur, half.handle, pad.handle);
+        batch.push_back({combined, &dreamCombined, true, false});
+        if (PhotoBodyShows()) {
+            photoBody = Scratch(kGirlfriendBodyWidth, kGirlfriendBodyHeight);
+            Redraw(photoBody, [](gamelib::ScreenRef s) { DrawGirlfriendBody(0, 0, s); });
+            batch.push_back({photoBody, &dreamPhotoBody, false, false});
+        }
+        if (PhotoFaceShows()) {
+            photoFace = Scratch(kGirlfriendFaceWidth, kGirlfriendFaceHeight);
+            Redraw(photoFace, [](gamelib::ScreenRef s) { DrawGirlfriendFace(0, 0, 0, 0, s); });
+            batch.push_back({photoFace, &dreamPhotoFace, false, true});
+        }
     }
-    for (const auto& entry : batch) ColourDream(entry.second);
+    for (const Job& job : batch) {
+        DreamLayer& layer = *job.layer;
+        if (job.crop || !layer.screen) layer = DreamLayer{Scratch(kDreamW, kDreamH)};
+        {
+            OffscreenPainter painter(layer.screen);  // cleared
+        }
+        if (job.sharp)
+            RenderDream(job.picture, layer.screen, kCombinedSharp, kCombinedBlur, half, pad);
+        else
+            RenderDream(job.picture, layer.screen, kDreamSharp, kDreamBlur, half, pad);
+        ColourDream(layer.screen);
+        if (job.crop) CropToDrawn(layer);
+    }
     composedLayers.clear();
+}
+
+void SceneDream::CropToDrawn(DreamLayer& layer) {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (!DrawnArea(layer.screen, &x, &y, &w, &h)) return;
+    gamelib::ScreenHandle cropped = Scratch(w, h);
+    {
+        OffscreenPainter painter(cropped);
+        if (!painter.ok()) return;
+        // Over a cleared screen at full level, drawing copies.
+        gamelib::DrawPicturePart(0, 0, x, y, w, h, layer.screen, true);
+    }
+    layer = DreamLayer{std::move(cropped), layer.x + x, layer.y + y};
+}
+
+void SceneDream::ReleaseWhatNoLongerShows() {
+    if (state != kFlare) flarePicture.reset();
+    if (!PhotoBodyShows()) dreamPhotoBody = DreamLayer();
+    if (!PhotoFaceShows()) dreamPhotoFace = DreamLayer();
+    if (!OwnLayersShow()) {
+        dreamBody = DreamLayer();
+        dreamFace = DreamLayer();
+        // The combined picture is all that is left to show: nothing is blended any more.
+        dreamFrame.reset();
+        composedLayers.clear();
+    }
 }
 
 void SceneDream::OnEnter() {
@@ -325,7 +371,7 @@ void SceneDream::RestoreGraphics() {
     if (!GraphicsResetPending) return;
     firstAcceptButton.RestoreGraphics();
     question.RestoreGraphics();
-    DrawLooks();
+    DrawOwnLooks();
     RenderDreamScreens();
 }
 
@@ -343,7 +389,12 @@ bool SceneDream::FaceRevealed() const {
 }
 
 NextScene SceneDream::Update() {
-    if (!questionOpen) return UpdateScene();
+    NextScene next = questionOpen ? UpdateQuestion() : UpdateScene();
+    ReleaseWhatNoLongerShows();
+    return next;
+}
+
+NextScene SceneDream::UpdateQuestion() {
     question.Update();
     const int result = question.GetResult();
     if (result == kEventYes) return TakePhotoLook();
@@ -452,6 +503,9 @@ NextScene SceneDream::UpdatePartMenu() {
     for (auto& b : partButtons) b->Update();
     if (photoDelay >= kPhotoWait) {
         photoFade = std::min(photoFade + 1, 255);
+        if (!photoButtonScreen)
+            photoButtonScreen.reset(
+                gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
         if (HeartPoints() < kPhotoCost && GridSize() > 7) {
             SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
         } else if (HeartPoints() >= kPhotoCost && photoFade >= 255 && GridSize() == 7) {
@@ -520,12 +574,13 @@ void SceneDream::ApplyDifference(int event) {
 
 NextScene SceneDream::Leave() {
     const CoupleData c = g_coupleData ? *g_coupleData : CoupleData();
-    if (bodyPicture != -1) RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", bodyPicture);
-    if (facePicture != -1) RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", facePicture);
-    picturesHandedOver = true;
+    // Her pictures go on with the date: the registry keeps them for its scene.
+    RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", bodyPicture, NamedScreenLife::Kept);
+    RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", facePicture, NamedScreenLife::Kept);
     // The photo's face with her own front hair: what the date's PS mode shows.
-    const int psFace = ComposeGirlfriendFace(0, 0, c.frontHair, 0);
-    if (psFace != -1) RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE", psFace);
+    RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE",
+                        gamelib::Share(ComposeGirlfriendFace(0, 0, c.frontHair, 0)),
+                        NamedScreenLife::Kept);
     SceneArgs date;
     date.backlog = std::move(backlogWindow);
     date.modes = dateModes;
@@ -622,9 +677,10 @@ void SceneDream::DrawGirlfriend() {
     gamelib::BlendGuard blend;
     int level = 255;
     gamelib::GetBlend(nullptr, &level);
-    std::vector<std::pair<int, int>> layers;  // dream screen, level; only the visible ones
-    const auto add = [&](int screen, int alpha) {
-        if (alpha > 0 && screen != -1) layers.emplace_back(screen, alpha);
+    // Only the visible layers.
+    std::vector<ShownLayer> layers;
+    const auto add = [&](const DreamLayer& layer, int alpha) {
+        if (alpha > 0 && layer.screen) layers.push_back({layer.screen, layer.x, layer.y, alpha});
     };
     if (state == kPartMenu) {
         add(dreamCombined, menuFade);
@@ -639,24 +695,28 @@ void SceneDream::DrawGirlfriend() {
     const float s = viewScale;
     const float x1 = kViewAnchorX - (viewX + kDreamMargin) * s;
     const float y1 = kViewAnchorY - (viewY + kDreamMargin) * s;
-    const auto draw = [&](int screen, int alpha) {
+    // A dream screen at (x, y) of the dream, stretched as the view says.
+    const auto draw = [&](gamelib::PictureRef screen, int x, int y, int alpha) {
+        int w = 0, h = 0;
+        if (!gamelib::GetPictureSize(screen, &w, &h)) return;
         gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
-        gamelib::DrawPictureStretchF(x1, y1, x1 + kDreamW * s, y1 + kDreamH * s, screen, true);
+        gamelib::DrawPictureStretchF(x1 + float(x) * s, y1 + float(y) * s, x1 + float(x + w) * s,
+                                     y1 + float(y + h) * s, screen, true);
     };
-    if (layers.size() > 1 && dreamFrame != -1) {
+    if (layers.size() > 1 && dreamFrame) {
         // Blending the layers unscaled first and stretching them once gives the same picture
         // for a fraction of the work; the blend is kept while the levels stay.
         if (layers != composedLayers) {
             OffscreenPainter painter(dreamFrame);
-            for (const auto& [screen, alpha] : layers) {
-                gamelib::SetBlend(gamelib::kBlendAlpha, alpha);
-                gamelib::DrawPicture(0, 0, screen, true);
+            for (const ShownLayer& layer : layers) {
+                gamelib::SetBlend(gamelib::kBlendAlpha, layer.alpha);
+                gamelib::DrawPicture(layer.x, layer.y, layer.screen, true);
             }
             composedLayers = layers;
         }
-        draw(dreamFrame, 255);
+        draw(dreamFrame, 0, 0, 255);
     } else {
-        for (const auto& [screen, alpha] : layers) draw(screen, alpha);
+        for (const ShownLayer& layer : layers) draw(layer.screen, layer.x, layer.y, layer.alpha);
     }
 }
 

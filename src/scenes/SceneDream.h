@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "adv/PartsHeartGauge.h"
 #include "adv/MenuADVバックログ.h"
+#include "adv/PartsHeartGauge.h"
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/DreamEventIcon.h"
 #include "ui/ADVModes.h"
 #include "ui/MenuDialogYesNo.h"
@@ -90,21 +91,41 @@ class SceneDream : public AbsScene {
 
     std::unique_ptr<MenuADVバックログ> backlogWindow;
     ADVModes dateModes;
-    int background = -1;
-    int bodyPicture = -1;       // 480x610, handed to the registry when she is accepted
-    int facePicture = -1;       // 480x311, likewise
-    int photoBodyPicture = -1;  // the photo's body layer
-    int photoFacePicture = -1;  // the photo's face layer
-    int dreamBody = -1;         // the five 520x650 dream screens
-    int dreamFace = -1;
-    int dreamPhotoBody = -1;
-    int dreamPhotoFace = -1;
-    int dreamCombined = -1;
-    // The visible dream screens blended together, as last blended from composedLayers.
-    int dreamFrame = -1;
-    std::vector<std::pair<int, int>> composedLayers;
-    int flarePicture = -1;
-    int photoButtonScreen = -1;  // 800x600: the photo button, faded in as one picture
+    gamelib::SharedPicture background;
+    // Her own pictures, shared with the registry once she is accepted.
+    gamelib::SharedScreen bodyPicture;  // 480x610
+    gamelib::SharedScreen facePicture;  // 480x311
+    // A dream screen: a picture drawn as in a dream, 520x650 or cropped to what it holds, which
+    // goes into the dream frame at (x, y). Each is kept only while it can still be seen: the
+    // photo's layers until her own have faded in over them, her body and face until the
+    // combined picture has faded in over them in the menu.
+    struct DreamLayer {
+        gamelib::ScreenHandle screen;
+        int x = 0;
+        int y = 0;
+    };
+    DreamLayer dreamBody;
+    DreamLayer dreamFace;
+    DreamLayer dreamPhotoBody;
+    DreamLayer dreamPhotoFace;
+    DreamLayer dreamCombined;
+    // One dream layer as the frame blends it.
+    struct ShownLayer {
+        gamelib::ScreenRef screen;
+        int x, y;
+        int alpha;
+        bool operator==(const ShownLayer& o) const {
+            return screen == o.screen && x == o.x && y == o.y && alpha == o.alpha;
+        }
+    };
+    // The visible dream layers blended together, as last blended from composedLayers; kept
+    // while more than one layer can show.
+    gamelib::ScreenHandle dreamFrame;
+    std::vector<ShownLayer> composedLayers;
+    gamelib::PictureHandle flarePicture;  // while the flare shows
+    // The photo button, faded in as one picture: a work-screen-sized screen, made when the
+    // button starts to fade in (once every route has been cleared).
+    gamelib::ScreenHandle photoButtonScreen;
 
     ObjDreamButton firstAcceptButton;
     ObjDreamButton acceptButton;
@@ -113,14 +134,14 @@ class SceneDream : public AbsScene {
     ObjDreamButton photoButton;
     ObjDreamButton finalAcceptButton;
     PartsHeartGauge heartGauge;
-    int platePicture = -1;
-    int plateFont = 0;
+    gamelib::SharedPicture platePicture;
+    gamelib::SharedFont plateFont;
     std::u16string plateText = u"ミニイベント";
     int plateWidth = 0;
     std::vector<DreamEventIcon> eventIcons;  // by menu id 0..5
-    int okSound = -1;
-    int miniEventSound = -1;
-    int photoSound = -1;
+    gamelib::SharedSound okSound;
+    gamelib::SharedSound miniEventSound;
+    gamelib::SharedSound photoSound;
     MenuDialogYesNo question;
 
     int state = kFlare;
@@ -138,11 +159,10 @@ class SceneDream : public AbsScene {
     int photoDelay = 0;
     int photoFade = 0;
     bool questionOpen = false;
-    // Her body and face pictures belong to the registry once she is accepted.
-    bool picturesHandedOver = false;
 
   private:
     NextScene UpdateScene();
+    NextScene UpdateQuestion();
     NextScene UpdatePartMenu();
     // One step of the eased sine that drives the view, kept within kSineFrom..kSineTo degrees.
     void StepSine();
@@ -162,12 +182,19 @@ class SceneDream : public AbsScene {
     // Whether a reveal has reached its resting view.
     bool BodyRevealed() const;
     bool FaceRevealed() const;
-    // Her body and face drawn from the current parts; DrawLooks adds the photo's layers.
+    // Her body and face drawn from the current parts.
     void DrawOwnLooks();
-    void DrawLooks();
-    // The dream screens from her pictures, with their colour filters: all five, or after a
-    // change only those that show her as she is now.
+    // The dream screens from her pictures, with their colour filters: all that can still be
+    // seen, or after a change only those that show her as she is now.
     void RenderDreamScreens(bool ownLooksOnly = false);
+    // Whether a layer can still be seen: the fades only ever grow.
+    bool PhotoBodyShows() const { return state != kPartMenu && bodyFade < 255; }
+    bool PhotoFaceShows() const { return state != kPartMenu && faceFade < 255; }
+    bool OwnLayersShow() const { return menuFade < 255; }
+    // Lets go of the pictures and screens that can no longer be seen.
+    void ReleaseWhatNoLongerShows();
+    // Keeps only the part of a layer's screen that is not fully transparent.
+    static void CropToDrawn(DreamLayer& layer);
     // Registers her pictures for the date and leaves for it.
     NextScene Leave();
     NextScene AcceptHer();

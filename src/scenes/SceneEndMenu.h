@@ -10,6 +10,7 @@
 
 #include "adv/PartsHeartGauge.h"
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/EndMenuNotice.h"
 #include "scenes/ParticleBackdrop.h"
 #include "ui/MenuDialogOk.h"
@@ -51,15 +52,15 @@ class SceneEndMenu : public AbsScene {
     bool PhotoButtonsPresent() const { return photoButtons_; }
 
     ParticleBackdrop backdrop;
-    int background = -1;
+    gamelib::SharedPicture background;
     int phase = kFadeIn;
     int chosenEvent = 0;
     int alphaStep = 0;
     std::u16string kindText;
-    int kindFont = 0;
+    gamelib::SharedFont kindFont;
     int kindWidth = 0;
     std::u16string titleText;
-    int titleFont = 0;
+    gamelib::SharedFont titleFont;
     int titleWidth = 0;
     std::array<std::unique_ptr<Objメニューボタン>, 5> buttons;
     bool coupleSaved = false;

@@ -80,13 +80,13 @@ const FilmCredits::Lines kCreditLines = {{
     {3, u"Tessaly", 23, RightHalf, [](const auto& h, int base) { return base + h[11] + 320; }},
 }};
 
-int LoadWithSize(const char* path, int* w, int* h) {
-    const int picture = gamelib::LoadPicture(path);
+gamelib::PictureHandle LoadWithSize(const char* path, int* w, int* h) {
+    gamelib::PictureHandle picture(gamelib::LoadPicture(path));
     if (!gamelib::GetPictureSize(picture, w, h)) *w = *h = 0;
     return picture;
 }
 
-void DrawQuad(int picture, const float* c) {
+void DrawQuad(gamelib::PictureRef picture, const float* c) {
     gamelib::DrawPictureQuad(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], picture, true);
 }
 
@@ -119,30 +119,24 @@ bool SceneEnding::InSwipeWindow(int64_t position, const SwipeWindow** window) {
 }
 
 SceneEnding::SceneEnding() : AbsScene(kSceneEnding), credits(kCreditLines, kPhoneH) {
-    keychainPicture = gamelib::LoadPicture("data/img/ending_keychain.png");
-    lightPicture = gamelib::LoadPicture("data/img/ending_keychain_light.png");
-    phonePicture = gamelib::LoadPicture("data/img/ending_phone.png");
-    phoneScreen = gamelib::CreateScreen(kPhoneW, kPhoneH, true);
-    handPicture = gamelib::LoadPicture("data/img/ending_righthand.png");
+    keychainPicture.reset(gamelib::LoadPicture("data/img/ending_keychain.png"));
+    lightPicture.reset(gamelib::LoadPicture("data/img/ending_keychain_light.png"));
+    phonePicture.reset(gamelib::LoadPicture("data/img/ending_phone.png"));
+    phoneScreen.reset(gamelib::CreateScreen(kPhoneW, kPhoneH, true));
+    handPicture.reset(gamelib::LoadPicture("data/img/ending_righthand.png"));
     copylightPicture =
         LoadWithSize("data/img/ending_copylight.png", &copylightWidth, &copylightHeight);
     logoPicture = GetCachedImage("data/img/logo.png");
     if (!gamelib::GetPictureSize(logoPicture, &logoWidth, &logoHeight)) logoWidth = logoHeight = 0;
-    screenPicture = gamelib::LoadPicture("data/img/ending_screen.png");
-    screen2Picture = gamelib::LoadPicture("data/img/ending_screen2.png");
-    photoLookStill = gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true);
-    herStill = gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true);
+    screenPicture.reset(gamelib::LoadPicture("data/img/ending_screen.png"));
+    screen2Picture.reset(gamelib::LoadPicture("data/img/ending_screen2.png"));
+    photoLookStill.reset(gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true));
+    herStill.reset(gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true));
     PaintStills();
 }
 
-SceneEnding::~SceneEnding() {
-    for (int picture : {keychainPicture, lightPicture, phonePicture, phoneScreen, handPicture,
-                        copylightPicture, screenPicture, screen2Picture, photoLookStill, herStill})
-        gamelib::ReleasePicture(picture);
-}
-
 void SceneEnding::PaintStills() {
-    const int park = GetBackgroundScreen("data/img/park_entrance.png");
+    const gamelib::SharedScreen park = GetBackgroundScreen("data/img/park_entrance.png");
     PaintEndStillOverPark(photoLookStill, park, 0, 0, 0, 0, 0, 0);
     // Her parts as the couple holds them; the still clamps whatever an edited slot left there.
     const CoupleData none;

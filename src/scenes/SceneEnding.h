@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/FilmCredits.h"
 #include "scenes/FilmMusic.h"
 
@@ -49,7 +50,6 @@ class SceneEnding : public AbsScene {
 
     // Loads the pictures, paints both end stills and measures the staff roll.
     SceneEnding();
-    ~SceneEnding() override;
 
     NextScene Update() override;
     void Draw() override;
@@ -59,27 +59,27 @@ class SceneEnding : public AbsScene {
     void OnLeave() override;
     void RestoreGraphics() override;
 
-    int keychainPicture = -1;
+    gamelib::PictureHandle keychainPicture;
     int scrollOffset = 550;
     int keychainLevel = 0;
-    int lightPicture = -1;
+    gamelib::PictureHandle lightPicture;
     int lightAngle = 0;
     float lightRotation = 0.0f;
-    int phonePicture = -1;
+    gamelib::PictureHandle phonePicture;
     int phoneLevel = 0;
-    int phoneScreen = -1;
-    int handPicture = -1;
+    gamelib::ScreenHandle phoneScreen;
+    gamelib::PictureHandle handPicture;
     int handX = 450, handY = 88;
     int handAngle = 0;
-    int copylightPicture = -1;
+    gamelib::PictureHandle copylightPicture;
     int copylightWidth = 0, copylightHeight = 0;
-    int logoPicture = -1;
+    gamelib::SharedPicture logoPicture;
     int logoWidth = 0, logoHeight = 0;
-    int screenPicture = -1;
-    int screen2Picture = -1;
-    int photoLookStill = -1;
+    gamelib::PictureHandle screenPicture;
+    gamelib::PictureHandle screen2Picture;
+    gamelib::ScreenHandle photoLookStill;
     float screenCorners[8] = {16, 211, 245, -13, 759, 348, 533, 587};
-    int herStill = -1;
+    gamelib::ScreenHandle herStill;
     int stillLevel = 0;
     bool fading = false;
     bool finished = false;

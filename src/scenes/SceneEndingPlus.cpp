@@ -73,12 +73,12 @@ constexpr Quad kCafeQuad = {448, 47, 755, 20, 777, 250, 467, 276};
 constexpr Quad kStillQuad = {46, 317, 353, 350, 329, 580, 20, 546};
 constexpr Quad kAquariumQuad = {460, 351, 769, 340, 778, 570, 468, 582};
 
-void DrawInQuad(int picture, const Quad& q) {
+void DrawInQuad(gamelib::PictureRef picture, const Quad& q) {
     gamelib::DrawPictureQuad(q.x1, q.y1, q.x2, q.y2, q.x3, q.y3, q.x4, q.y4, picture, true);
 }
 
-int LoadWithSize(const char* path, int* w, int* h) {
-    const int picture = gamelib::LoadPicture(path);
+gamelib::PictureHandle LoadWithSize(const char* path, int* w, int* h) {
+    gamelib::PictureHandle picture(gamelib::LoadPicture(path));
     if (!gamelib::GetPictureSize(picture, w, h)) *w = *h = 0;
     return picture;
 }
@@ -96,26 +96,20 @@ SceneEndingPlus::Slide SceneEndingPlus::SlideAt(int64_t position) {
 
 SceneEndingPlus::SceneEndingPlus()
     : AbsScene(kSceneEndingPlus), credits(kCreditLines, gamelib::kWorkScreenHeight) {
-    cinemaPicture = gamelib::LoadPicture("data/img/ending_lv6_cinema.png");
-    aquariumPicture = gamelib::LoadPicture("data/img/ending_lv6_aquarium.png");
-    aquarium2Picture = gamelib::LoadPicture("data/img/ending_lv6_aquarium_2.png");
-    cafePicture = gamelib::LoadPicture("data/img/ending_lv6_cafe.png");
-    parkPicture = gamelib::LoadPicture("data/img/ending_lv6_park.png");
-    photosPicture = gamelib::LoadPicture("data/img/ending_lv6_photos.png");
-    ribbonPicture = gamelib::LoadPicture("data/img/ending_lv6_ribbon.png");
+    cinemaPicture.reset(gamelib::LoadPicture("data/img/ending_lv6_cinema.png"));
+    aquariumPicture.reset(gamelib::LoadPicture("data/img/ending_lv6_aquarium.png"));
+    aquarium2Picture.reset(gamelib::LoadPicture("data/img/ending_lv6_aquarium_2.png"));
+    cafePicture.reset(gamelib::LoadPicture("data/img/ending_lv6_cafe.png"));
+    parkPicture.reset(gamelib::LoadPicture("data/img/ending_lv6_park.png"));
+    photosPicture.reset(gamelib::LoadPicture("data/img/ending_lv6_photos.png"));
+    ribbonPicture.reset(gamelib::LoadPicture("data/img/ending_lv6_ribbon.png"));
     copylightPicture =
         LoadWithSize("data/img/ending_copylight.png", &copylightWidth, &copylightHeight);
     logoPicture = GetCachedImage("data/img/logo.png");
     if (!gamelib::GetPictureSize(logoPicture, &logoWidth, &logoHeight)) logoWidth = logoHeight = 0;
     gamelib::GetStringSize(kMessage, GetFontHandle(kMessageFont), &messageWidth, &messageHeight);
-    endStill = gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true);
+    endStill.reset(gamelib::CreateScreen(kEndStillWidth, kEndStillHeight, true));
     PaintEndStill();
-}
-
-SceneEndingPlus::~SceneEndingPlus() {
-    for (int picture : {cinemaPicture, aquariumPicture, aquarium2Picture, cafePicture, parkPicture,
-                        photosPicture, ribbonPicture, copylightPicture, endStill})
-        gamelib::ReleasePicture(picture);
 }
 
 void SceneEndingPlus::PaintEndStill() {

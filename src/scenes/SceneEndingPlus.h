@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/FilmCredits.h"
 #include "scenes/FilmMusic.h"
 
@@ -44,7 +45,6 @@ class SceneEndingPlus : public AbsScene {
 
     // Loads the pictures, paints the end still in the photo's look and measures the texts.
     SceneEndingPlus();
-    ~SceneEndingPlus() override;
 
     NextScene Update() override;
     void Draw() override;
@@ -54,21 +54,21 @@ class SceneEndingPlus : public AbsScene {
     void OnLeave() override;
     void RestoreGraphics() override;
 
-    int cinemaPicture = -1;
-    int aquariumPicture = -1;
-    int aquarium2Picture = -1;
-    int cafePicture = -1;
-    int parkPicture = -1;
-    int photosPicture = -1;
-    int ribbonPicture = -1;
+    gamelib::PictureHandle cinemaPicture;
+    gamelib::PictureHandle aquariumPicture;
+    gamelib::PictureHandle aquarium2Picture;
+    gamelib::PictureHandle cafePicture;
+    gamelib::PictureHandle parkPicture;
+    gamelib::PictureHandle photosPicture;
+    gamelib::PictureHandle ribbonPicture;
     float messageScale = kMessageScaleStart;
-    int copylightPicture = -1;
+    gamelib::PictureHandle copylightPicture;
     int copylightWidth = 0, copylightHeight = 0;
-    int logoPicture = -1;
+    gamelib::SharedPicture logoPicture;
     int logoWidth = 0, logoHeight = 0;
     FilmCredits credits;
     int messageWidth = 0, messageHeight = 0;
-    int endStill = -1;
+    gamelib::ScreenHandle endStill;
     FilmMusic music{u"data/bgm/unison.ogg"};
     bool finished = false;
     bool skipAllowed = false;

@@ -70,25 +70,21 @@ SceneOpening::SceneOpening(std::unique_ptr<MenuADVバックログ> backlog, cons
     background = GetCachedImage("data/img/system_bg.png");
     logo = GetCachedImage("data/img/logo.png");
     if (!gamelib::GetPictureSize(logo, &logoWidth, &logoHeight)) logoWidth = logoHeight = 0;
-    photoScreen = gamelib::CreateScreen(kPhotoWidth, kPhotoHeight, true);
-    blurScreen = gamelib::CreateScreen(kBlurWidth, kBlurHeight, true);
-    lookScreen = gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true);
+    photoScreen.reset(gamelib::CreateScreen(kPhotoWidth, kPhotoHeight, true));
+    blurScreen.reset(gamelib::CreateScreen(kBlurWidth, kBlurHeight, true));
+    lookScreen.reset(gamelib::CreateScreen(kGirlfriendBodyWidth, kGirlfriendBodyHeight, true));
     RenderPhoto();
     RenderBlur();
     RenderLook();
 }
 
-SceneOpening::~SceneOpening() {
-    gamelib::ReleasePicture(photoScreen);
-    gamelib::ReleasePicture(blurScreen);
-    gamelib::ReleasePicture(lookScreen);
-}
+SceneOpening::~SceneOpening() = default;
 
 void SceneOpening::RenderPhoto() {
     // The photo's look is every part index 0: the body layer, its foot stretched down to the
     // photo's height, and the face over it.
-    const int body = ComposeGirlfriendBody(0, 0);
-    const int face = ComposeGirlfriendFace(0, 0, 0, 0);
+    const gamelib::ScreenHandle body = ComposeGirlfriendBody(0, 0);
+    const gamelib::ScreenHandle face = ComposeGirlfriendFace(0, 0, 0, 0);
     {
         OffscreenPainter painter(photoScreen);
         if (painter.ok()) {
@@ -98,18 +94,16 @@ void SceneOpening::RenderPhoto() {
             gamelib::DrawPicture(0, 0, face, true);
         }
     }
-    gamelib::ReleasePicture(body);
-    gamelib::ReleasePicture(face);
 }
 
 void SceneOpening::RenderBlur() {
-    const int half = gamelib::CreateScreen(kPhotoWidth / 2, kPhotoHeight / 2, true);
+    const gamelib::ScreenHandle half(
+        gamelib::CreateScreen(kPhotoWidth / 2, kPhotoHeight / 2, true));
     gamelib::FilterHalfReduce(photoScreen, half);
     {
         OffscreenPainter painter(blurScreen);
         if (painter.ok()) gamelib::DrawPicture(kBlurInset, kBlurInset, half, true);
     }
-    gamelib::ReleasePicture(half);
     gamelib::FilterGauss(blurScreen, kBlurTaps, kBlurStrength);
 }
 
@@ -117,8 +111,8 @@ void SceneOpening::RenderLook() {
     const CoupleData* couple = g_coupleData.get();
     const CoupleData none;
     const CoupleData& c = couple ? *couple : none;
-    const int body = ComposeGirlfriendBody(c.hair, c.body);
-    const int face = ComposeGirlfriendFace(c.nose, c.mouth, c.frontHair, c.eye);
+    const gamelib::ScreenHandle body = ComposeGirlfriendBody(c.hair, c.body);
+    const gamelib::ScreenHandle face = ComposeGirlfriendFace(c.nose, c.mouth, c.frontHair, c.eye);
     {
         OffscreenPainter painter(lookScreen);
         if (painter.ok()) {
@@ -126,8 +120,6 @@ void SceneOpening::RenderLook() {
             gamelib::DrawPicture(0, 0, face, true);
         }
     }
-    gamelib::ReleasePicture(body);
-    gamelib::ReleasePicture(face);
 }
 
 void SceneOpening::OnEnter() {
@@ -197,8 +189,8 @@ void SceneOpening::Draw() {
 void SceneOpening::DrawFilm() const {
     const int64_t position = music.position();
     if (position >= kCreditsFrom && position < kPhotoFrom) {
-        const int titleFont = GetFontHandle(kCreditTitleFont);
-        const int nameFont = GetFontHandle(kCreditNameFont);
+        const gamelib::SharedFont titleFont = GetFontHandle(kCreditTitleFont);
+        const gamelib::SharedFont nameFont = GetFontHandle(kCreditNameFont);
         const std::u16string title = u"制作", name = u"Tavrin創作";
         gamelib::DrawString(
             (gamelib::kWorkScreenWidth - gamelib::GetStringWidth(title, titleFont)) / 2,

@@ -8,6 +8,7 @@
 
 #include "adv/MenuADVバックログ.h"
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/FilmMusic.h"
 #include "scenes/ParticleBackdrop.h"
 #include "ui/ADVModes.h"
@@ -50,14 +51,15 @@ class SceneOpening : public AbsScene {
     // The level of the sharp photo for an angle of the eased curve: 0 at 270 degrees, 255 at 0.
     static int Sharpness(int angle);
 
-    int background = -1;
+    gamelib::SharedPicture background;
     int backgroundAlpha = 0;
-    int logo = -1;
+    gamelib::SharedPicture logo;
     int logoWidth = 0, logoHeight = 0;
-    int photoScreen = -1;  // the photo's look, every part index 0, with a stretched foot
-    int blurScreen = -1;   // the photo at half size, blurred
+    gamelib::ScreenHandle
+        photoScreen;  // the photo's look, every part index 0, with a stretched foot
+    gamelib::ScreenHandle blurScreen;  // the photo at half size, blurred
     int angle = 270;
-    int lookScreen = -1;  // her look from the couple's parts
+    gamelib::ScreenHandle lookScreen;  // her look from the couple's parts
     int fadeOutAlpha = 0;
     float zoom = kZoomStart;
     bool released = false;

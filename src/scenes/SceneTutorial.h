@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/ParticleBackdrop.h"
 #include "ui/MenuDialogTutorial.h"
 
@@ -22,7 +23,7 @@ class SceneTutorial : public AbsScene {
     void RestoreGraphics() override;
 
     ParticleBackdrop backdrop;
-    int background = -1;
+    gamelib::SharedPicture background;
     MenuDialogTutorial tutorial;
     int page = 1;
 

@@ -70,7 +70,8 @@ Sceneタイトル::Sceneタイトル(const ParticleBackdrop& backdrop, const Par
 Sceneタイトル::Sceneタイトル(const ParticleBackdrop* sharedBackdrop, const PartsHeartGauge* gauge)
     : AbsScene(kSceneTitle),
       background(GetCachedImage("data/img/system_bg.png")),
-      character(gamelib::LoadPicture("data/img/titlecharacter.png")),
+      character(gamelib::Share(
+          gamelib::PictureHandle(gamelib::LoadPicture("data/img/titlecharacter.png")))),
       logoA(gamelib::LoadPicture("data/img/logo.png")),
       logoB(gamelib::LoadPicture("data/img/logo.png")),
       versionFont(GetFontHandle(kVersionFont)),
@@ -116,15 +117,7 @@ Sceneタイトル::Sceneタイトル(const ParticleBackdrop* sharedBackdrop, con
     gamelib::GetStringSize(kVersion, versionFont, &versionWidth, &versionHeight);
 }
 
-Sceneタイトル::~Sceneタイトル() {
-    // The stripe draws from the character picture, so it goes first.
-    stripe.reset();
-    gamelib::ReleasePicture(character);
-    gamelib::ReleasePicture(logoA);
-    gamelib::ReleasePicture(logoB);
-    gamelib::ReleasePicture(scaledLogoA);
-    gamelib::ReleasePicture(scaledLogoB);
-}
+Sceneタイトル::~Sceneタイトル() = default;
 
 void Sceneタイトル::ScaledLogoSize(float* w, float* h) const {
     // The far corner as the stretch to the logo's place computes it, taken back to the origin
@@ -141,15 +134,17 @@ void Sceneタイトル::MakeScaledLogos() {
     // The pixels whose centres the stretched logo covers.
     const int columns = static_cast<int>(std::ceil(w - 0.5f));
     const int rows = static_cast<int>(std::ceil(h - 0.5f));
-    scaledLogoA = gamelib::CreateScreen(columns, rows, true);
-    scaledLogoB = gamelib::CreateScreen(columns, rows, true);
+    scaledLogoA.reset(gamelib::CreateScreen(columns, rows, true));
+    scaledLogoB.reset(gamelib::CreateScreen(columns, rows, true));
     RenderScaledLogos();
 }
 
 void Sceneタイトル::RenderScaledLogos() {
     float w = 0.0f, h = 0.0f;
     ScaledLogoSize(&w, &h);
-    for (const auto& [source, scaled] : {std::pair{logoA, scaledLogoA}, {logoB, scaledLogoB}}) {
+    const std::pair<gamelib::PictureRef, gamelib::ScreenRef> logos[] = {{logoA, scaledLogoA},
+                                                                        {logoB, scaledLogoB}};
+    for (const auto& [source, scaled] : logos) {
         OffscreenPainter painter(scaled);
         if (painter.ok()) gamelib::DrawPictureStretchF(0.0f, 0.0f, w, h, source, true);
     }
@@ -369,7 +364,7 @@ NextScene Sceneタイトル::Update() {
     return NextScene::Stay();
 }
 
-void Sceneタイトル::DrawLogo(int scaledLogo, int alpha) const {
+void Sceneタイトル::DrawLogo(gamelib::PictureRef scaledLogo, int alpha) const {
     if (EasedAlpha(alpha) == 0) return;  // a faded-out logo draws nothing
     gamelib::SetBlend(gamelib::kBlendAlpha, EasedAlpha(alpha));
     // Each pixel of the scaled logo is the sample the stretch would blend at its place; the

@@ -7,15 +7,16 @@
 #include <memory>
 
 #include "adv/PartsHeartGauge.h"
-#include "ui/MenuSystem.h"
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/StripePicture.h"
 #include "ui/MenuDialogOk.h"
 #include "ui/MenuDialogYesNo.h"
 #include "ui/MenuLicense.h"
-#include "ui/Obj設定アイコンボタン.h"
+#include "ui/MenuSystem.h"
 #include "ui/Objメニューボタン.h"
+#include "ui/Obj設定アイコンボタン.h"
 
 namespace halvenne {
 
@@ -61,19 +62,19 @@ class Sceneタイトル : public AbsScene {
     // One column of the enabled menu buttons beside one row of the icons.
     void BuildCursorGrid();
 
-    int background = -1;
-    int character = -1;
-    int logoA = -1;  // the monotone logo of the intro
-    int logoB = -1;
+    gamelib::SharedPicture background;
+    gamelib::SharedPicture character;  // shared with the stripe
+    gamelib::PictureHandle logoA;      // the monotone logo of the intro
+    gamelib::PictureHandle logoB;
     int logoWidth = 0, logoHeight = 0;
     // Both logos stretched to their size on the title once, for drawing at whole pixels.
-    int scaledLogoA = -1;
-    int scaledLogoB = -1;
+    gamelib::ScreenHandle scaledLogoA;
+    gamelib::ScreenHandle scaledLogoB;
     int phase = kIntro;
     int chosenEvent = 0;
     int introAlpha = 0;
     int menuAlpha = 0;
-    int versionFont = 0;
+    gamelib::SharedFont versionFont;
     int versionWidth = 0, versionHeight = 0;
     ParticleBackdrop backdrop;
     std::unique_ptr<StripePicture> stripe;
@@ -109,7 +110,7 @@ class Sceneタイトル : public AbsScene {
     void ScaledLogoSize(float* w, float* h) const;
     void MakeScaledLogos();
     void RenderScaledLogos();
-    void DrawLogo(int scaledLogo, int alpha) const;
+    void DrawLogo(gamelib::PictureRef scaledLogo, int alpha) const;
     void DrawStrips() const;
     // The buttons and icons, at the blend in force.
     void DrawControls();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/AbsScene.h"
+#include "gamelib/UniqueHandle.h"
 #include "scenes/ParticleBackdrop.h"
 #include "ui/MenuDialogYesNo.h"
 #include "ui/Objシステムボタン.h"
@@ -41,7 +42,7 @@ class Scene名前入力 : public AbsScene {
     void OnLeave() override;
     void RestoreGraphics() override;
 
-    int background = -1;
+    gamelib::SharedPicture background;
     bool questionOpen = false;
     int result = 0;
     int state = kHeroFadeIn;

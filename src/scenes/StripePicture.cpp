@@ -33,18 +33,13 @@ int StripePicture::CloseWidth(int step) {
     return kStripWidth - static_cast<int>(Curve(step) * 25.0f * 4.0f);
 }
 
-StripePicture::StripePicture(int source) : source(source) {
-    gamelib::GetPictureSize(source, &w, &h);
+StripePicture::StripePicture(gamelib::SharedPicture source) : source(std::move(source)) {
+    gamelib::GetPictureSize(this->source, &w, &h);
     d = static_cast<int>(std::sqrt(static_cast<float>(w * w + h * h)) + 0.5f);
-    pictureScreen = gamelib::CreateScreen(std::max(d, 1), std::max(d, 1), true);
+    pictureScreen.reset(gamelib::CreateScreen(std::max(d, 1), std::max(d, 1), true));
     RenderSilhouette();
-    stripScreen = gamelib::CreateScreen(std::max(d, 1), std::max(d, 1), true);
+    stripScreen.reset(gamelib::CreateScreen(std::max(d, 1), std::max(d, 1), true));
     strips.assign(static_cast<size_t>(d / kStripWidth + 1), Strip{});
-}
-
-StripePicture::~StripePicture() {
-    gamelib::ReleasePicture(pictureScreen);
-    gamelib::ReleasePicture(stripScreen);
 }
 
 void StripePicture::RenderSilhouette() {
@@ -54,15 +49,14 @@ void StripePicture::RenderSilhouette() {
         gamelib::DrawPictureRotated(static_cast<float>(d / 2), static_cast<float>(d / 2), 1.0,
                                     static_cast<double>(kTilt), source, true);
     }
-    const int tint = gamelib::CreateScreen(d, d, true);
-    if (tint == gamelib::kNoHandle) return;
+    const gamelib::ScreenHandle tint(gamelib::CreateScreen(d, d, true));
+    if (!tint) return;
     {
         OffscreenPainter painter(tint);
         gamelib::DrawBox(0, 0, d, d, kPink, true);
     }
     // Colour from the pink screen (selectors 4, 5, 6), alpha from the character (3).
     gamelib::BlendSelect(pictureScreen, tint, pictureScreen, 4, 5, 6, 3);
-    gamelib::ReleasePicture(tint);
 }
 
 int StripePicture::CellLeft(int i) const {

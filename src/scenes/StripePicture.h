@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 // The silhouette is the source turned by -0.6 radian in a square of the source's diagonal; the
@@ -19,9 +21,8 @@ class StripePicture {
         int width = 0;
     };
 
-    // The source stays the caller's and must outlive this picture.
-    explicit StripePicture(int source);
-    ~StripePicture();
+    // The picture shares the source with the caller.
+    explicit StripePicture(gamelib::SharedPicture source);
     StripePicture(const StripePicture&) = delete;
     StripePicture& operator=(const StripePicture&) = delete;
 
@@ -46,9 +47,9 @@ class StripePicture {
     int CellLeft(int i) const;
 
     int x = 32, y = 38;
-    int pictureScreen = -1;
-    int stripScreen = -1;
-    int source = -1;
+    gamelib::ScreenHandle pictureScreen;
+    gamelib::ScreenHandle stripScreen;
+    gamelib::SharedPicture source;
     int d = 0;
     int w = 0, h = 0;
     std::vector<Strip> strips;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/KeyAssignSet.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/ObjMiniButton.h"
 
 namespace halvenne {
@@ -40,7 +41,7 @@ class AssignmentRow {
     int x, y, right, bottom;
     int textX;
     int event;
-    int font = 0;
+    gamelib::SharedFont font;
     std::u16string label;
     int labelHeight = 0;
     std::u16string text;

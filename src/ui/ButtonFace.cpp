@@ -23,8 +23,8 @@ void ReleaseLock(const AbsObjButton& button) {
 
 }  // namespace
 
-uint32_t DrawButtonFace(int left, int top, int w, int h, int state, int twoRowPicture,
-                        int greyedPicture) {
+uint32_t DrawButtonFace(int left, int top, int w, int h, int state,
+                        gamelib::PictureRef twoRowPicture, gamelib::PictureRef greyedPicture) {
     if (state == kButtonSelected || state == kButtonPushed) {
         gamelib::DrawPicturePart(left, top, 0, h, w, h, twoRowPicture, true);
         return gamelib::MakeColor(0, 0, 0);
@@ -38,7 +38,7 @@ uint32_t DrawButtonFace(int left, int top, int w, int h, int state, int twoRowPi
 }
 
 void DrawPressAnimation(int left, int top, int right, int bottom, float v, bool springing,
-                        int labelScreen) {
+                        gamelib::PictureRef labelScreen) {
     if (!springing)
         gamelib::DrawPictureStretchF(left + v, top + v / 2, right - v, bottom - v / 2, labelScreen,
                                      true);
@@ -47,8 +47,8 @@ void DrawPressAnimation(int left, int top, int right, int bottom, float v, bool 
                                      true);
 }
 
-uint32_t DrawGlowButtonFace(int left, int top, int w, int h, int state, int twoRowPicture,
-                            int greyedPicture) {
+uint32_t DrawGlowButtonFace(int left, int top, int w, int h, int state,
+                            gamelib::PictureRef twoRowPicture, gamelib::PictureRef greyedPicture) {
     switch (state) {
         case kButtonSelected:
         case kButtonPushed:
@@ -64,7 +64,8 @@ uint32_t DrawGlowButtonFace(int left, int top, int w, int h, int state, int twoR
     }
 }
 
-bool RenderGlowPictures(int twoRowPicture, int w, int h, int glowPicture, int greyedPicture) {
+bool RenderGlowPictures(gamelib::PictureRef twoRowPicture, int w, int h,
+                        gamelib::ScreenRef glowPicture, gamelib::ScreenRef greyedPicture) {
     {
         OffscreenPainter painter(glowPicture);
         if (painter.ok()) gamelib::DrawPicturePart(20, 20, 0, h, w, h, twoRowPicture, true);
@@ -78,20 +79,22 @@ bool RenderGlowPictures(int twoRowPicture, int w, int h, int glowPicture, int gr
 }
 
 void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int alphaAngle,
-                   int glowW, int glowH, int glowPicture) {
+                   int glowW, int glowH, gamelib::PictureRef glowPicture) {
     gamelib::BlendGuard blend(gamelib::kBlendAlpha, int(SinDegrees(alphaAngle) * 50));
     const float s = SinDegrees(sizeAngle) * 300;
     gamelib::DrawPicturePartStretchF(left - 20 - s, top - 20 - s / 30, right + 20 + s,
                                      bottom + 20 + s / 30, 0, 0, glowW, glowH, glowPicture, true);
 }
 
-bool UpdateAndStartPress(AbsObjButton& button, int hoverSound, int decideSound) {
+bool UpdateAndStartPress(AbsObjButton& button, gamelib::SoundRef hoverSound,
+                         gamelib::SoundRef decideSound) {
     if (!UpdateWithSounds(button, hoverSound, decideSound)) return false;
     if (LockedButtonId == -1) LockedButtonId = button.id;
     return true;
 }
 
-bool UpdateWithSounds(AbsObjButton& button, int hoverSound, int decideSound) {
+bool UpdateWithSounds(AbsObjButton& button, gamelib::SoundRef hoverSound,
+                      gamelib::SoundRef decideSound) {
     const int previous = button.state;
     button.AbsObjButton::Update();
     if (previous == kButtonIdle && button.state == kButtonSelected) {

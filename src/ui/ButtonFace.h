@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 class AbsObjButton;
@@ -11,39 +13,42 @@ class AbsObjButton;
 // The face for a button state: selected and pushed take the lower row of the two-row picture,
 // disabled the greyed picture, idle the upper row; (left, top) is the top-left, w x h a row.
 // Returns the colour the label is written in on that face.
-uint32_t DrawButtonFace(int left, int top, int w, int h, int state, int twoRowPicture,
-                        int greyedPicture);
+uint32_t DrawButtonFace(int left, int top, int w, int h, int state,
+                        gamelib::PictureRef twoRowPicture, gamelib::PictureRef greyedPicture);
 
 // The pressed label: first it shrinks by v (v growing), then it springs out past the button
 // (v negative, growing back to 0), stretched from the button's own rectangle.
 void DrawPressAnimation(int left, int top, int right, int bottom, float v, bool springing,
-                        int labelScreen);
+                        gamelib::PictureRef labelScreen);
 
 // The face of a button whose glow spreads when pressed, with the same rows as DrawButtonFace;
 // its label colours differ between selected and pushed. Returns the label's colour.
-uint32_t DrawGlowButtonFace(int left, int top, int w, int h, int state, int twoRowPicture,
-                            int greyedPicture);
+uint32_t DrawGlowButtonFace(int left, int top, int w, int h, int state,
+                            gamelib::PictureRef twoRowPicture, gamelib::PictureRef greyedPicture);
 
 // Renders a glow button's shared pictures again: its selected row (the lower of the two w x h
 // rows) blurred into the glow picture 20 pixels in from the corner, and its idle row dimmed
 // into the greyed picture. False when the greyed picture could not be drawn into.
-bool RenderGlowPictures(int twoRowPicture, int w, int h, int glowPicture, int greyedPicture);
+bool RenderGlowPictures(gamelib::PictureRef twoRowPicture, int w, int h,
+                        gamelib::ScreenRef glowPicture, gamelib::ScreenRef greyedPicture);
 
 // The glow of a pressed button: the top-left glowW x glowH of the glow picture, 20 pixels
 // around the button and wider with the size angle, fading with the alpha angle (angles in
 // degrees, 0..90). The blend in force is restored afterwards.
 void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int alphaAngle,
-                   int glowW, int glowH, int glowPicture);
+                   int glowW, int glowH, gamelib::PictureRef glowPicture);
 
 // The base update of a button with a press animation. Plays the hover sound when the button
 // turns from idle to selected; on the update a push starts it plays the decide sound (none for
-// -1) and takes the lock when it is free. Returns whether a push started.
-bool UpdateAndStartPress(AbsObjButton& button, int hoverSound, int decideSound);
+// none) and takes the lock when it is free. Returns whether a push started.
+bool UpdateAndStartPress(AbsObjButton& button, gamelib::SoundRef hoverSound,
+                         gamelib::SoundRef decideSound);
 
 // The base update of the small controls without a press animation: the hover sound when the
 // button turns from idle to selected, the decide sound when a push starts. Disabled buttons
 // play nothing. Returns whether a push started in this update.
-bool UpdateWithSounds(AbsObjButton& button, int hoverSound, int decideSound);
+bool UpdateWithSounds(AbsObjButton& button, gamelib::SoundRef hoverSound,
+                      gamelib::SoundRef decideSound);
 
 // One update of the squash press, run before the base update. While it runs the value grows
 // by 6.4 (phase 0, squeezing); past 15 it turns negative and grows by 12.8 (phase 1,

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 struct ConfigCaptionBox {
@@ -13,11 +15,12 @@ struct ConfigCaptionBox {
     // The left end, the white middle under the text, the right end.
     void Draw() const;
 
-    int picture = -1;  // "data/img/configcaptionbox.png": the two 18x25 ends side by side
+    gamelib::SharedPicture
+        picture;  // "data/img/configcaptionbox.png": the two 18x25 ends side by side
     int x = 0, y = 0;
     std::u16string text;
     int textWidth = 0, textHeight = 0;
-    int font = 0;
+    gamelib::SharedFont font;
 };
 
 }  // namespace halvenne

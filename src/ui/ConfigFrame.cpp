@@ -25,12 +25,12 @@ constexpr uint32_t kFramePink = gamelib::MakeColor(kFrameR, kFrameG, kFrameB);
 
 }  // namespace
 
-void ConfigFrame::Render(int screen) {
+void ConfigFrame::Render(gamelib::ScreenRef screen) {
     OffscreenPainter painter(screen);
     if (!painter.ok()) return;
     // The white corners and fills come out pink under this brightness.
     gamelib::SetBrightness(kFrameR, kFrameG, kFrameB);
-    const int box = GetCachedImage("data/img/dialogbox.png");
+    const gamelib::SharedPicture box = GetCachedImage("data/img/dialogbox.png");
     gamelib::DrawPicturePart(0, 0, 0, 0, kC, kC, box, true);
     gamelib::DrawPicturePart(kW - kC, 0, kBoxRight, 0, kC, kC, box, true);
     gamelib::DrawPicturePart(0, kH - kC, 0, kBoxBottom, kC, kC, box, true);
@@ -39,22 +39,21 @@ void ConfigFrame::Render(int screen) {
     gamelib::DrawBox(0, kC, kW, kH - kC, kConfigWhite, true);
 }
 
-int ConfigFrame::Acquire() {
-    const int screen = FindOrCreateNamedScreen(kKey, kW, kH);
-    if (screen != -1) Render(screen);
+gamelib::SharedScreen ConfigFrame::Acquire() {
+    gamelib::SharedScreen screen = FindOrCreateNamedScreen(kKey, kW, kH);
+    if (screen) Render(screen);
     return screen;
 }
 
 void ConfigFrame::Restore() {
-    const int screen = FindNamedScreen(kKey);
-    if (screen != -1) Render(screen);
+    if (const gamelib::SharedScreen screen = FindNamedScreen(kKey)) Render(screen);
 }
 
-void ConfigFrame::Draw(int frame, int x, int y) {
+void ConfigFrame::Draw(gamelib::PictureRef frame, int x, int y) {
     gamelib::DrawPicture(x, y, frame, true);
 }
 
-void ConfigFrame::DrawStretched(int frame, int x1, int y1, int x2, int y2) {
+void ConfigFrame::DrawStretched(gamelib::PictureRef frame, int x1, int y1, int x2, int y2) {
     gamelib::DrawPicturePart(x1, y1, 0, 0, kC, kC, frame, true);
     gamelib::DrawPicturePart(x2 - kC, y1, kW - kC, 0, kC, kC, frame, true);
     gamelib::DrawPicturePart(x1, y2 - kC, 0, kH - kC, kC, kC, frame, true);

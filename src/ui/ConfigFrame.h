@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/MouseCursorState.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -16,16 +17,16 @@ class ConfigFrame {
     static constexpr int kCorner = 40;
 
     // The registered frame, made when missing, rendered again either way (the panels call it
-    // as they are built). -1 when no off-screen can be made.
-    static int Acquire();
+    // as they are built). Null when no off-screen can be made.
+    static gamelib::SharedScreen Acquire();
     // Renders the frame into its registered off-screen again (after a graphics reset).
     static void Restore();
 
     // The frame unscaled with its top-left at (x, y).
-    static void Draw(int frame, int x, int y);
+    static void Draw(gamelib::PictureRef frame, int x, int y);
     // The frame stretched over (x1, y1)-(x2, y2): the corners as they are, the middle column
     // and the middle rows stretched between them.
-    static void DrawStretched(int frame, int x1, int y1, int x2, int y2);
+    static void DrawStretched(gamelib::PictureRef frame, int x1, int y1, int x2, int y2);
 
     // A panel's backing: box filled rose with a white inside one pixel in, left out under the
     // opaque parts of the frames (x1, y1, x2, y2 each) that the panel then draws on it.
@@ -36,7 +37,7 @@ class ConfigFrame {
     static std::vector<ScreenRect> OpaqueParts(int x1, int y1, int x2, int y2);
 
   private:
-    static void Render(int screen);
+    static void Render(gamelib::ScreenRef screen);
 };
 
 }  // namespace halvenne

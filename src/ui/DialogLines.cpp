@@ -16,7 +16,7 @@ namespace halvenne {
 void DialogLines::Set(const std::u16string& line1, const std::u16string& line2,
                       const std::u16string& line3) {
     text = {line1, line2, line3};
-    const int font = GetFontHandle(kFont);
+    const gamelib::SharedFont font = GetFontHandle(kFont);
     for (int i = 0; i < 3; ++i) gamelib::GetStringSize(text[i], font, &width[i], &height[i]);
 }
 
@@ -31,7 +31,7 @@ void DialogLines::DrawDimAndBand(int bandTop, int bandBottom) {
 }
 
 void DialogLines::DrawBox() const {
-    const int box = GetCachedImage("data/img/dialogbox.png");
+    const gamelib::SharedPicture box = GetCachedImage("data/img/dialogbox.png");
     if (std::max({width[0], width[1], width[2]}) <= kBoxTextWidth) {
         gamelib::DrawPicture(103, 181, box, true);
         return;

@@ -9,9 +9,10 @@
 
 namespace halvenne {
 
-int MakeHeroinePicture(const std::u16string& key, const char* file, int w, int h) {
-    const int screen = FindOrCreateNamedScreen(key, w, h);
-    if (screen == -1) return -1;
+gamelib::SharedScreen MakeHeroinePicture(const std::u16string& key, const char* file, int w,
+                                         int h) {
+    gamelib::SharedScreen screen = FindOrCreateNamedScreen(key, w, h);
+    if (!screen) return nullptr;
     gamelib::DrawTargetGuard target(screen);
     gamelib::ClearDrawTarget();
     gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
@@ -23,13 +24,12 @@ int MakeHeroinePicture(const std::u16string& key, const char* file, int w, int h
 void MakeHeroineAndGreyedPictures(const std::u16string& heroineKey,
                                   const std::u16string& invalidKey, const char* file, int w, int h,
                                   int greyW, int greyH, bool createMissing) {
-    if (createMissing || FindNamedScreen(heroineKey) != -1)
-        MakeHeroinePicture(heroineKey, file, w, h);
-    const int heroine = FindNamedScreen(heroineKey);
-    if (heroine == -1) return;
-    if (!createMissing && FindNamedScreen(invalidKey) == -1) return;
-    const int invalid = FindOrCreateNamedScreen(invalidKey, greyW, greyH);
-    if (invalid != -1) OffscreenPainter::RenderGreyed(invalid, heroine, greyW, greyH);
+    if (createMissing || FindNamedScreen(heroineKey)) MakeHeroinePicture(heroineKey, file, w, h);
+    const gamelib::SharedScreen heroine = FindNamedScreen(heroineKey);
+    if (!heroine) return;
+    if (!createMissing && !FindNamedScreen(invalidKey)) return;
+    const gamelib::SharedScreen invalid = FindOrCreateNamedScreen(invalidKey, greyW, greyH);
+    if (invalid) OffscreenPainter::RenderGreyed(invalid, heroine, greyW, greyH);
 }
 
 }  // namespace halvenne

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
-// The pink copy of a picture under a registry key, made (or re-rendered) from the file; its
-// handle, or -1 when the off-screen cannot be made.
-int MakeHeroinePicture(const std::u16string& key, const char* file, int w, int h);
+// The pink copy of a picture under a registry key, made (or re-rendered) from the file; null
+// when the off-screen cannot be made.
+gamelib::SharedScreen MakeHeroinePicture(const std::u16string& key, const char* file, int w, int h);
 
 // The pink copy under heroineKey and a greyed copy of its top-left greyW x greyH under
 // invalidKey. With createMissing false only those already registered are drawn again (after a

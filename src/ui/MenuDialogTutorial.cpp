@@ -25,8 +25,7 @@ MenuDialogTutorial::~MenuDialogTutorial() {
 }
 
 void MenuDialogTutorial::ReleasePagePicture() {
-    if (picture != 0) gamelib::ReleasePicture(picture);
-    picture = 0;
+    picture.reset();
     pictureWidth = pictureHeight = 0;
 }
 
@@ -37,7 +36,7 @@ void MenuDialogTutorial::LoadPage(int newPage, int newCount, const std::string& 
     pageCount = newCount;
     if (!picturePath.empty()) {
         // Straight from the file: pages are shown once and released when the page changes.
-        picture = gamelib::LoadPicture(picturePath);
+        picture.reset(gamelib::LoadPicture(picturePath));
         if (!gamelib::GetPictureSize(picture, &pictureWidth, &pictureHeight))
             pictureWidth = pictureHeight = 0;
     }
@@ -126,14 +125,14 @@ void MenuDialogTutorial::RestoreGraphics() {
 
 void MenuDialogTutorial::Draw() {
     DialogLines::DrawDimAndBand(47, 553);
-    const int box = GetCachedImage("data/img/dialogbox.png");
+    const gamelib::SharedPicture box = GetCachedImage("data/img/dialogbox.png");
     gamelib::DrawPicturePart(103, 63, 0, 0, 40, 40, box, true);
     gamelib::DrawPicturePart(657, 63, 554, 0, 40, 40, box, true);
     gamelib::DrawPicturePart(103, 497, 0, 163, 40, 40, box, true);
     gamelib::DrawPicturePart(657, 497, 554, 163, 40, 40, box, true);
     gamelib::DrawPicturePartStretch(143, 63, 657, 537, 40, 0, 1, 203, box, true);
     gamelib::DrawPicturePartStretch(103, 103, 697, 497, 40, 0, 1, 203, box, true);
-    if (picture != 0) gamelib::DrawPictureStretch(120, 99, 680, 351, picture, true);
+    if (picture) gamelib::DrawPictureStretch(120, 99, 680, 351, picture, true);
     lines.DrawLeft(130, 370);
     for (int i = 1; i <= pageCount; ++i) {
         const float x =

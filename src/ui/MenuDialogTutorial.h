@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/DialogLines.h"
 #include "ui/Objシステムボタン.h"
 
@@ -45,7 +46,7 @@ class MenuDialogTutorial : public AbsMenu {
     int pageCount = 0;
     bool lastPage = false;
     int result = 0;
-    int picture = 0;  // 0 for none
+    gamelib::PictureHandle picture;
     int pictureWidth = 0;
     int pictureHeight = 0;
     DialogLines lines;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/Obj設定アイコンボタン.h"
 #include "ui/ScrollBar.h"
 
@@ -52,11 +53,11 @@ class MenuLicense : public AbsMenu {
     // out of their line). first > last when there is nothing to draw.
     void VisibleLines(size_t* first, size_t* last) const;
 
-    int cancelSound = -1;
+    gamelib::SharedSound cancelSound;
     bool armed = false;
     int textOffset = 0;  // 0 or negative: how far the text is scrolled up
     std::u16string text;
-    int font = 0;
+    gamelib::SharedFont font;
     int textHeight = 0;
     // Where each line of the text starts; the text is laid out once, so a long text costs a
     // frame no more than a short one: only the lines in view are drawn.

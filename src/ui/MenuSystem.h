@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/MenuDialog.h"
 #include "ui/MenuDialogOk.h"
 #include "ui/MenuDialogYesNo.h"
@@ -84,7 +85,7 @@ class MenuSystem : public AbsMenu {
     // The tab id of a panel's event (19..23 give 0..4).
     static int TabIdOf(int tab) { return tab - kTabVolume; }
 
-    int cancelSound = -1;
+    gamelib::SharedSound cancelSound;
     bool fromTitle;
     bool& open;
     bool armed = false;

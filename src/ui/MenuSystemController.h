@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/ConfigCaptionBox.h"
 #include "ui/PadConfigRow.h"
 #include "ui/PadDeviceRow.h"
@@ -29,7 +30,7 @@ class MenuSystemController : public AbsMenu {
     // The panel's box, opaque: the menu's dimming leaves it out.
     static constexpr ScreenRect kBox = {100, 100, 569, 522};
 
-    int frame = -1;
+    gamelib::SharedScreen frame;
     ConfigCaptionBox deviceCaption;
     PadDeviceRow deviceRow;
     ConfigCaptionBox buttonCaption;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/ConfigCaptionBox.h"
 #include "ui/KeyConfigRow.h"
 
@@ -27,7 +28,7 @@ class MenuSystemKey : public AbsMenu {
     // The panel's box, opaque: the menu's dimming leaves it out.
     static constexpr ScreenRect kBox = {30, 178, 569, 522};
 
-    int frame = -1;
+    gamelib::SharedScreen frame;
     ConfigCaptionBox caption;
     std::array<std::unique_ptr<KeyConfigRow>, kRows> rows;
 };

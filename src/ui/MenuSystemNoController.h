@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/ObjMiniButton.h"
 
 namespace halvenne {
@@ -20,10 +21,10 @@ class MenuSystemNoController : public AbsMenu {
     // The panel's box, opaque: the menu's dimming leaves it out.
     static constexpr ScreenRect kBox = {100, 100, 569, 522};
 
-    int frame = -1;
+    gamelib::SharedScreen frame;
     std::u16string message = u"使用可能なコントローラーが接続されていません。";
     int messageWidth = 0, messageHeight = 0;
-    int font = 0;
+    gamelib::SharedFont font;
     ObjMiniButton refreshButton;
 };
 

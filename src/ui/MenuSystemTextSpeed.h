@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/ConfigCaptionBox.h"
 #include "ui/ObjTextSpeedBar.h"
 #include "ui/TextSpeedPreview.h"
@@ -24,7 +25,7 @@ class MenuSystemTextSpeed : public AbsMenu {
     // The panel's box, opaque: the menu's dimming leaves it out.
     static constexpr ScreenRect kBox = {261, 85, 569, 522};
 
-    int frame = -1;
+    gamelib::SharedScreen frame;
     ConfigCaptionBox speedCaption;
     ObjTextSpeedBar speedSlider;
     ConfigCaptionBox intervalCaption;

@@ -57,25 +57,26 @@ bool MenuSystemVolume::PreviewPlaying() const {
 }
 
 void MenuSystemVolume::ReleasePreview() {
-    if (preview == 0) return;
+    if (!previewLoaded) return;
     if (gamelib::IsSoundPlaying(preview) == 1) gamelib::StopSound(preview);
-    gamelib::ReleaseHandle(preview);
-    preview = 0;
+    preview.reset();
+    previewLoaded = false;
 }
 
 void MenuSystemVolume::Initialize() {
-    const int music = g_bgmPlayer ? g_bgmPlayer->soundHandle() : 0;
-    if (music != 0 && gamelib::IsSoundPlaying(music) == 1) {
+    const gamelib::SoundRef music = g_bgmPlayer ? g_bgmPlayer->soundHandle() : gamelib::SoundRef();
+    if (music && gamelib::IsSoundPlaying(music) == 1) {
         gameMusicPlaying = true;
         musicSlider.SetHint(u"");
         return;
     }
     gameMusicPlaying = false;
-    if (preview == 0) {
+    if (!previewLoaded) {
         // Streamed like the game's music, so the panel holds no decoded piece.
         const int previousType = gamelib::GetSoundCreateType();
         gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
-        preview = gamelib::LoadSound(kPreviewFile, 3);
+        preview.reset(gamelib::LoadSound(kPreviewFile, 3));
+        previewLoaded = true;
         gamelib::SetSoundCreateType(previousType);
     }
     musicSlider.SetHint(kPlayHint);
@@ -84,7 +85,7 @@ void MenuSystemVolume::Initialize() {
 void MenuSystemVolume::Update() {
     musicSlider.Update();
     if (g_systemData) g_systemData->Modify().bgmVolume = StoredVolume(musicSlider.ShownValue());
-    if (!gameMusicPlaying && preview != 0) {
+    if (!gameMusicPlaying && previewLoaded) {
         gamelib::SetSoundVolume(preview, g_systemData ? g_systemData->values().bgmVolume : 255);
         if (musicSlider.keyDecided) {
             if (PreviewPlaying()) {
@@ -107,7 +108,7 @@ void MenuSystemVolume::Update() {
     if (effectSlider.keyDecided || effectSlider.dragReport == ObjVolumeBar::kDragEnded) {
         const int volume = g_systemData ? g_systemData->values().seVolume : 255;
         for (const auto& entry : SoundEffectCache::Instance().Entries())
-            gamelib::SetSoundVolume(entry.handle, volume);
+            gamelib::SetSoundVolume(entry.sound, volume);
         PlayEffect(GetCachedSound("data/se/ok.wav"));
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/ConfigCaptionBox.h"
 #include "ui/ObjVolumeBar.h"
 
@@ -38,9 +39,10 @@ class MenuSystemVolume : public AbsMenu {
 
     static constexpr char kPreviewFile[] = "data/bgm/heartpop.ogg";
 
-    int frame = -1;
+    gamelib::SharedScreen frame;
     bool gameMusicPlaying = false;
-    int preview = 0;  // 0 until loaded; a failed load stays and never sounds
+    gamelib::SoundHandle preview;
+    bool previewLoaded = false;  // a load was made; a failed one stays and never sounds
     ConfigCaptionBox musicCaption;
     ObjVolumeBar musicSlider;
     ConfigCaptionBox effectCaption;

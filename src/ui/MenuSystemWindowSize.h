@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/AbsMenu.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/ConfigCaptionBox.h"
 #include "ui/ObjCheckBox.h"
 #include "ui/ObjMiniButton.h"
@@ -38,7 +39,7 @@ class MenuSystemWindowSize : public AbsMenu {
     // Whether the 1200x900 window fits this desktop.
     static bool LargeWindowFits();
 
-    int frame = -1;
+    gamelib::SharedScreen frame;
     bool largeOffered = false;
     ConfigCaptionBox sizeCaption;
     ObjRadioButton radio640;

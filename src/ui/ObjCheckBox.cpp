@@ -18,8 +18,9 @@ constexpr int kCell = 21;
 
 }  // namespace
 
-void DrawConfigCheckRow(const AbsObjButton& row, int column, bool checked, int picture,
-                        const std::u16string& label, int labelHeight, int font) {
+void DrawConfigCheckRow(const AbsObjButton& row, int column, bool checked,
+                        gamelib::PictureRef picture, const std::u16string& label, int labelHeight,
+                        gamelib::FontRef font) {
     const int h = row.bottom - row.top;
     gamelib::DrawLine(row.left, row.bottom - 1, row.right, row.bottom - 1, kConfigWhite, 1);
     const bool lit = row.state == kButtonSelected || row.state == kButtonPushed;

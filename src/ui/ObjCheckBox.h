@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -12,8 +13,9 @@ namespace halvenne {
 // the 21x21 cell of "data/img/configcheckbox.png" (column 0 radio, 21 check box; row by the
 // checked state, lit while selected or pushed) 31 pixels in from the right, the label in black
 // 10 pixels in from the left, and the two pink outlines while selected or pushed.
-void DrawConfigCheckRow(const AbsObjButton& row, int column, bool checked, int picture,
-                        const std::u16string& label, int labelHeight, int font);
+void DrawConfigCheckRow(const AbsObjButton& row, int column, bool checked,
+                        gamelib::PictureRef picture, const std::u16string& label, int labelHeight,
+                        gamelib::FontRef font);
 
 class ObjCheckBox : public AbsObjButton {
   public:
@@ -26,12 +28,12 @@ class ObjCheckBox : public AbsObjButton {
     void Update() override;
     void Draw() override;
 
-    int decideSound = -1;
-    int hoverSound = -1;
-    int picture = -1;
+    gamelib::SharedSound decideSound;
+    gamelib::SharedSound hoverSound;
+    gamelib::SharedPicture picture;
     std::u16string label;
     int labelWidth = 0, labelHeight = 0;
-    int font = 0;
+    gamelib::SharedFont font;
     bool checked;
 };
 

@@ -28,7 +28,7 @@ constexpr int kCornerW = 24, kCornerH = 21;
 
 // One card of the frame (source row sy, target row top dy): the corner mirrored into the four
 // corners, its edge strips stretched between them and one sample of its middle over the rest.
-void DrawFrameRow(int source, int sy, int dy) {
+void DrawFrameRow(gamelib::PictureRef source, int sy, int dy) {
     constexpr int w = ObjCoupleDataButton::kWidth, h = ObjCoupleDataButton::kHeight;
     constexpr int r = w - kCornerW, b = h - kCornerH;  // 372, 59
     const auto part = [source](int x1, int y1, int x2, int y2, int sx, int sy2, int sw, int sh) {
@@ -56,14 +56,10 @@ ObjCoupleDataButton::ObjCoupleDataButton(int id, int x, int y, const CoupleSlotR
     pinkPicture = FindOrCreateNamedScreen(kPinkKey, kWidth, kHeight * 2);
     invalidPicture = FindOrCreateNamedScreen(kInvalidKey, kWidth, kHeight);
     RenderSharedPictures();
-    cardScreen = gamelib::CreateScreen(kWidth, kHeight, true);
+    cardScreen.reset(gamelib::CreateScreen(kWidth, kHeight, true));
     MeasureAndRenderCard();
     hoverSound = GetCachedSound("data/se/move.wav");
     decideSound = GetCachedSound("data/se/ok.wav");
-}
-
-ObjCoupleDataButton::~ObjCoupleDataButton() {
-    if (cardScreen != -1) gamelib::ReleasePicture(cardScreen);
 }
 
 bool ObjCoupleDataButton::HasData() const {
@@ -78,7 +74,7 @@ void ObjCoupleDataButton::RenderSharedPictures() {
     {
         OffscreenPainter painter(pinkPicture);
         if (painter.ok()) {
-            const int source = GetCachedImage("data/img/systembutton.png");
+            const gamelib::SharedPicture source = GetCachedImage("data/img/systembutton.png");
             DrawFrameRow(source, 0, 0);
             DrawFrameRow(source, kSourceRowH, kHeight);
         }
@@ -89,7 +85,8 @@ void ObjCoupleDataButton::RenderSharedPictures() {
 }
 
 void ObjCoupleDataButton::MeasureAndRenderCard() {
-    const int dateFont = GetFontHandle(kDateFont), namesFont = GetFontHandle(kNamesFont);
+    const gamelib::SharedFont dateFont = GetFontHandle(kDateFont);
+    const gamelib::SharedFont namesFont = GetFontHandle(kNamesFont);
     dateWidth = gamelib::GetStringWidth(record.savedAt, dateFont);
     namesWidth = gamelib::GetStringWidth(NamesLine(), namesFont);
     gamelib::GetStringSize(kNoData, namesFont, &noDataWidth, &noDataHeight);

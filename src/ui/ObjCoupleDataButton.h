@@ -6,6 +6,7 @@
 
 #include "frame/AbsObjButton.h"
 #include "frame/CoupleData.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -18,7 +19,6 @@ class ObjCoupleDataButton : public AbsObjButton {
     // them, and every new button renders them again. The record is copied.
     ObjCoupleDataButton(int id, int x, int y, const CoupleSlotRecord& record, int eventCode,
                         AbsControlWindow* owner, bool enabled = true);
-    ~ObjCoupleDataButton() override;
 
     // Takes a new record, renders the card again and re-arms the button; the enabled state
     // stays as it is.
@@ -48,11 +48,12 @@ class ObjCoupleDataButton : public AbsObjButton {
     int namesWidth = 0;
     int noDataWidth = 0;
     int noDataHeight = 0;
-    int pinkPicture = -1;     // 396x160: idle card above the selected card
-    int invalidPicture = -1;  // 396x80
-    int cardScreen = -1;      // the selected card with its text, stretched by the animation
-    int hoverSound = -1;
-    int decideSound = -1;
+    gamelib::SharedScreen pinkPicture;     // 396x160: idle card above the selected card
+    gamelib::SharedScreen invalidPicture;  // 396x80
+    gamelib::ScreenHandle
+        cardScreen;  // the selected card with its text, stretched by the animation
+    gamelib::SharedSound hoverSound;
+    gamelib::SharedSound decideSound;
 
   private:
     void RenderSharedPictures();

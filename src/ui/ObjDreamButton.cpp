@@ -77,7 +77,8 @@ void ObjDreamButton::Disable() {
 void ObjDreamButton::Update() {
     if (StepGlowPress(*this, animating, sizeAngle, alphaAngle, finished)) return;
     // A costed press is silent: its owner plays the sound of what it bought.
-    if (UpdateAndStartPress(*this, hoverSound, cost == 0 ? decideSound : gamelib::kNoHandle))
+    if (UpdateAndStartPress(*this, hoverSound,
+                            cost == 0 ? gamelib::SoundRef(decideSound) : gamelib::SoundRef()))
         animating = true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -43,12 +44,13 @@ class ObjDreamButton : public AbsObjButton {
     std::u16string label;
     int labelWidth = 0;
     int labelHeight = 0;
-    int picture = -1;            // "data/img/dreambutton.png": idle row above the selected row
-    int costPicture = -1;        // "data/img/dreamcost.png": the strip, then the heart cells
-    int invalidPicture = -1;     // 361x58
-    int pushEffectPicture = -1;  // the glow in its top-left 401x98
-    int hoverSound = -1;
-    int decideSound = -1;
+    gamelib::SharedPicture picture;  // "data/img/dreambutton.png": idle row above the selected row
+    gamelib::SharedPicture
+        costPicture;  // "data/img/dreamcost.png": the strip, then the heart cells
+    gamelib::SharedScreen invalidPicture;     // 361x58
+    gamelib::SharedScreen pushEffectPicture;  // the glow in its top-left 401x98
+    gamelib::SharedSound hoverSound;
+    gamelib::SharedSound decideSound;
 
   private:
     void RenderSharedPictures();

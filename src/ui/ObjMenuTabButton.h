@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -19,12 +20,12 @@ class ObjMenuTabButton : public AbsObjButton {
     void Update() override;
     void Draw() override;
 
-    int decideSound = -1;
-    int hoverSound = -1;
+    gamelib::SharedSound decideSound;
+    gamelib::SharedSound hoverSound;
     std::u16string label;
-    int font = 0;  // the closed look
+    gamelib::SharedFont font;  // the closed look
     int labelWidth = 0, labelHeight = 0;
-    int openFont = 0;  // the open look
+    gamelib::SharedFont openFont;  // the open look
     int openWidth = 0, openHeight = 0;
     int event;
     const int* currentTab;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -22,10 +23,10 @@ class ObjMiniButton : public AbsObjButton {
     // white, centred.
     void Draw() override;
 
-    int decideSound = -1;
-    int hoverSound = -1;
+    gamelib::SharedSound decideSound;
+    gamelib::SharedSound hoverSound;
     std::u16string label;
-    int font = 0;
+    gamelib::SharedFont font;
     int labelWidth = 0, labelHeight = 0;
 };
 

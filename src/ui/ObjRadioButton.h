@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -32,14 +33,14 @@ class ObjRadioButton : public AbsObjButton {
     void Update() override;
     void Draw() override;
 
-    int decideSound = -1;
-    int hoverSound = -1;
-    int picture = -1;
+    gamelib::SharedSound decideSound;
+    gamelib::SharedSound hoverSound;
+    gamelib::SharedPicture picture;
     ObjRadioButton* leader = nullptr;
     std::vector<ObjRadioButton*> members;  // the leader's only
     std::u16string label;
     int labelHeight = 0;
-    int font = 0;
+    gamelib::SharedFont font;
     bool checked = false;
 
   private:

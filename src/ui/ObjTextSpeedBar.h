@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/SliderFace.h"
 
 namespace halvenne {
@@ -32,15 +33,15 @@ class ObjTextSpeedBar : public AbsObjButton {
     int ShownStop() const { return stop + dragAmount; }
     static const char16_t* StopLabel(int stop);
 
-    int moveSound = -1;
-    int linePicture = -1;
-    int pointPicture = -1;
-    int valueBoxPicture = -1;
-    int cursorPicture = -1;
+    gamelib::SharedSound moveSound;
+    gamelib::SharedPicture linePicture;
+    gamelib::SharedPicture pointPicture;
+    gamelib::SharedPicture valueBoxPicture;
+    gamelib::SharedPicture cursorPicture;
     int stop = 3;
     int labelWidth = 0;
     int labelHeight = 0;
-    int font = 0;
+    gamelib::SharedFont font;
     bool dragging = false;
     ScreenRect knob;
     ScreenPoint press;

@@ -133,7 +133,7 @@ void ObjVolumeBar::Draw() {
         gamelib::DrawString(r.left + (r.right - r.left - width) / 2, r.top - kHintRise, text,
                             kHintColour, hintFont);
     }
-    axis.DrawLine(linePicture, -1, nullptr, 0);
+    axis.DrawLine(linePicture, {}, nullptr, 0);
     axis.DrawKnob(KnobPosition(v), cursorPicture, active);
     axis.DrawValueBox(KnobPosition(v), valueBoxPicture, valueText, valueWidth, valueHeight, font);
 }

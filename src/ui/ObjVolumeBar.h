@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/SliderFace.h"
 
 namespace halvenne {
@@ -30,15 +31,15 @@ class ObjVolumeBar : public AbsObjButton {
     // Replaces the hint shown while the keyboard cursor is on the bar.
     void SetHint(const std::u16string& text);
 
-    int moveSound = -1;
-    int linePicture = -1;
-    int valueBoxPicture = -1;
-    int cursorPicture = -1;
+    gamelib::SharedSound moveSound;
+    gamelib::SharedPicture linePicture;
+    gamelib::SharedPicture valueBoxPicture;
+    gamelib::SharedPicture cursorPicture;
     int min = 0, max = 0, value = 0;
     std::u16string valueText;
     int valueWidth = 0;
     int valueHeight = 0;
-    int font = 0;
+    gamelib::SharedFont font;
     bool dragging = false;
     ScreenPoint press;
     int dragAmount = 0;
@@ -46,7 +47,7 @@ class ObjVolumeBar : public AbsObjButton {
     int mouseTextWidth = 0;
     std::u16string hintText;
     int hintWidth = 0;
-    int hintFont = 0;
+    gamelib::SharedFont hintFont;
     int dragReport = kDragNone;
     bool keyDecided = false;
     ScreenRect knob;

@@ -29,15 +29,11 @@ Objシステムボタン::Objシステムボタン(int id, int x, int y, const s
     pinkPicture = FindOrCreateNamedScreen(kPinkKey, kWidth, kHeight * 2);
     invalidPicture = FindOrCreateNamedScreen(kInvalidKey, kWidth, kHeight);
     RenderSharedPictures();
-    labelScreen = gamelib::CreateScreen(kWidth, kHeight, true);
+    labelScreen.reset(gamelib::CreateScreen(kWidth, kHeight, true));
     gamelib::GetStringSize(label, GetFontHandle(kLabelFont), &labelWidth, &labelHeight);
     RenderLabelScreen();
     hoverSound = GetCachedSound("data/se/move.wav");
     decideSound = GetCachedSound(cancelSound ? "data/se/cansel.wav" : "data/se/ok.wav");
-}
-
-Objシステムボタン::~Objシステムボタン() {
-    if (labelScreen != -1) gamelib::ReleasePicture(labelScreen);
 }
 
 void Objシステムボタン::RenderSharedPictures() {

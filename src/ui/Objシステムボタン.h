@@ -6,6 +6,7 @@
 
 #include "frame/AbsObjButton.h"
 #include "frame/MouseCursorState.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -19,7 +20,6 @@ class Objシステムボタン : public AbsObjButton {
     // cancel sound as their decide sound.
     Objシステムボタン(int id, int x, int y, const std::u16string& label, int eventCode,
                       AbsControlWindow* owner, bool enabled = true);
-    ~Objシステムボタン() override;
 
     // While the press animation runs the base update is skipped and the lock is held; it
     // ends six updates after the press with finished set, which stays until Rearm.
@@ -41,11 +41,11 @@ class Objシステムボタン : public AbsObjButton {
     std::u16string label;
     int labelWidth = 0;
     int labelHeight = 0;
-    int pinkPicture = -1;     // 172x86: idle row above the selected row
-    int invalidPicture = -1;  // 172x43
-    int labelScreen = -1;
-    int hoverSound = -1;
-    int decideSound = -1;
+    gamelib::SharedScreen pinkPicture;     // 172x86: idle row above the selected row
+    gamelib::SharedScreen invalidPicture;  // 172x43
+    gamelib::ScreenHandle labelScreen;
+    gamelib::SharedSound hoverSound;
+    gamelib::SharedSound decideSound;
 
   private:
     void RenderSharedPictures();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -35,11 +36,11 @@ class Objメニューボタン : public AbsObjButton {
     std::u16string label;
     int labelWidth = 0;
     int labelHeight = 0;
-    int picture = -1;            // "data/img/titlebutton.png": idle row above the selected row
-    int invalidPicture = -1;     // 281x29
-    int pushEffectPicture = -1;  // 512x128, the glow in its top-left 321x69
-    int hoverSound = -1;
-    int decideSound = -1;
+    gamelib::SharedPicture picture;  // "data/img/titlebutton.png": idle row above the selected row
+    gamelib::SharedScreen invalidPicture;     // 281x29
+    gamelib::SharedScreen pushEffectPicture;  // 512x128, the glow in its top-left 321x69
+    gamelib::SharedSound hoverSound;
+    gamelib::SharedSound decideSound;
 
   private:
     void RenderSharedPictures();

@@ -420,7 +420,7 @@ void Obj名前入力ボタン::DrawTextAndIme() {
 void Obj名前入力ボタン::DrawCandidateWindow() const {
     const int s = CandidateLeft();
     const int n = int(ime.candidates.size());
-    const int font = GetFontHandle(kListFont);
+    const gamelib::SharedFont font = GetFontHandle(kListFont);
     gamelib::DrawBox(s - 17, kY + 95, s + 213, kY + 297, kNameColour, true);
     if (n > kListRows) {
         const int t = ThumbOffset();

@@ -9,6 +9,7 @@
 
 #include "frame/AbsObjButton.h"
 #include "frame/LineEditor.h"
+#include "gamelib/UniqueHandle.h"
 #include "platform/InputMethod.h"
 
 namespace halvenne {
@@ -55,8 +56,8 @@ class Obj名前入力ボタン : public AbsObjButton {
     std::u16string defaultName;
     std::u16string caption;
     int captionWidth = 0;
-    int box = -1;
-    int shadow = -1;
+    gamelib::SharedPicture box;
+    gamelib::SharedPicture shadow;
     int caret = 0;
     int caretX = 0;
     int selectionStart = -1, selectionEnd = -1;

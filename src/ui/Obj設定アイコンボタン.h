@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frame/AbsObjButton.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -19,9 +20,10 @@ class Obj設定アイコンボタン : public AbsObjButton {
     void Draw() override;
 
     int kind;
-    int picture = -1;  // "data/img/configbutton.png": a column per kind, idle row above selected
-    int hoverSound = -1;
-    int decideSound = -1;
+    gamelib::SharedPicture
+        picture;  // "data/img/configbutton.png": a column per kind, idle row above selected
+    gamelib::SharedSound hoverSound;
+    gamelib::SharedSound decideSound;
 };
 
 }  // namespace halvenne

@@ -6,7 +6,7 @@
 
 namespace halvenne {
 
-OffscreenPainter::OffscreenPainter(int screen, bool clear) {
+OffscreenPainter::OffscreenPainter(gamelib::ScreenRef screen, bool clear) {
     ok_ = gamelib::IsPicture(screen) && gamelib::SetDrawTarget(screen);
     if (!ok_) return;
     if (clear) gamelib::ClearDrawTarget();
@@ -16,14 +16,15 @@ OffscreenPainter::OffscreenPainter(int screen, bool clear) {
 
 OffscreenPainter::~OffscreenPainter() = default;
 
-void OffscreenPainter::RenderGreyed(int target, int source, int w, int h) {
+void OffscreenPainter::RenderGreyed(gamelib::ScreenRef target, gamelib::PictureRef source, int w,
+                                    int h) {
     {
         OffscreenPainter painter(target);
         if (!painter.ok()) return;
         gamelib::DrawPicture(0, 0, source, true);
     }
-    const int grey = gamelib::CreateScreen(w, h, true);
-    if (grey == gamelib::kNoHandle) return;
+    const gamelib::ScreenHandle grey(gamelib::CreateScreen(w, h, true));
+    if (!grey) return;
     {
         OffscreenPainter painter(grey);
         gamelib::DrawBox(0, 0, w, h, gamelib::MakeColor(149, 149, 149), true);
@@ -31,11 +32,10 @@ void OffscreenPainter::RenderGreyed(int target, int source, int w, int h) {
     // Lighten keeps the picture's alpha, so its transparent corners stay transparent.
     gamelib::BlendLighten(target, grey, target, 255);
     gamelib::FilterHSB(target, 0, 0, -255, 0);
-    gamelib::ReleasePicture(grey);
 }
 
-void PlayEffect(int sound) {
-    if (sound != gamelib::kNoHandle) gamelib::PlaySound(sound, gamelib::kPlayOnce, true);
+void PlayEffect(gamelib::SoundRef sound) {
+    if (sound) gamelib::PlaySound(sound, gamelib::kPlayOnce, true);
 }
 
 }  // namespace halvenne

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamelib/DrawGuards.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -12,7 +13,7 @@ namespace halvenne {
 // into anything by the owner's checks.
 class OffscreenPainter {
   public:
-    explicit OffscreenPainter(int screen, bool clear = true);
+    explicit OffscreenPainter(gamelib::ScreenRef screen, bool clear = true);
     ~OffscreenPainter();
     OffscreenPainter(const OffscreenPainter&) = delete;
     OffscreenPainter& operator=(const OffscreenPainter&) = delete;
@@ -22,7 +23,7 @@ class OffscreenPainter {
     // The greyed look of a picture: the picture drawn into the target off-screen, lightened
     // against flat grey (149, 149, 149) and stripped of its saturation. Transparent pixels
     // stay transparent. Draws the source at (0, 0), so only its top-left w x h is used.
-    static void RenderGreyed(int target, int source, int w, int h);
+    static void RenderGreyed(gamelib::ScreenRef target, gamelib::PictureRef source, int w, int h);
 
   private:
     gamelib::DrawTargetGuard target_;
@@ -32,6 +33,6 @@ class OffscreenPainter {
 };
 
 // Plays a cached sound once from its start in the background; nothing for a failed load.
-void PlayEffect(int sound);
+void PlayEffect(gamelib::SoundRef sound);
 
 }  // namespace halvenne

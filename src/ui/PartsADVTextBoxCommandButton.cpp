@@ -82,7 +82,8 @@ void RenderSharedPictures(bool createMissing) {
 }
 
 // Re-measures a text only when it changed.
-void SetMeasured(std::u16string* text, const std::u16string& value, int font, int* w, int* h) {
+void SetMeasured(std::u16string* text, const std::u16string& value, gamelib::FontRef font, int* w,
+                 int* h) {
     if (*text == value) return;
     *text = value;
     if (!gamelib::GetStringSize(value, font, w, h)) *w = *h = 0;
@@ -114,8 +115,6 @@ PartsADVTextBoxCommandButton::PartsADVTextBoxCommandButton(int kind, int x, int 
       x(x),
       y(y),
       normalPicture(GetCachedImage(kSheetFile)),
-      heroinePicture(-1),
-      invalidPicture(-1),
       labelFont(GetFontHandle(kLabelFont)),
       keyHintFont(GetFontHandle(kKeyHintFont)),
       ownerWindow(owner),
@@ -182,7 +181,8 @@ bool PartsADVTextBoxCommandButton::Hovered() const {
 void PartsADVTextBoxCommandButton::Draw() const {
     const Modes e = CurrentModes(modes);
     const bool heroine = e.heroineStyle;
-    const int sheet = heroine ? heroinePicture : normalPicture;
+    const gamelib::PictureRef sheet =
+        heroine ? gamelib::PictureRef(heroinePicture) : gamelib::PictureRef(normalPicture);
     const bool hovered = Hovered();
 
     if (enabled && !e.autoMode && !e.skipMode && !e.backlogOpen && !e.systemMenuOpen) {

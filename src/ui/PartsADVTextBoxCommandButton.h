@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/KeyAssignSet.h"
+#include "gamelib/UniqueHandle.h"
 #include "ui/ADVModes.h"
 
 namespace halvenne {
@@ -49,15 +50,16 @@ class PartsADVTextBoxCommandButton {
     bool enabled = true;
     int kind;
     int x, y;
-    int normalPicture;   // 672x44: a column per kind, then the running and back cells
-    int heroinePicture;  // the same in pink
-    int invalidPicture;  // 480x22: the kinds' columns greyed
+    gamelib::SharedPicture
+        normalPicture;  // 672x44: a column per kind, then the running and back cells
+    gamelib::SharedScreen heroinePicture;  // the same in pink
+    gamelib::SharedScreen invalidPicture;  // 480x22: the kinds' columns greyed
     std::u16string label;
-    int labelFont;
+    gamelib::SharedFont labelFont;
     int labelWidth = 0;
     int labelHeight = 0;
     std::u16string keyHint;
-    int keyHintFont;
+    gamelib::SharedFont keyHintFont;
     int keyHintWidth = 0;
     int keyHintHeight = 0;
     AbsControlWindow* ownerWindow;

@@ -74,7 +74,8 @@ int SliderAxis::PadCount(bool towardsHigh) const {
     return g_padState->Held(mask);
 }
 
-void SliderAxis::DrawLine(int linePicture, int pointPicture, const int* points, int count) const {
+void SliderAxis::DrawLine(gamelib::PictureRef linePicture, gamelib::PictureRef pointPicture,
+                          const int* points, int count) const {
     // The line picture holds a 6x6 cap, a 6x2 middle and another 6x6 cap along its length.
     const int a = kLineInset - 3;
     if (vertical) {
@@ -95,14 +96,14 @@ void SliderAxis::DrawLine(int linePicture, int pointPicture, const int* points, 
     }
 }
 
-void SliderAxis::DrawKnob(int p, int cursorPicture, bool active) const {
+void SliderAxis::DrawKnob(int p, gamelib::PictureRef cursorPicture, bool active) const {
     const ScreenRect k = Knob(p);
     gamelib::DrawPicturePart(k.left, k.top, 0, active ? kKnobSize : 0, kKnobSize, kKnobSize,
                              cursorPicture, true);
 }
 
-void SliderAxis::DrawValueBox(int p, int boxPicture, const std::u16string& label, int labelWidth,
-                              int labelHeight, int font) const {
+void SliderAxis::DrawValueBox(int p, gamelib::PictureRef boxPicture, const std::u16string& label,
+                              int labelWidth, int labelHeight, gamelib::FontRef font) const {
     const ScreenRect k = Knob(p);
     // Over a vertical slider's knob, level with it; over a horizontal one, above it.
     const int cx = k.left + kKnobSize / 2;

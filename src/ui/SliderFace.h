@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/MouseCursorState.h"
+#include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
 
@@ -32,12 +33,13 @@ struct SliderAxis {
     static int LeftHeld();
 
     // The line from end to end, with a point at each position in points (none when null).
-    void DrawLine(int linePicture, int pointPicture, const int* points, int count) const;
+    void DrawLine(gamelib::PictureRef linePicture, gamelib::PictureRef pointPicture,
+                  const int* points, int count) const;
     // The knob at position p: its lit cell while active.
-    void DrawKnob(int p, int cursorPicture, bool active) const;
+    void DrawKnob(int p, gamelib::PictureRef cursorPicture, bool active) const;
     // The value box over the knob at position p, with the label centred in black.
-    void DrawValueBox(int p, int boxPicture, const std::u16string& label, int labelWidth,
-                      int labelHeight, int font) const;
+    void DrawValueBox(int p, gamelib::PictureRef boxPicture, const std::u16string& label,
+                      int labelWidth, int labelHeight, gamelib::FontRef font) const;
     // The two pink outlines of a slider in use.
     void DrawOutlines() const;
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gamelib/UniqueHandle.h"
+
 namespace halvenne {
 
 struct TextSpeedPreview {
@@ -20,8 +22,8 @@ struct TextSpeedPreview {
     // The characters of the sample (surrogate pairs count once).
     int Length() const;
 
-    int captionFont = 0;
-    int textFont = 0;
+    gamelib::SharedFont captionFont;
+    gamelib::SharedFont textFont;
     std::u16string text = u"Halvenne";
     int revealed = 0;
     int frames = 0;

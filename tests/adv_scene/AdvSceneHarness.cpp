@@ -6,11 +6,13 @@
 
 #include "frame/Globals.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/SceneFactory.h"
 #include "support/FrameTestSupport.h"
 #include "script/ADVEngine.h"
+#include "support/FrameTestSupport.h"
 
 namespace halvenne::advtest {
 

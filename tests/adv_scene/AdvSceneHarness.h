@@ -59,6 +59,9 @@ class AdvRun {
 
 // Every pixel of a picture or screen; empty when it cannot be read.
 std::vector<gamelib::Pixel> ReadScreen(int screen);
+inline std::vector<gamelib::Pixel> ReadScreen(gamelib::PictureRef screen) {
+    return ReadScreen(screen.get());
+}
 // A pixel of the work screen as the last update drew it; all zero when it cannot be read.
 gamelib::Pixel ScreenPixel(AdvRun& run, int x, int y);
 // "r,g,b" and "r,g,b,a", for readable failures.

@@ -9,6 +9,7 @@
 #include "archive/ArchiveFileAccess.h"
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/SoundDevice.h"
@@ -84,8 +85,9 @@ Playback PlayDemo(bool fromArchives, bool codedMusic) {
         [&](int u) {
             if (u % kEvery != 0) return;
             p.screens.push_back(ReadScreen(run.game().workScreen()));
-            const int music = g_bgmPlayer ? g_bgmPlayer->soundHandle() : -1;
-            p.positions.push_back(music > 0 ? gamelib::GetSoundPosition(music) : -1);
+            const gamelib::SoundRef music =
+                g_bgmPlayer ? g_bgmPlayer->soundHandle() : gamelib::SoundRef();
+            p.positions.push_back(music ? gamelib::GetSoundPosition(music) : -1);
             // Headless, nothing pulls the mix: take one buffer of it here.
             std::vector<float> mix(2 * 512);
             gamelib::detail::MixSoundOutput(mix.data(), 512);

@@ -159,7 +159,7 @@ TEST(BackgroundLayer, KeepsThePreviousPictureAndTheCacheHoldsTheLastTwo) {
     AdvRun run(
         "#\n[BG]0,0,800,600,0,0,data/img/a.png\n[BG]0,0,800,600,0,0,data/img/b.png\n"
         "[BG]0,0,800,600,0,0,data/img/c.png\n[Click]\n");
-    int previous = 0, current = 0;
+    gamelib::SharedScreen previous, current;
     std::deque<BackgroundScreenCache::Entry> entries;  // the cache as it stood in the date
     run.Start(false, [&] {
         WriteSolidPng(run.Path("data/img/a.png"), gamelib::kWorkScreenWidth,
@@ -178,8 +178,8 @@ TEST(BackgroundLayer, KeepsThePreviousPictureAndTheCacheHoldsTheLastTwo) {
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "data/img/c.png");
     EXPECT_EQ(entries[1].name, "data/img/b.png");
-    EXPECT_EQ(current, entries[0].handle);
-    EXPECT_EQ(previous, entries[1].handle);
+    EXPECT_EQ(current, entries[0].screen);
+    EXPECT_EQ(previous, entries[1].screen);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "support/Screenshot.h"
@@ -122,7 +123,7 @@ TEST(Backlog, WhatEachChunkRecords) {
         bool pinkCard = false;
         PlayTo(run, c.until, 200, nullptr, [&](int u) {
             if (u != 1) return;
-            pinkCard = FindNamedScreen(u"OBJADVBACKLOGCARD_HER") != -1;
+            pinkCard = FindNamedScreen(u"OBJADVBACKLOGCARD_HER") != nullptr;
             for (const auto& e : Backlog(run).entries) {
                 heights.push_back(e->height);
                 heroine.push_back(e->heroine);

@@ -188,7 +188,7 @@ TEST(CharacterSlots, AResumedPlayShowsTheChunkStartWithoutTransitions) {
         const ADVCharacterSlot& shape = *s->characterSlots[3];
         EXPECT_TRUE(shape.shown);
         EXPECT_NE(shape.silhouettePart, nullptr);
-        EXPECT_EQ(s->characterSlots[4]->picture, 0);
+        EXPECT_EQ(s->characterSlots[4]->picture, nullptr);
         EXPECT_EQ(ADVCharacterSlot::sharedScale, 0.75f);
     });
 }
@@ -200,7 +200,7 @@ TEST(CharacterSlots, SilhouettesAreDrawnAgainAfterAGraphicsReset) {
         "#\n[CharaShow]0,0,1,0,data/img/a.png\n[CharaShow]1,0,4,2000,data/img/a.png\n"
         "[Click]\n");
     std::vector<gamelib::Pixel> before0, before1;
-    auto screenOf = [&](int slot) {
+    auto screenOf = [&](int slot) -> gamelib::ScreenRef {
         const PartsADVCharacter* part = slot == 0
                                             ? run.scene()->characterSlots[0]->silhouettePart.get()
                                             : run.scene()->characterSlots[1]->appearPart.get();
@@ -208,7 +208,7 @@ TEST(CharacterSlots, SilhouettesAreDrawnAgainAfterAGraphicsReset) {
             return s->silhouetteScreen;
         if (const auto* s = dynamic_cast<const PartsADVCharacterAppearfromSilhouette*>(part))
             return s->silhouetteScreen;
-        return -1;
+        return {};
     };
     run.Start(false, [&] { WritePeople(run); });
     run.Run(
@@ -216,8 +216,8 @@ TEST(CharacterSlots, SilhouettesAreDrawnAgainAfterAGraphicsReset) {
         [&](int u) {
             if (u != 4) return;
             for (int slot : {0, 1}) {
-                const int screen = screenOf(slot);
-                ASSERT_NE(screen, -1);
+                const gamelib::ScreenRef screen = screenOf(slot);
+                ASSERT_TRUE(screen);
                 (slot == 0 ? before0 : before1) = ReadScreen(screen);
                 gamelib::WritePixels(screen,
                                      std::vector<gamelib::Pixel>(100 * 400, gamelib::Pixel{}));

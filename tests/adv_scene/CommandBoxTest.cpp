@@ -13,6 +13,7 @@
 #include "frame/MouseCursorState.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "ui/PartsADVTextBoxCommandButton.h"
 
@@ -465,8 +466,8 @@ TEST(CommandFaces, AGraphicsResetDrawsTheSharedPicturesAgain) {
             u"PARTSADVTEXTBOXCOMMANDBUTTON_HER", u"PARTSADVTEXTBOXCOMMANDBUTTON_INVALID"};
         // The renderer lost them.
         for (const char16_t* key : keys) {
-            const int screen = FindNamedScreen(key);
-            ASSERT_NE(screen, -1);
+            const gamelib::SharedScreen screen = FindNamedScreen(key);
+            ASSERT_NE(screen, nullptr);
             int w = 0, h = 0;
             gamelib::GetPictureSize(screen, &w, &h);
             gamelib::WritePixels(screen, std::vector<Pixel>(static_cast<size_t>(w) * h));

@@ -13,6 +13,7 @@
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "scenes/SceneDream.h"
@@ -21,8 +22,8 @@
 #include "scenes/SceneEndingPlus.h"
 #include "scenes/SceneOpening.h"
 #include "scenes/SceneTutorial.h"
-#include "scenes/Scene名前入力.h"
 #include "scenes/Sceneタイトル.h"
+#include "scenes/Scene名前入力.h"
 #include "script/ADVCommandCode.h"
 #include "support/DemoDatePlayer.h"
 #include "ui/MenuDialogOk.h"
@@ -150,7 +151,7 @@ class DemoPlayer {
             leaveFrom = ending->music.position() > 0 ? SceneEnding::kFinishedAfter + 1 : 0;
         if (auto* plus = dynamic_cast<SceneEndingPlus*>(scene))
             leaveFrom = plus->music.position() > 0 ? SceneEndingPlus::kMessageFrom : 0;
-        const int sound = g_bgmPlayer->soundHandle();
+        const gamelib::SoundRef sound = g_bgmPlayer->soundHandle();
         if (leaveFrom > 0 && gamelib::GetSoundPosition(sound) < leaveFrom)
             gamelib::SetSoundPosition(sound, leaveFrom);
     }

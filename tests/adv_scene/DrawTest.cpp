@@ -12,6 +12,7 @@
 #include "frame/Globals.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/WorkScreen.h"
 #include "support/Screenshot.h"
@@ -113,8 +114,8 @@ void WriteLayers(AdvRun& run) {
         WriteSolidPng(run.Path("data/img/c" + std::to_string(k) + ".png"), 1200, 100 * (k + 1),
                       kSlot[k]);
     auto solidScreen = [](int w, int h, Pixel colour) {
-        return gamelib::CreatePictureFromPixels(
-            w, h, std::vector<Pixel>(static_cast<size_t>(w) * h, colour));
+        return gamelib::Share(gamelib::ScreenHandle(gamelib::CreatePictureFromPixels(
+            w, h, std::vector<Pixel>(static_cast<size_t>(w) * h, colour))));
     };
     RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", solidScreen(480, 610, kBody));
     RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", solidScreen(480, 311, kFace));

@@ -24,10 +24,10 @@ constexpr gamelib::Pixel kGreen = {0, 150, 0, 255};
 constexpr gamelib::Pixel kPurple = {150, 0, 150, 255};
 constexpr gamelib::Pixel kOrange = {200, 100, 50, 255};
 
-int SolidScreen(int w, int h, gamelib::Pixel colour) {
-    const int screen = gamelib::CreateScreen(w, h, true);
+gamelib::SharedScreen SolidScreen(int w, int h, gamelib::Pixel colour) {
+    gamelib::ScreenHandle screen(gamelib::CreateScreen(w, h, true));
     gamelib::WritePixels(screen, std::vector<gamelib::Pixel>(static_cast<size_t>(w) * h, colour));
-    return screen;
+    return gamelib::Share(std::move(screen));
 }
 
 // Her three pictures in plain colours (registered before the scene looks them up), a blue
@@ -244,29 +244,32 @@ TEST(GirlfriendLayer, HerSilhouetteIsDrawnAgainAfterHerPictures) {
     AdvRun run("#\n[GirlfriendShow]0,1,0\n[Click]\n");
     run.LinkDemoData();
     std::vector<gamelib::Pixel> before, after;
-    auto silhouetteScreen = [&]() {
+    auto silhouetteScreen = [&]() -> gamelib::ScreenRef {
         const auto* part = dynamic_cast<const PartsADV彼女立ち絵シルエット*>(
             run.scene()->girlfriendLayer.silhouettePart.get());
-        return part ? part->silhouetteScreen : -1;
+        if (!part) return {};
+        return part->silhouetteScreen;
     };
-    auto wipe = [](int screen) {
+    auto wipe = [](gamelib::ScreenRef screen) {
         int w = 0, h = 0;
         gamelib::GetPictureSize(screen, &w, &h);
         gamelib::WritePixels(screen, std::vector<gamelib::Pixel>(static_cast<size_t>(w) * h));
     };
     run.Start(false, [&] {
         const CoupleData* c = g_coupleData.get();
-        RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", ComposeGirlfriendBody(c->hair, c->body));
-        RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE",
-                            ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye));
+        RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE",
+                            gamelib::Share(ComposeGirlfriendBody(c->hair, c->body)));
+        RegisterNamedScreen(
+            u"OBJGIRLFRIENDEXPIMAGE",
+            gamelib::Share(ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye)));
         RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE",
-                            ComposeGirlfriendFace(0, 0, c->frontHair, 0));
+                            gamelib::Share(ComposeGirlfriendFace(0, 0, c->frontHair, 0)));
     });
     run.Run(
         3,
         [&](int u) {
             if (u != 3) return;
-            ASSERT_NE(silhouetteScreen(), -1);
+            ASSERT_TRUE(silhouetteScreen());
             before = ReadScreen(silhouetteScreen());
             wipe(silhouetteScreen());
             for (const char16_t* key :

@@ -5,6 +5,7 @@
 #include "AdvSceneHarness.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 
 namespace halvenne::advtest {

@@ -8,6 +8,7 @@
 #include "AdvSceneHarness.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "support/RecordedFrame.h"
 #include "ui/MenuSystem.h"

@@ -10,6 +10,7 @@
 #include "frame/Globals.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/WorkScreen.h"
 #include "script/TempData.h"

@@ -12,6 +12,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/WorkScreen.h"
@@ -216,7 +217,7 @@ TEST(SNSView, LongLinesWrapWithinTheBalloonWithoutSplittingACharacter) {
                  [&](AdvRun& run, int) {
                      checked = true;
                      const SNSPost& p = *run.scene()->snsView.posts.front();
-                     const int font = GetFontHandle(20);
+                     const gamelib::SharedFont font = GetFontHandle(20);
                      std::u16string joined;
                      int widest = 0, count = 0;
                      size_t start = 0;
@@ -296,7 +297,7 @@ TEST(SNSView, MarkedPostsAndAccountsAreShownDeletedAfterTheirCommands) {
         if (clicks < 2) return;
         seen.push_back(looks(*run.scene()));
         if (clicks == 3) {
-            const int font = GetFontHandle(20);
+            const gamelib::SharedFont font = GetFontHandle(20);
             for (const char16_t* notice : {SNSPost::kPostDeletedText, SNSPost::kAccountDeletedText})
                 noticeEdges.push_back(53 + gamelib::GetStringWidth(notice, font) + 145);
         }

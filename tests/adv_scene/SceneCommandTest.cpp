@@ -3,12 +3,24 @@
 // numbers a script may hold in any command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <functional>
 
 #include "AdvSceneHarness.h"
+#include "adv/PartsADV背景.h"
+#include "adv/PartsADV背景カーテンイン.h"
+#include "adv/PartsADV背景フェードイン.h"
+#include "adv/PartsADV背景ブラインドイン.h"
+#include "adv/PartsADV背景ホワイトイン.h"
+#include "adv/PartsADV背景下スクロールからホワイトイン.h"
+#include "adv/PartsADV背景横揺れ.h"
+#include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/SceneCopyright.h"
@@ -310,65 +322,201 @@ TEST(SceneCommands, AChunkOpeningWithAJumpDoesNotStall) {
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"here"}));
 }
 
-// Any number a script holds must leave the date running without undefined behaviour: the
-// sanitizer build runs this table and stops at the first overflow or bad index. Each numeric
-// field of each command gets the extreme values in turn, after a set-up that gives the
-// command something to act on.
+// What a run of the extreme-number table leaves after its last update.
+struct Seen {
+    std::u16string text;  // the text box's lines, joined
+    ADVDisplayState display;
+    int bgType = -1;  // the class of the newest background part, as its transition type
+    int girlfriendFace = -1;
+    std::u16string music;  // the music player's file
+    bool waitRunning = false;
+};
+
+int BackgroundType(const PartsADV背景* part) {
+    if (!part) return -1;
+    if (dynamic_cast<const PartsADV背景フェードイン*>(part)) return 1;
+    if (dynamic_cast<const PartsADV背景カーテンイン*>(part)) return 2;
+    if (dynamic_cast<const PartsADV背景ブラインドイン*>(part)) return 3;
+    if (dynamic_cast<const PartsADV背景ホワイトイン*>(part)) return 4;
+    if (dynamic_cast<const PartsADV背景下スクロールからホワイトイン*>(part)) return 5;
+    if (dynamic_cast<const PartsADV背景横揺れ*>(part)) return 6;
+    return 0;
+}
+
+// The slots shown, slot 0 in bit 0.
+int ShownSlots(const ADVDisplayState& d) {
+    int mask = 0;
+    for (int i = 0; i < ADVDisplayState::kSlots; ++i) mask |= d.slotShown[size_t(i)] ? 1 << i : 0;
+    return mask;
+}
+
+// Any number a script holds must leave the date running without undefined behaviour (the
+// sanitizer build stops at the first overflow or bad index), and each must leave what its
+// command makes of it: each numeric field of each command gets the extreme values in turn,
+// after a set-up that gives the command something to act on, and the text after it is clicked
+// through. Where a number has no meaning for its command the run ends as with any other.
 TEST(ScriptNumbers, ExtremeValuesInEveryNumericFieldRunCleanly) {
+    using Check = std::function<void(size_t field, int64_t value, const Seen&)>;
     struct Command {
         std::string setUp;  // lines before the command
         const char* keyword;
         std::vector<std::string> fields;
         std::vector<size_t> numeric;  // the fields to sweep
+        Check check;
     };
     const std::string bg = "data/img/bg_room.png";
     const std::string chara = "data/img/chara_friend.png";
     const std::string music = "data/bgm/demo_town.ogg";
-    const std::vector<Command> commands = {
-        {"", "BG", {"0", "0", "800", "600", "1", "500", bg}, {0, 1, 2, 3, 4, 5}},
-        {"", "BG", {"0", "0", "800", "600", "5", "500", bg}, {0, 1, 2, 3, 5}},
-        {"", "CharaShow", {"0", "0", "1", "500", chara}, {0, 1, 2, 3}},
-        {"[CharaShow]0,0,0,0," + chara + "\n", "CharaFace", {"0", "1"}, {0, 1}},
-        {"[CharaShow]0,0,0,0," + chara + "\n", "CharaDel", {"0", "1", "500"}, {0, 1, 2}},
-        {"", "GirlfriendShow", {"0", "1", "500"}, {0, 1, 2}},
-        {"[GirlfriendShow]0,0,0\n", "GirlfriendFace", {"1"}, {0}},
-        {"[GirlfriendShow]0,0,0\n", "GirlfriendDel", {"1", "500"}, {0, 1}},
-        {"", "MusicPlay", {"255", "500", music}, {0, 1}},
-        {"", "MusicPlayMiddle", {"255", "500", music, "1000"}, {0, 1, 3}},
-        {"[MusicPlay]255,0," + music + "\n", "MusicStop", {"1", "500", "0", "0"}, {0, 1, 2, 3}},
-        {"", "Wait", {"100"}, {0}},
-        {"", "Tempo", {"100"}, {0}},
+    const std::u16string bothTexts = u"ab", held = u"";
+    // The BG command's rectangle is booked as the script gives it, whatever it is.
+    auto bookedRect = [](const std::vector<int>& rect, size_t field, int64_t value) {
+        std::array<int32_t, 4> r = {rect[0], rect[1], rect[2], rect[3]};
+        if (field < 4) r[field] = int32_t(value);
+        return r;
     };
-    const std::vector<std::string> extremes = {std::to_string(INT_MIN), "-1", "0",
-                                               std::to_string(INT_MAX)};
-    std::vector<std::string> lines;
+    const Check fade = [&](size_t field, int64_t value, const Seen& s) {
+        EXPECT_EQ(s.display.bgRect, bookedRect({0, 0, 800, 600}, field, value));
+        if (field == 4) {
+            // Types below 0 count as 0, above 6 as 6; only 4 to 6 hold the script.
+            const int type = int(std::clamp<int64_t>(value, 0, 6));
+            EXPECT_EQ(s.bgType, type);
+            if (type <= 3) {
+                EXPECT_EQ(s.text, bothTexts);
+            }
+        } else {
+            // A fade never holds the script, whatever its duration.
+            EXPECT_EQ(s.bgType, 1);
+            EXPECT_EQ(s.text, bothTexts);
+        }
+    };
+    const Check scrollWhite = [&](size_t field, int64_t value, const Seen& s) {
+        EXPECT_EQ(s.display.bgRect, bookedRect({0, 0, 800, 600}, field, value));
+        EXPECT_EQ(s.bgType, 5);
+        // Half a second or more of scrolling holds the script past the run.
+        EXPECT_EQ(s.text, held);
+    };
+    const Check charaShow = [&](size_t field, int64_t value, const Seen& s) {
+        // Slots outside 0..4 are taken by the nearest slot.
+        EXPECT_EQ(ShownSlots(s.display), field == 0 ? 1 << std::clamp<int64_t>(value, 0, 4) : 1);
+        EXPECT_EQ(s.text, bothTexts);
+    };
+    const Check charaFace = [&](size_t, int64_t, const Seen& s) {
+        EXPECT_EQ(ShownSlots(s.display), 1);
+        EXPECT_EQ(s.text, bothTexts);
+    };
+    const Check charaDel = [&](size_t field, int64_t value, const Seen& s) {
+        // Slot 4, the nearest to a number above 4, shows nothing to delete.
+        EXPECT_EQ(ShownSlots(s.display), field == 0 && value > 4 ? 1 : 0);
+        EXPECT_EQ(s.text, bothTexts);
+    };
+    const auto girlfriend = [&](bool shown) -> Check {
+        return [&, shown](size_t, int64_t, const Seen& s) {
+            EXPECT_EQ(s.display.girlfriendShown, shown ? 1 : 0);
+            // Her face picture has one column: every face number shows it.
+            EXPECT_EQ(s.girlfriendFace, 0);
+            EXPECT_EQ(s.text, bothTexts);
+        };
+    };
+    const Check musicPlay = [&](size_t, int64_t, const Seen& s) {
+        // Its level and fade are not used: the music plays.
+        EXPECT_EQ(s.display.musicPlaying, 1);
+        EXPECT_EQ(s.music, u"data/bgm/demo_town.ogg");
+        EXPECT_EQ(s.text, bothTexts);
+    };
+    const Check musicPlayMiddle = [&](size_t field, int64_t value, const Seen& s) {
+        EXPECT_EQ(s.display.musicPlaying, 1);
+        // From sample 0 it resumes what played (here nothing) and does not read its file.
+        EXPECT_EQ(s.music, field == 3 && value == 0 ? u"" : u"data/bgm/demo_town.ogg");
+        EXPECT_EQ(s.text, bothTexts);
+    };
+    const Check musicStop = [&](size_t, int64_t, const Seen& s) {
+        // The player's own fade-out, whatever the record says.
+        EXPECT_EQ(s.display.musicPlaying, 0);
+        EXPECT_EQ(s.text, bothTexts);
+    };
+    const Check wait = [&](size_t, int64_t value, const Seen& s) {
+        // A Wait takes no clicks: only the longest one is still running.
+        EXPECT_EQ(s.waitRunning, value > 0);
+        EXPECT_EQ(s.text, value > 0 ? held : bothTexts);
+    };
+    const Check tempo = [&](size_t, int64_t, const Seen& s) {
+        // A click ends a Tempo of any length.
+        EXPECT_FALSE(s.waitRunning);
+        EXPECT_EQ(s.text, bothTexts);
+    };
+    const std::vector<Command> commands = {
+        {"", "BG", {"0", "0", "800", "600", "1", "500", bg}, {0, 1, 2, 3, 4, 5}, fade},
+        {"", "BG", {"0", "0", "800", "600", "5", "500", bg}, {0, 1, 2, 3, 5}, scrollWhite},
+        {"", "CharaShow", {"0", "0", "1", "500", chara}, {0, 1, 2, 3}, charaShow},
+        {"[CharaShow]0,0,0,0," + chara + "\n", "CharaFace", {"0", "1"}, {0, 1}, charaFace},
+        {"[CharaShow]0,0,0,0," + chara + "\n", "CharaDel", {"0", "1", "500"}, {0, 1, 2}, charaDel},
+        {"", "GirlfriendShow", {"0", "1", "500"}, {0, 1, 2}, girlfriend(true)},
+        {"[GirlfriendShow]0,0,0\n", "GirlfriendFace", {"1"}, {0}, girlfriend(true)},
+        {"[GirlfriendShow]0,0,0\n", "GirlfriendDel", {"1", "500"}, {0, 1}, girlfriend(false)},
+        {"", "MusicPlay", {"255", "500", music}, {0, 1}, musicPlay},
+        {"", "MusicPlayMiddle", {"255", "500", music, "1000"}, {0, 1, 3}, musicPlayMiddle},
+        {"[MusicPlay]255,0," + music + "\n",
+         "MusicStop",
+         {"1", "500", "0", "0"},
+         {0, 1, 2, 3},
+         musicStop},
+        {"", "Wait", {"100"}, {0}, wait},
+        {"", "Tempo", {"100"}, {0}, tempo},
+    };
+    struct Line {
+        std::string text;
+        size_t field;
+        int64_t value;
+        Check check;
+    };
+    const std::vector<int64_t> extremes = {INT_MIN, -1, 0, INT_MAX};
+    std::vector<Line> lines;
     for (const Command& c : commands) {
         for (size_t field : c.numeric) {
-            for (const std::string& value : extremes) {
+            for (int64_t value : extremes) {
                 std::string line = c.setUp + "[" + c.keyword + "]";
                 for (size_t i = 0; i < c.fields.size(); ++i)
-                    line += (i ? "," : "") + (i == field ? value : c.fields[i]);
-                lines.push_back(line);
+                    line += (i ? "," : "") + (i == field ? std::to_string(value) : c.fields[i]);
+                lines.push_back({line, field, value, c.check});
             }
         }
     }
-    // The whole rectangle at the ends of the range, with every transition.
+    // The whole rectangle at the ends of the range, with every transition; a second of it
+    // holds the script past the run for types 4 to 6.
     for (int type = 0; type <= 6; ++type)
-        lines.push_back("[BG]-2147483648,-2147483648,2147483647,2147483647," +
-                        std::to_string(type) + ",1000," + bg);
-    for (const std::string& line : lines) {
-        SCOPED_TRACE(line);
-        AdvRun run("#\n[TextBoxShow]\n" + line + "\n[Text]a\n[Click]\n[Text]b\n[Click]\n");
+        lines.push_back({"[BG]-2147483648,-2147483648,2147483647,2147483647," +
+                             std::to_string(type) + ",1000," + bg,
+                         4, type, [type, &bothTexts, &held](size_t, int64_t, const Seen& s) {
+                             EXPECT_EQ(s.display.bgRect, (std::array<int32_t, 4>{
+                                                             INT_MIN, INT_MIN, INT_MAX, INT_MAX}));
+                             EXPECT_EQ(s.bgType, type);
+                             EXPECT_EQ(s.text, type <= 3 ? bothTexts : held);
+                         }});
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.text);
+        AdvRun run("#\n[TextBoxShow]\n" + line.text + "\n[Text]a\n[Click]\n[Text]b\n[Click]\n");
         run.LinkDemoData();
         run.Start();
         int updates = 0;
+        Seen seen;
         run.Run(
             12,
             [&](int u) {
                 if (u % 4 == 0) gamelib::headless::InjectMouseClick(gamelib::kMouseLeft, 400, 300);
             },
-            [&](int u) { updates = u; });
+            [&](int u) {
+                updates = u;
+                SceneADV* scene = run.scene();
+                if (u != 12 || !scene) return;
+                for (const std::u16string& l : scene->textBox.lines) seen.text += l;
+                seen.display = AdvRun::engine().currentDisplay;
+                seen.bgType = BackgroundType(scene->backgroundLayer.current());
+                seen.girlfriendFace = scene->girlfriendLayer.face;
+                seen.music = g_bgmPlayer ? g_bgmPlayer->fileName() : u"(none)";
+                seen.waitRunning = AdvRun::engine().waitRunning;
+            });
         EXPECT_EQ(updates, 12);
+        line.check(line.field, line.value, seen);
     }
 }
 

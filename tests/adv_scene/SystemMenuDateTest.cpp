@@ -14,6 +14,7 @@
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "platform/SafeReplace.h"
 #include "scenes/Sceneタイトル.h"
@@ -168,6 +169,57 @@ TEST(SystemMenuFromDate, AnOldSuspendSaveIsKeptUnlessOverwritten) {
         }
     });
     EXPECT_EQ(testsupport::ReadFile(run.Path("user/temp.dat")), "old save");
+}
+
+// いいえ to the suspend question, to the overwrite question after it, or to the title question
+// goes back to the panel whose tab was open when the question was asked; nothing is saved and
+// the menu stays open.
+TEST(SystemMenuFromDate, NoToAQuestionReturnsToTheTabThatWasOpen) {
+    struct Case {
+        const char* name;
+        int openTab;      // the tab clicked first, by its row
+        int questionTab;  // 中断セーブ or タイトルに戻る, by its row
+        bool oldSave;
+        std::vector<int> answers;  // x of はい or いいえ, in turn
+        int tabAfter;
+    };
+    const Case cases[] = {
+        {"中断セーブ from テキストの速さ", 1, 5, false, {kNoX}, MenuSystem::kTabTextSpeed},
+        {"中断セーブ over an old save from 画面設定",
+         2,
+         5,
+         true,
+         {kYesX, kNoX},
+         MenuSystem::kTabScreen},
+        {"タイトルに戻る from キー設定", 3, 6, false, {kNoX}, MenuSystem::kTabKeys},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdvRun run(kTwoChunks);
+        run.LinkDemoData();
+        if (c.oldSave) run.File("user/temp.dat", "old save");
+        run.Start();
+        Inputs in;
+        AddClick(in, 4, kTabX, TabY(c.openTab));
+        AddClick(in, 10, kTabX, TabY(c.questionTab));
+        for (size_t i = 0; i < c.answers.size(); ++i)
+            AddClick(in, 20 + 14 * int(i), c.answers[i], kAnswerY);
+        bool asked = false;
+        RunMenu(run, in, 50, [&](int u) {
+            SceneADV* s = run.scene();
+            ASSERT_NE(s, nullptr) << u;
+            const MenuSystem& m = s->systemMenu;
+            if (u == 18) asked = m.suspendQuestionState == 1 || m.titleQuestionOpen;
+            if (u == 49) {
+                EXPECT_EQ(m.suspendQuestionState, 0);
+                EXPECT_FALSE(m.titleQuestionOpen);
+                EXPECT_EQ(m.currentTab, c.tabAfter);
+                EXPECT_TRUE(s->modes.systemMenuOpen);
+            }
+        });
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(testsupport::ReadFile(run.Path("user/temp.dat")), c.oldSave ? "old save" : "");
+    }
 }
 
 // A suspend save that cannot be written is reported; the menu stays open over the date, which

@@ -14,8 +14,10 @@
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "support/Waiting.h"
 
 namespace halvenne::advtest {
 namespace {
@@ -146,11 +148,14 @@ TEST(TextReveal, HugeTextIsKeptWholeAndTheDateStillAnswersQuitSignals) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             signalled = true;
             kill(getpid(), SIGTERM);
-            // A date that never answers would hold the test to its time limit: end it here.
-            for (int i = 0; i < 1000 && !ended; ++i)
+            // A date that never answers would hold the test to its time limit: end it here,
+            // once the date has had ten seconds of a quiet machine to answer.
+            const testsupport::Deadline deadline(10, {getpid()});
+            while (!ended && !deadline.Passed())
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!ended) {
-                std::fprintf(stderr, "%s: still running 10 s after SIGTERM\n", c.name);
+                std::fprintf(stderr, "%s: still running %g s after SIGTERM\n", c.name,
+                             deadline.limit());
                 std::_Exit(1);
             }
         });

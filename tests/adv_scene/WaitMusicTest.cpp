@@ -7,6 +7,7 @@
 #include "AdvSceneHarness.h"
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 
@@ -128,7 +129,7 @@ TEST(SoundEffects, ASecondSoundCutsTheFirstAndAMissingFileIsSkipped) {
     std::vector<int> codes;
     run.Start();
     run.Run(3, nullptr, [&](int u) {
-        const int h = run.scene()->sePlayer.sound;
+        const int h = run.scene()->sePlayer.sound.get();
         handles.push_back(h);
         codes.push_back(AdvRun::engine().CurrentCode());
         if (u == 2) {
@@ -142,7 +143,7 @@ TEST(SoundEffects, ASecondSoundCutsTheFirstAndAMissingFileIsSkipped) {
     EXPECT_NE(handles[0], handles[1]);
     EXPECT_EQ(firstAfterSecond, -1);  // released
     EXPECT_EQ(secondPlaying, 1);
-    EXPECT_EQ(handles[2], 0);  // the missing file plays nothing
+    EXPECT_EQ(handles[2], gamelib::kNoHandle);  // the missing file plays nothing
     EXPECT_EQ(codes, (std::vector<int>{kAdvSEPlay, kAdvSEPlay, kAdvClick}));
 }
 

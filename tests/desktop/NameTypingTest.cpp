@@ -8,16 +8,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
 #include "frame/MainLoopGame.h"
+#include "frame/MouseCursorState.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
@@ -35,6 +37,7 @@
 #include "support/PrivateIBus.h"
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
+#include "support/Waiting.h"
 #include "ui/ProcessWindowUserClose.h"
 
 namespace halvenne {
@@ -47,9 +50,10 @@ std::string Utf8(const std::u16string& text) {
 }
 
 // Runs the game from name entry in a window, the tutorial already seen; writes to the pipe
-// what name entry shows whenever it changes (and whether the hero's field takes keys), the hero's
-// name the date starts with after "date:", the date's system menu and suspend question, and
-// "title:" once the date has left for the title. Returns the exit status.
+// where it sees the mouse ("pointer:x,y") and what name entry shows whenever it changes (the hero's
+// field and its composition, whether it takes keys; the girlfriend's field as "her-field:" and
+// "her-typing:"), the hero's name the date starts with after "date:", the date's system menu and
+// suspend question, and "title:" once the date has left for the title. Returns the exit status.
 int RunGame(const std::string& folder, int out, const std::function<bool()>& setup = nullptr) {
     if (chdir(folder.c_str()) != 0) return 2;
     gamelib::SetBackend(gamelib::Backend::Window);
@@ -62,25 +66,35 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
     game.SetScene(std::make_unique<Scene名前入力>(ParticleBackdrop()));
     game.SetSceneBuilder(BuildScene);
     game.SetCloseHandler(std::make_unique<ProcessWindowUserClose>());
-    std::u16string shown, shownComposition;
+    std::u16string shown, shownComposition, shownHers;
     int shownState = -1;
-    int shownTyping = -1;
+    int shownTyping = -1, shownHerTyping = -1;
     int shownCandidate = -1;
+    int shownClause = -1;
     int shownRow = -2;
     bool inDate = false;
     int shownMenu = 0, shownQuestion = 0;
-    const auto started = std::chrono::steady_clock::now();
+    int shownX = -1, shownY = -1;
+    // Counted while the game gets to run (support/Waiting.h).
+    const testsupport::Deadline giveUp(kGiveUpSeconds);
     gamelib::AddUpdateStepHook([&] {
         auto say = [&](const std::string& line) {
             const std::string text = line + "\n";
             if (write(out, text.data(), text.size()) < 0) _exit(5);
         };
+        if (g_mouseCursor.x != shownX || g_mouseCursor.y != shownY) {
+            shownX = g_mouseCursor.x;
+            shownY = g_mouseCursor.y;
+            say("pointer:" + std::to_string(shownX) + "," + std::to_string(shownY));
+        }
         if (auto* names = dynamic_cast<Scene名前入力*>(game.scene())) {
             const std::u16string now = names->heroField.editor.Text();
             if (now != shown) say("field:" + Utf8(shown = now));
             const std::u16string composing = names->heroField.ime.text;
             if (composing != shownComposition)
                 say("composing:" + Utf8(shownComposition = composing));
+            const int clause = names->heroField.ime.selectedClause;
+            if (clause != shownClause) say("clause:" + std::to_string(shownClause = clause));
             const int selected = names->heroField.ime.selectedCandidate;
             if (selected != shownCandidate && selected >= 0 &&
                 selected < int(names->heroField.ime.candidates.size()))
@@ -92,6 +106,11 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
                 say("state:" + std::to_string(shownState = names->state));
             const int typing = names->heroField.editor.IsActive() ? 1 : 0;
             if (typing != shownTyping) say("typing:" + std::to_string(shownTyping = typing));
+            const std::u16string hers = names->girlfriendField.editor.Text();
+            if (hers != shownHers) say("her-field:" + Utf8(shownHers = hers));
+            const int herTyping = names->girlfriendField.editor.IsActive() ? 1 : 0;
+            if (herTyping != shownHerTyping)
+                say("her-typing:" + std::to_string(shownHerTyping = herTyping));
         }
         if (auto* date = dynamic_cast<SceneADV*>(game.scene())) {
             if (!inDate) say("date:" + Utf8(g_coupleData->heroName));
@@ -108,8 +127,7 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
             say("title:back");
             _exit(0);
         }
-        if (std::chrono::steady_clock::now() - started > std::chrono::seconds(kGiveUpSeconds))
-            _exit(6);
+        if (giveUp.Passed()) _exit(6);
     });
     game.Run();
     return 7;
@@ -117,12 +135,14 @@ int RunGame(const std::string& folder, int out, const std::function<bool()>& set
 
 // What the game said, for failure messages.
 std::string transcript;
+// The game that speaks: its waits for a processor do not count against the waits below.
+pid_t speaker = -1;
 
 // Reads lines from the game until one starts with prefix; the rest of that line, or "" when the
-// game fell silent for the given seconds.
+// game fell silent for the given seconds (of a quiet machine: support/Waiting.h).
 std::string WaitFor(int fd, const std::string& prefix, int seconds, std::string* pending) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    const testsupport::Deadline deadline(seconds, {speaker});
+    while (!deadline.Passed()) {
         size_t eol;
         while ((eol = pending->find('\n')) != std::string::npos) {
             const std::string line = pending->substr(0, eol);
@@ -138,6 +158,37 @@ std::string WaitFor(int fd, const std::string& prefix, int seconds, std::string*
         pending->append(buf, size_t(n));
     }
     return std::string();
+}
+
+// Whether text (whole lines) holds the line; a line that ends in '*' stands for every line that
+// begins with the rest.
+bool HoldsLine(const std::string& text, const std::string& line) {
+    if (line.empty() || line.back() != '*')
+        return text.find("\n" + line + "\n") != std::string::npos;
+    const std::string start = "\n" + line.substr(0, line.size() - 1);
+    for (size_t at = 0; (at = text.find(start, at)) != std::string::npos; ++at)
+        if (text.find('\n', at + 1) != std::string::npos) return true;
+    return false;
+}
+
+// Reads what the game says into pending, where WaitFor finds it still, until the game has said
+// the line (see HoldsLine) after what pending held at the call; false when it fell silent for
+// the given seconds first.
+bool WaitToHear(int fd, const std::string& line, int seconds, std::string* pending) {
+    const testsupport::Deadline deadline(seconds, {speaker});
+    // From the start of the line that was coming in, if any.
+    const size_t lastEnd = pending->rfind('\n');
+    const size_t from = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+    while (!HoldsLine("\n" + pending->substr(from), line)) {
+        if (deadline.Passed()) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[256];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        pending->append(buf, size_t(n));
+    }
+    return true;
 }
 
 // The demo data in a folder of its own and the game running there in a child process, which
@@ -170,6 +221,7 @@ struct GameInWindow {
             _exit(RunGame(dir.path(), fds[1], setup));
         }
         close(fds[1]);
+        speaker = pid;
         return true;
     }
     testsupport::TempDir dir;
@@ -178,17 +230,54 @@ struct GameInWindow {
     std::string pending;
 };
 
-// The game's window, found by its process, with the pointer resting where no control is and the
-// keyboard focus given by the test (there is no window manager). Null, with the test failed,
-// when it does not show.
-std::unique_ptr<testsupport::GameWindow> FocusWindow(pid_t pid) {
-    auto window = std::make_unique<testsupport::GameWindow>(pid);
+// Reads what the game says until its last word on a prefix is the value (said before the call
+// or after it); false when it fell silent for the given seconds first.
+bool SaysNow(GameInWindow& game, const std::string& prefix, const std::string& value, int seconds) {
+    const testsupport::Deadline deadline(seconds, {speaker});
+    for (;;) {
+        const std::string said = "\n" + transcript + game.pending;
+        // The last whole line of the prefix.
+        std::string last;
+        for (size_t at = 0; (at = said.find("\n" + prefix, at)) != std::string::npos; ++at) {
+            const size_t end = said.find('\n', at + 1);
+            if (end == std::string::npos) break;
+            last = said.substr(at + 1 + prefix.size(), end - at - 1 - prefix.size());
+        }
+        if (last == value) return true;
+        if (deadline.Passed()) return false;
+        pollfd p{game.fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[256];
+        const ssize_t n = read(game.fds[0], buf, sizeof buf);
+        if (n <= 0) return false;
+        game.pending.append(buf, size_t(n));
+    }
+}
+
+// The game's window, found by its process, with the pointer resting where no control is (once
+// the game has seen it there) and the keyboard focus given by the test (there is no window
+// manager). Null, with the test failed, when it does not show.
+std::unique_ptr<testsupport::GameWindow> FocusWindow(GameInWindow& game) {
+    auto window = std::make_unique<testsupport::GameWindow>(game.pid);
     if (!window->Find(20)) {
         ADD_FAILURE() << window->problem();
         return nullptr;
     }
-    window->MoveTo(700, 580);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Two points, each once the game has seen the one before: a pointer that an earlier game on
+    // this display left resting at the second (which this game may have parked since) moves.
+    for (const char* point : {"699,579", "700,580"}) {
+        const int x = std::atoi(point), y = std::atoi(std::strchr(point, ',') + 1);
+        bool seen = false;
+        for (int i = 0; i < 3 && !seen; ++i) {
+            window->MoveTo(x, y);
+            seen = WaitToHear(game.fds[0], std::string("pointer:") + point, 5, &game.pending);
+        }
+        if (!seen) {
+            ADD_FAILURE() << "the game never saw the pointer at " << point << ": " << transcript
+                          << game.pending;
+            return nullptr;
+        }
+    }
     return window;
 }
 
@@ -199,7 +288,7 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     ASSERT_TRUE(game.Start());
     int* fds = game.fds;
     std::string& pending = game.pending;
-    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
     ASSERT_TRUE(window);
     // Once the hero's field takes keys, select everything and type over it.
     std::string typing;
@@ -247,9 +336,13 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
         question = reach("question:", "1");
     }
     ASSERT_TRUE(question) << transcript;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
-    ASSERT_EQ(WaitFor(fds[0], "title:", 20, &pending), "back") << transcript;
+    // はい, again while the date stays (a click that came too early for the question).
+    std::string back;
+    for (int i = 0; i < 3 && back.empty(); ++i) {
+        window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
+        back = WaitFor(fds[0], "title:", 10, &pending);
+    }
+    ASSERT_EQ(back, "back") << transcript;
     // The names are the file's second and third lines.
     const std::string saved = testsupport::ReadFile(game.dir.file("user/temp.dat"));
     EXPECT_NE(saved.find("\r\nTaro\r\n"), std::string::npos) << saved.substr(0, 80);
@@ -280,8 +373,13 @@ TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
         return true;
     }));
     EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
-    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
     ASSERT_TRUE(window);
+    // Once the field takes keys, select everything and type over it.
+    std::string typing;
+    for (int i = 0; i < 4 && typing != "1"; ++i)
+        typing = WaitFor(game.fds[0], "typing:", 10, &game.pending);
+    ASSERT_EQ(typing, "1") << transcript;
     window->PressKey("ctrl+a");
     window->Type("tarou");
     std::string composing;
@@ -289,15 +387,20 @@ TEST(DesktopTyping, RomajiThroughIBusIsConvertedInTheGamesOwnList) {
         composing = WaitFor(game.fds[0], "composing:", 10, &game.pending);
     EXPECT_EQ(composing, "たろう") << transcript;
     // Space converts, a second Space opens the list; Down moves its selection one row and
-    // Return commits the selected candidate into the field, replacing the selected name.
-    for (const char* key : {"space", "space", "Down"}) {
-        window->PressKey(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    }
-    // The last candidate selected, once the game has gone quiet.
-    std::string candidate, seen;
-    while (!(seen = WaitFor(game.fds[0], "candidate:", 2, &game.pending)).empty()) candidate = seen;
-    ASSERT_FALSE(candidate.empty()) << transcript;
+    // Return commits the selected candidate into the field, replacing the selected name. Each
+    // key once the game has shown what the one before did. The conversion shows as a selected
+    // clause: its text may be the reading itself once Anthy has learned that choice.
+    window->PressKey("space");
+    ASSERT_EQ(WaitFor(game.fds[0], "clause:", 10, &game.pending), "0") << transcript;
+    window->PressKey("space");
+    const std::string listed = WaitFor(game.fds[0], "candidate:", 10, &game.pending);
+    ASSERT_NE(listed, "") << transcript;
+    window->PressKey("Down");
+    std::string candidate = listed;
+    for (int i = 0; i < 4 && candidate == listed; ++i)
+        candidate = WaitFor(game.fds[0], "candidate:", 10, &game.pending);
+    ASSERT_NE(candidate, "") << transcript;
+    ASSERT_NE(candidate, listed) << transcript;
     window->PressKey("Return");
     std::string field;
     for (int i = 0; i < 4 && field != candidate; ++i)
@@ -331,7 +434,7 @@ TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
     transcript.clear();
     GameInWindow game;
     ASSERT_TRUE(game.Start());
-    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
     ASSERT_TRUE(window);
     std::string typing;
     for (int i = 0; i < 4 && typing != "1"; ++i)
@@ -347,16 +450,26 @@ TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
     };
     window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
     ASSERT_TRUE(reach("state:", "4")) << transcript;
-    // The pointer stays where ＯＫ is.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    window->PressKey("ctrl+a");
-    window->Type("Amy");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The pointer stays where ＯＫ is, and her field takes keys all the same.
+    ASSERT_TRUE(reach("her-typing:", "1")) << transcript;
+    // Select-all is asked again when it came while the input method was still taking her field
+    // in (it then reaches neither): what is typed under the pointer is what this test is about.
+    bool typed = false;
+    for (int i = 0; i < 3 && !typed; ++i) {
+        window->PressKey("ctrl+a");
+        window->Type("Amy");
+        typed = reach("her-field:", "Amy");
+    }
+    ASSERT_TRUE(typed) << transcript;
     window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
     ASSERT_TRUE(reach("state:", "5")) << transcript;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
-    EXPECT_EQ(WaitFor(game.fds[0], "girlfriend:", 20, &game.pending), "Amy") << transcript;
+    // はい, again while the question stays (a click that came before it took clicks).
+    std::string girlfriend;
+    for (int i = 0; i < 3 && girlfriend.empty(); ++i) {
+        window->Click(testsupport::aim::kYes.x, testsupport::aim::kYes.y);
+        girlfriend = WaitFor(game.fds[0], "girlfriend:", 10, &game.pending);
+    }
+    EXPECT_EQ(girlfriend, "Amy") << transcript;
 }
 
 // Keys the input method takes while a composition is open belong to it alone, held or tapped so
@@ -364,23 +477,30 @@ TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
 // press 戻る, Space that converts and the arrows in the list do not move the highlight, Return
 // that commits does not press ＯＫ. The screen stays, the highlight on the field.
 TEST(DesktopTypingSeams, KeysTheInputMethodTakesPressNoButton) {
+    // A key, and what the game says once the input method has answered it (see HoldsLine).
+    struct Press {
+        const char* key;
+        const char* heard;
+    };
+    // The input method's answers to the keys: Escape closes the composition, the first Space
+    // converts (a clause is selected), the second opens the list, the arrows move its selection
+    // and Return commits into the field.
+    const Press escape = {"Escape", "composing:"}, convert = {"space", "clause:0"},
+                list = {"space", "candidate:*"}, down = {"Down", "candidate:*"},
+                up = {"Up", "candidate:*"}, commit = {"Return", "field:*"};
     struct Case {
         const char* name;
         bool quick;
-        std::vector<const char*> keys;
+        std::vector<Press> keys;
         const char* composingAfter;  // the composition once the keys are taken
         const char* fieldAfter;
     };
     const Case cases[] = {
-        {"Escape held", false, {"Escape"}, "", "きりと"},
-        {"Escape tapped", true, {"Escape"}, "", "きりと"},
-        {"convert, move down, commit, held", false, {"space", "space", "Down", "Return"}, "", ""},
-        {"convert, move down, commit, tapped", true, {"space", "space", "Down", "Return"}, "", ""},
-        {"convert, move up and back, tapped",
-         true,
-         {"space", "space", "Up", "Down"},
-         nullptr,
-         "きりと"},
+        {"Escape held", false, {escape}, "", "きりと"},
+        {"Escape tapped", true, {escape}, "", "きりと"},
+        {"convert, move down, commit, held", false, {convert, list, down, commit}, "", ""},
+        {"convert, move down, commit, tapped", true, {convert, list, down, commit}, "", ""},
+        {"convert, move up and back, tapped", true, {convert, list, up, down}, nullptr, "きりと"},
     };
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
@@ -392,23 +512,24 @@ TEST(DesktopTypingSeams, KeysTheInputMethodTakesPressNoButton) {
         GameInWindow game;
         ASSERT_TRUE(game.Start(UseAnthy));
         EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
-        const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game.pid);
+        const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
         ASSERT_TRUE(window);
-        // The window takes the focus with a key that changes nothing.
-        window->PressKey("End");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Once the field takes keys (the screen may still be fading in).
+        ASSERT_TRUE(SaysNow(game, "typing:", "1", 10)) << transcript << game.pending;
         window->Type("tarou");
         std::string composing;
         for (int i = 0; i < 8 && composing != "たろう"; ++i)
             composing = WaitFor(game.fds[0], "composing:", 10, &game.pending);
         ASSERT_EQ(composing, "たろう") << transcript;
-        for (const char* key : c.keys) {
+        // Each key once the game has shown the input method's answer to the one before (it
+        // answers from another process).
+        for (const Press& press : c.keys) {
             if (c.quick)
-                window->TapKey(key);
+                window->TapKey(press.key);
             else
-                window->PressKey(key);
-            // The input method answers from another process.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                window->PressKey(press.key);
+            ASSERT_TRUE(WaitToHear(game.fds[0], press.heard, 10, &game.pending))
+                << press.key << ": " << transcript << game.pending;
         }
         // Everything the game says until it has gone quiet.
         while (!WaitFor(game.fds[0], "", 2, &game.pending).empty()) {

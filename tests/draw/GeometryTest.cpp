@@ -1,8 +1,8 @@
 // Where picture draws land: exact copies, mirrors, stretches, clipping, rotation and quadrangles.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -322,16 +322,22 @@ TEST_F(GeometryTest, HugeDestinationsAreClippedBeforeAnyPixelWork) {
     gamelib::SetSampling(gamelib::kSampleBilinear);
     // The same four draws at a size that just covers the screen, and at 16 800 x 16 800
     // (282 million pixels each). Clipped first, both are about one screenful of work;
-    // unclipped, the huge ones would be hundreds of times slower. Timing both in one run
-    // keeps the check independent of how loaded the machine is.
-    auto drawAll = [pic](int half, uint32_t color) {
-        const auto start = std::chrono::steady_clock::now();
+    // unclipped, the huge ones would be hundreds of times slower. Timing both in one run, in
+    // the processor time of this thread, keeps the check independent of how loaded the
+    // machine is.
+    const auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    auto drawAll = [pic, &cpuSeconds](int half, uint32_t color) {
+        const double start = cpuSeconds();
         gamelib::DrawPictureStretch(400 - half, 300 - half, 400 + half, 300 + half, pic, true);
         gamelib::DrawPictureStretchF(400.f + half, 300.f - half, 400.f - half, 300.f + half, pic,
                                      true);
         gamelib::DrawPictureRotated(400, 300, half / 1.0, 0.3, pic, true);
         gamelib::DrawCircle(400, 300, float(half), color, true, 64);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return cpuSeconds() - start;
     };
     double screenful = 1e9;
     for (int i = 0; i < 3; ++i)

@@ -69,7 +69,7 @@ class CacheTest : public ::testing::Test {
 
     int Reads(const std::string& name) { return reads_[name]; }
 
-    static Pixel PixelAt(int handle, int x, int y) {
+    static Pixel PixelAt(gamelib::PictureRef handle, int x, int y) {
         std::vector<Pixel> px;
         int w = 0, h = 0;
         if (!gamelib::ReadPixels(handle, &px, &w, &h) || x >= w || y >= h) return Pixel{1, 2, 3, 4};
@@ -88,41 +88,45 @@ TEST_F(CacheTest, PicturesLoadOncePerExactName) {
     AddPng("cachefix/A.png", 2, 2, kGreen);
     ImageCache cache;
 
-    const int a = cache.Get("cachefix/a.png");
+    const gamelib::SharedPicture a = cache.Get("cachefix/a.png");
     EXPECT_TRUE(gamelib::IsPicture(a));
     EXPECT_EQ(cache.Get("cachefix/a.png"), a);
     EXPECT_EQ(Reads("cachefix/a.png"), 1);
 
     // Names differ in case only: two entries, two pictures.
-    const int upper = cache.Get("cachefix/A.png");
-    EXPECT_NE(upper, a);
+    const gamelib::SharedPicture upper = cache.Get("cachefix/A.png");
+    EXPECT_NE(upper->get(), a->get());
     EXPECT_EQ(PixelAt(a, 0, 0), kRed);
     EXPECT_EQ(PixelAt(upper, 0, 0), kGreen);
     EXPECT_EQ(cache.Entries().size(), 2u);
 
     // A missing picture is tried once and stays a failure.
-    EXPECT_EQ(cache.Get("cachefix/missing.png"), -1);
-    EXPECT_EQ(cache.Get("cachefix/missing.png"), -1);
+    EXPECT_EQ(cache.Get("cachefix/missing.png"), nullptr);
+    EXPECT_EQ(cache.Get("cachefix/missing.png"), nullptr);
     EXPECT_EQ(Reads("cachefix/missing.png"), 1);
 }
 
 TEST_F(CacheTest, TheTwoPictureCachesAreSeparate) {
     AddPng("cachefix/chara.png", 2, 2, kBlue);
-    const int main = GetCachedImage("cachefix/chara.png");
-    const int alt = GetCachedImageAlt("cachefix/chara.png");
+    const gamelib::SharedPicture main = GetCachedImage("cachefix/chara.png");
+    const gamelib::SharedPicture alt = GetCachedImageAlt("cachefix/chara.png");
     EXPECT_TRUE(gamelib::IsPicture(main));
     EXPECT_TRUE(gamelib::IsPicture(alt));
-    EXPECT_NE(main, alt);
+    EXPECT_NE(main->get(), alt->get());
     EXPECT_EQ(GetCachedImage("cachefix/chara.png"), main);
     EXPECT_EQ(GetCachedImageAlt("cachefix/chara.png"), alt);
     EXPECT_EQ(Reads("cachefix/chara.png"), 2);
 }
 
 TEST_F(CacheTest, NamedScreensAreReplacedUnderTheirKey) {
+    auto makeScreen = [] {
+        return gamelib::Share(gamelib::ScreenHandle(gamelib::CreateScreen(4, 4, true)));
+    };
     NamedScreenRegistry registry;
-    const int first = gamelib::CreateScreen(4, 4, true);
-    const int second = gamelib::CreateScreen(4, 4, true);
-    EXPECT_EQ(registry.Find(u"OBJSYSTEMBUTTON_PINK"), -1);
+    gamelib::SharedScreen first = makeScreen();
+    const int firstNumber = first->get();
+    const gamelib::SharedScreen second = makeScreen();
+    EXPECT_EQ(registry.Find(u"OBJSYSTEMBUTTON_PINK"), nullptr);
 
     registry.Register(u"OBJSYSTEMBUTTON_PINK", first);
     registry.Register(u"OBJSYSTEMBUTTON_PINK", first);  // the same again changes nothing
@@ -132,14 +136,16 @@ TEST_F(CacheTest, NamedScreensAreReplacedUnderTheirKey) {
 
     registry.Register(u"OBJSYSTEMBUTTON_PINK", second);
     EXPECT_EQ(registry.Find(u"OBJSYSTEMBUTTON_PINK"), second);
-    EXPECT_FALSE(gamelib::IsPicture(first)) << "the replaced off-screen is released";
+    EXPECT_TRUE(gamelib::IsPicture(first)) << "a caller still holds the replaced off-screen";
+    first.reset();
+    EXPECT_FALSE(gamelib::IsPicture(firstNumber)) << "the last holder let go of it";
     EXPECT_TRUE(gamelib::IsPicture(second));
     EXPECT_EQ(registry.Entries().size(), 1u);
 
-    // A caller that kept the old handle draws nothing: the number never names another picture.
-    const int target = gamelib::CreateScreen(4, 4, true);
+    // A number kept past its release draws nothing: it never names another picture.
+    const gamelib::SharedScreen target = makeScreen();
     gamelib::SetDrawTarget(target);
-    gamelib::DrawPicture(0, 0, first, true);
+    gamelib::DrawPicture(0, 0, firstNumber, true);
     EXPECT_EQ(PixelAt(target, 1, 1), (Pixel{0, 0, 0, 0}));
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
 
@@ -154,13 +160,13 @@ TEST_F(CacheTest, BackgroundsKeepTheTwoMostRecentlyUsed) {
     AddPng("cachefix/bgB.png", 8, 6, kGreen);
     AddPng("cachefix/bgC.png", 8, 6, kBlue);
     BackgroundScreenCache cache;
-    const int a = cache.Get("cachefix/bgA.png");
-    const int b = cache.Get("cachefix/bgB.png");
+    const gamelib::SharedScreen a = cache.Get("cachefix/bgA.png");
+    const int b = cache.Get("cachefix/bgB.png")->get();
     EXPECT_EQ(cache.Get("cachefix/bgA.png"), a);
-    const int c = cache.Get("cachefix/bgC.png");
+    const gamelib::SharedScreen c = cache.Get("cachefix/bgC.png");
 
     EXPECT_FALSE(gamelib::IsPicture(b)) << "B, the least recently used, is released";
-    for (int kept : {a, c}) EXPECT_TRUE(gamelib::IsPicture(kept));
+    for (const gamelib::SharedScreen& kept : {a, c}) EXPECT_TRUE(gamelib::IsPicture(kept));
     ASSERT_EQ(cache.Entries().size(), 2u);
     EXPECT_EQ(cache.Entries()[0].name, "cachefix/bgC.png");
     EXPECT_EQ(cache.Entries()[1].name, "cachefix/bgA.png");
@@ -178,7 +184,7 @@ TEST_F(CacheTest, BackgroundsKeepTheTwoMostRecentlyUsed) {
 TEST_F(CacheTest, ColourBackgroundsAreWholeOpaqueScreens) {
     BackgroundScreenCache cache;
     // The caller's state must not leak into the fill, nor the fill's into the caller.
-    const int callerTarget = gamelib::CreateScreen(2, 2, true);
+    const gamelib::ScreenHandle callerTarget(gamelib::CreateScreen(2, 2, true));
     gamelib::SetDrawTarget(callerTarget);
     gamelib::SetBlend(gamelib::kBlendAdd, 40);
     gamelib::SetBrightness(10, 20, 30);
@@ -188,7 +194,7 @@ TEST_F(CacheTest, ColourBackgroundsAreWholeOpaqueScreens) {
         Pixel colour;
     } cases[] = {{"white", Pixel{255, 255, 255, 255}}, {"black", Pixel{0, 0, 0, 255}}};
     for (const auto& c : cases) {
-        const int screen = cache.Get(c.name);
+        const gamelib::SharedScreen screen = cache.Get(c.name);
         EXPECT_EQ(cache.Get(c.name), screen) << c.name;
         int w = 0, h = 0;
         ASSERT_TRUE(gamelib::GetPictureSize(screen, &w, &h));
@@ -201,7 +207,7 @@ TEST_F(CacheTest, ColourBackgroundsAreWholeOpaqueScreens) {
     int level = 0, r = 0, g = 0, b = 0;
     gamelib::GetBlend(&mode, &level);
     gamelib::GetBrightness(&r, &g, &b);
-    EXPECT_EQ(gamelib::GetDrawTarget(), callerTarget);
+    EXPECT_EQ(gamelib::GetDrawTarget(), callerTarget.get());
     EXPECT_EQ(mode, gamelib::kBlendAdd);
     EXPECT_EQ(level, 40);
     EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{10, 20, 30}));
@@ -210,9 +216,9 @@ TEST_F(CacheTest, ColourBackgroundsAreWholeOpaqueScreens) {
 TEST_F(CacheTest, RebuildRendersAgainAndSkipsFailedPictures) {
     AddPng("cachefix/room.png", 4, 4, kGreen);
     BackgroundScreenCache cache;
-    const int room = cache.Get("cachefix/room.png");
-    EXPECT_EQ(cache.Get("cachefix/nothere.png"), -1);
-    EXPECT_EQ(cache.Get("cachefix/nothere.png"), -1) << "a failed load is cached";
+    const gamelib::SharedScreen room = cache.Get("cachefix/room.png");
+    EXPECT_EQ(cache.Get("cachefix/nothere.png"), nullptr);
+    EXPECT_EQ(cache.Get("cachefix/nothere.png"), nullptr) << "a failed load is cached";
     EXPECT_EQ(Reads("cachefix/nothere.png"), 1);
 
     // The renderer lost the contents: the rebuild brings them back into the same handle.
@@ -226,7 +232,7 @@ TEST_F(CacheTest, RebuildRendersAgainAndSkipsFailedPictures) {
     // Evicting a failed entry releases nothing and keeps the rest working.
     AddPng("cachefix/street.png", 4, 4, kBlue);
     cache.Get("cachefix/room.png");
-    const int street = cache.Get("cachefix/street.png");
+    const gamelib::SharedScreen street = cache.Get("cachefix/street.png");
     EXPECT_TRUE(gamelib::IsPicture(room));
     EXPECT_TRUE(gamelib::IsPicture(street));
 }
@@ -242,8 +248,8 @@ TEST_F(CacheTest, SoundEffectsLoadOnceAtTheVolumeOfTheirTime) {
     gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
 
     SoundEffectCache cache;
-    const int ok = cache.Get("cachefix/ok.wav");
-    EXPECT_NE(ok, -1);
+    const gamelib::SharedSound ok = cache.Get("cachefix/ok.wav");
+    EXPECT_NE(ok, nullptr);
     EXPECT_EQ(cache.Get("cachefix/ok.wav"), ok);
     EXPECT_EQ(Reads("cachefix/ok.wav"), 1);
     EXPECT_EQ(gamelib::GetSoundCreateTypeOf(ok), gamelib::kSoundTypeMemory);
@@ -251,13 +257,13 @@ TEST_F(CacheTest, SoundEffectsLoadOnceAtTheVolumeOfTheirTime) {
     EXPECT_EQ(gamelib::GetSoundVolume(ok), 120);
 
     settings.Modify().seVolume = 30;
-    const int move = cache.Get("cachefix/move.wav");
+    const gamelib::SharedSound move = cache.Get("cachefix/move.wav");
     EXPECT_EQ(gamelib::GetSoundVolume(move), 30);
     EXPECT_EQ(gamelib::GetSoundVolume(ok), 120) << "loaded earlier, keeps its volume";
     EXPECT_EQ(cache.Entries().front().fileName, "cachefix/move.wav");
 
-    EXPECT_EQ(cache.Get("cachefix/none.wav"), -1);
-    EXPECT_EQ(cache.Get("cachefix/none.wav"), -1);
+    EXPECT_EQ(cache.Get("cachefix/none.wav"), nullptr);
+    EXPECT_EQ(cache.Get("cachefix/none.wav"), nullptr);
     EXPECT_EQ(Reads("cachefix/none.wav"), 1);
     g_systemData = std::move(saved);
 }

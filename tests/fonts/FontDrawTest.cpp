@@ -7,6 +7,7 @@
 
 #include "frame/FontTable.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Graphics.h"
 #include "support/TestSupport.h"
 
@@ -74,7 +75,7 @@ class FontDrawTest : public ::testing::Test {
 };
 
 TEST_F(FontDrawTest, TextFontLinesStartAtXTwentyOnePixelsApart) {
-    const int text = halvenne::GetFontHandle(5);
+    const gamelib::SharedFont text = halvenne::GetFontHandle(5);
     const int screen = Canvas(100, 80);
     gamelib::DrawString(10, 5, u"■\n■", gamelib::MakeColor(255, 255, 255), text);
     const Box first = InkBox(screen, 0, 5 + 21);
@@ -158,6 +159,67 @@ TEST_F(FontDrawTest, InvalidFontsDrawNothing) {
                                    handle);
     }
     EXPECT_TRUE(InkBox(screen).empty());
+}
+
+// The text box and the backlog draw the same lines every frame, measuring them as they go: each
+// line is laid out when it first shows, not again every frame; wrapping, which measures every
+// character alone, lays out nothing.
+TEST_F(FontDrawTest, LinesDrawnFrameAfterFrameAreLaidOutOnce) {
+    using gamelib::headless::TextsLaidOut;
+    const int font = gamelib::CreateFontHandle(u"Koruri-Regular", 20, 4, 18);
+    const std::u16string lines[] = {u"「今日はどこへ行こうか？」", u"Two lines\nin one text"};
+    const uint32_t white = gamelib::MakeColor(255, 255, 255);
+    const int screen = Canvas(320, 90);
+    const int64_t before = TextsLaidOut();
+    std::vector<Pixel> firstFrame;
+    for (int frame = 0; frame < 30; ++frame) {
+        gamelib::ClearDrawTarget();
+        for (size_t k = 0; k < 2; ++k) {
+            gamelib::DrawString(4, 4 + 40 * int(k), lines[k], white, font);
+            EXPECT_GT(gamelib::GetStringWidth(lines[k], font), 100);
+        }
+        int w = 0, h = 0;
+        if (frame == 0) firstFrame = Pixels(screen, &w, &h);
+        ASSERT_TRUE(Pixels(screen, &w, &h) == firstFrame) << "frame " << frame;
+    }
+    EXPECT_EQ(TextsLaidOut() - before, 2);
+
+    const int64_t beforeWrapping = TextsLaidOut();
+    for (char16_t c : std::u16string(u"ひとつずつ測る文字")) gamelib::GetStringWidth({c}, font);
+    EXPECT_EQ(TextsLaidOut(), beforeWrapping);
+}
+
+// A text drawn lately is drawn as its font is now: a new line spacing or a substitute attached
+// after it was first drawn shows at once.
+TEST_F(FontDrawTest, TextsDrawnAgainFollowTheirFontsChanges) {
+    const int dejavu = gamelib::CreateFontHandle(u"DejaVu Sans", 24, 4, 50);
+    const uint32_t white = gamelib::MakeColor(255, 255, 255);
+    const struct {
+        const char* change;
+        std::u16string text;
+        void (*apply)(int font, int dejavu);
+    } cases[] = {
+        {"a wider line spacing", u"■\n■",
+         [](int font, int) { ASSERT_TRUE(gamelib::SetFontLineSpacing(font, 37)); }},
+        {"a substitute with an offset", u"A❤",
+         [](int font, int dejavu) { ASSERT_TRUE(gamelib::AddSubstituteFont(font, dejavu, 5, 7)); }},
+    };
+    for (const auto& c : cases) {
+        const int font = gamelib::CreateFontHandle(u"Koruri-Regular", 24, 4, 50);
+        const int changedFirst = gamelib::CreateFontHandle(u"Koruri-Regular", 24, 4, 50);
+        c.apply(changedFirst, dejavu);
+        const int expected = Canvas(120, 100);
+        gamelib::DrawString(10, 10, c.text, white, changedFirst);
+
+        const int before = Canvas(120, 100);
+        gamelib::DrawString(10, 10, c.text, white, font);
+        c.apply(font, dejavu);
+        const int after = Canvas(120, 100);
+        gamelib::DrawString(10, 10, c.text, white, font);
+        int w = 0, h = 0;
+        EXPECT_FALSE(Pixels(before, &w, &h) == Pixels(expected, &w, &h)) << c.change;
+        EXPECT_TRUE(Pixels(after, &w, &h) == Pixels(expected, &w, &h)) << c.change;
+    }
 }
 
 TEST_F(FontDrawTest, RotatedTextTurnsAndScalesAboutItsPoint) {

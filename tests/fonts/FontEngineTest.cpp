@@ -1,5 +1,10 @@
 // The layer's fonts: private registration, measuring and drawing with the stand-in face.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "gamelib/Font.h"
 #include "support/TestSupport.h"
@@ -29,6 +34,33 @@ TEST(FontRegistration, FileDecidesWhetherTheFaceExists) {
     const int font = CreateFontHandle(u"Koruri-Regular", 18, 4, kFontTypeAntialiased);
     EXPECT_TRUE(IsFont(font));
     EXPECT_EQ(GetFontSize(font), 18);
+}
+
+// The font file cut short (or emptied) while the game runs: the face keeps what it registered,
+// so text still measures and nothing the file lost can end the game. Run in a child, since a
+// face reading through to a shortened file would die of a bus error.
+TEST(FontRegistration, AFontFileCutShortAfterRegistrationLeavesTheFaceWhole) {
+    testsupport::TempDir dir;
+    const std::string copy = dir.file("CutShort.ttf");
+    {
+        std::ifstream in(StandInFont(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty());
+        testsupport::WriteFile(copy, bytes);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!AddPrivateFont(copy) || truncate(copy.c_str(), 0) != 0) _exit(2);
+        const int font = CreateFontHandle(u"CutShort", 30, 4, kFontTypeAntialiased);
+        // Glyphs far apart in the file, none drawn before the cut.
+        const int width = GetStringWidth(u"彼女の名前を入力してください 龍鬱鑑 ÆØÅ", font);
+        _exit(width > 0 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(FontRegistration, InstalledCheckWantsTheExactFamily) {

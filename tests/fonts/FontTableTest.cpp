@@ -21,12 +21,12 @@ void RegisterMainFace() {
 TEST(FontTable, NumbersOutsideTheTableGiveNoFontButStillMakeTheTable) {
     RegisterMainFace();
     FontTable table;
-    EXPECT_EQ(table.GetHandle(25), 0);
+    EXPECT_EQ(table.GetHandle(25), nullptr);
     EXPECT_TRUE(table.Created());
-    EXPECT_EQ(table.GetHandle(-1), 0);
-    EXPECT_NE(table.GetHandle(0), 0);
-    EXPECT_EQ(GetFontHandle(25), 0);
-    EXPECT_EQ(GetFontHandle(-1), 0);
+    EXPECT_EQ(table.GetHandle(-1), nullptr);
+    EXPECT_NE(table.GetHandle(0), nullptr);
+    EXPECT_EQ(GetFontHandle(25), nullptr);
+    EXPECT_EQ(GetFontHandle(-1), nullptr);
 }
 
 TEST(FontTable, SharedNumbersShareOneFontOfTheListedSize) {
@@ -43,10 +43,10 @@ TEST(FontTable, SharedNumbersShareOneFontOfTheListedSize) {
     };
     std::map<int, FontId> owner;  // handle -> first number naming it
     for (const auto& g : groups) {
-        const int handle = table.GetHandle(g.ids[0]);
+        const int handle = table.GetHandle(g.ids[0])->get();
         EXPECT_TRUE(gamelib::IsFont(handle)) << g.ids[0];
         EXPECT_EQ(gamelib::GetFontSize(handle), g.size) << g.ids[0];
-        for (FontId id : g.ids) EXPECT_EQ(table.GetHandle(id), handle) << id;
+        for (FontId id : g.ids) EXPECT_EQ(table.GetHandle(id)->get(), handle) << id;
         EXPECT_TRUE(owner.emplace(handle, g.ids[0]).second)
             << g.ids[0] << " shares a font with " << owner[handle];
     }
@@ -56,7 +56,7 @@ TEST(FontTable, SharedNumbersShareOneFontOfTheListedSize) {
 TEST(FontTable, TextFontLinesAreTwentyOnePixelsApart) {
     RegisterMainFace();
     FontTable table;
-    const int text = table.GetHandle(5);
+    const gamelib::SharedFont text = table.GetHandle(5);
     EXPECT_EQ(gamelib::GetFontLineSpacing(text), 21);
     int w = 0, h = 0;
     ASSERT_TRUE(gamelib::GetStringSize(u"あ\nあ\nあ", text, &w, &h));
@@ -79,7 +79,7 @@ TEST(FontTable, SubstituteIsTheFirstInstalledFaceAtItsOwnSize) {
             FontTable table;
             table.GetHandle(0);
             for (FontId id = 0; id < FontTable::kIds; ++id)
-                expect(table.GetSubstitute(id) == 0, "a substitute without any installed face");
+                expect(!table.GetSubstitute(id), "a substitute without any installed face");
         }
         // Install the chain's faces from the back, as copies of DejaVu Sans.
         const std::string source = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -92,14 +92,14 @@ TEST(FontTable, SubstituteIsTheFirstInstalledFaceAtItsOwnSize) {
             std::filesystem::copy_file(source, dir.file(name));
             expect(gamelib::AddPrivateFont(dir.file(name)), name + ": not registered");
             FontTable table;
-            const int text = table.GetHandle(5);
-            const int sub = table.GetSubstitute(5);
+            const gamelib::SharedFont text = table.GetHandle(5);
+            const gamelib::FontRef sub = table.GetSubstitute(5);
             expect(gamelib::GetFontSize(sub) == step.sizeOfFont5, name + ": wrong size");
             // The heart, missing from the main face, now comes from the substitute's size.
             expect(gamelib::GetStringWidth(u"❤", text) == gamelib::GetStringWidth(u"❤", sub),
                    name + ": heart not from the substitute");
-            expect(table.GetSubstitute(13) == 0, name + ": FontId 13 has a substitute");
-            expect(table.GetSubstitute(8) == 0, name + ": FontId 8 has a substitute");
+            expect(!table.GetSubstitute(13), name + ": FontId 13 has a substitute");
+            expect(!table.GetSubstitute(8), name + ": FontId 8 has a substitute");
             // Re-attaching after a reset keeps the same substitute and changes no measure.
             const int before = gamelib::GetStringWidth(u"あ❤A", text);
             table.ReattachFallbacks();

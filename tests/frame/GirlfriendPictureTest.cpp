@@ -69,7 +69,7 @@ class GirlfriendPictureTest : public ::testing::Test {
         files_[name].assign(bytes.begin(), bytes.end());
     }
 
-    static Pixel At(int screen, int x, int y) {
+    static Pixel At(gamelib::PictureRef screen, int x, int y) {
         std::vector<Pixel> px;
         int w = 0, h = 0;
         EXPECT_TRUE(gamelib::ReadPixels(screen, &px, &w, &h));
@@ -81,8 +81,8 @@ class GirlfriendPictureTest : public ::testing::Test {
 };
 
 TEST_F(GirlfriendPictureTest, TheBodyLayerHasTheHairBehindTheBody) {
-    const int screen = ComposeGirlfriendBody(3, 5);
-    ASSERT_NE(screen, -1);
+    const gamelib::ScreenHandle screen = ComposeGirlfriendBody(3, 5);
+    ASSERT_TRUE(screen);
     int w = 0, h = 0;
     ASSERT_TRUE(gamelib::GetPictureSize(screen, &w, &h));
     EXPECT_EQ(w, 480);
@@ -94,12 +94,11 @@ TEST_F(GirlfriendPictureTest, TheBodyLayerHasTheHairBehindTheBody) {
     EXPECT_EQ(At(screen, 94, 0), Pixel{});  // nothing outside the parts
     EXPECT_EQ(At(screen, 385, 14), Pixel{});
     EXPECT_EQ(gamelib::GetDrawTarget(), gamelib::kBackBuffer);
-    gamelib::ReleasePicture(screen);
 }
 
 TEST_F(GirlfriendPictureTest, TheFaceLayerStacksNoseMouthFrontHairAndEyes) {
-    const int screen = ComposeGirlfriendFace(2, 4, 1, 7);
-    ASSERT_NE(screen, -1);
+    const gamelib::ScreenHandle screen = ComposeGirlfriendFace(2, 4, 1, 7);
+    ASSERT_TRUE(screen);
     int w = 0, h = 0;
     ASSERT_TRUE(gamelib::GetPictureSize(screen, &w, &h));
     EXPECT_EQ(w, 480);
@@ -111,7 +110,6 @@ TEST_F(GirlfriendPictureTest, TheFaceLayerStacksNoseMouthFrontHairAndEyes) {
     EXPECT_EQ(At(screen, 157, 99), FrameColour(kEye, 7));  // the eyes on top
     EXPECT_EQ(At(screen, 323, 200), FrameColour(kEye, 7));
     EXPECT_EQ(At(screen, 99, 0), Pixel{});
-    gamelib::ReleasePicture(screen);
 }
 
 TEST_F(GirlfriendPictureTest, IndicesAreClampedToTheirSheets) {
@@ -122,38 +120,33 @@ TEST_F(GirlfriendPictureTest, IndicesAreClampedToTheirSheets) {
     const Case cases[] = {{-1, -1, -1, 0, 0, 0}, {7, 8, 9, 7, 8, 9}, {99, 12, 12, 7, 8, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hair << "," << c.body << "," << c.eye);
-        const int body = ComposeGirlfriendBody(c.hair, c.body);
+        const gamelib::ScreenHandle body = ComposeGirlfriendBody(c.hair, c.body);
         EXPECT_EQ(At(body, 95, 0), FrameColour(kHair, c.hairFrame));
         EXPECT_EQ(At(body, 0, 15), FrameColour(kBody, c.bodyFrame));
-        const int face = ComposeGirlfriendFace(0, 0, 0, c.eye);
+        const gamelib::ScreenHandle face = ComposeGirlfriendFace(0, 0, 0, c.eye);
         EXPECT_EQ(At(face, 200, 150), FrameColour(kEye, c.eyeFrame));
-        gamelib::ReleasePicture(body);
-        gamelib::ReleasePicture(face);
     }
 }
 
 TEST_F(GirlfriendPictureTest, RedrawingPaintsOverTheScreenAndKeepsTheTarget) {
-    const int screen = gamelib::CreateScreen(480, 311, true);
-    const int other = gamelib::CreateScreen(8, 8, true);
+    const gamelib::ScreenHandle screen(gamelib::CreateScreen(480, 311, true));
+    const gamelib::ScreenHandle other(gamelib::CreateScreen(8, 8, true));
     ASSERT_TRUE(gamelib::SetDrawTarget(screen));
     gamelib::DrawBox(0, 0, 480, 311, gamelib::MakeColor(9, 9, 9), true);
     ASSERT_TRUE(gamelib::SetDrawTarget(other));
     DrawGirlfriendFace(0, 0, 0, 0, screen);
-    EXPECT_EQ(gamelib::GetDrawTarget(), other);
+    EXPECT_EQ(gamelib::GetDrawTarget(), other.get());
     EXPECT_EQ(At(screen, 0, 0), (Pixel{9, 9, 9, 255}));  // not cleared
     EXPECT_EQ(At(screen, 157, 99), FrameColour(kEye, 0));
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
-    gamelib::ReleasePicture(screen);
-    gamelib::ReleasePicture(other);
 }
 
 TEST_F(GirlfriendPictureTest, MissingSheetsLeaveTheirPartsOut) {
     files_.erase("data/img/body.png");
-    const int screen = ComposeGirlfriendBody(0, 0);
-    ASSERT_NE(screen, -1);
+    const gamelib::ScreenHandle screen = ComposeGirlfriendBody(0, 0);
+    ASSERT_TRUE(screen);
     EXPECT_EQ(At(screen, 200, 20), FrameColour(kHair, 0));
     EXPECT_EQ(At(screen, 0, 500), Pixel{});
-    gamelib::ReleasePicture(screen);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "frame/Globals.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/System.h"
 #include "script/ADVEngine.h"
 

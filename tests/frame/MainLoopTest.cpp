@@ -13,6 +13,7 @@
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
 #include "sound/SoundFixtures.h"

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "LoopHarness.h"
-#include "support/InstalledGame.h"
-#include "support/VirtualDisplay.h"
 #include "files/FilesTestSupport.h"
 #include "frame/Globals.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/System.h"
+#include "support/InstalledGame.h"
+#include "support/VirtualDisplay.h"
 
 namespace halvenne::testing {
 namespace {
@@ -175,6 +176,7 @@ TEST(Startup, FifosInPlaceOfFilesNeverHoldTheProgram) {
         }
         for (const std::string& fifo : c.fifos)
             ASSERT_EQ(mkfifo(game.OwnPath(fifo).c_str(), 0600), 0) << fifo;
+        // Each limit is a quiet machine's, counted while the program gets to run.
         if (c.starts) {
             const pid_t pid = game.StartRunning();
             if (pid < 0) continue;
@@ -185,7 +187,7 @@ TEST(Startup, FifosInPlaceOfFilesNeverHoldTheProgram) {
             int status = 0;
             if (!WaitFor(pid, 20, &status)) {
                 Stop(pid);
-                ADD_FAILURE() << "still starting 20 s later";
+                ADD_FAILURE() << "still starting " << testsupport::WaitedFor(20) << " later";
                 continue;
             }
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/System.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "frame/Globals.h"
 #include "frame/LineEditor.h"
 #include "frame/TextInputState.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "platform/ScriptedInputMethod.h"

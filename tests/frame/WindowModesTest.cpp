@@ -7,6 +7,7 @@
 
 #include "frame/MouseCursorState.h"
 #include "frame/WindowModes.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 

@@ -13,11 +13,13 @@
 #include <thread>
 
 #include "frame/LineEditor.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "platform/IBusInputMethod.h"
 #include "support/PrivateIBus.h"
 #include "support/TestSupport.h"
+#include "support/Waiting.h"
 
 namespace halvenne::platform {
 namespace {
@@ -31,15 +33,16 @@ void Key(uint32_t keysym, uint32_t keycode) {
     gamelib::headless::InjectTextKeyEvent(key);
 }
 
-// Runs updates until the condition holds (ten seconds at most: the engine answers from
-// another process).
+// Runs updates until the condition holds (ten seconds of a quiet machine at most: the engine
+// answers from another process).
 template <typename Condition>
 bool UpdateUntil(IBusInputMethod& source, Condition condition) {
-    for (int i = 0; i < 200; ++i) {
+    const testsupport::Deadline deadline(10);
+    do {
         source.Update();
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    } while (!deadline.Passed());
     return false;
 }
 
@@ -148,7 +151,7 @@ TEST(IBusInputMethod, AServiceThatStopsAnsweringDoesNotFreezeTheGame) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // One key's wait is half a second; a wait on each of the presses would be a quarter of an
     // hour. The bound leaves room for a loaded machine.
-    EXPECT_LT(waited, 30.0);
+    EXPECT_LT(waited, testsupport::Scaled(30));
     // The key the service did not take is typed as it is.
     EXPECT_EQ(source->TakeCommitted(), u"k");
     ibus.Thaw();

@@ -3,6 +3,7 @@
 
 #include "InputFixture.h"
 #include "frame/AbsControlWindow.h"
+#include "gamelib/HeadlessControl.h"
 
 namespace halvenne {
 namespace {

@@ -3,6 +3,7 @@
 #include "frame/Cursorキー.h"
 #include "frame/LineEditor.h"
 #include "frame/TextInputState.h"
+#include "gamelib/HeadlessControl.h"
 #include "platform/ScriptedInputMethod.h"
 
 namespace halvenne {

@@ -13,6 +13,7 @@
 #include "frame/KeyHoldTable.h"
 #include "frame/MainLoopGame.h"
 #include "frame/MouseState.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "script/ADVEngine.h"

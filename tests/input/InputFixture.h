@@ -12,6 +12,7 @@
 #include "frame/MouseState.h"
 #include "frame/PadState.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "support/TestSupport.h"
 

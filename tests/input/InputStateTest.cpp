@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "InputFixture.h"
+#include "gamelib/HeadlessControl.h"
 
 namespace halvenne {
 namespace {

@@ -1,6 +1,7 @@
 // The software mouse cursor: hiding after a still spell, and its drawing.
 #include "InputFixture.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/WorkScreen.h"
 
 namespace halvenne {
@@ -130,13 +131,14 @@ class MouseCursorDrawTest : public MouseIdleTest {
         ASSERT_GT(screen, 0);
         gamelib::SetDrawTarget(screen);
         std::vector<gamelib::Pixel> white(4, gamelib::Pixel{255, 255, 255, 255});
-        g_mouseCursor.pictureHandle = gamelib::CreatePictureFromPixels(2, 2, white);
+        g_mouseCursor.picture =
+            gamelib::Share(gamelib::PictureHandle(gamelib::CreatePictureFromPixels(2, 2, white)));
         g_mouseCursor.alpha = 1.0f;
     }
     void TearDown() override {
         gamelib::SetDrawTarget(gamelib::kBackBuffer);
         gamelib::ReleasePicture(screen);
-        gamelib::ReleasePicture(g_mouseCursor.pictureHandle);
+        g_mouseCursor.picture.reset();
         MouseIdleTest::TearDown();
     }
     gamelib::Pixel At(int x, int y) {

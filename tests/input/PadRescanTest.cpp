@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 

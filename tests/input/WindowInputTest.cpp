@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "gamelib/EventHooks.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 

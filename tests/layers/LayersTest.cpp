@@ -24,6 +24,9 @@ const std::vector<std::string> kLayers = {"gamelib", "platform", "archive", "fra
 // The only layer that may include SDL headers.
 const std::string kLibraryLayer = "gamelib";
 
+// The library's controls of its headless backend: for the tests and the library itself.
+const std::string kTestControls = "gamelib/HeadlessControl.h";
+
 // Where a layer stands in kLayers; -1 for a name that is no layer.
 int Rank(const std::string& layer) {
     const auto it = std::find(kLayers.begin(), kLayers.end(), layer);
@@ -128,6 +131,36 @@ std::vector<std::string> SdlOutsideTheLibrary(const fs::path& root,
     return out;
 }
 
+// Each include of the headless controls outside the library layer.
+std::vector<std::string> TestControlsInTheGame(const fs::path& root,
+                                               const std::vector<fs::path>& folders) {
+    const fs::path library = root / "src" / kLibraryLayer;
+    std::vector<std::string> out;
+    for (const fs::path& folder : folders) {
+        for (const fs::path& file : SourcesBelow(folder)) {
+            if (fs::relative(file, library).begin()->string() != "..") continue;
+            for (const Include& inc : IncludesOf(file))
+                if (!inc.angled && inc.path == kTestControls)
+                    out.push_back(Where(root, file, inc.line) + ": includes " + inc.path);
+        }
+    }
+    return out;
+}
+
+// Each header of the game but the headless controls' own that declares one of them.
+std::vector<std::string> TestControlsDeclaredElsewhere(const fs::path& root) {
+    std::vector<std::string> out;
+    for (const fs::path& file : SourcesBelow(root / "src")) {
+        if (file.extension() != ".h" || file == root / "src" / kTestControls) continue;
+        std::ifstream in(file);
+        std::string text;
+        for (int line = 1; std::getline(in, text); ++line)
+            if (text.find("namespace headless") != std::string::npos)
+                out.push_back(Where(root, file, line) + ": " + text);
+    }
+    return out;
+}
+
 // The scene factory, which builds every scene: only the program above the scenes reaches it
 // (its own source aside), so that no scene builds another and each only says what comes next.
 const std::string kSceneFactory = "scenes/SceneFactory.h";
@@ -198,6 +231,15 @@ TEST(Layers, NothingButTheGameLibrarySeesSdl) {
     EXPECT_TRUE(found.empty()) << Listed(found);
 }
 
+TEST(Layers, TheHeadlessControlsStayWithTheLibraryAndTheTests) {
+    const fs::path root = testsupport::SourceDir();
+    ASSERT_TRUE(fs::is_regular_file(root / "src" / kTestControls));
+    const std::vector<std::string> found = TestControlsInTheGame(root, GameFolders(root));
+    EXPECT_TRUE(found.empty()) << Listed(found);
+    const std::vector<std::string> declared = TestControlsDeclaredElsewhere(root);
+    EXPECT_TRUE(declared.empty()) << Listed(declared);
+}
+
 TEST(Layers, OnlyTheProgramAsksTheSceneFactoryForAScene) {
     const fs::path src = fs::path(testsupport::SourceDir()) / "src";
     ASSERT_TRUE(fs::is_regular_file(src / kSceneFactory));
@@ -220,7 +262,14 @@ TEST(Layers, ThePlantedFaultsOfASmallTreeAreEachFound) {
                            "  #  include \"scenes/Title.h\"\n"
                            "#include <SDL.h>\n"
                            "#include \"gamelib/Window.h\"\n"
-                           "#include \"tests/Helper.h\"\n");
+                           "#include \"tests/Helper.h\"\n"
+                           "#include \"gamelib/HeadlessControl.h\"\n");
+    testsupport::WriteFile(dir.file("src/gamelib/Input.cpp"),
+                           "#include \"gamelib/HeadlessControl.h\"\n");
+    testsupport::WriteFile(dir.file("src/gamelib/HeadlessControl.h"),
+                           "namespace headless {\nvoid SetClock();\n}\n");
+    testsupport::WriteFile(dir.file("src/gamelib/System.h"),
+                           "#pragma once\nnamespace headless {\nvoid SetClock();\n}\n");
     testsupport::WriteFile(dir.file("src/scenes/Title.h"),
                            "#include \"frame/Loop.h\"\n#include \"main/Start.h\"\n");
     testsupport::WriteFile(dir.file("src/main/Start.cpp"),
@@ -243,6 +292,11 @@ TEST(Layers, ThePlantedFaultsOfASmallTreeAreEachFound) {
               (std::vector<std::string>{"src/frame/Loop.cpp:4: includes SDL.h",
                                         "src/frame/Loop.cpp:5: includes gamelib/Window.h",
                                         "tools/gen/Gen.cpp:1: includes SDL2/SDL_events.h"}));
+    EXPECT_EQ(
+        TestControlsInTheGame(root, GameFolders(root)),
+        (std::vector<std::string>{"src/frame/Loop.cpp:7: includes gamelib/HeadlessControl.h"}));
+    EXPECT_EQ(TestControlsDeclaredElsewhere(root),
+              (std::vector<std::string>{"src/gamelib/System.h:2: namespace headless {"}));
 }
 
 }  // namespace

@@ -141,11 +141,15 @@ TEST(ProgramLauncher, ATickThatSaysStopEndsTheWaitAndLeavesTheProgram) {
     TempDir dir;
     const std::string program =
         Script(dir, "api.exe", "echo $$ > '" + dir.file("out") + "'\nexec sleep 30\n");
-    // The game ends once the program has shown that it runs.
-    const auto ending = [&] { return Output(dir).empty(); };
-    const auto start = std::chrono::steady_clock::now();
+    // The game ends once the program has shown that it runs: the tick that says so is the last.
+    int stops = 0;
+    const auto ending = [&] {
+        if (Output(dir).empty()) return true;
+        ++stops;
+        return false;
+    };
     EXPECT_TRUE(SpawnLauncher(10000).RunAndWait({program}, ending));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(stops, 1);
     const std::vector<std::string> out = Output(dir);
     ASSERT_EQ(out.size(), 1u) << "the program never started";
     const pid_t pid = pid_t(std::stol(out[0]));

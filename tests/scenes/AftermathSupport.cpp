@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 

@@ -11,6 +11,7 @@
 #include "FrontDoorHarness.h"
 #include "gamelib/CoverageMask.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "gamelib/WorkScreen.h"
@@ -32,7 +33,7 @@ class PictureEffects : public ::testing::Test {
         gamelib::SeedRandom(7);
     }
     void TearDown() override { gamelib::SetDrawTarget(gamelib::kBackBuffer); }
-    static std::vector<Pixel> Read(int handle) {
+    static std::vector<Pixel> Read(gamelib::PictureRef handle) {
         std::vector<Pixel> px;
         int w = 0, h = 0;
         gamelib::ReadPixels(handle, &px, &w, &h);
@@ -137,7 +138,8 @@ TEST_F(PictureEffects, ParticlesAreNeverDrawnStrongerThanTheBlendLevel) {
         int level = 0;
         gamelib::GetBlend(nullptr, &level);
         EXPECT_EQ(level, levels[i]);  // the caller's blend is kept
-        for (const Pixel& px : Read(screen)) strongest[i] = std::max<int>(strongest[i], px.a);
+        for (const Pixel& px : Read(gamelib::PictureRef(screen)))
+            strongest[i] = std::max<int>(strongest[i], px.a);
     }
     gamelib::SetBlend(gamelib::kBlendAlpha, 255);
     gamelib::ReleasePicture(screen);
@@ -145,13 +147,13 @@ TEST_F(PictureEffects, ParticlesAreNeverDrawnStrongerThanTheBlendLevel) {
     EXPECT_GT(strongest[1], 100);
 }
 
-int MakeSource(int w, int h) {
-    return gamelib::CreatePictureFromPixels(
-        w, h, std::vector<Pixel>(size_t(w) * h, Pixel{10, 20, 30, 255}));
+gamelib::SharedPicture MakeSource(int w, int h) {
+    return gamelib::Share(gamelib::PictureHandle(gamelib::CreatePictureFromPixels(
+        w, h, std::vector<Pixel>(size_t(w) * h, Pixel{10, 20, 30, 255}))));
 }
 
 TEST_F(PictureEffects, StripeGeometryFollowsTheSourcesDiagonal) {
-    const int source = MakeSource(300, 400);
+    const gamelib::SharedPicture source = MakeSource(300, 400);
     StripePicture stripe(source);
     EXPECT_EQ(stripe.d, 500);
     EXPECT_EQ(stripe.strips.size(), 21u);
@@ -164,7 +166,6 @@ TEST_F(PictureEffects, StripeGeometryFollowsTheSourcesDiagonal) {
     for (const Pixel& px : Read(stripe.pictureScreen))
         if (px.a == 255) pink = pink || (px.r == 212 && px.g == 91 && px.b == 152);
     EXPECT_TRUE(pink);
-    gamelib::ReleasePicture(source);
 }
 
 TEST_F(PictureEffects, StripWidthsOpenAndClose) {
@@ -176,7 +177,7 @@ TEST_F(PictureEffects, StripWidthsOpenAndClose) {
 }
 
 TEST_F(PictureEffects, StripsOpenOverTheWholeSilhouetteThenCloseAway) {
-    const int source = MakeSource(300, 400);
+    const gamelib::SharedPicture source = MakeSource(300, 400);
     StripePicture stripe(source);
     int steps = 0;
     while (stripe.state == StripePicture::kOpening) {
@@ -198,7 +199,6 @@ TEST_F(PictureEffects, StripsOpenOverTheWholeSilhouetteThenCloseAway) {
     for (int i = 0; i < 60; ++i) stripe.CloseStep();
     for (const auto& s : stripe.strips) EXPECT_LT(s.width, 1);
     for (const Pixel& px : Read(stripe.stripScreen)) ASSERT_EQ(px.a, 0);
-    gamelib::ReleasePicture(source);
 }
 
 std::string Reference(const std::string& name) {
@@ -259,8 +259,9 @@ TEST(FrontDoorPictures, ScaledLogosDrawAsTheStretchedLogoAtEveryLevel) {
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     const float right = float(title.logoWidth) / 1.2f + float(Sceneタイトル::kLogoX);
     const float bottom = float(title.logoHeight) / 1.2f + float(Sceneタイトル::kLogoY);
+    using Pair = std::pair<gamelib::PictureRef, gamelib::PictureRef>;
     for (const auto& [logo, scaledLogo] :
-         {std::pair{title.logoA, title.scaledLogoA}, {title.logoB, title.scaledLogoB}}) {
+         {Pair{title.logoA, title.scaledLogoA}, Pair{title.logoB, title.scaledLogoB}}) {
         for (int step = 5; step <= 90; step += 5) {
             SCOPED_TRACE(step);
             for (int screen : {direct, scaled}) {

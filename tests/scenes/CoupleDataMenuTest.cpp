@@ -14,12 +14,13 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
-#include "scenes/SceneADV.h"
 #include "scenes/ParticleBackdrop.h"
+#include "scenes/SceneADV.h"
 #include "scenes/SceneCoupleDataMenu.h"
 #include "scenes/SceneDream.h"
 #include "scenes/SceneEndMenu.h"
@@ -120,7 +121,7 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
                    EXPECT_EQ(card.record.savedAt, lines[1]);
                    EXPECT_EQ(card.NamesLine(), u"ゆうき♥さくら");
                    EXPECT_TRUE(card.HasData());
-                   EXPECT_NE(slots()->bodyPictures[0], -1);
+                   EXPECT_TRUE(slots()->bodyPictures[0]);
                }),
          ClickUntil("slot 0 again", kSlotX, SlotY(0), [&] { return slots()->overwriteOpen; }),
          Check("the overwrite question",
@@ -268,7 +269,7 @@ TEST(CoupleDataSlots, LoadingACoupleStartsANewDateWithIt) {
                         EXPECT_EQ(std::vector<int>(cells.begin(), cells.end()),
                                   (std::vector<int>{2, SceneCoupleDataMenu::kBackId}));
                         // Out-of-range parts are kept, and drawn clamped.
-                        EXPECT_NE(slots()->bodyPictures[2], -1);
+                        EXPECT_TRUE(slots()->bodyPictures[2]);
                         EXPECT_EQ(slots()->records[2].nose, 99);
                     }),
               ClickUntil("slot 2", kSlotX, SlotY(2), [&] { return run.scene<SceneADV>(); }),

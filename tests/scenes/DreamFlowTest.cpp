@@ -12,13 +12,14 @@
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "script/ADVEngine.h"
 
 namespace halvenne::scenetest {
 namespace {
 
-bool SamePixels(int a, int b) {
+bool SamePixels(gamelib::PictureRef a, gamelib::PictureRef b) {
     std::vector<gamelib::Pixel> pa, pb;
     int wa = 0, ha = 0, wb = 0, hb = 0;
     return gamelib::ReadPixels(a, &pa, &wa, &ha) && gamelib::ReadPixels(b, &pb, &wb, &hb) &&
@@ -42,18 +43,18 @@ struct Handover {
 
 constexpr int kKeyEnter = 28;
 
-Handover Examine(DreamRun& run, int body, int face) {
+Handover Examine(DreamRun& run, const gamelib::SharedScreen& body,
+                 const gamelib::SharedScreen& face) {
     Handover h;
     SceneADV* adv = run.adv();
     if (!adv) return h;
     h.reached = true;
     h.sameBacklog = adv->backlogWindow.get() == run.backlog;
-    h.bodyRegistered = body != -1 && FindNamedScreen(u"OBJGIRLFRIENDIMAGE") == body;
-    h.faceRegistered = face != -1 && FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE") == face;
-    const int expected = ComposeGirlfriendFace(0, 0, g_coupleData->frontHair, 0);
+    h.bodyRegistered = body && FindNamedScreen(u"OBJGIRLFRIENDIMAGE") == body;
+    h.faceRegistered = face && FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE") == face;
+    const gamelib::ScreenHandle expected = ComposeGirlfriendFace(0, 0, g_coupleData->frontHair, 0);
     h.psFaceIsPhotoWithHerFrontHair =
         SamePixels(FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE"), expected);
-    gamelib::ReleasePicture(expected);
     h.dreamDone = g_advEngine->dreamDone;
     h.heroineStyle = g_advEngine->heroineStyle;
     h.showHeartGauge = g_advEngine->showHeartGauge;
@@ -91,7 +92,7 @@ TEST(DreamFlow, AcceptingHerHandsHerPicturesAndTheBacklogToTheDate) {
         });
         std::vector<int> states;
         std::vector<int> grid;
-        int body = -1, face = -1;
+        gamelib::SharedScreen body, face;
         Handover h;
         run.Run(3000, [&](int u) {
             if (SceneDream* d = run.dream()) {
@@ -128,7 +129,8 @@ TEST(DreamFlow, AcceptingHerHandsHerPicturesAndTheBacklogToTheDate) {
 // n-th update of the menu (from 1) and while the question is open; it returns false to stop.
 // done(h) sees the date scene when the looks scene has left.
 void PlayToTheMenu(DreamRun& run, const std::function<bool(SceneDream&, int)>& menu, Handover* h) {
-    int inMenu = 0, body = -1, face = -1;
+    int inMenu = 0;
+    gamelib::SharedScreen body, face;
     run.Run(4000, [&](int u) {
         SceneDream* d = run.dream();
         if (!d) {

@@ -1,8 +1,12 @@
 // The looks scene's work on her parts and the records: the random first look, the parts booked as
-// seen, a change of one part, and what the part menu draws beside its buttons.
+// seen, a change of one part, what the part menu draws beside its buttons, and which of its
+// pictures it keeps as it goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "DreamSceneHarness.h"
@@ -190,30 +194,125 @@ TEST(DreamLooks, AGraphicsResetRendersHerPicturesAgain) {
     DreamRun run;
     run.Start();
     SceneDream& d = *run.dream();
-    const int screens[] = {d.bodyPicture, d.dreamBody, d.dreamPhotoFace, d.dreamCombined};
-    std::vector<std::vector<gamelib::Pixel>> before;
-    for (int s : screens) {
+    // The screens as the scene holds them now: a render may replace a cropped layer's screen.
+    const auto screens = [&d] {
+        return std::vector<gamelib::PictureRef>{d.bodyPicture, d.dreamBody.screen,
+                                                d.dreamPhotoFace.screen, d.dreamCombined.screen};
+    };
+    const auto now = [](gamelib::PictureRef s) {
         std::vector<gamelib::Pixel> px;
         int w = 0, h = 0;
-        ASSERT_TRUE(gamelib::ReadPixels(s, &px, &w, &h));
+        gamelib::ReadPixels(s, &px, &w, &h);
+        return px;
+    };
+    std::vector<std::vector<gamelib::Pixel>> before;
+    for (gamelib::PictureRef s : screens()) {
+        const std::vector<gamelib::Pixel> px = now(s);
         // Each holds a picture, not an empty screen.
         EXPECT_GT(std::count_if(px.begin(), px.end(), [](gamelib::Pixel p) { return p.a; }),
                   int(px.size()) / 50);
         before.push_back(px);
         ASSERT_TRUE(gamelib::WritePixels(s, std::vector<gamelib::Pixel>(px.size())));
     }
-    const auto now = [](int s) {
-        std::vector<gamelib::Pixel> px;
-        int w = 0, h = 0;
-        gamelib::ReadPixels(s, &px, &w, &h);
-        return px;
-    };
     d.RestoreGraphics();  // no reset pending: nothing is drawn
-    EXPECT_EQ(now(screens[0]), std::vector<gamelib::Pixel>(before[0].size()));
+    EXPECT_EQ(now(screens()[0]), std::vector<gamelib::Pixel>(before[0].size()));
     GraphicsResetPending = true;
     d.RestoreGraphics();
     GraphicsResetPending = false;
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(now(screens[i]), before[i]) << i;
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(now(screens()[i]), before[i]) << i;
+}
+
+// What the scene holds as it goes on: the flare only while it shows, the photo's dream layers
+// until her own have faded in over them, her body, face and the blend of the layers until the
+// combined picture has faded in over them in the menu; her faces cropped to what they hold, and
+// no photo button's screen while the photo's look is not offered.
+TEST(DreamLooks, TheSceneKeepsOnlyThePicturesItCanStillShow) {
+    DreamRun run;
+    run.Start([] {
+        g_systemData->Modify().heartPoints = 20;
+        g_systemData->Modify().routeClearBits = 1;  // "違うっ！！", not the photo's look
+    });
+    // The names of what the scene holds.
+    using Held = std::vector<std::string>;
+    const auto held = [](const SceneDream& d) {
+        const std::pair<const char*, bool> all[] = {{"flare", bool(d.flarePicture)},
+                                                    {"photo body", bool(d.dreamPhotoBody.screen)},
+                                                    {"photo face", bool(d.dreamPhotoFace.screen)},
+                                                    {"body", bool(d.dreamBody.screen)},
+                                                    {"face", bool(d.dreamFace.screen)},
+                                                    {"combined", bool(d.dreamCombined.screen)},
+                                                    {"frame", bool(d.dreamFrame)},
+                                                    {"photo button", bool(d.photoButtonScreen)}};
+        Held names;
+        for (const auto& [name, kept] : all)
+            if (kept) names.push_back(name);
+        return names;
+    };
+    // The moments, in order, and what is held at each.
+    struct Moment {
+        const char* name;
+        bool (*at)(const SceneDream&);
+        Held held;
+    };
+    const Moment moments[] = {
+        {"the flare",
+         [](const SceneDream& d) { return d.state == SceneDream::kFlare; },
+         {"flare", "photo body", "photo face", "body", "face", "combined", "frame"}},
+        {"the first button",
+         [](const SceneDream& d) { return d.state == SceneDream::kFirstButton; },
+         {"photo body", "photo face", "body", "face", "combined", "frame"}},
+        {"her body faded in",
+         [](const SceneDream& d) {
+             return d.state == SceneDream::kBodyReveal && d.bodyFade == 255;
+         },
+         {"photo face", "body", "face", "combined", "frame"}},
+        {"her face faded in",
+         [](const SceneDream& d) {
+             return d.state == SceneDream::kFaceReveal && d.faceFade == 255;
+         },
+         {"body", "face", "combined", "frame"}},
+        {"the menu faded in",
+         [](const SceneDream& d) { return d.state == SceneDream::kPartMenu && d.menuFade == 255; },
+         {"combined"}},
+    };
+    size_t next = 0;
+    int faceHeight = 0, photoFaceHeight = 0;
+    std::vector<int> released;  // handles let go of
+    run.Run(2000, [&](int u) {
+        SceneDream* d = run.dream();
+        if (!d) return false;
+        if (u == 1) {
+            int w = 0;
+            gamelib::GetPictureSize(d->dreamFace.screen, &w, &faceHeight);
+            gamelib::GetPictureSize(d->dreamPhotoFace.screen, &w, &photoFaceHeight);
+            released = {d->flarePicture.get(),          d->dreamPhotoBody.screen.get(),
+                        d->dreamPhotoFace.screen.get(), d->dreamBody.screen.get(),
+                        d->dreamFace.screen.get(),      d->dreamFrame.get()};
+        }
+        const Moment& m = moments[next];
+        if (m.at(*d)) {
+            EXPECT_EQ(held(*d), m.held) << m.name;
+            ++next;
+        }
+        if (next == std::size(moments)) {
+            // What was let go of is gone from the library, not kept elsewhere.
+            for (int handle : released) EXPECT_FALSE(gamelib::IsPicture(handle)) << handle;
+            return false;
+        }
+        if (u % 3 == 0) {
+            if (d->state == SceneDream::kFaceReveal)
+                Click(kNotHerX, kNotHerY);
+            else if (d->state != SceneDream::kPartMenu)
+                Click(kAcceptX, kAcceptY);
+        }
+        return true;
+    });
+    EXPECT_EQ(next, std::size(moments));
+    // Her faces fill less than the top half of a 650-row dream screen.
+    EXPECT_GT(faceHeight, 0);
+    EXPECT_LT(faceHeight, 650 / 2);
+    EXPECT_GT(photoFaceHeight, 0);
+    EXPECT_LT(photoFaceHeight, 650 / 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "DreamSceneHarness.h"
 
 #include "frame/SoundEffectCache.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 
@@ -31,7 +32,7 @@ bool Playing(const std::string& file) {
 }
 
 void StopAllEffects() {
-    for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
+    for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.sound);
 }
 
 }  // namespace halvenne::scenetest

@@ -13,6 +13,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/SceneADV.h"

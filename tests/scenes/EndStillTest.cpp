@@ -88,7 +88,7 @@ class EndStillTest : public ::testing::Test {
     }
     void TearDown() override { gamelib::RemoveFileProvider(provider_); }
 
-    static Pixel At(int screen, int x, int y) {
+    static Pixel At(gamelib::PictureRef screen, int x, int y) {
         std::vector<Pixel> px;
         int w = 0, h = 0;
         EXPECT_TRUE(gamelib::ReadPixels(screen, &px, &w, &h));
@@ -129,22 +129,22 @@ TEST_F(EndStillTest, EachPartIndexPicksItsClampedCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int still = ComposeEndStill(c.hair, c.body, c.nose, c.mouth, c.frontHair, c.eye);
-        ASSERT_NE(still, gamelib::kNoHandle);
+        const gamelib::ScreenHandle still =
+            ComposeEndStill(c.hair, c.body, c.nose, c.mouth, c.frontHair, c.eye);
+        ASSERT_TRUE(still);
         for (int s = 0; s <= kHero; ++s) {
             SCOPED_TRACE(kSheets[s].path);
             const Pixel expected = c.cells[s] == kNotDrawn ? Pixel{} : Marker(s, c.cells[s]);
             EXPECT_EQ(At(still, kSheets[s].probeX, kSheets[s].probeY), expected);
         }
-        gamelib::ReleasePicture(still);
     }
 }
 
 TEST_F(EndStillTest, TheStillIsANewScreenAndTheTargetStaysTheCallers) {
-    const int other = gamelib::CreateScreen(8, 8, true);
+    const gamelib::ScreenHandle other(gamelib::CreateScreen(8, 8, true));
     ASSERT_TRUE(gamelib::SetDrawTarget(other));
-    const int still = ComposeEndStill(0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(gamelib::GetDrawTarget(), other);
+    const gamelib::ScreenHandle still = ComposeEndStill(0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(gamelib::GetDrawTarget(), other.get());
     int w = 0, h = 0;
     ASSERT_TRUE(gamelib::GetPictureSize(still, &w, &h));
     EXPECT_EQ(w, kEndStillWidth);
@@ -152,8 +152,6 @@ TEST_F(EndStillTest, TheStillIsANewScreenAndTheTargetStaysTheCallers) {
     EXPECT_EQ(At(still, 0, 0), Pixel{});  // transparent where no sheet paints
     EXPECT_EQ(At(other, 0, 0), Pixel{});  // nothing went to the caller's target
     gamelib::SetDrawTarget(gamelib::kBackBuffer);
-    gamelib::ReleasePicture(still);
-    gamelib::ReleasePicture(other);
 }
 
 TEST_F(EndStillTest, LaterLayersCoverEarlierOnesAndMissingSheetsAreLeftOut) {
@@ -166,16 +164,14 @@ TEST_F(EndStillTest, LaterLayersCoverEarlierOnesAndMissingSheetsAreLeftOut) {
     const std::string bytes = testsupport::ReadFile(dir.file("me.png"));
     served_["data/img/endstill_me.png"].assign(bytes.begin(), bytes.end());
     served_.erase("data/img/endstill_eye.png");
-    int still = ComposeEndStill(1, 1, 1, 1, 1, 1);
+    gamelib::ScreenHandle still = ComposeEndStill(1, 1, 1, 1, 1, 1);
     EXPECT_EQ(At(still, kSheets[kNose].probeX, kSheets[kNose].probeY), (Pixel{1, 2, 3, 255}));
-    gamelib::ReleasePicture(still);
 
     served_.erase("data/img/endstill_me.png");
     still = ComposeEndStill(1, 1, 1, 1, 1, 1);
-    ASSERT_NE(still, gamelib::kNoHandle);
+    ASSERT_TRUE(still);
     EXPECT_EQ(At(still, kSheets[kEye].probeX, kSheets[kEye].probeY), Pixel{});
     EXPECT_EQ(At(still, kSheets[kNose].probeX, kSheets[kNose].probeY), Marker(kNose, 1));
-    gamelib::ReleasePicture(still);
 }
 
 TEST_F(EndStillTest, TheStillIsPaintedOverTheParkShiftedUpAndLeft) {
@@ -184,17 +180,15 @@ TEST_F(EndStillTest, TheStillIsPaintedOverTheParkShiftedUpAndLeft) {
     for (int y = 0; y < 1200; ++y)
         for (int x = 0; x < 1600; ++x)
             park[size_t(y) * 1600 + x] = Pixel{uint8_t(x / 8), uint8_t(y / 8), 0, 255};
-    const int parkPicture = gamelib::CreatePictureFromPixels(1600, 1200, park);
-    const int screen =
-        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
+    const gamelib::PictureHandle parkPicture(gamelib::CreatePictureFromPixels(1600, 1200, park));
+    const gamelib::ScreenHandle screen(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
     ASSERT_TRUE(PaintEndStillOverPark(screen, parkPicture, 0, 0, 0, 0, 0, 0));
     EXPECT_EQ(gamelib::GetDrawTarget(), gamelib::kBackBuffer);
     EXPECT_EQ(At(screen, 0, 0), (Pixel{200 / 8, 305 / 8, 0, 255}));
     EXPECT_EQ(At(screen, 799, 599), (Pixel{999 / 8, 904 / 8, 0, 255}));
     EXPECT_EQ(At(screen, kSheets[kEye].probeX, kSheets[kEye].probeY), Marker(kEye, 0));
-    EXPECT_FALSE(PaintEndStillOverPark(gamelib::kNoHandle, parkPicture, 0, 0, 0, 0, 0, 0));
-    gamelib::ReleasePicture(screen);
-    gamelib::ReleasePicture(parkPicture);
+    EXPECT_FALSE(PaintEndStillOverPark({}, parkPicture, 0, 0, 0, 0, 0, 0));
 }
 
 }  // namespace

@@ -262,7 +262,7 @@ TEST(EndingPlus, SlidesFollowTheMusic) {
     using P = SceneEndingPlus;
     const Pixel black{0, 0, 0, 255}, pink{255, 192, 224, 255};
     // The slide shows a picture when the screen holds its pixels at a few places.
-    const auto shows = [](const std::vector<Pixel>& screen, int picture) {
+    const auto shows = [](const std::vector<Pixel>& screen, gamelib::PictureRef picture) {
         std::vector<Pixel> px;
         int w = 0, h = 0;
         if (!gamelib::ReadPixels(picture, &px, &w, &h) || w != gamelib::kWorkScreenWidth)

@@ -10,6 +10,7 @@
 #include "frame/BgmPlayer.h"
 #include "frame/Globals.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/WorkScreen.h"

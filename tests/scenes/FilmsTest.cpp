@@ -10,6 +10,7 @@
 #include "frame/AbsProcessWindowUserClose.h"
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/SceneADV.h"

@@ -2,6 +2,7 @@
 #include "FrontDoorHarness.h"
 
 #include "frame/SoundEffectCache.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "ui/ProcessWindowUserClose.h"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "FrontDoorHarness.h"
@@ -13,6 +15,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "scenes/SceneADV.h"
@@ -230,6 +233,89 @@ TEST(Title, ResumeButtonAsksFirstAndResumesOnYes) {
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(reopened);
     EXPECT_TRUE(resumed);
+}
+
+// The question's first line ends in "が" on a title made fresh, in "。" on one that carries on
+// another scene's backdrop.
+TEST(Title, TheResumeQuestionReadsAsTheTitleWasMade) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<AbsScene>()> title;
+        std::array<std::u16string, 3> lines;
+    };
+    const Case cases[] = {
+        {"made fresh",
+         NewTitle,
+         {u"中断セーブデータはロードすると消えてしまいますが", u"よろしいですか？", u""}},
+        {"with a backdrop",
+         [] { return std::make_unique<Sceneタイトル>(ParticleBackdrop()); },
+         {u"中断セーブデータはロードすると消えてしまいます。", u"よろしいですか？", u""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        run.File("user/temp.dat", "TempData Version 20\r\n");
+        run.Start(c.title);
+        bool asked = false;
+        RunTitleMenu(run, 200,
+                     {[](int k) { ClickAt(k, 2, kMenuX, MenuY(1)); },
+                      [&](Sceneタイトル& title, int) {
+                          if (!title.resumeOpen) return true;
+                          asked = true;
+                          EXPECT_EQ(title.resumeQuestion.lines.text, c.lines);
+                          return false;
+                      }});
+        EXPECT_TRUE(asked);
+    }
+}
+
+// Once the first route is cleared the heart gauge comes up as the menu stands, and every way
+// out of the title hides it again as the fade-out starts; before that it never shows.
+TEST(Title, TheHeartGaugeStandsWithTheMenuOnceTheFirstRouteIsCleared) {
+    struct Case {
+        const char* name;
+        int routeClearBits;
+        int button;
+        bool resume;  // はい to the resume question after the button
+    };
+    const Case cases[] = {
+        {"first route open, はじめから", 0x0, 0, false},
+        {"はじめから", 0x1, 0, false},
+        {"中断したところから and はい", 0x1, 1, true},
+        {"カップルデータをロード", 0x1, 2, false},
+        {"ゲーム終了", 0x1, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        run.File("user/temp.dat", "TempData Version 20\r\n");
+        run.File(CoupleSlotPath(0), "");
+        run.Start(NewTitle, [&] { g_systemData->Modify().routeClearBits = c.routeClearBits; });
+        // Shown before the menu stood, with it, and as the fade-out began.
+        std::vector<bool> shown;
+        int menuAt = 0;
+        run.Run(
+            300,
+            [&](int u) {
+                if (!menuAt) return;
+                ClickAt(u - menuAt, 2, kMenuX, MenuY(c.button));
+                if (c.resume) ClickAt(u - menuAt, 12, kYesX, kAnswerY);
+            },
+            [&](int u) {
+                const Sceneタイトル* title = run.scene<Sceneタイトル>();
+                if (!title) return false;
+                if (u == 1) shown.push_back(g_advEngine->showHeartGauge);
+                if (!menuAt && title->phase == Sceneタイトル::kMenu) {
+                    menuAt = u;
+                    shown.push_back(g_advEngine->showHeartGauge);
+                }
+                if (title->phase != Sceneタイトル::kFadeOut) return true;
+                shown.push_back(g_advEngine->showHeartGauge);
+                return false;
+            });
+        const bool cleared = c.routeClearBits & 1;
+        EXPECT_EQ(shown, (std::vector<bool>{false, cleared, false}));
+    }
 }
 
 TEST(Title, NewGameLeadsToNameEntryAndCoupleLoadToTheSlots) {

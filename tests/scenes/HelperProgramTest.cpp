@@ -20,6 +20,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "gamelib/WorkScreen.h"
@@ -30,6 +31,7 @@
 #include "scenes/Sceneタイトル.h"
 #include "script/ADVEngine.h"
 #include "support/Screenshot.h"
+#include "support/Waiting.h"
 
 namespace halvenne::aftertest {
 namespace {
@@ -83,11 +85,11 @@ void ExpectRearmed(FrontDoorRun& run) {
 // The photo of a couple as the helper program must find it: her end still over the park,
 // in straight alpha.
 std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
-    const int painted =
-        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
-    const int straight =
-        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);
-    const int park = gamelib::LoadPicture("data/img/park_entrance.png");
+    const gamelib::ScreenHandle painted(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+    const gamelib::ScreenHandle straight(
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+    const gamelib::PictureHandle park(gamelib::LoadPicture("data/img/park_entrance.png"));
     {
         gamelib::BlendGuard blend(gamelib::kBlendAlpha, 255);
         EXPECT_TRUE(PaintEndStillOverPark(painted, park, p.hair, p.body, p.nose, p.mouth,
@@ -97,7 +99,6 @@ std::vector<gamelib::Pixel> ExpectedPhoto(const Parts& p) {
     std::vector<gamelib::Pixel> px;
     int w = 0, h = 0;
     EXPECT_TRUE(gamelib::ReadPixels(straight, &px, &w, &h));
-    for (int handle : {painted, straight, park}) gamelib::ReleasePicture(handle);
     return px;
 }
 
@@ -294,13 +295,15 @@ TEST(HelperProgram, TheWindowKeepsPresentingWhileASlowProgramRuns) {
              return !Menu(run)->buttons[SceneEndMenu::kShareId]->finished && samples.size() > 20;
          })});
     EXPECT_EQ(stuck, "");
-    // One update held the program's two seconds, and the window was shown again all along.
+    // One update held the program's two seconds, and the window was shown again all along:
+    // some 60 times on a quiet machine, never under 40 there; a busy one wakes the wait late.
+    const double fewest = std::max(10.0, 40 / testsupport::Slowness());
     bool found = false;
     for (size_t i = 1; i < samples.size(); ++i) {
         const auto took = samples[i].at - samples[i - 1].at;
         if (took < std::chrono::milliseconds(1900)) continue;
         found = true;
-        EXPECT_GE(samples[i].presents - samples[i - 1].presents, 40);
+        EXPECT_GE(samples[i].presents - samples[i - 1].presents, fewest);
     }
     EXPECT_TRUE(found) << "no update waited for the program";
 }
@@ -309,9 +312,13 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
     struct Case {
         const char* name;
         bool demoStub;  // the data generator's own helper program, or none at all
+        int answerX;    // 協力する or 後で
         bool answered;
     };
-    const Case cases[] = {{"the demo stub", true, true}, {"no program", false, false}};
+    const Case cases[] = {{"the demo stub", true, kYesX, true},
+                          {"no program", false, kYesX, false},
+                          // Later keeps the icon, and the program is not started.
+                          {"後で", true, kNoX, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrontDoorRun run;
@@ -320,20 +327,20 @@ TEST(HelperProgram, TheQuestionnaireIsAnsweredOnlyWhenTheProgramStarted) {
                   [] { g_systemData->Modify().routeClearBits = 0x1f; });
         auto title = [&] { return run.scene<Sceneタイトル>(); };
         const std::string stuck = PlayMoves(
-            run,
-            {Wait("menu", [&] { return title()->phase == Sceneタイトル::kMenu; }),
-             ClickUntil("the questionnaire icon", fronttest::kQuestionnaireIconX, fronttest::kIconY,
-                        [&] { return title()->questionnaireOpen; }),
-             ClickUntil("協力する", kYesX, kAnswerY, [&] { return !title()->questionnaireOpen; }),
-             Check("answered", [&] {
-                 EXPECT_EQ(g_systemData->values().questionnaireAnswered, c.answered);
-                 EXPECT_EQ(Sceneタイトル::QuestionnaireOffered(), !c.answered);
-                 const auto& cells = title()->cursorGrid.cells;
-                 const bool iconInGrid =
-                     std::find(cells.begin(), cells.end(), int(Sceneタイトル::kQuestionnaireId)) !=
-                     cells.end();
-                 EXPECT_EQ(iconInGrid, !c.answered);
-             })});
+            run, {Wait("menu", [&] { return title()->phase == Sceneタイトル::kMenu; }),
+                  ClickUntil("the questionnaire icon", fronttest::kQuestionnaireIconX,
+                             fronttest::kIconY, [&] { return title()->questionnaireOpen; }),
+                  ClickUntil("the answer", c.answerX, kAnswerY,
+                             [&] { return !title()->questionnaireOpen; }),
+                  Check("answered", [&] {
+                      EXPECT_EQ(g_systemData->values().questionnaireAnswered, c.answered);
+                      EXPECT_EQ(Sceneタイトル::QuestionnaireOffered(), !c.answered);
+                      const auto& cells = title()->cursorGrid.cells;
+                      const bool iconInGrid =
+                          std::find(cells.begin(), cells.end(),
+                                    int(Sceneタイトル::kQuestionnaireId)) != cells.end();
+                      EXPECT_EQ(iconInGrid, !c.answered);
+                  })});
         EXPECT_EQ(stuck, "");
     }
 }

@@ -12,6 +12,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "gamelib/WorkScreen.h"
@@ -55,7 +56,7 @@ MenuLicense& Viewer(FrontDoorRun& run) {
     return run.scene<Sceneタイトル>()->license;
 }
 
-std::vector<Pixel> Pixels(int handle) {
+std::vector<Pixel> Pixels(gamelib::PictureRef handle) {
     std::vector<Pixel> px;
     int w = 0, h = 0;
     EXPECT_TRUE(gamelib::ReadPixels(handle, &px, &w, &h));
@@ -121,7 +122,7 @@ TEST(LicenseFromTitle, TheEndOfTheScrollShowsTheLastLineWhole) {
                                      u"Line 63: Koruri, SIL Open Font License 1.1", white, v.font);
                  gamelib::DrawString(kClip.left, top, u"The last line: gjpqy", white, v.font);
              }
-             const std::vector<Pixel> expected = Pixels(alone);
+             const std::vector<Pixel> expected = Pixels(gamelib::PictureRef(alone));
              gamelib::ReleasePicture(alone);
              const std::vector<Pixel> screen = Pixels(run.game().workScreen());
              const int x1 = kClip.left, x2 = kClip.right, y2 = top + size;

@@ -15,6 +15,7 @@
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneADV.h"

@@ -12,6 +12,7 @@
 #include "FrontDoorHarness.h"
 #include "frame/Globals.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "gamelib/WindowBackend.h"

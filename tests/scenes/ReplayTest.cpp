@@ -17,6 +17,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/Utf.h"

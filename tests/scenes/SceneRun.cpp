@@ -9,6 +9,7 @@
 #include "frame/AbsObjButton.h"
 #include "frame/Globals.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "scenes/SceneFactory.h"

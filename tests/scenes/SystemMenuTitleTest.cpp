@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <initializer_list>
+#include <utility>
 #include <filesystem>
 
 #include "TitleMenuHarness.h"
@@ -16,6 +19,7 @@
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
@@ -142,7 +146,7 @@ TEST(SystemMenuFromTitle, ThePreviewPieceFollowsTheDecideKeyWithoutGameMusic) {
             }
             if (u == 25) {
                 EXPECT_FALSE(t.systemMenuOpen);
-                EXPECT_EQ(v.preview, 0);
+                EXPECT_FALSE(v.preview);
             }
             return true;
         },
@@ -185,7 +189,7 @@ TEST(SystemMenuFromTitle, DraggingTheSlidersSetsTheLevels) {
         if (u == 17) {
             EXPECT_TRUE(EffectPlaying("data/se/ok.wav"));
             for (const auto& e : SoundEffectCache::Instance().Entries())
-                EXPECT_EQ(gamelib::GetSoundVolume(e.handle), 255) << e.fileName;
+                EXPECT_EQ(gamelib::GetSoundVolume(e.sound), 255) << e.fileName;
         }
         return true;
     });
@@ -545,6 +549,224 @@ TEST(SystemMenuFromTitle, AKeyCaptureBindsThePressedKey) {
     });
     const std::string file = testsupport::ReadFile(run.Path("user/keypad.ini"));
     EXPECT_NE(file.find("Auto = 33"), std::string::npos) << file;
+}
+
+// The cursor check box sets the auto-hide at once, without 適用, every time it is pressed.
+TEST(SystemMenuFromTitle, TheCursorCheckBoxSetsTheAutoHideAtOnce) {
+    FrontDoorRun run;
+    // The check box stands at (271, 467)-(549, 493).
+    const auto steps =
+        Join({ClickSteps(2, kTabX, TabY(2)), ClickSteps(6, 400, 480), ClickSteps(12, 400, 480)});
+    std::vector<bool> hidden;
+    RunTitleMenu(run, steps, 18, [&](int u, Sceneタイトル& t) {
+        if (u == 5 || u == 9 || u == 17) {
+            hidden.push_back(g_systemData->values().hideIdleCursor);
+            EXPECT_EQ(t.systemMenu.windowSizePanel.hideCursorBox.checked, hidden.back()) << u;
+            EXPECT_FALSE(t.systemMenu.windowSizePanel.pendingChange) << u;
+        }
+        return true;
+    });
+    EXPECT_EQ(hidden, (std::vector<bool>{true, false, true}));
+    // Kept in the settings written at the end.
+    EXPECT_TRUE(SystemData(run.Path("") + "/").values().hideIdleCursor);
+}
+
+// The text-speed panel writes 6 - the shown stop of each slider into the settings on its first
+// update; a stored setting outside 1..5 shows as the nearest stop and is written back so.
+TEST(TextSpeedPanel, WritesSixLessTheStopOfEachSlider) {
+    struct Case {
+        int storedSpeed, storedInterval;
+        int speedStop, intervalStop;  // shown
+        int speed, interval;          // written back
+    };
+    const Case cases[] = {
+        {2, 4, 4, 2, 2, 4},
+        {5, 1, 1, 5, 5, 1},
+        {0, -3, 5, 5, 1, 1},
+        {9, 12, 1, 1, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.storedSpeed) + ", " + std::to_string(c.storedInterval));
+        FrontDoorRun run;
+        RunTitleMenu(
+            run, ClickSteps(2, kTabX, TabY(1)), 8,
+            [&](int u, Sceneタイトル& t) {
+                const MenuSystemTextSpeed& panel = t.systemMenu.textSpeedPanel;
+                if (u == 7) {
+                    EXPECT_EQ(t.systemMenu.currentTab, MenuSystem::kTabTextSpeed);
+                    EXPECT_EQ(panel.speedSlider.stop, c.speedStop);
+                    EXPECT_EQ(panel.intervalSlider.stop, c.intervalStop);
+                    EXPECT_EQ(g_systemData->values().textSpeed, c.speed);
+                    EXPECT_EQ(g_systemData->values().autoSpeed, c.interval);
+                }
+                return true;
+            },
+            [&] {
+                g_systemData->Modify().textSpeed = c.storedSpeed;
+                g_systemData->Modify().autoSpeed = c.storedInterval;
+            });
+    }
+}
+
+// Esc on the screen panel with an unapplied size asks first; いいえ by the keys checks the saved
+// size again and goes back to the tab list with the cursor on 画面設定's row.
+TEST(SystemMenuFromTitle, EscapeFromAnUnappliedSizeAsksThenGoesBackToTheList) {
+    FrontDoorRun run;
+    const auto steps =
+        Join({ClickSteps(2, kTabX, TabY(2)),
+              ClickSteps(6, 400, 347),
+              {MoveAway(9), Tap(10, gamelib::kKeyEscape), Tap(14, gamelib::kKeyRight),
+               Tap(16, gamelib::kKeyRight), Tap(18, gamelib::kKeyReturn)}});
+    bool asked = false, back = false;
+    RunTitleMenu(run, steps, 32, [&](int u, Sceneタイトル& t) {
+        MenuSystem& m = t.systemMenu;
+        if (u == 9) {
+            EXPECT_TRUE(m.windowSizePanel.pendingChange);
+        }
+        if (u == 12) {
+            asked = m.sizeQuestionOpen;
+            EXPECT_EQ(m.currentTab, MenuSystem::kTabScreen);
+        }
+        if (u == 31) {
+            back = true;
+            EXPECT_FALSE(m.sizeQuestionOpen);
+            EXPECT_TRUE(t.systemMenuOpen);
+            EXPECT_EQ(m.currentTab, MenuSystem::kTabList);
+            EXPECT_EQ(m.windowSizePanel.ChosenMode(), 1);
+            EXPECT_EQ(g_systemData->values().windowMode, SystemData::kWindow800);
+            EXPECT_TRUE(m.cursor.IsPlaced());
+            EXPECT_EQ(m.cursor.column, 0);
+            EXPECT_EQ(m.cursor.row, 2);
+        }
+        return true;
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(back);
+}
+
+// A pad unplugged while its tab is open turns the tab into the no-pad panel in the same update,
+// with the cursor grid the tab has when it is entered without a pad.
+TEST(SystemMenuFromTitle, APadUnpluggedOnItsTabLeavesTheNoPadPanel) {
+    std::vector<int> cells[2];
+    for (const bool unplugged : {false, true}) {
+        SCOPED_TRACE(unplugged ? "unplugged at update 10" : "never a pad");
+        FrontDoorRun run;
+        int pad = 0;
+        auto steps = ClickSteps(2, kTabX, TabY(4));
+        if (unplugged) steps.push_back({10, [&] { gamelib::headless::InjectPadDisconnect(pad); }});
+        RunTitleMenu(
+            run, steps, 12,
+            [&](int u, Sceneタイトル& t) {
+                const MenuSystem& m = t.systemMenu;
+                if (u == 9) {
+                    EXPECT_EQ(m.currentTab, MenuSystem::kTabPad);
+                    EXPECT_EQ(m.hasController, unplugged);
+                }
+                if (u == 10) {
+                    EXPECT_FALSE(m.hasController);
+                    cells[unplugged].assign(m.cursorGrid.cells.begin(), m.cursorGrid.cells.end());
+                }
+                return true;
+            },
+            [&] {
+                if (!unplugged) return;
+                pad = gamelib::headless::InjectPadConnect(false, "pad", "guid-1");
+                g_systemData->SetJoypad(pad);
+            });
+    }
+    EXPECT_FALSE(cells[0].empty());
+    EXPECT_EQ(cells[1], cells[0]);
+}
+
+// Key captures beyond one key: the keys and buttons pressed after 変更 on a row, and the whole
+// keyboard set once everything is up again.
+TEST(SystemMenuFromTitle, KeyCapturesTakeTheKeysTheirActionMayHave) {
+    constexpr int kKeyG = 0x22, kKeyH = 0x23, kKeyA = 0x1E, kKeyC = 0x2E, kKeyZ = 0x2C;
+    // Enter, Enter2, Cansel, Cansel2, Hide, Highspeed, Highspeed2, Auto, Skip, Backlog, System.
+    using Keys = std::array<int, kKeyActionCount>;
+    const Keys defaults = {0x1C, 0x39, 0x01, 0, 0x2D, 0x36, 0x2A, 0x1E, 0x1F, 0x20, 0x2C};
+    auto with = [&](std::initializer_list<std::pair<KeyAction, int>> changes) {
+        Keys keys = defaults;
+        for (const auto& [action, code] : changes) keys[size_t(action)] = code;
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        int row;  // of the key panel, top to bottom
+        std::vector<std::pair<KeyAction, int>> before;
+        std::vector<Step> input;  // from update 10 on
+        Keys after;
+    };
+    const Case cases[] = {
+        {"two keys held in turn for 決定",
+         0,
+         {},
+         {Key(10, kKeyG, true), Key(12, kKeyH, true), Key(14, kKeyG, false), Key(16, kKeyH, false)},
+         with({{KeyAction::Enter, kKeyG}, {KeyAction::Enter2, kKeyH}})},
+        {"an arrow refused for 決定",
+         0,
+         {},
+         {Key(10, gamelib::kKeyUp, true), Key(12, kKeyF, true), Key(14, gamelib::kKeyUp, false),
+          Key(16, kKeyF, false)},
+         with({{KeyAction::Enter, kKeyF}, {KeyAction::Enter2, 0}})},
+        {"an arrow taken for オート",
+         3,
+         {},
+         {Key(10, gamelib::kKeyUp, true), Key(12, gamelib::kKeyUp, false)},
+         with({{KeyAction::Auto, gamelib::kKeyUp}})},
+        {"numpad Enter never bound",
+         3,
+         {},
+         {Key(10, gamelib::kKeyNumpadEnter, true), Key(12, gamelib::kKeyNumpadEnter, false)},
+         defaults},
+        {"a mouse click ends the capture unchanged",
+         0,
+         {},
+         {{10, [] { fronttest::Click(300, 300); }}},
+         defaults},
+        {"Esc alone for キャンセル clears the second key",
+         1,
+         {{KeyAction::Cansel2, kKeyC}},
+         {Key(10, gamelib::kKeyEscape, true), Key(12, gamelib::kKeyEscape, false)},
+         with({{KeyAction::Cansel, gamelib::kKeyEscape}, {KeyAction::Cansel2, 0}})},
+        {"オート's key taken for バックログ",
+         5,
+         {},
+         {Key(10, kKeyA, true), Key(12, kKeyA, false)},
+         with({{KeyAction::Backlog, kKeyA}, {KeyAction::Auto, 0}})},
+        {"システムメニュー's key taken for 決定",
+         0,
+         {},
+         {Key(10, kKeyZ, true), Key(12, kKeyZ, false)},
+         with({{KeyAction::Enter, kKeyZ}, {KeyAction::Enter2, 0}, {KeyAction::System, 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        // 変更 of row r stands at (443 + 48, 243 + 32 r + 13).
+        const auto steps =
+            Join({ClickSteps(2, kTabX, TabY(3)), ClickSteps(6, 491, 256 + 32 * c.row), c.input});
+        bool opened = false, closed = false;
+        Keys keys{};
+        RunTitleMenu(
+            run, steps, 30,
+            [&](int u, Sceneタイトル& t) {
+                const MenuSystem& m = t.systemMenu;
+                if (u == 8) opened = m.keyCaptureOpen;
+                if (u == 29) {
+                    closed = !m.keyCaptureOpen;
+                    for (int a = 0; a < kKeyActionCount; ++a)
+                        keys[size_t(a)] = g_keyConfig->keyboard.Get(static_cast<KeyAction>(a));
+                }
+                return true;
+            },
+            [&] {
+                for (const auto& [action, code] : c.before) g_keyConfig->keyboard[action] = code;
+            });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(keys, c.after);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/Globals.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "script/ADVEngine.h"
 

@@ -14,6 +14,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextInputState.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "platform/ScriptedInputMethod.h"

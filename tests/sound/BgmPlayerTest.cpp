@@ -54,7 +54,7 @@ class BgmPlayerTest : public ::testing::Test {
     // file's letter for requests that name one.
     std::string State() const {
         std::string s = Letter(player_->fileName()) + " " + std::to_string(int(player_->level()));
-        const int h = player_->soundHandle();
+        const int h = player_->soundHandle().get();
         const int playing = gamelib::IsSoundPlaying(h);
         s += playing == 1 ? " playing" : playing == 0 ? " stopped" : " -";
         s += " v" + std::to_string(gamelib::GetSoundVolume(h)) + " [" + Queue() + "]";
@@ -99,7 +99,7 @@ TEST_F(BgmPlayerTest, PlayWithNothingLoadedStreamsAndFadesIn) {
     EXPECT_EQ(Queue(), "0A");  // nothing to fade out
     EXPECT_EQ(Run(4), (std::vector<std::string>{"A 85 playing v85 [0A]", "A 170 playing v170 [0A]",
                                                 "A 255 playing v255 []", "A 255 playing v255 []"}));
-    const int h = player_->soundHandle();
+    const int h = player_->soundHandle().get();
     EXPECT_EQ(gamelib::GetSoundCreateTypeOf(h), gamelib::kSoundTypeStream);
     EXPECT_EQ(gamelib::GetSoundCreateType(), gamelib::kSoundTypeMemory);  // restored
     for (int i = 0; i < 100; ++i) Tick();  // past the 3 s end: it loops
@@ -108,7 +108,7 @@ TEST_F(BgmPlayerTest, PlayWithNothingLoadedStreamsAndFadesIn) {
 
 TEST_F(BgmPlayerTest, ChangingTheMusicFadesOutStopsThenFadesIn) {
     StartA();
-    const int oldHandle = player_->soundHandle();
+    const int oldHandle = player_->soundHandle().get();
     player_->Play(b_, false);
     EXPECT_EQ(Queue(), "3,0B");
     EXPECT_EQ(Run(6), (std::vector<std::string>{
@@ -183,7 +183,7 @@ TEST_F(BgmPlayerTest, RestorePlayThenResumeStartsTheFileFromItsBeginning) {
 TEST_F(BgmPlayerTest, PlayFromSetsThePositionBeforePlaying) {
     player_->PlayFrom(a_, 44100, true);
     player_->Update();
-    const int h = player_->soundHandle();
+    const int h = player_->soundHandle().get();
     EXPECT_EQ(gamelib::GetSoundPosition(h), 44100);
     EXPECT_EQ(gamelib::IsSoundPlaying(h), 1);
     gamelib::RunUpdateStepHooks();
@@ -195,7 +195,7 @@ TEST_F(BgmPlayerTest, AFailedLoadStillRampsAndTheQueueMovesOn) {
     player_->Play(missing, true);
     EXPECT_EQ(Run(3),
               (std::vector<std::string>{"? 85 - v-1 [0?]", "? 170 - v-1 [0?]", "? 255 - v-1 []"}));
-    EXPECT_EQ(player_->soundHandle(), -1);
+    EXPECT_FALSE(player_->soundHandle());
     player_->Play(a_, true);
     EXPECT_EQ(Queue(), "3,0A");
     EXPECT_EQ(Run(4), (std::vector<std::string>{"? 170 - v-1 [3,0A]", "? 85 - v-1 [3,0A]",
@@ -314,7 +314,7 @@ TEST_F(BgmPlayerTest, DestroyBgmPlayerReleasesTheMusic) {
     g_bgmPlayer = std::make_unique<BgmPlayer>(255);
     g_bgmPlayer->Play(a_, true);
     g_bgmPlayer->Update();
-    const int h = g_bgmPlayer->soundHandle();
+    const int h = g_bgmPlayer->soundHandle().get();
     ASSERT_EQ(gamelib::IsSoundPlaying(h), 1);
     halvenne::DestroyBgmPlayer();
     EXPECT_EQ(g_bgmPlayer, nullptr);

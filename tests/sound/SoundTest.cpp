@@ -365,4 +365,25 @@ TEST_F(SoundTest, StreamedAndInMemoryOggSoundTheSame) {
     EXPECT_EQ(gamelib::GetSoundPosition(stream), (12345 + 20480) % 30000);
 }
 
+// Music streamed as the device plays it wakes the decoder a few times a second of music, not
+// for every buffer the device asks for, and still plays to its last frame.
+TEST_F(SoundTest, StreamedMusicWakesTheDecoderAFewTimesASecond) {
+    const int rate = gamelib::kSoundOutputRate;
+    const int64_t frames = 3 * int64_t(rate) + 321;
+    gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
+    const int music = Load("music.ogg", MakeOgg(Tone(frames, 2, rate, 330.0, 0.4), 2, rate));
+    gamelib::PlaySound(music, gamelib::kPlayOnce);
+    const int64_t before = gamelib::OggDecoder::DecodeRuns();
+    int64_t mixed = 0;
+    while (gamelib::IsSoundPlaying(music) == 1 && mixed < 2 * frames) {
+        Mix(gamelib::detail::kSoundDeviceFrames);
+        mixed += gamelib::detail::kSoundDeviceFrames;
+    }
+    EXPECT_EQ(gamelib::GetSoundPosition(music), frames);
+    const double seconds = double(frames) / rate;
+    EXPECT_LE(double(gamelib::OggDecoder::DecodeRuns() - before), 8 * seconds)
+        << "the decoder woke " << gamelib::OggDecoder::DecodeRuns() - before << " times in "
+        << seconds << " s of music";
+}
+
 }  // namespace

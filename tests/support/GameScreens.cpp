@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace testsupport {
 
 int TutorialPage(const WindowShot& shot) {
@@ -15,8 +18,36 @@ int TutorialPage(const WindowShot& shot) {
     return 0;
 }
 
+bool ClickToShow(GameWindow& window, WorkPoint point, const ScreenSign& sign, double seconds,
+                 int clicks) {
+    const WindowShot shot = ClickUntil(
+        window, point, [&](const WindowShot& s) { return Shows(s, sign); }, seconds, clicks);
+    // Fails with the sign's own message and picture.
+    return Shows(shot, sign) || window.WaitToShow(sign, 0);
+}
+
 bool WaitForTheTitle(GameWindow& window) {
-    return window.WaitToShow(sign::kCopyright, 10) && window.WaitToShow(sign::kTitle, 20);
+    // The copyright page first, then the title. A wait that began late (a busy machine) may
+    // find the page gone: the title then counts once its sign has stood still for half a second
+    // of the game's progress (the ring, whose pink could pass for the title's, grows every
+    // update the game gets to make).
+    const ScreenSign& t = sign::kTitle;
+    bool copyright = false;
+    std::unique_ptr<ProgressClock> still;
+    gamelib::Pixel last{};
+    const WindowShot shot = window.WaitForShot(10, [&](const WindowShot& s) {
+        if (Shows(s, sign::kCopyright)) return copyright = true;
+        const gamelib::Pixel now = s.MeanOfWork(t.x1, t.y1, t.x2, t.y2);
+        if (!Shows(s, t) || (still && !Near(now, last, 2))) still.reset();
+        if (Shows(s, t) && !still)
+            still = std::make_unique<ProgressClock>(std::vector{window.pid()});
+        last = now;
+        return still && still->Elapsed() >= 0.5;
+    });
+    if (copyright) return window.WaitToShow(t, 20);
+    if (still && Shows(shot, t)) return true;
+    // Neither: fails with the copyright page's message and picture.
+    return window.WaitToShow(sign::kCopyright, 0);
 }
 
 bool PlayIntoTheDate(GameWindow& window, const std::string& heroName) {
@@ -24,8 +55,7 @@ bool PlayIntoTheDate(GameWindow& window, const std::string& heroName) {
 }
 
 bool NewGameIntoTheDate(GameWindow& window, const std::string& heroName) {
-    window.Click(aim::kNewGame.x, aim::kNewGame.y);
-    if (!window.WaitToShow(sign::kNameEntry, 20)) return false;
+    if (!ClickToShow(window, aim::kNewGame, sign::kNameEntry, 20)) return false;
     if (!heroName.empty()) {
         // Once the field takes keys, everything in it is selected and typed over.
         if (!window.WaitToShow(sign::kNameTyping, 10)) return false;

@@ -115,13 +115,33 @@ inline bool ShowsQuestion(const WindowShot& shot) {
 constexpr int kTutorialPages = 4;
 int TutorialPage(const WindowShot& shot);
 
+// Clicks a work-screen point until the window shows what the click leads to, waiting up to
+// `seconds` after each of at most `clicks` clicks: a click in the moment a screen still fades in,
+// before it takes input, changes nothing (the slower the machine, the longer that moment). The
+// last screenshot: check it with holds again.
+template <typename Check>
+WindowShot ClickUntil(GameWindow& window, WorkPoint point, Check holds, double seconds = 5,
+                      int clicks = 3) {
+    WindowShot shot;
+    for (int i = 0; i < clicks && (shot.empty() || !holds(shot)); ++i) {
+        window.Click(point.x, point.y);
+        shot = window.WaitForShot(seconds, holds);
+    }
+    return shot;
+}
+// The same for a sign; false, with the test failed and the last screenshot kept, when it does
+// not show.
+bool ClickToShow(GameWindow& window, WorkPoint point, const ScreenSign& sign, double seconds = 5,
+                 int clicks = 3);
+
 // In the date: clicks the text box on, line by line, until the first choice shows. False, with
 // the test failed and the last screen kept, when it does not within a few dozen clicks.
 bool ReadOnToTheFirstChoice(GameWindow& window);
 
 // From the start of the program to the title's menu: the copyright notice's page, which its
-// ring wipe opens (a ring whose pink could pass for the title's), then the title. False, with
-// the test failed, when they do not show.
+// ring wipe opens (a ring whose pink could pass for the title's), then the title; or, when the
+// page has gone by already, the title standing still. False, with the test failed, when they
+// do not show.
 bool WaitForTheTitle(GameWindow& window);
 // From the start of the program to the date's first text box, as a player gets there: the
 // copyright notice hands over to the title by itself, then as NewGameIntoTheDate. False, with

@@ -83,7 +83,8 @@ bool GameWindow::WaitToShow(const ScreenSign& sign, double seconds) const {
     std::string kept = "missing-";
     for (const char* c = sign.name; *c; ++c)
         kept += (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') ? *c : '-';
-    ADD_FAILURE() << "no " << sign.name << " within " << seconds << " s: the region shows "
+    ADD_FAILURE() << "no " << sign.name << " within " << WaitedFor(seconds)
+                  << (Alive(pid_) ? "" : ", and the program has ended") << ": the region shows "
                   << Describe(shot.MeanOfWork(sign.x1, sign.y1, sign.x2, sign.y2))
                   << "; last screen in " << KeepShot(shot, kept);
     return false;
@@ -152,7 +153,7 @@ Window FindShown(Display* d, Window w, long pid, int depth) {
 
 bool GameWindow::Find(double seconds) {
     if (!x_->display) return false;
-    const double until = Now() + seconds;
+    const Deadline deadline(seconds, {pid_});
     do {
         window_ = FindShown(x_->display, DefaultRootWindow(x_->display), long(pid_), 2);
         if (window_) {
@@ -161,9 +162,13 @@ bool GameWindow::Find(double seconds) {
             Sync();
             return true;
         }
+        if (!Alive(pid_)) {
+            problem_ = "the program ended before it showed a window";
+            return false;
+        }
         Pause(0.02);
-    } while (Now() < until);
-    problem_ = "the program showed no window within " + std::to_string(seconds) + " s";
+    } while (!deadline.Passed());
+    problem_ = "the program showed no window within " + WaitedFor(seconds);
     return false;
 }
 

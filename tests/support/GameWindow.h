@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamelib/Graphics.h"
 #include "support/InstalledGame.h"
+#include "support/Waiting.h"
 
 namespace testsupport {
 
@@ -53,12 +55,17 @@ class GameWindow {
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    // Every wait below is a quiet machine's `seconds`, stretched by the slowness factor and
+    // counted on a progress clock of the program and the display (support/Waiting.h); it ends
+    // early when the program has ended.
     // Waits up to `seconds` for the program's window to be shown; false, with problem() set,
     // when it is not.
     bool Find(double seconds);
     const std::string& problem() const { return problem_; }
     // The X window found; 0 before.
     unsigned long id() const { return window_; }
+    // The program whose window it is.
+    pid_t pid() const { return pid_; }
 
     // The window's size as it is now.
     void Size(int* width, int* height) const;
@@ -84,7 +91,8 @@ class GameWindow {
     // What the window shows now; empty when it cannot be read.
     WindowShot Shot() const;
     // Waits up to `seconds`, taking a screenshot every 50 ms, until `holds` is true of one; that
-    // one, or the last one taken (check with holds again).
+    // one, or the last one taken (check with holds again). Ends early when the program has
+    // ended (its window with it).
     template <typename Check>
     WindowShot WaitForShot(double seconds, Check holds) const;
     // Waits up to `seconds` for the window to show a sign; false, with the test failed and the
@@ -104,13 +112,17 @@ class GameWindow {
 
 template <typename Check>
 WindowShot GameWindow::WaitForShot(double seconds, Check holds) const {
-    const double until = Now() + seconds;
+    const Deadline deadline(seconds, {pid_});
     WindowShot shot;
     do {
-        shot = Shot();
+        const bool alive = Alive(pid_);
+        WindowShot now = Shot();
+        // The last picture the window showed is the one worth keeping.
+        if (!now.empty() || shot.empty()) shot = std::move(now);
         if (!shot.empty() && holds(shot)) return shot;
+        if (!alive) break;
         Pause(0.05);
-    } while (Now() < until);
+    } while (!deadline.Passed());
     return shot;
 }
 

@@ -9,11 +9,21 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
+
+#include "support/Waiting.h"
 
 namespace testsupport {
 
 namespace fs = std::filesystem;
+
+std::string WaitedFor(double seconds) {
+    std::ostringstream text;
+    text << Scaled(seconds) << " s";
+    if (Slowness() > 1) text << " (" << seconds << " s on a quiet machine)";
+    return text.str();
+}
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -41,12 +51,12 @@ pid_t Launch(const std::string& program, const std::string& errors, Video video)
 }
 
 bool WaitFor(pid_t pid, double seconds, int* status) {
-    const double until = Now() + seconds;
+    const Deadline deadline(seconds, {pid});
     do {
         if (waitpid(pid, status, WNOHANG) == pid) return true;
         Pause(0.02);
-    } while (Now() < until);
-    return false;
+    } while (!deadline.Passed());
+    return waitpid(pid, status, WNOHANG) == pid;
 }
 
 void Stop(pid_t pid) {
@@ -60,7 +70,7 @@ int ExitStatus(pid_t pid, double seconds) {
     int status = 0;
     if (!WaitFor(pid, seconds, &status)) {
         Stop(pid);
-        ADD_FAILURE() << "still running " << seconds << " s later";
+        ADD_FAILURE() << "still running " << WaitedFor(seconds) << " later";
         return -1;
     }
     if (!WIFEXITED(status)) {
@@ -116,18 +126,29 @@ pid_t InstalledGame::StartRunning(Video video, bool keepErrors, double settle) c
         return -1;
     }
     int status = 0;
-    for (int i = 0; i < 1000 && !CatchesSigterm(pid); ++i) {
-        if (WaitFor(pid, 0.02, &status)) {
+    const Deadline deadline(20, {pid});
+    while (!CatchesSigterm(pid) && !deadline.Passed()) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
             ADD_FAILURE() << "ended early with status " << status;
             return -1;
         }
+        Pause(0.02);
     }
     if (!CatchesSigterm(pid)) {
-        ADD_FAILURE() << "never caught SIGTERM";
+        ADD_FAILURE() << "never caught SIGTERM within " << WaitedFor(20);
         Stop(pid);
         return -1;
     }
-    if (WaitFor(pid, settle, &status)) {
+    // Seconds of its own progress, not stretched: a test that waits for more waits for it.
+    const ProgressClock settling({pid});
+    while (settling.Elapsed() < settle) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ADD_FAILURE() << "ended early with status " << status;
+            return -1;
+        }
+        Pause(0.02);
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) {
         ADD_FAILURE() << "ended early with status " << status;
         return -1;
     }

@@ -14,6 +14,9 @@ namespace testsupport {
 void Pause(double seconds);
 // Seconds of a steady clock, for timing a wait.
 double Now();
+// A limit of a quiet machine as this machine waits it, for failure messages: "12 s (4 s on a
+// quiet machine)".
+std::string WaitedFor(double seconds);
 
 // How the program shows itself: nowhere (SDL's dummy video driver), or in a window on the
 // display named by DISPLAY.
@@ -24,6 +27,9 @@ enum class Video { Dummy, Window };
 // given. Its pid, or -1.
 pid_t Launch(const std::string& program, const std::string& errors = std::string(),
              Video video = Video::Dummy);
+// The limits below are a quiet machine's seconds: they are stretched by the slowness factor and
+// counted on a progress clock of the program (support/Waiting.h), so a busy machine waits
+// longer.
 // Waits up to `seconds` for the child; true with its status when it ended.
 bool WaitFor(pid_t pid, double seconds, int* status);
 // Ends a program that did not do what it should (SIGKILL) and reaps it.
@@ -54,9 +60,9 @@ class InstalledGame {
     std::string OwnPath(const std::string& name) const;
 
     // Starts the program and waits until it catches SIGTERM (the busier the machine, the longer
-    // that takes), then gives it `settle` seconds in its loop. The pid; -1, with the test
-    // failed, when it ends early or never catches the signal. Standard error goes to errors()
-    // when kept.
+    // that takes), then gives it `settle` seconds of its progress in its loop (not stretched). The
+    // pid; -1, with the test failed, when it ends early or never catches the signal. Standard error
+    // goes to errors() when kept.
     pid_t StartRunning(Video video = Video::Dummy, bool keepErrors = false,
                        double settle = 1.0) const;
     std::string errors() const { return file("errors.txt"); }

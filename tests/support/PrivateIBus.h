@@ -17,6 +17,7 @@
 
 #include "platform/IBusInputMethod.h"
 #include "support/TestSupport.h"
+#include "support/Waiting.h"
 
 namespace testsupport {
 
@@ -125,9 +126,9 @@ inline std::string PrivateIBusAddress() {
     return std::string();
 }
 
-// Connects once the daemon has written its address (ten seconds at most).
+// Connects once the daemon has written its address (ten seconds of a quiet machine at most).
 inline std::unique_ptr<halvenne::platform::IBusInputMethod> ConnectIBus() {
-    for (int i = 0; i < 200; ++i) {
+    for (const Deadline deadline(10); !deadline.Passed();) {
         const std::string address = PrivateIBusAddress();
         if (address.empty()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -20,7 +20,7 @@ std::vector<gamelib::Pixel> Read(int handle) {
 
 std::string RecordedFrameProblems(halvenne::MainLoopGame& game, const std::string& name,
                                   const std::vector<gamelib::Pixel>* window, int fbW, int fbH) {
-    const int work = game.workScreen();
+    const int work = game.workScreen().get();
     const int whole =
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     // The frame's draw from the state the loop draws it in, which the scenes leave as found.

@@ -22,6 +22,10 @@ namespace testsupport {
 // channels are stored as they are (as gamelib::SavePng writes them). A missing reference fails
 // and writes the actual image, so a new reference can be reviewed and copied in place.
 ::testing::AssertionResult ScreenMatchesPng(int handle, const std::string& referencePng);
+inline ::testing::AssertionResult ScreenMatchesPng(gamelib::PictureRef picture,
+                                                   const std::string& referencePng) {
+    return ScreenMatchesPng(picture.get(), referencePng);
+}
 
 // The folder for failure pictures: $HALVENNE_TEST_OUTPUT or <build>/test-failures.
 std::string FailureDir();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/TestSupport.h"
+#include "support/Waiting.h"
 
 namespace testsupport {
 
@@ -57,10 +58,12 @@ class VirtualDisplay {
             _exit(127);
         }
         close(ready[1]);
+        // Its waits for a processor hold back the tests' progress clocks while it serves them.
+        WatchHelper(pid_);
         std::string number;
         pollfd wait{ready[0], POLLIN, 0};
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until &&
+        const Deadline deadline(10, {pid_});
+        while (number.find('\n') == std::string::npos && !deadline.Passed() &&
                poll(&wait, 1, 100) >= 0) {
             char c = 0;
             if ((wait.revents & (POLLIN | POLLHUP)) == 0) continue;
@@ -69,7 +72,7 @@ class VirtualDisplay {
         }
         close(ready[0]);
         if (number.find('\n') == std::string::npos) {
-            problem_ = "Xvfb did not start within 10 seconds";
+            problem_ = "Xvfb did not start within " + std::to_string(deadline.limit()) + " s";
             return;
         }
         number_ = std::atoi(number.c_str());
@@ -84,6 +87,7 @@ class VirtualDisplay {
     }
     ~VirtualDisplay() {
         if (pid_ > 0) {
+            ForgetHelper(pid_);
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }

@@ -7,6 +7,7 @@
 
 #include "support/InstalledGame.h"
 #include "support/VirtualDisplay.h"
+#include "support/Waiting.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -53,10 +54,12 @@ WindowManager::WindowManager() {
         execl(kProgram, "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }
-    const double until = Now() + 10;
-    while (!Announced() && Now() < until) {
+    WatchHelper(pid_);
+    const Deadline deadline(10, {pid_});
+    while (!Announced() && !deadline.Passed()) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            ForgetHelper(pid_);
             pid_ = -1;
             problem_ = "openbox ended at its start with status " + std::to_string(status);
             return;
@@ -64,11 +67,12 @@ WindowManager::WindowManager() {
         Pause(0.05);
     }
     ready_ = Announced();
-    if (!ready_) problem_ = "openbox did not manage the display within 10 seconds";
+    if (!ready_) problem_ = "openbox did not manage the display within " + WaitedFor(10);
 }
 
 WindowManager::~WindowManager() {
     if (pid_ > 0) {
+        ForgetHelper(pid_);
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }

@@ -7,6 +7,7 @@
 #include "frame/AbsControlWindow.h"
 #include "frame/MouseCursorState.h"
 #include "frame/NamedScreenRegistry.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/WorkScreen.h"
 #include "ui/MenuEvent.h"
@@ -134,7 +135,7 @@ TEST_F(ButtonsTest, IconButtonPostsAtOnceWithoutLock) {
 
 // Every pixel of the greyed picture is grey, and the transparent pixels of what it was made
 // from stay transparent.
-void ExpectGreyedFrom(int greyed, int source) {
+void ExpectGreyedFrom(gamelib::PictureRef greyed, gamelib::PictureRef source) {
     std::vector<Pixel> g, s;
     int gw = 0, gh = 0, sw = 0, sh = 0;
     ASSERT_TRUE(gamelib::ReadPixels(greyed, &g, &gw, &gh));
@@ -173,8 +174,8 @@ TEST_F(ButtonsTest, GreyedPicturesAreGreyWithTransparentCorners) {
 
 TEST_F(ButtonsTest, SharedPicturesAreMadeOnceAndRenderedAgainByEveryButton) {
     Objシステムボタン first(0, 100, 100, u"ＯＫ", kEventOk, &layer);
-    const int pink = FindNamedScreen(u"OBJSYSTEMBUTTON_PINK");
-    ASSERT_NE(pink, -1);
+    const gamelib::SharedScreen pink = FindNamedScreen(u"OBJSYSTEMBUTTON_PINK");
+    ASSERT_NE(pink, nullptr);
     const Pixel before = PixelAt(pink, 86, 21);
     // A lost picture (as after a graphics reset) comes back from the next button or a restore.
     ASSERT_TRUE(gamelib::WritePixels(pink, std::vector<Pixel>(172 * 86)));

@@ -13,6 +13,7 @@
 #include "frame/MouseState.h"
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
@@ -59,7 +60,7 @@ std::vector<Pixel> DrawnAlone(ObjADVSelectionButton& b) {
 // The pips a button shows under its cost box: 'F' full, 'H' half, 'E' empty, '-' none.
 std::string Pips(ObjADVSelectionButton& b) {
     const std::vector<Pixel> px = DrawnAlone(b);
-    const int sheet = GetCachedImage("data/img/costbox.png");
+    const gamelib::SharedPicture sheet = GetCachedImage("data/img/costbox.png");
     std::string out;
     for (int k = 0; k < 5; ++k)
         out += SheetCellAt(px, gamelib::kWorkScreenWidth, b.left + 374 + 12 * k, b.top + 42, sheet,
@@ -380,7 +381,7 @@ TEST(DateChoice, RouteRulesCostsAndHearts) {
 class HeartBurst : public UiFixture {};
 
 TEST_F(HeartBurst, EveryHeartEndsWithin51Updates) {
-    const int picture = GetCachedImage("data/img/particle_heart.png");
+    const gamelib::SharedPicture picture = GetCachedImage("data/img/particle_heart.png");
     int w = 0, h = 0;
     ASSERT_TRUE(gamelib::GetPictureSize(picture, &w, &h));
     for (uint32_t seed : {1u, 7u, 12345u}) {

@@ -6,10 +6,12 @@
 
 #include "UiTestSupport.h"
 #include "frame/AbsObjButton.h"
+#include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/KeyConfig.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "frame/FontTable.h"
 #include "gamelib/WorkScreen.h"
@@ -172,7 +174,7 @@ std::pair<int, int> BoxSpan(int screen) {
 TEST_F(DialogsTest, LongLineWidensTheBoxSymmetrically) {
     const int screen =
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
-    const int font = GetFontHandle(DialogLines::kFont);
+    const gamelib::SharedFont font = GetFontHandle(DialogLines::kFont);
     std::u16string wide;
     while (gamelib::GetStringWidth(wide, font) <= DialogLines::kBoxTextWidth) wide += u"あ";
     std::u16string narrow = u"あいうえお";

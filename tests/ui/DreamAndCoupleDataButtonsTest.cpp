@@ -10,6 +10,7 @@
 #include "frame/ImageCache.h"
 #include "frame/MouseCursorState.h"
 #include "frame/NamedScreenRegistry.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/WorkScreen.h"
 #include "ui/MenuEvent.h"
@@ -130,7 +131,7 @@ TEST_F(LooksButtonsTest, DisabledDreamButtonIsGreyAndFadedWithItsHeartsAndLabel)
     ObjDreamButton greyed(0, 100, 100, 10, u"写真の中の彼女と♥", 53, &layer, false);
     EXPECT_EQ(greyed.state, kButtonDisabled);
     // The shared greyed picture has no colour left and keeps the picture's clear corners.
-    const int invalid = FindNamedScreen(u"OBJDREAMBUTTON_INVALID");
+    const gamelib::SharedScreen invalid = FindNamedScreen(u"OBJDREAMBUTTON_INVALID");
     std::vector<Pixel> g;
     int w = 0, h = 0;
     ASSERT_TRUE(gamelib::ReadPixels(invalid, &g, &w, &h));
@@ -229,7 +230,7 @@ TEST_F(LooksButtonsTest, CoupleCardSquashesHoldingTheLockAndNewDataReArmsIt) {
 
 TEST_F(LooksButtonsTest, CoupleCardFrameIsMirroredFromTheSystemButtonsCorner) {
     ObjCoupleDataButton card(0, 100, 100, CoupleSlotRecord(), kEventCoupleSlot, &layer);
-    const int pink = FindNamedScreen(u"OBJCOUPLEDATABUTTON_PINK");
+    const gamelib::SharedScreen pink = FindNamedScreen(u"OBJCOUPLEDATABUTTON_PINK");
     std::vector<Pixel> px;
     int w = 0, h = 0;
     ASSERT_TRUE(gamelib::ReadPixels(pink, &px, &w, &h));

@@ -42,7 +42,7 @@ class HeartGaugeTest : public UiFixture {
         std::vector<Pixel> px;
         int w, h;
         gamelib::ReadPixels(screen, &px, &w, &h);
-        const int sheet = GetCachedImage("data/img/heart.png");
+        const gamelib::SharedPicture sheet = GetCachedImage("data/img/heart.png");
         const int row = gauge.hudForm && !g_advEngine->heroineStyle ? 0 : 35;
         std::string out;
         // Only the cells' opaque pixels count: the card form has its own backing.
@@ -186,7 +186,7 @@ TEST_F(HeartGaugeTest, CardFormShowsItsValueClampedOnlyBySetCard) {
 TEST_F(HeartGaugeTest, MissingPictureDrawsNothing) {
     PartsHeartGauge gauge;
     ShowWith(gauge, 5);
-    gauge.heartPicture = -1;
+    gauge.heartPicture.reset();
     gauge.numberText.clear();
     const int screen =
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true);

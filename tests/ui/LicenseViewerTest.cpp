@@ -1,9 +1,14 @@
 // The licence viewer: what it reads (with and without a byte-order mark, missing folder or file),
-// how it scrolls, and how it closes.
+// how it scrolls, how it closes, and an exact picture of how it draws.
 #include <string>
 
 #include "UiTestSupport.h"
+#include "frame/ImageCache.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
+#include "gamelib/WorkScreen.h"
+#include "support/Screenshot.h"
 #include "support/TestSupport.h"
 #include "ui/MenuEvent.h"
 #include "ui/MenuLicense.h"
@@ -135,6 +140,32 @@ TEST_F(LicenseViewerTest, CancelKeyAndCloseIconCloseTheViewer) {
     UpdateMouseIdle();
     EXPECT_FALSE(Frame(*viewer));
     EXPECT_TRUE(Playing("data/se/cansel.wav"));  // the icon's own decide sound
+}
+
+// Scrolled by a notch of the wheel over the title's backdrop: the dimmed screen, the black panel,
+// the scroll bar, the white text cut by the clip at the panel's top and right (a line too long
+// for it), the two-pixel white frame and the close icon.
+TEST_F(LicenseViewerTest, DrawsItsPanelClippedTextAndFrame) {
+    std::string text = kBom + "ライセンス表記 Licence texts\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        text += "line " + std::to_string(i);
+        if (i == 7) text += " " + std::string(120, 'W');
+        text += "\r\n";
+    }
+    auto viewer = Viewer(text);
+    EXPECT_TRUE(Frame(*viewer));  // arms
+    InjectMouseWheel(-1);
+    EXPECT_TRUE(Frame(*viewer));
+    ASSERT_LT(viewer->textOffset, 0);
+    const int screen =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    gamelib::SetDrawTarget(screen);
+    gamelib::DrawPicture(0, 0, GetCachedImage("data/img/system_bg.png"), false);
+    viewer->Draw();
+    EXPECT_TRUE(testsupport::ScreenMatchesPng(
+        screen, testsupport::SourceDir() + "/tests/ui/reference/license_viewer.png"));
+    gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    gamelib::ReleasePicture(screen);
 }
 
 }  // namespace

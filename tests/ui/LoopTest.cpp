@@ -12,6 +12,7 @@
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "support/Screenshot.h"
@@ -142,7 +143,9 @@ TEST(UiLoop, AGameRunForgetsWhatTheRunBeforeItCached) {
     // A picture and a sound missing in one run are loaded by the next once they exist, and
     // a named screen of the first run is gone: the caches belong to one run of the game.
     const std::string folder = EnterDataFolder("#\n[Click]\n");
-    int picture = 0, sound = 0, named = 0;
+    gamelib::SharedPicture picture;
+    gamelib::SharedSound sound;
+    gamelib::SharedScreen named;
     const auto runOnce = [&] {
         RunLoop(
             "#\n[Click]\n",
@@ -152,17 +155,19 @@ TEST(UiLoop, AGameRunForgetsWhatTheRunBeforeItCached) {
                     picture = GetCachedImage("data/late.png");
                     sound = GetCachedSound("data/late.wav");
                     named = FindNamedScreen(u"LATE_SCREEN");
-                    if (named == -1)
-                        RegisterNamedScreen(u"LATE_SCREEN", gamelib::CreateScreen(4, 4, true));
+                    if (!named)
+                        RegisterNamedScreen(u"LATE_SCREEN",
+                                            gamelib::Share(gamelib::ScreenHandle(
+                                                gamelib::CreateScreen(4, 4, true))));
                 };
                 return scene;
             },
             2, nullptr);
     };
     runOnce();
-    EXPECT_EQ(picture, -1);
-    EXPECT_EQ(sound, -1);
-    EXPECT_EQ(named, -1);
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_EQ(sound, nullptr);
+    EXPECT_EQ(named, nullptr);
     const int pic = gamelib::CreatePictureFromPixels(2, 2, std::vector<Pixel>(4, {1, 2, 3, 255}));
     ASSERT_TRUE(gamelib::SavePng(pic, folder + "/data/late.png"));
     gamelib::ReleasePicture(pic);
@@ -170,9 +175,9 @@ TEST(UiLoop, AGameRunForgetsWhatTheRunBeforeItCached) {
                                folder + "/data/late.wav",
                                std::filesystem::copy_options::overwrite_existing);
     runOnce();
-    EXPECT_NE(picture, -1);
-    EXPECT_NE(sound, -1);
-    EXPECT_EQ(named, -1);
+    EXPECT_NE(picture, nullptr);
+    EXPECT_NE(sound, nullptr);
+    EXPECT_EQ(named, nullptr);
     std::filesystem::remove(folder + "/data/late.png");
     std::filesystem::remove(folder + "/data/late.wav");
 }

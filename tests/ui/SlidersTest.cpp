@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "frame/Globals.h"
 #include "frame/MouseState.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/WorkScreen.h"
 #include "ui/MenuEvent.h"

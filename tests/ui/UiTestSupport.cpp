@@ -16,6 +16,7 @@
 #include "frame/SoundEffectCache.h"
 #include "frame/SystemData.h"
 #include "gamelib/Font.h"
+#include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
@@ -83,12 +84,12 @@ bool UiFixture::Playing(const std::string& file) {
 }
 
 void UiFixture::StopAllEffects() {
-    for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.handle);
+    for (const auto& e : SoundEffectCache::Instance().Entries()) gamelib::StopSound(e.sound);
 }
 
-char SheetCellAt(const std::vector<gamelib::Pixel>& drawing, int w, int x, int y, int sheet,
-                 int cellY, int cellW, int cellH, std::initializer_list<std::pair<int, char>> cells,
-                 char none) {
+char SheetCellAt(const std::vector<gamelib::Pixel>& drawing, int w, int x, int y,
+                 gamelib::PictureRef sheet, int cellY, int cellW, int cellH,
+                 std::initializer_list<std::pair<int, char>> cells, char none) {
     std::vector<gamelib::Pixel> px;
     int sw = 0, sh = 0;
     if (!gamelib::ReadPixels(sheet, &px, &sw, &sh)) return none;

@@ -51,6 +51,9 @@ class UiFixture : public ::testing::Test {
     static void Poll();
     // The pixel of a picture, an off-screen or the back buffer; (1,2,3,4) outside it.
     static gamelib::Pixel PixelAt(int handle, int x, int y);
+    static gamelib::Pixel PixelAt(gamelib::PictureRef picture, int x, int y) {
+        return PixelAt(picture.get(), x, y);
+    }
     // Whether a cached sound effect is playing (it was started since the last StopAll).
     static bool Playing(const std::string& file);
     static void StopAllEffects();
@@ -60,9 +63,9 @@ class UiFixture : public ::testing::Test {
 // are cellW x cellH at (cellX, cellY), each named; a cell stands there when every opaque pixel
 // of it does. The last cell that matches wins, so list them from the fewest opaque pixels to
 // the most. none when no cell matches.
-char SheetCellAt(const std::vector<gamelib::Pixel>& drawing, int w, int x, int y, int sheet,
-                 int cellY, int cellW, int cellH, std::initializer_list<std::pair<int, char>> cells,
-                 char none);
+char SheetCellAt(const std::vector<gamelib::Pixel>& drawing, int w, int x, int y,
+                 gamelib::PictureRef sheet, int cellY, int cellW, int cellH,
+                 std::initializer_list<std::pair<int, char>> cells, char none);
 
 // Buttons owned by a bare control layer, stepped the way every layer steps them.
 class ButtonLayerFixture : public UiFixture {

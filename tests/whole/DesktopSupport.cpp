@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
+
+#include "support/Waiting.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -103,19 +106,38 @@ pid_t HelperPid(const testsupport::InstalledGame& game) {
     return pid_t(std::atol(testsupport::ReadFile(game.file("data/helper.pid")).c_str()));
 }
 
-bool Alive(pid_t pid) {
-    // A process that has ended but was not reaped yet (its parent gone too) counts as ended.
-    const std::string stat = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    return pid > 0 && close != std::string::npos && close + 2 < stat.size() &&
-           stat[close + 2] != 'Z' && stat[close + 2] != 'X';
+namespace {
+
+// Whether one of the process's descriptors is a process descriptor of the other: its
+// description in /proc names the process it stands for ("Pid:\t<pid>").
+bool HoldsProcessDescriptor(pid_t holder, pid_t of) {
+    const std::string folder = "/proc/" + std::to_string(holder) + "/fdinfo";
+    const std::string line = "\nPid:\t" + std::to_string(of) + "\n";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (("\n" + testsupport::ReadFile(entry.path().string())).find(line) != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+pid_t WaitUntilTheGameWaitsForItsHelper(const testsupport::InstalledGame& game, pid_t gamePid,
+                                        double seconds) {
+    const testsupport::Deadline deadline(seconds, {gamePid});
+    do {
+        const pid_t helper = HelperPid(game);
+        if (helper > 0 && HoldsProcessDescriptor(gamePid, helper)) return helper;
+        testsupport::Pause(0.02);
+    } while (!deadline.Passed());
+    return 0;
 }
 
 void EndHelper(pid_t pid) {
     if (pid <= 0) return;
     kill(pid, SIGKILL);
-    const double until = testsupport::Now() + 5;
-    while (Alive(pid) && testsupport::Now() < until) testsupport::Pause(0.02);
+    const testsupport::Deadline deadline(5, {pid});
+    while (testsupport::Alive(pid) && !deadline.Passed()) testsupport::Pause(0.02);
 }
 
 bool AgreeToTheQuestionnaire(testsupport::GameWindow& window) {
@@ -145,8 +167,8 @@ bool ApplyWindowSize(testsupport::GameWindow& window, testsupport::WorkPoint rad
     for (int i = 0; i < 3; ++i) {
         window.Click(radio.x, radio.y);
         window.Click(testsupport::aim::kApply.x, testsupport::aim::kApply.y);
-        const double until = testsupport::Now() + 5;
-        while (!applied() && testsupport::Now() < until) testsupport::Pause(0.05);
+        const testsupport::Deadline deadline(5, {window.pid()});
+        while (!applied() && !deadline.Passed()) testsupport::Pause(0.05);
         if (applied()) return true;
     }
     ADD_FAILURE() << "the size was not applied; last screen in "
@@ -234,9 +256,10 @@ bool DesktopView::Focused(unsigned long window) const {
     return false;
 }
 
-void DesktopView::WatchMapping(unsigned long window) {
+void DesktopView::WatchMapping(unsigned long window, pid_t owner) {
     if (!display_) return;
     watched_ = window;
+    owner_ = owner;
     XSelectInput(Of(display_), window, StructureNotifyMask);
     XSync(Of(display_), False);
 }
@@ -245,13 +268,13 @@ bool DesktopView::WaitForMapping(bool mapped, double seconds) {
     if (!display_ || watched_ == 0) return false;
     Display* d = Of(display_);
     const int type = mapped ? MapNotify : UnmapNotify;
-    const double until = testsupport::Now() + seconds;
+    const testsupport::Deadline deadline(seconds, {owner_});
     do {
         XEvent e;
         while (XCheckWindowEvent(d, watched_, StructureNotifyMask, &e))
             if (e.type == type) return true;
         testsupport::Pause(0.01);
-    } while (testsupport::Now() < until);
+    } while (!deadline.Passed());
     return false;
 }
 
@@ -280,8 +303,9 @@ TopPanel::TopPanel(int height) : display_(XOpenDisplay(nullptr)) {
 bool TopPanel::Reserved(double seconds) const {
     DesktopView view;
     ScreenRect area;
-    const double until = testsupport::Now() + seconds;
-    while (!(view.WorkArea(&area) && area.y == height_) && testsupport::Now() < until)
+    // The window manager is a watched helper: its waits for a processor hold the clock.
+    const testsupport::Deadline deadline(seconds);
+    while (!(view.WorkArea(&area) && area.y == height_) && !deadline.Passed())
         testsupport::Pause(0.05);
     return window_ != 0 && view.WorkArea(&area) && area.y == height_;
 }

@@ -3,6 +3,8 @@
 // placed it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -26,8 +28,11 @@ void InstallHelper(const testsupport::InstalledGame& game, const std::string& bo
 
 // The pid a helper program wrote to "data/helper.pid" once it started; 0 before.
 pid_t HelperPid(const testsupport::InstalledGame& game);
-// Whether a process runs (one that has ended but was not reaped yet does not).
-bool Alive(pid_t pid);
+// Waits up to `seconds` (of a quiet machine, on the game's progress: support/Waiting.h) until
+// the helper program has started and the game waits for its end, holding a process descriptor
+// of it. The helper's pid; 0 when it never came to that.
+pid_t WaitUntilTheGameWaitsForItsHelper(const testsupport::InstalledGame& game, pid_t gamePid,
+                                        double seconds);
 // Ends a helper program that a test left running, whatever it does with SIGTERM.
 void EndHelper(pid_t pid);
 
@@ -41,7 +46,8 @@ bool AgreeToTheQuestionnaire(testsupport::GameWindow& window);
 // From the title, the system menu's screen panel. False, with the test failed, when it does
 // not show.
 bool OpenTheScreenPanel(testsupport::GameWindow& window);
-// Chooses a window size in the open screen panel and applies it, until `applied` says it was.
+// Chooses a window size in the open screen panel and applies it, until `applied` says it was
+// (within five seconds of a quiet machine, on the game's progress, for each of three tries).
 // False, with the test failed, when it never was.
 bool ApplyWindowSize(testsupport::GameWindow& window, testsupport::WorkPoint radio,
                      const std::function<bool()>& applied);
@@ -73,16 +79,19 @@ class DesktopView {
     bool Viewable(unsigned long window) const;
     // Whether the keyboard focus is on the window (or inside it).
     bool Focused(unsigned long window) const;
-    // From now on, notes every time the window is mapped or unmapped (by the window manager
-    // too), so that a wait below misses none however quickly they follow one another.
-    void WatchMapping(unsigned long window);
-    // Waits up to `seconds` for the next noted unmapping (mapped false) or mapping (true) of the
-    // watched window, passing over the others; false when none comes.
+    // From now on, notes every time the window of a program is mapped or unmapped (by the
+    // window manager too), so that a wait below misses none however quickly they follow one
+    // another.
+    void WatchMapping(unsigned long window, pid_t owner);
+    // Waits up to `seconds` (of a quiet machine, on the owner's progress: support/Waiting.h)
+    // for the next noted unmapping (mapped false) or mapping (true) of the watched window,
+    // passing over the others; false when none comes.
     bool WaitForMapping(bool mapped, double seconds);
 
   private:
     void* display_ = nullptr;
     unsigned long watched_ = 0;
+    pid_t owner_ = 0;
 };
 
 // A panel along the top of the screen, `height` pixels tall, that a window manager keeps free
@@ -95,8 +104,8 @@ class TopPanel {
     ~TopPanel();
     TopPanel(const TopPanel&) = delete;
     TopPanel& operator=(const TopPanel&) = delete;
-    // Waits up to `seconds` for the window manager to keep the panel's room out of the usable
-    // area; false when it does not.
+    // Waits up to `seconds` (of a quiet machine, on the window manager's progress) for the
+    // window manager to keep the panel's room out of the usable area; false when it does not.
     bool Reserved(double seconds) const;
 
   private:

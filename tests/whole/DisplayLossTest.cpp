@@ -48,11 +48,7 @@ std::vector<LossCase> Cases() {
         {"WhileTheHelperProgramRuns", desktoptest::SettingsFile(0x10),
          [](GameWindow& window, const InstalledGame& game) {
              if (!desktoptest::AgreeToTheQuestionnaire(window)) return false;
-             const double until = testsupport::Now() + 10;
-             while (desktoptest::HelperPid(game) <= 0 && testsupport::Now() < until)
-                 testsupport::Pause(0.05);
-             testsupport::Pause(0.5);
-             return desktoptest::HelperPid(game) > 0;
+             return desktoptest::WaitUntilTheGameWaitsForItsHelper(game, window.pid(), 10) > 0;
          },
          [](const std::string& settings) {
              // The questionnaire answered is the settings' sixteenth line.

@@ -8,6 +8,7 @@
 
 #include "DesktopSupport.h"
 #include "support/VirtualDisplay.h"
+#include "support/Waiting.h"
 #include "support/WindowManager.h"
 
 namespace {
@@ -80,14 +81,14 @@ TEST(HelperProgramWindow, AfterThePhotoTheWindowIsBackAndTakesAClick) {
 
     DesktopView view;
     ASSERT_TRUE(view.ready());
-    view.WatchMapping(window.id());
+    view.WatchMapping(window.id(), run.pid);
     window.Click(kPhotoButton.x, kPhotoButton.y);
     // The window goes while the helper runs (the photo is written before), and comes back.
     ASSERT_TRUE(view.WaitForMapping(false, 10)) << "the window was not minimised";
     EXPECT_TRUE(testsupport::FileExists(game.file("data/temp.png")));
     EXPECT_TRUE(view.WaitForMapping(true, 10)) << "the window stayed minimised";
-    const double until = testsupport::Now() + 5;
-    while (!view.Focused(window.id()) && testsupport::Now() < until) testsupport::Pause(0.05);
+    const testsupport::Deadline focused(5, {run.pid});
+    while (!view.Focused(window.id()) && !focused.Passed()) testsupport::Pause(0.05);
     EXPECT_TRUE(view.Viewable(window.id()));
     EXPECT_TRUE(view.Focused(window.id())) << "the window came back without the focus";
 
@@ -144,13 +145,8 @@ TEST_P(EndlessHelper, AQuitSignalDuringTheWaitEndsTheGameAndLeavesTheHelper) {
     ASSERT_TRUE(window.Find(20)) << window.problem();
     ASSERT_TRUE(testsupport::WaitForTheTitle(window));
     ASSERT_TRUE(desktoptest::AgreeToTheQuestionnaire(window));
-    const double until = testsupport::Now() + 10;
-    while (desktoptest::HelperPid(game) <= 0 && testsupport::Now() < until)
-        testsupport::Pause(0.05);
-    const pid_t helper = desktoptest::HelperPid(game);
-    ASSERT_GT(helper, 0) << "the helper program never started";
-    // Well inside the wait.
-    testsupport::Pause(0.5);
+    const pid_t helper = desktoptest::WaitUntilTheGameWaitsForItsHelper(game, run.pid, 10);
+    ASSERT_GT(helper, 0) << "the helper program never started, or the game does not wait for it";
 
     const pid_t pid = run.pid;
     run.pid = -1;
@@ -161,7 +157,7 @@ TEST_P(EndlessHelper, AQuitSignalDuringTheWaitEndsTheGameAndLeavesTheHelper) {
               "1")
         << "the answer was not saved";
     EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
-    EXPECT_TRUE(desktoptest::Alive(helper)) << "the helper program was ended with the game";
+    EXPECT_TRUE(testsupport::Alive(helper)) << "the helper program was ended with the game";
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitSignals, EndlessHelper,

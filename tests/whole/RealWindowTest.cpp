@@ -103,8 +103,7 @@ TEST_F(RealWindow, CloseRequestAsksFirstAndYesEndsTheGame) {
 // Clicks a control that asks a question, and はい once the question shows. False, with the test
 // failed and the screen kept under the name, when no question shows.
 bool AnswerYes(GameWindow& window, testsupport::WorkPoint control, const char* kept) {
-    window.Click(control.x, control.y);
-    const WindowShot shot = window.WaitForShot(5, testsupport::ShowsQuestion);
+    const WindowShot shot = testsupport::ClickUntil(window, control, testsupport::ShowsQuestion);
     if (!testsupport::ShowsQuestion(shot)) {
         ADD_FAILURE() << "no question; last screen in " << testsupport::KeepShot(shot, kept);
         return false;
@@ -131,8 +130,13 @@ TEST_F(RealWindow, SuspendSaveThroughTheSystemMenuResumesAtTheChoice) {
     ASSERT_TRUE(PlayIntoTheDate(*window_, "Taro2"));
     ASSERT_TRUE(ReadOnToTheFirstChoice(*window_));
     // The system menu's key (Z by default), then its 中断セーブ tab and はい to its question.
-    window_->PressKey("z");
-    ASSERT_TRUE(window_->WaitToShow(sign::kSystemMenu, 5));
+    WindowShot menu;
+    for (int i = 0; i < 3 && !testsupport::Shows(menu, sign::kSystemMenu); ++i) {
+        window_->PressKey("z");
+        menu = window_->WaitForShot(
+            5, [](const WindowShot& s) { return testsupport::Shows(s, sign::kSystemMenu); });
+    }
+    ASSERT_TRUE(window_->WaitToShow(sign::kSystemMenu, 0));
     ASSERT_TRUE(AnswerYes(*window_, aim::kSuspendTab, "no-suspend-question"));
     ASSERT_TRUE(window_->WaitToShow(sign::kTitle, 20));
     ASSERT_TRUE(window_->WaitToShow(sign::kResumeOffered, 5));
@@ -215,18 +219,20 @@ TEST_P(WindowSizes, ChosenInTheScreenPanelAndClickedThrough) {
     GameWindow window(pid);
     ASSERT_TRUE(window.Find(20)) << window.problem();
     ASSERT_TRUE(testsupport::WaitForTheTitle(window));
-    window.Click(aim::kTitleSystemMenu.x, aim::kTitleSystemMenu.y);
-    ASSERT_TRUE(window.WaitToShow(sign::kSystemMenu, 5));
-    window.Click(aim::kScreenTab.x, aim::kScreenTab.y);
-    ASSERT_TRUE(window.WaitToShow(sign::kScreenPanel, 5));
-    window.Click(c.radio.x, c.radio.y);
-    window.Click(aim::kApply.x, aim::kApply.y);
+    ASSERT_TRUE(testsupport::ClickToShow(window, aim::kTitleSystemMenu, sign::kSystemMenu));
+    ASSERT_TRUE(testsupport::ClickToShow(window, aim::kScreenTab, sign::kScreenPanel));
+    // The size's radio, then 適用; again while the window keeps its size (clicks that came
+    // while the tab's own press still held the panel change nothing).
     int width = 0, height = 0;
-    const double until = testsupport::Now() + 10;
-    do {
-        testsupport::Pause(0.1);
-        window.Size(&width, &height);
-    } while ((width != c.width || height != c.height) && testsupport::Now() < until);
+    for (int i = 0; i < 3 && (width != c.width || height != c.height); ++i) {
+        window.Click(c.radio.x, c.radio.y);
+        window.Click(aim::kApply.x, aim::kApply.y);
+        const testsupport::Deadline deadline(5, {pid});
+        do {
+            testsupport::Pause(0.1);
+            window.Size(&width, &height);
+        } while ((width != c.width || height != c.height) && !deadline.Passed());
+    }
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     // The panel shows again at the new size before the menu closes.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameScreens.h"
 #include "support/GameWindow.h"
 #include "support/VirtualDisplay.h"
 
@@ -148,9 +149,10 @@ TEST_F(SaveFaults, KilledWhileSavingLeavesOldOrNewFilesAndNoLeftovers) {
                 if (testsupport::ReadFile(user() + "/" + name) == bytes) return false;
             return true;
         };
-        while (!saved() && testsupport::Now() - asked < 20) testsupport::Pause(0.002);
+        const testsupport::Deadline deadline(20, {run.pid});
+        while (!saved() && !deadline.Passed()) testsupport::Pause(0.002);
         saveSeconds.push_back(testsupport::Now() - asked);
-        ASSERT_TRUE(saved()) << "not saved within 20 s";
+        ASSERT_TRUE(saved()) << "not saved within " << testsupport::WaitedFor(20);
         EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 20), 0);
         after.push_back(ReadUserFolder(user()));
         fs::remove_all(user());
@@ -236,8 +238,17 @@ TEST_F(SaveFaults, FullFileSystemFailsEverySaveVisiblyAndKeepsEveryFile) {
         const PlayerFiles before = ReadUserFolder(user());
         Running run = Start(game_, kind);
         ASSERT_GT(run.pid, 0);
+        // The close question is asked over the title (the copyright page's wipe has the pink of
+        // its band), and has saved (silently) once it shows; a shutdown ends by itself.
+        if (run.window) {
+            ASSERT_TRUE(testsupport::WaitForTheTitle(*run.window));
+        }
         kind.makeSave(run.pid, run.window.get());
-        testsupport::Pause(1);  // the question saves at once; a shutdown ends by itself
+        if (run.window) {
+            EXPECT_TRUE(
+                testsupport::ShowsQuestion(run.window->WaitForShot(10, testsupport::ShowsQuestion)))
+                << "the close question did not open";
+        }
         EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 20), 0);
         const std::string errors = testsupport::ReadFile(game_.errors());
         for (const std::string& report : kind.failureReports)

@@ -17,6 +17,7 @@
 #include "support/GameWindow.h"
 #include "support/InstalledGame.h"
 #include "support/VirtualDisplay.h"
+#include "support/Waiting.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ class PrivateSessionBus {
         }
         close(ready[1]);
         pollfd wait{ready[0], POLLIN, 0};
-        const double until = testsupport::Now() + 10;
-        while (address_.find('\n') == std::string::npos && testsupport::Now() < until &&
+        const testsupport::Deadline deadline(10, {pid_});
+        while (address_.find('\n') == std::string::npos && !deadline.Passed() &&
                poll(&wait, 1, 100) >= 0) {
             char c = 0;
             if ((wait.revents & (POLLIN | POLLHUP)) == 0) continue;
@@ -61,7 +62,7 @@ class PrivateSessionBus {
         }
         close(ready[0]);
         if (address_.find('\n') == std::string::npos) {
-            problem_ = "dbus-daemon did not start within 10 seconds";
+            problem_ = "dbus-daemon did not start within " + testsupport::WaitedFor(10);
             return;
         }
         address_.pop_back();
@@ -80,6 +81,7 @@ class PrivateSessionBus {
     }
     bool ready() const { return problem_.empty(); }
     const std::string& problem() const { return problem_; }
+    pid_t pid() const { return pid_; }
 
     // What dbus-send prints for a call on the bus itself.
     std::string AskBus(const std::string& method, const std::string& argument = "") const {
@@ -178,10 +180,11 @@ TEST(SessionBus, WhatTheBusSendsTheGameIsReadAwayWhileItPlays) {
     for (const std::string& name : names)
         for (long i = 0; i < signals; ++i) bus.Signal(name, kSignalText);
 
-    // A game that reads its connection takes them in a few updates; a busy machine may slow it.
+    // A game that reads its connection takes them in a few updates; a busy machine waits as
+    // long as the game and the bus take to get there.
     std::vector<long> queued(names.size(), -1);
-    const double until = testsupport::Now() + 30;
-    for (bool empty = false; !empty && testsupport::Now() < until;) {
+    const testsupport::Deadline deadline(10, {pid, bus.pid()});
+    for (bool empty = false; !empty && !deadline.Passed();) {
         empty = true;
         for (size_t i = 0; i < names.size(); ++i) {
             queued[i] = bus.QueuedFor(names[i]);

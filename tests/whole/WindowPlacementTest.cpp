@@ -8,6 +8,7 @@
 
 #include "DesktopSupport.h"
 #include "support/VirtualDisplay.h"
+#include "support/Waiting.h"
 #include "support/WindowManager.h"
 
 namespace {
@@ -67,9 +68,9 @@ TEST(WindowPlacement, TheLargeWindowsFrameStartsAtTheTopOfTheUsableArea) {
     };
     ASSERT_TRUE(desktoptest::ApplyWindowSize(window, aim::kRadio1200, sized(1200, 900)));
     // The window manager moves the frame once it has the request.
-    const double until = testsupport::Now() + 5;
+    const testsupport::Deadline moved(5, {run.pid});
     while (!(view.Frame(window.id(), &frame) && frame.y == area.y && Inside(frame, desktop)) &&
-           testsupport::Now() < until)
+           !moved.Passed())
         testsupport::Pause(0.05);
     ASSERT_TRUE(view.Frame(window.id(), &frame));
     EXPECT_GT(frame.h, 900) << "no title bar: " << desktoptest::Describe(frame);
@@ -81,9 +82,8 @@ TEST(WindowPlacement, TheLargeWindowsFrameStartsAtTheTopOfTheUsableArea) {
     ASSERT_TRUE(window.WaitToShow(sign::kScreenPanel, 5));
 
     ASSERT_TRUE(desktoptest::ApplyWindowSize(window, kRadio800, sized(800, 600)));
-    const double backUntil = testsupport::Now() + 5;
-    while (!(view.Frame(window.id(), &frame) && Inside(frame, desktop)) &&
-           testsupport::Now() < backUntil)
+    const testsupport::Deadline back(5, {run.pid});
+    while (!(view.Frame(window.id(), &frame) && Inside(frame, desktop)) && !back.Passed())
         testsupport::Pause(0.05);
     EXPECT_TRUE(Inside(frame, desktop)) << desktoptest::Describe(frame);
 

@@ -1,0 +1,126 @@
+// Pictures the game renders itself are lost when an old renderer resets (the window deactivated or
+// resized): the opening, the ending and the title's stripe picture render theirs again, so that
+// the frame drawn next, before any update, is the frame it would have been. The light particles
+// are kept out of sight: they are blurred anew at a reset, with new random strengths.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FilmHarness.h"
+#include "FrontDoorHarness.h"
+#include "frame/Globals.h"
+#include "gamelib/Graphics.h"
+#include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
+#include "scenes/SceneEnding.h"
+#include "scenes/ParticleBackdrop.h"
+#include "scenes/SceneOpening.h"
+#include "scenes/Sceneタイトル.h"
+#include "support/Screenshot.h"
+
+namespace halvenne::fronttest {
+namespace {
+
+struct ResetCase {
+    const char* name;
+    std::function<std::unique_ptr<AbsScene>()> scene;
+    // The scene's particle backdrop, if it has one.
+    std::function<const ParticleBackdrop*(AbsScene&)> backdrop;
+    // The pictures the scene renders itself, which the reset empties.
+    std::function<std::vector<int>(AbsScene&)> screens;
+    int resetAt;  // the reset comes after this update
+};
+
+// What an old renderer leaves of a picture it loses: transparent black.
+void Empty(int handle) {
+    int w = 0, h = 0;
+    gamelib::GetPictureSize(handle, &w, &h);
+    ASSERT_GT(w * h, 0) << handle;
+    gamelib::WritePixels(handle, std::vector<gamelib::Pixel>(size_t(w) * size_t(h)));
+}
+
+// The scene drawn into an off-screen of its own, as the frame loop draws it.
+std::vector<gamelib::Pixel> Drawn(AbsScene& scene, int screen) {
+    gamelib::SetDrawTarget(screen);
+    gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+    gamelib::ClearDrawTarget();
+    scene.Draw();
+    std::vector<gamelib::Pixel> px;
+    gamelib::ReadPixels(screen, &px, nullptr, nullptr);
+    return px;
+}
+
+TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
+    const ResetCase cases[] = {
+        // While the photo sharpens out of its blur.
+        {"the opening",
+         [] { return std::make_unique<SceneOpening>(std::make_unique<MenuADVバックログ>()); },
+         [](AbsScene& s) { return &dynamic_cast<SceneOpening&>(s).backdrop; },
+         [](AbsScene& s) {
+             auto& o = dynamic_cast<SceneOpening&>(s);
+             return std::vector<int>{o.photoScreen.get(), o.blurScreen.get(), o.lookScreen.get()};
+         },
+         345},
+        // While the phone shows its notice.
+        {"the ending, its phone's notice", [] { return std::make_unique<SceneEnding>(); }, nullptr,
+         [](AbsScene& s) {
+             auto& e = dynamic_cast<SceneEnding&>(s);
+             return std::vector<int>{e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
+         },
+         400},
+        // Once the phone screen has swollen to her photo look.
+        {"the ending, her photo look", [] { return std::make_unique<SceneEnding>(); }, nullptr,
+         [](AbsScene& s) {
+             auto& e = dynamic_cast<SceneEnding&>(s);
+             return std::vector<int>{e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
+         },
+         1200},
+        // While the strips open over the title character.
+        {"the title's stripe picture", [] { return std::make_unique<Sceneタイトル>(); },
+         [](AbsScene& s) { return &dynamic_cast<Sceneタイトル&>(s).backdrop; },
+         [](AbsScene& s) {
+             auto& t = dynamic_cast<Sceneタイトル&>(s);
+             return std::vector<int>{t.stripe->stripScreen.get(), t.stripe->pictureScreen.get()};
+         },
+         10},
+    };
+    for (const ResetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        run.Start(c.scene);
+        bool compared = false;
+        RunFilm(
+            run, c.resetAt,
+            [&](int u, int64_t) {
+                if (u == 1 && c.backdrop)
+                    for (Particle* p : c.backdrop(*run.game().scene())->particles())
+                        p->startDelay = 1 << 30;
+            },
+            [&](int u) {
+                if (u < c.resetAt) return true;
+                AbsScene& scene = *run.game().scene();
+                const int target = gamelib::GetDrawTarget();
+                const int screen = gamelib::CreateScreen(gamelib::kWorkScreenWidth,
+                                                         gamelib::kWorkScreenHeight, false);
+                const std::vector<gamelib::Pixel> before = Drawn(scene, screen);
+                for (int picture : c.screens(scene)) Empty(picture);
+                GraphicsResetPending = true;
+                scene.RestoreGraphics();
+                GraphicsResetPending = false;
+                EXPECT_TRUE(testsupport::ImagesEqual("reset", Drawn(scene, screen), before,
+                                                     gamelib::kWorkScreenWidth,
+                                                     gamelib::kWorkScreenHeight));
+                gamelib::SetDrawTarget(target);
+                gamelib::ReleasePicture(screen);
+                compared = true;
+                return false;
+            });
+        EXPECT_TRUE(compared);
+    }
+}
+
+}  // namespace
+}  // namespace halvenne::fronttest
