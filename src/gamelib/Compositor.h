@@ -86,6 +86,7 @@ struct Image {
 // in that picture, w x h bytes row-major. Each row's coverage is 0 outside its span [x0, x1)
 // (x0 == x1 where the row has none), so drawing skips what lies outside. Never changed once made.
 struct MaskPixels {
+    int pictureW = 0, pictureH = 0;  // the picture's size
     int left = 0, top = 0, w = 0, h = 0;
     uint32_t color = 0;  // 0xRRGGBB
     std::vector<uint8_t> coverage;
@@ -154,6 +155,9 @@ void ConvertRowToArgb(const Pixel* in, int n, void* out);
 // where a full draw's would, so any part comes out identical to the same part of a full draw.
 void StretchSpans(const Image& src, const Rect& dest, const Rect& canvas, const Rect& only,
                   bool bilinear, const std::function<void(int, int, const Pixel*, int)>& sink);
+
+// The blur FilterGauss gives each channel of a picture, on a plane of w x h bytes alone.
+void BlurPlane(std::vector<uint8_t>* plane, int w, int h, int pixelWidth, int strength);
 
 // Blends a row of n premultiplied source pixels onto dst with the current blend mode,
 // level and brightness; trans = false treats every source pixel as opaque.

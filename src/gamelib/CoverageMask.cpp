@@ -17,8 +17,8 @@ namespace {
 
 std::atomic<int> g_liveMasks{0};
 
-// The covered box of `in` inside the rectangle r (clipped to it), as a new mask; null when
-// nothing there is covered.
+// The covered box of `in` inside the rectangle r (clipped to it), as a new mask: one that draws
+// nothing when nothing there is covered.
 std::shared_ptr<const MaskPixels> CoveredPart(const MaskPixels& in, Rect r) {
     r = Rect{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, in.w), std::min(r.y1, in.h)};
     Rect box{r.x1, r.y1, r.x0, r.y0};
@@ -34,8 +34,17 @@ std::shared_ptr<const MaskPixels> CoveredPart(const MaskPixels& in, Rect r) {
         if (a >= b) continue;
         box = Rect{std::min(box.x0, a), std::min(box.y0, y), std::max(box.x1, b), y + 1};
     }
-    if (box.Empty()) return nullptr;
+    if (box.Empty()) {
+        // Nothing covered there: a mask that draws nothing.
+        auto none = std::make_shared<MaskPixels>();
+        none->pictureW = in.pictureW;
+        none->pictureH = in.pictureH;
+        none->color = in.color;
+        return none;
+    }
     auto out = std::make_shared<MaskPixels>();
+    out->pictureW = in.pictureW;
+    out->pictureH = in.pictureH;
     out->left = in.left + box.x0;
     out->top = in.top + box.y0;
     out->w = box.x1 - box.x0;
@@ -90,8 +99,8 @@ CoverageMask CoverageMask::FromPixels(int w, int h, const std::vector<Pixel>& pi
     if (w <= 0 || h <= 0 || pixels.size() != size_t(w) * size_t(h)) return CoverageMask();
     const uint32_t r = (color >> 16) & 255, g = (color >> 8) & 255, b = color & 255;
     MaskPixels whole;
-    whole.w = w;
-    whole.h = h;
+    whole.pictureW = whole.w = w;
+    whole.pictureH = whole.h = h;
     whole.color = color & 0xFFFFFFu;
     whole.coverage.resize(pixels.size());
     whole.spans.resize(size_t(h));
@@ -110,28 +119,31 @@ CoverageMask CoverageMask::FromPixels(int w, int h, const std::vector<Pixel>& pi
         }
         whole.spans[size_t(y)] = first < last ? MaskSpan{first, last} : MaskSpan{0, 0};
     }
-    std::shared_ptr<const MaskPixels> covered = CoveredPart(whole, Rect{0, 0, w, h});
-    if (!covered) {
-        // Nothing covered: a mask that draws nothing.
-        auto none = std::make_shared<MaskPixels>();
-        none->color = whole.color;
-        covered = std::move(none);
-    }
-    return CoverageMask(std::move(covered));
+    return CoverageMask(CoveredPart(whole, Rect{0, 0, w, h}));
 }
 
 CoverageMask CoverageMask::Cropped(int x1, int y1, int x2, int y2) const {
     if (!pixels_) return CoverageMask();
     const MaskPixels& m = *pixels_;
-    std::shared_ptr<const MaskPixels> part =
-        CoveredPart(m, Rect{std::min(x1, x2) - m.left, std::min(y1, y2) - m.top,
-                            std::max(x1, x2) - m.left, std::max(y1, y2) - m.top});
-    if (!part) {
-        auto none = std::make_shared<MaskPixels>();
-        none->color = m.color;
-        part = std::move(none);
-    }
-    return CoverageMask(std::move(part));
+    return CoverageMask(CoveredPart(m, Rect{std::min(x1, x2) - m.left, std::min(y1, y2) - m.top,
+                                            std::max(x1, x2) - m.left, std::max(y1, y2) - m.top}));
+}
+
+CoverageMask CoverageMask::Blurred(int pixelWidth, int strength) const {
+    if (!pixels_) return CoverageMask();
+    const MaskPixels& m = *pixels_;
+    // The whole picture's coverage, nothing outside the kept part, blurred as its alpha is.
+    MaskPixels whole;
+    whole.pictureW = whole.w = m.pictureW;
+    whole.pictureH = whole.h = m.pictureH;
+    whole.color = m.color;
+    whole.coverage.assign(size_t(m.pictureW) * size_t(m.pictureH), 0);
+    for (int y = 0; y < m.h; ++y)
+        std::memcpy(whole.coverage.data() + size_t(m.top + y) * size_t(m.pictureW) + size_t(m.left),
+                    m.coverage.data() + size_t(y) * size_t(m.w), size_t(m.w));
+    BlurPlane(&whole.coverage, whole.w, whole.h, pixelWidth, strength);
+    whole.spans.assign(size_t(whole.h), MaskSpan{0, whole.w});
+    return CoverageMask(CoveredPart(whole, Rect{0, 0, whole.w, whole.h}));
 }
 
 void CoverageMask::CoveredBox(int* x1, int* y1, int* x2, int* y2) const {

@@ -29,6 +29,11 @@ class CoverageMask {
 
     // The part inside the picture rectangle (x1, y1)-(x2, y2), cut down to what is covered there.
     CoverageMask Cropped(int x1, int y1, int x2, int y2) const;
+    // The picture blurred as FilterGauss(picture, pixelWidth, strength) blurs it, for a quarter
+    // of the work: exactly so where each of the colour's channels is 0 or 255 (white, black, the
+    // pure colours), whose blur stays the colour at the blurred coverage; within rounding of it
+    // for other colours.
+    CoverageMask Blurred(int pixelWidth, int strength) const;
 
     // No mask at all: made from pixels of another colour, or never made.
     bool empty() const { return !pixels_; }

@@ -202,11 +202,15 @@ bool FilterLevels(int handle, int min, int max, int gamma, int outMin, int outMa
     });
 }
 
-bool FilterGauss(int handle, int pixelWidth, int strength) {
-    std::shared_ptr<Image> img = FindImage(handle);
-    if (!img) return false;
-    if (strength <= 0 || pixelWidth <= 1 || img->w <= 0 || img->h <= 0) return true;
-    // pixelWidth taps centred on the pixel (an even width gets the next odd count).
+namespace {
+
+// The Gaussian blur's two passes over w x h pixels of C bytes each (C = 4 for premultiplied
+// RGBA, 1 for a coverage plane): pixelWidth taps centred on the pixel (an even width gets the
+// next odd count), sigma = strength / 100 px, edges clamped. Every channel is worked out alone in
+// the same float steps whatever C is, so a plane blurs exactly as that channel of a picture
+// does. Each output row's sums, C floats a pixel, go to row(y, sums).
+template <int C, typename RowOut>
+void GaussPasses(const uint8_t* data, int w, int h, int pixelWidth, int strength, RowOut&& row) {
     const int radius = pixelWidth / 2;
     const double sigma = strength / 100.0;
     std::vector<float> weights(size_t(2 * radius + 1));
@@ -217,37 +221,30 @@ bool FilterGauss(int handle, int pixelWidth, int strength) {
         sum += wgt;
     }
     for (float& wgt : weights) wgt = float(wgt / sum);
-    const int w = img->w, h = img->h;
-    const size_t rowFloats = size_t(w) * 4;
+    const size_t rowFloats = size_t(w) * C;
     std::vector<float> tmp(rowFloats * size_t(h));
-    // Horizontal pass into floats, then the vertical pass back into bytes; edges clamp. Each
-    // output adds its taps in the same order (k rising) on every path, so the interior loops
-    // without the clamp and the vertical pass that sums whole rows give the very same floats.
+    // Horizontal pass into floats, then the vertical pass; edges clamp. Each output adds its
+    // taps in the same order (k rising) on every path, so the interior loops without the clamp
+    // and the vertical pass that sums whole rows give the very same floats.
     for (int y = 0; y < h; ++y) {
-        const Pixel* row = img->Row(y);
+        const uint8_t* in = data + size_t(y) * rowFloats;
         float* out = &tmp[size_t(y) * rowFloats];
         for (int x = 0; x < w; ++x) {
-            float acc[4] = {0, 0, 0, 0};
+            float acc[C] = {};
             if (x >= radius && x + radius < w) {
-                const Pixel* p = row + (x - radius);
+                const uint8_t* p = in + size_t(x - radius) * C;
                 for (int k = 0; k <= 2 * radius; ++k) {
                     const float wgt = weights[size_t(k)];
-                    acc[0] += wgt * p[k].r;
-                    acc[1] += wgt * p[k].g;
-                    acc[2] += wgt * p[k].b;
-                    acc[3] += wgt * p[k].a;
+                    for (int c = 0; c < C; ++c) acc[c] += wgt * p[size_t(k) * C + size_t(c)];
                 }
             } else {
                 for (int k = -radius; k <= radius; ++k) {
-                    const Pixel& p = row[std::clamp(x + k, 0, w - 1)];
+                    const uint8_t* p = in + size_t(std::clamp(x + k, 0, w - 1)) * C;
                     const float wgt = weights[size_t(k + radius)];
-                    acc[0] += wgt * p.r;
-                    acc[1] += wgt * p.g;
-                    acc[2] += wgt * p.b;
-                    acc[3] += wgt * p.a;
+                    for (int c = 0; c < C; ++c) acc[c] += wgt * p[c];
                 }
             }
-            std::copy(acc, acc + 4, out + size_t(x) * 4);
+            std::copy(acc, acc + C, out + size_t(x) * C);
         }
     }
     std::vector<float> sums(rowFloats);
@@ -258,17 +255,43 @@ bool FilterGauss(int handle, int pixelWidth, int strength) {
             const float wgt = weights[size_t(k + radius)];
             for (size_t i = 0; i < rowFloats; ++i) sums[i] += wgt * src[i];
         }
-        Pixel* outRow = img->Row(y);
-        for (int x = 0; x < w; ++x) {
-            const float* acc = &sums[size_t(x) * 4];
-            const int a = ClampByte(acc[3]);
-            Pixel& out = outRow[x];
-            out.a = uint8_t(a);
-            out.r = uint8_t(std::min(a, ClampByte(acc[0])));
-            out.g = uint8_t(std::min(a, ClampByte(acc[1])));
-            out.b = uint8_t(std::min(a, ClampByte(acc[2])));
-        }
+        row(y, sums.data());
     }
+}
+
+}  // namespace
+
+namespace detail {
+
+void BlurPlane(std::vector<uint8_t>* plane, int w, int h, int pixelWidth, int strength) {
+    if (strength <= 0 || pixelWidth <= 1 || w <= 0 || h <= 0 ||
+        plane->size() != size_t(w) * size_t(h))
+        return;
+    GaussPasses<1>(plane->data(), w, h, pixelWidth, strength, [&](int y, const float* sums) {
+        uint8_t* out = plane->data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) out[x] = uint8_t(ClampByte(sums[x]));
+    });
+}
+
+}  // namespace detail
+
+bool FilterGauss(int handle, int pixelWidth, int strength) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img) return false;
+    if (strength <= 0 || pixelWidth <= 1 || img->w <= 0 || img->h <= 0) return true;
+    GaussPasses<4>(reinterpret_cast<const uint8_t*>(img->px.data()), img->w, img->h, pixelWidth,
+                   strength, [&](int y, const float* sums) {
+                       Pixel* outRow = img->Row(y);
+                       for (int x = 0; x < img->w; ++x) {
+                           const float* acc = sums + size_t(x) * 4;
+                           const int a = ClampByte(acc[3]);
+                           Pixel& out = outRow[x];
+                           out.a = uint8_t(a);
+                           out.r = uint8_t(std::min(a, ClampByte(acc[0])));
+                           out.g = uint8_t(std::min(a, ClampByte(acc[1])));
+                           out.b = uint8_t(std::min(a, ClampByte(acc[2])));
+                       }
+                   });
     FinishWrite(*img);
     return true;
 }

@@ -39,21 +39,21 @@ void Particle::DrawPlaceAndSpeed() {
 
 void Particle::Render() {
     const int w = width + 2 * kMargin, h = height + 2 * kMargin;
-    // The circle is drawn and blurred as a picture, then kept as the coverage of white that it
-    // is: a quarter of the bytes to keep and to read at every draw.
+    // The circle is drawn as a picture and kept as the coverage of white that it is, then
+    // blurred as coverage: a quarter of the bytes to blur, to keep and to read at every draw.
     const gamelib::ScreenHandle screen(gamelib::CreateScreen(w, h, true));
     {
         OffscreenPainter painter(screen);
         if (painter.ok())
             gamelib::DrawCircle(w * 0.5f, h * 0.5f, diameter * 0.5f, kWhite, true, kCircleVertices);
     }
-    gamelib::FilterGauss(screen, kBlurPixelWidth, blurStrength);
     std::vector<gamelib::Pixel> px;
     int pw = 0, ph = 0;
     // Of the picture only the part (20, 20)-(180, 180) is ever drawn.
     const int m = kMargin / 2;
     light = gamelib::ReadPixels(screen, &px, &pw, &ph)
                 ? gamelib::CoverageMask::FromPixels(pw, ph, px, kWhite)
+                      .Blurred(kBlurPixelWidth, blurStrength)
                       .Cropped(m, m, m + width + kMargin, m + height + kMargin)
                 : gamelib::CoverageMask();
     rendered = true;

@@ -158,6 +158,50 @@ TEST_F(CoverageMaskTest, ACroppedMaskDrawsThatPartOfThePicture) {
     gamelib::ReleasePicture(picture);
 }
 
+// A blurred mask draws what its picture blurred by the filter draws, the blur spreading into
+// the picture's empty margin and stopping at its edges as the filter's does.
+TEST_F(CoverageMaskTest, ABlurredMaskDrawsItsPictureBlurred) {
+    struct Case {
+        const char* what;
+        uint32_t colour;
+        int pixelWidth, strength;
+        int shiftX, shiftY;  // moves the light in its picture, over the edges
+    };
+    const Case cases[] = {
+        {"white, softly", gamelib::MakeColor(255, 255, 255), 16, 700, 0, 0},
+        {"white, hard to the edges", gamelib::MakeColor(255, 255, 255), 16, 2000, 0, 0},
+        {"white, cut by the left and top edges", gamelib::MakeColor(255, 255, 255), 16, 900, 14, 9},
+        {"black, an even width, cut by the right edge", gamelib::MakeColor(0, 0, 0), 7, 300, -15,
+         0},
+        {"pure red", gamelib::MakeColor(255, 0, 0), 9, 1200, 0, -8},
+        {"no blur at all", gamelib::MakeColor(255, 255, 255), 16, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Pixel> centred = Light(c.colour);
+        std::vector<Pixel> light(centred.size());
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int sx = x + c.shiftX, sy = y + c.shiftY;
+                if (sx >= 0 && sx < kW && sy >= 0 && sy < kH)
+                    light[size_t(y) * kW + size_t(x)] = centred[size_t(sy) * kW + size_t(sx)];
+            }
+        const int picture = gamelib::CreateScreen(kW, kH, true);
+        ASSERT_TRUE(gamelib::WritePixels(picture, light));
+        ASSERT_TRUE(gamelib::FilterGauss(picture, c.pixelWidth, c.strength));
+        const CoverageMask blurred =
+            CoverageMask::FromPixels(kW, kH, light, c.colour).Blurred(c.pixelWidth, c.strength);
+        const int byPicture = Target(70, 50), byMask = Target(70, 50);
+        gamelib::SetBlend(gamelib::kBlendAlpha, 190);
+        gamelib::SetDrawTarget(byPicture);
+        gamelib::DrawPicture(9, 7, picture, true);
+        gamelib::SetDrawTarget(byMask);
+        blurred.Draw(9, 7);
+        EXPECT_TRUE(Pixels(byMask) == Pixels(byPicture));
+        for (int handle : {picture, byPicture, byMask}) gamelib::ReleasePicture(handle);
+    }
+}
+
 TEST_F(CoverageMaskTest, TheCoverageIsFreedWithTheLastCopy) {
     const uint32_t white = gamelib::MakeColor(255, 255, 255);
     const int before = CoverageMask::LiveCount();
