@@ -227,24 +227,57 @@ double PlayMinutes() {
     return minutes > 0 ? minutes : 5;
 }
 
-// The resident memory read once a step, and whether the date's text box showed then.
+// The kind of screen a reading falls on: the date's text box alone, the date while she speaks
+// (her pictures drawn), or any other scene. Readings are compared only with readings of their
+// own kind: a screen that draws her holds her pictures, one that does not may hold less.
+enum class Screen { kOther, kTextBox, kHerTextBox };
+
+Screen ScreenOf(const WindowShot& s) {
+    if (Shows(s, kHerTextBox)) return Screen::kHerTextBox;
+    return Shows(s, sign::kTextBox) ? Screen::kTextBox : Screen::kOther;
+}
+
+// The resident memory read once a step, and the screen shown then.
 struct Sample {
     double at;
     double resident;
-    bool inTheDate;
+    Screen screen;
+    bool inTheDate() const { return screen != Screen::kOther; }
 };
 
-bool InTheDate(const WindowShot& s) {
-    return Shows(s, sign::kTextBox) || Shows(s, kHerTextBox);
+// The end against minute one, on like screens: for each kind of the date's screens, its last
+// reading less its first reading from the first minute on; the larger growth of the two (the
+// end and minute one are those readings). False when no kind was read twice in that time.
+struct Growth {
+    double minuteOne = 0, end = 0;
+};
+bool GrowthOnLikeScreens(const std::vector<Sample>& samples, double from, Growth* worst) {
+    bool found = false;
+    for (const Screen kind : {Screen::kTextBox, Screen::kHerTextBox}) {
+        const Sample *first = nullptr, *last = nullptr;
+        for (const Sample& s : samples) {
+            if (s.at < from || s.screen != kind) continue;
+            if (!first) first = &s;
+            last = &s;
+        }
+        if (!first || first == last) continue;
+        std::fprintf(stderr, "%s: %.1f MB at %.0f s, %.1f MB at %.0f s\n",
+                     kind == Screen::kTextBox ? "the text box" : "her text box", first->resident,
+                     first->at, last->resident, last->at);
+        if (!found || last->resident - first->resident > worst->end - worst->minuteOne)
+            *worst = {first->resident, last->resident};
+        found = true;
+    }
+    return found;
 }
 
 // The last sample of the stretch of the date that holds sample `from`: a single sample without
 // the text box (a background's fade to black) does not end it.
 size_t StretchEnd(const std::vector<Sample>& samples, size_t from) {
     size_t last = from;
-    while (
-        last + 1 < samples.size() &&
-        (samples[last + 1].inTheDate || (last + 2 < samples.size() && samples[last + 2].inTheDate)))
+    while (last + 1 < samples.size() &&
+           (samples[last + 1].inTheDate() ||
+            (last + 2 < samples.size() && samples[last + 2].inTheDate())))
         ++last;
     return last;
 }
@@ -258,11 +291,11 @@ double LargestStepLeftBehind(const std::vector<Sample>& samples) {
     double largest = 0;
     const size_t n = samples.size();
     size_t i = 0;
-    while (i < n && !samples[i].inTheDate) ++i;
+    while (i < n && !samples[i].inTheDate()) ++i;
     while (i < n) {
         const size_t last = StretchEnd(samples, i);
         size_t next = last + 1;
-        while (next < n && !samples[next].inTheDate) ++next;
+        while (next < n && !samples[next].inTheDate()) ++next;
         if (next == n) break;
         double least = samples[next].resident;
         const size_t nextEnd = StretchEnd(samples, next);
@@ -280,14 +313,16 @@ double LargestStepLeftBehind(const std::vector<Sample>& samples) {
 
 // Plays for minutes as an idle player would: the auto mode key (A by default) lets the date read
 // itself, and every few seconds a click takes the first choice, and another one moves on
-// whatever scene is around the date. The resident memory after the first minute and at the
-// end, and the largest step a scene left behind in the date.
+// whatever scene is around the date. The resident memory from the first minute on to the end,
+// each read on the same kind of the date's screen, and the largest step a scene left behind in
+// the date.
 void BM_GameMemoryInAutomaticPlay(benchmark::State& state) {
     const double minutes = PlayMinutes();
     testsupport::VirtualDisplay display(1024, 768);
     if (!display.ready()) return state.SkipWithError(display.problem().c_str());
     const testsupport::InstalledGame game;
-    double firstMinute = 0, last = 0, leftBehind = 0;
+    Growth growth;
+    double leftBehind = 0;
     for (auto _ : state) {
         const pid_t pid =
             testsupport::Launch(game.program(), std::string(), testsupport::Video::Window);
@@ -305,20 +340,22 @@ void BM_GameMemoryInAutomaticPlay(benchmark::State& state) {
             Pause(0.3);
             window.PressKey("a");
             Pause(1.5);
-            samples.push_back({Now() - start, MemoryOf(pid).resident, InTheDate(window.Shot())});
-            if (firstMinute == 0 && samples.back().at >= 60) firstMinute = samples.back().resident;
+            const double resident = MemoryOf(pid).resident;
+            samples.push_back({Now() - start, resident, ScreenOf(window.Shot())});
         }
-        last = samples.empty() ? 0 : samples.back().resident;
+        const bool ran = !samples.empty() && samples.back().resident > 0;
         Quit(pid);
-        if (last == 0) return state.SkipWithError("the game ended in play");
+        if (!ran) return state.SkipWithError("the game ended in play");
         // A run shorter than a minute compares its end with its start.
-        if (firstMinute == 0) firstMinute = samples.front().resident;
+        const double from = minutes >= 1 ? 60 : 0;
+        if (!GrowthOnLikeScreens(samples, from, &growth))
+            return state.SkipWithError("no screen of the date was read twice");
         leftBehind = LargestStepLeftBehind(samples);
         state.SetIterationTime(Now() - start);
     }
-    state.counters["minute_one_MB"] = firstMinute;
-    state.counters["end_MB"] = last;
-    state.counters["growth_MB"] = last - firstMinute;
+    state.counters["minute_one_MB"] = growth.minuteOne;
+    state.counters["end_MB"] = growth.end;
+    state.counters["growth_MB"] = growth.end - growth.minuteOne;
     state.counters["left_behind_MB"] = leftBehind;
     state.counters["minutes"] = minutes;
     state.SetLabel("memory: automatic play");
