@@ -503,9 +503,15 @@ NextScene SceneDream::UpdatePartMenu() {
     for (auto& b : partButtons) b->Update();
     if (photoDelay >= kPhotoWait) {
         photoFade = std::min(photoFade + 1, 255);
-        if (!photoButtonScreen)
-            photoButtonScreen.reset(
-                gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+        if (!photoButtonScreen) {
+            // Only as large as what the button can cover on the work screen.
+            const ScreenRect reach = photoButton.Reach();
+            photoButtonOrigin = {std::max(reach.left, 0), std::max(reach.top, 0)};
+            const int right = std::min(reach.right, gamelib::kWorkScreenWidth);
+            const int bottom = std::min(reach.bottom, gamelib::kWorkScreenHeight);
+            photoButtonScreen.reset(gamelib::CreateScreen(right - photoButtonOrigin.x,
+                                                          bottom - photoButtonOrigin.y, true));
+        }
         if (HeartPoints() < kPhotoCost && GridSize() > 7) {
             SetGrid({0, 1, 2, 3, 4, 5, kFinalAcceptId});
         } else if (HeartPoints() >= kPhotoCost && photoFade >= 255 && GridSize() == 7) {
@@ -648,10 +654,11 @@ void SceneDream::Draw() {
                 // The button fades in as one picture, so its own layers do not show through.
                 {
                     OffscreenPainter painter(photoButtonScreen);
-                    if (painter.ok()) photoButton.Draw();
+                    if (painter.ok()) photoButton.DrawWithOrigin(photoButtonOrigin);
                 }
                 gamelib::BlendGuard fade(gamelib::kBlendAlpha, photoFade);
-                gamelib::DrawPicture(0, 0, photoButtonScreen, true);
+                gamelib::DrawPicture(photoButtonOrigin.x, photoButtonOrigin.y, photoButtonScreen,
+                                     true);
             }
             finalAcceptButton.Draw();
             if (const CoupleData* c = g_coupleData.get()) {

@@ -123,9 +123,11 @@ class SceneDream : public AbsScene {
     gamelib::ScreenHandle dreamFrame;
     std::vector<ShownLayer> composedLayers;
     gamelib::PictureHandle flarePicture;  // while the flare shows
-    // The photo button, faded in as one picture: a work-screen-sized screen, made when the
+    // The photo button, faded in as one picture: a screen as large as what the button can
+    // cover, its glow included, standing at photoButtonOrigin of the work screen; made when the
     // button starts to fade in (once every route has been cleared).
     gamelib::ScreenHandle photoButtonScreen;
+    ScreenPoint photoButtonOrigin;
 
     ObjDreamButton firstAcceptButton;
     ObjDreamButton acceptButton;

@@ -13,6 +13,12 @@ namespace halvenne {
 
 namespace {
 
+// A glow stands kGlowMargin pixels around its button and spreads sideways by up to
+// kGlowSpread pixels as it grows, up and down by a kGlowSpreadDown-th of that.
+constexpr int kGlowMargin = 20;
+constexpr int kGlowSpread = 300;
+constexpr int kGlowSpreadDown = 30;
+
 float SinDegrees(int angle) {
     return float(std::sin(std::clamp(angle, 0, 90) * 3.14159265358979323846 / 180.0));
 }
@@ -79,11 +85,22 @@ bool RenderGlowPictures(gamelib::PictureRef twoRowPicture, int w, int h,
 }
 
 void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int alphaAngle,
-                   int glowW, int glowH, gamelib::PictureRef glowPicture) {
+                   int glowW, int glowH, gamelib::PictureRef glowPicture, ScreenPoint origin) {
     gamelib::BlendGuard blend(gamelib::kBlendAlpha, int(SinDegrees(alphaAngle) * 50));
-    const float s = SinDegrees(sizeAngle) * 300;
-    gamelib::DrawPicturePartStretchF(left - 20 - s, top - 20 - s / 30, right + 20 + s,
-                                     bottom + 20 + s / 30, 0, 0, glowW, glowH, glowPicture, true);
+    const float s = SinDegrees(sizeAngle) * kGlowSpread;
+    // The corners are worked out on the work screen first and only then moved by the origin:
+    // taking whole pixels off a float no larger than itself is exact, while the same sums
+    // started from the moved corner would round at other magnitudes and shift the samples.
+    const float x1 = left - kGlowMargin - s, y1 = top - kGlowMargin - s / kGlowSpreadDown;
+    const float x2 = right + kGlowMargin + s, y2 = bottom + kGlowMargin + s / kGlowSpreadDown;
+    gamelib::DrawPicturePartStretchF(x1 - origin.x, y1 - origin.y, x2 - origin.x, y2 - origin.y, 0,
+                                     0, glowW, glowH, glowPicture, true);
+}
+
+ScreenRect GlowPressReach(int left, int top, int right, int bottom) {
+    constexpr int across = kGlowMargin + kGlowSpread;
+    constexpr int down = kGlowMargin + kGlowSpread / kGlowSpreadDown;
+    return {left - across, top - down, right + across, bottom + down};
 }
 
 bool UpdateAndStartPress(AbsObjButton& button, gamelib::SoundRef hoverSound,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "frame/MouseCursorState.h"
 #include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
@@ -34,9 +35,15 @@ bool RenderGlowPictures(gamelib::PictureRef twoRowPicture, int w, int h,
 
 // The glow of a pressed button: the top-left glowW x glowH of the glow picture, 20 pixels
 // around the button and wider with the size angle, fading with the alpha angle (angles in
-// degrees, 0..90). The blend in force is restored afterwards.
+// degrees, 0..90). The blend in force is restored afterwards. Drawn into a screen whose
+// top-left stands at `origin` of the work screen (whole pixels, at or above and left of
+// GlowPressReach), every sample lands where it lands on the work screen, shifted by the origin.
 void DrawGlowPress(int left, int top, int right, int bottom, int sizeAngle, int alphaAngle,
-                   int glowW, int glowH, gamelib::PictureRef glowPicture);
+                   int glowW, int glowH, gamelib::PictureRef glowPicture,
+                   ScreenPoint origin = ScreenPoint());
+// The most a glow press of a button at (left, top)-(right, bottom) can cover, beyond the work
+// screen too.
+ScreenRect GlowPressReach(int left, int top, int right, int bottom);
 
 // The base update of a button with a press animation. Plays the hover sound when the button
 // turns from idle to selected; on the update a push starts it plays the decide sound (none for

@@ -2,6 +2,8 @@
 // and the row of cost hearts.
 #include "ui/ObjDreamButton.h"
 
+#include <algorithm>
+
 #include "frame/FontTable.h"
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
@@ -83,27 +85,37 @@ void ObjDreamButton::Update() {
 }
 
 void ObjDreamButton::Draw() {
+    DrawWithOrigin(ScreenPoint());
+}
+
+void ObjDreamButton::DrawWithOrigin(ScreenPoint origin) {
     gamelib::BlendGuard blend;
+    const int x = left - origin.x, y = top - origin.y;
     // Disabled, the faded level stays for the hearts and the label too.
     if (state == kButtonDisabled) gamelib::SetBlend(gamelib::kBlendAlpha, kDisabledLevel);
     const uint32_t color =
-        DrawGlowButtonFace(left, top, kWidth, kHeight, state, picture, invalidPicture);
+        DrawGlowButtonFace(x, y, kWidth, kHeight, state, picture, invalidPicture);
     if (cost >= 1 && cost <= 10) {
-        gamelib::DrawPicturePart(left + kCostX, top + kCostY, 0, 0, kStripW, kStripH, costPicture,
-                                 true);
+        gamelib::DrawPicturePart(x + kCostX, y + kCostY, 0, 0, kStripW, kStripH, costPicture, true);
         for (int k = 0; k < 5; ++k) {
             // Cells: empty at x 0, half at 15, full at 30.
             const int cell = cost >= 2 * k + 2 ? 2 : cost == 2 * k + 1 ? 1 : 0;
-            gamelib::DrawPicturePart(left + kHeartX + kHeartStep * k, top + kCostY, cell * kHeartW,
+            gamelib::DrawPicturePart(x + kHeartX + kHeartStep * k, y + kCostY, cell * kHeartW,
                                      kStripH, kHeartW, kHeartH, costPicture, true);
         }
     }
-    gamelib::DrawString(left + (right - left - labelWidth) / 2,
-                        top + (bottom - top - labelHeight) / 2 + 1, label, color,
+    gamelib::DrawString(x + (right - left - labelWidth) / 2,
+                        y + (bottom - top - labelHeight) / 2 + 1, label, color,
                         GetFontHandle(kLabelFont));
     if (animating)
         DrawGlowPress(left, top, right, bottom, sizeAngle, alphaAngle, kGlowW, kGlowH,
-                      pushEffectPicture);
+                      pushEffectPicture, origin);
+}
+
+ScreenRect ObjDreamButton::Reach() const {
+    const ScreenRect glow = GlowPressReach(left, top, right, bottom);
+    return {std::min(glow.left, left), std::min(glow.top, top), std::max(glow.right, right),
+            std::max(glow.bottom, bottom)};
 }
 
 }  // namespace halvenne

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/AbsObjButton.h"
+#include "frame/MouseCursorState.h"
 #include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
@@ -28,6 +29,11 @@ class ObjDreamButton : public AbsObjButton {
     void Update() override;
     // Disabled, the picture, the hearts and the label are drawn at level 100.
     void Draw() override;
+    // The same into a screen whose top-left stands at `origin` of the work screen (at or above
+    // and left of Reach()): every pixel as Draw gives it there, moved by the origin.
+    void DrawWithOrigin(ScreenPoint origin);
+    // All that Draw can cover, the press's glow at its widest included, on the work screen.
+    ScreenRect Reach() const;
     // Renders the shared pictures again (after a graphics reset).
     void RestoreGraphics();
     // Ready for another press: animation and finished cleared, the glow back to its first

@@ -224,14 +224,10 @@ TEST(DreamLooks, AGraphicsResetRendersHerPicturesAgain) {
 
 // What the scene holds as it goes on: the flare only while it shows, the photo's dream layers
 // until her own have faded in over them, her body, face and the blend of the layers until the
-// combined picture has faded in over them in the menu; her faces cropped to what they hold, and
-// no photo button's screen while the photo's look is not offered.
+// combined picture has faded in over them in the menu; her faces cropped to what they hold; no
+// photo button's screen while the photo's look is not offered, and once it is, a screen only as
+// large as the button and its glow, not the work screen.
 TEST(DreamLooks, TheSceneKeepsOnlyThePicturesItCanStillShow) {
-    DreamRun run;
-    run.Start([] {
-        g_systemData->Modify().heartPoints = 20;
-        g_systemData->Modify().routeClearBits = 1;  // "違うっ！！", not the photo's look
-    });
     // The names of what the scene holds.
     using Held = std::vector<std::string>;
     const auto held = [](const SceneDream& d) {
@@ -248,7 +244,8 @@ TEST(DreamLooks, TheSceneKeepsOnlyThePicturesItCanStillShow) {
             if (kept) names.push_back(name);
         return names;
     };
-    // The moments, in order, and what is held at each.
+    // The moments, in order, and what is held at each; the last only where the photo's look
+    // is offered (every route cleared), some time after the menu has faded in.
     struct Moment {
         const char* name;
         bool (*at)(const SceneDream&);
@@ -274,45 +271,72 @@ TEST(DreamLooks, TheSceneKeepsOnlyThePicturesItCanStillShow) {
         {"the menu faded in",
          [](const SceneDream& d) { return d.state == SceneDream::kPartMenu && d.menuFade == 255; },
          {"combined"}},
+        {"the photo button fading in",
+         [](const SceneDream& d) { return d.state == SceneDream::kPartMenu && d.photoFade > 0; },
+         {"combined", "photo button"}},
     };
-    size_t next = 0;
-    int faceHeight = 0, photoFaceHeight = 0;
-    std::vector<int> released;  // handles let go of
-    run.Run(2000, [&](int u) {
-        SceneDream* d = run.dream();
-        if (!d) return false;
-        if (u == 1) {
-            int w = 0;
-            gamelib::GetPictureSize(d->dreamFace.screen, &w, &faceHeight);
-            gamelib::GetPictureSize(d->dreamPhotoFace.screen, &w, &photoFaceHeight);
-            released = {d->flarePicture.get(),          d->dreamPhotoBody.screen.get(),
-                        d->dreamPhotoFace.screen.get(), d->dreamBody.screen.get(),
-                        d->dreamFace.screen.get(),      d->dreamFrame.get()};
+    // Updates from the menu's fade to the photo button's, with time to spare.
+    constexpr int kPhotoButtonComes = 200;
+    for (const bool photoOffered : {false, true}) {
+        SCOPED_TRACE(photoOffered ? "the photo's look offered" : "no photo's look");
+        DreamRun run;
+        run.Start([photoOffered] {
+            g_systemData->Modify().heartPoints = 20;
+            // "違うっ！！", and the photo's look only once every route is cleared.
+            g_systemData->Modify().routeClearBits = photoOffered ? 0xF : 1;
+        });
+        const size_t count = std::size(moments) - (photoOffered ? 0 : 1);
+        size_t next = 0;
+        int faceHeight = 0, photoFaceHeight = 0, photoButtonW = 0, photoButtonH = 0;
+        int lastAt = 0;
+        std::vector<int> released;  // handles let go of
+        run.Run(2000, [&](int u) {
+            SceneDream* d = run.dream();
+            if (!d) return false;
+            if (u == 1) {
+                int w = 0;
+                gamelib::GetPictureSize(d->dreamFace.screen, &w, &faceHeight);
+                gamelib::GetPictureSize(d->dreamPhotoFace.screen, &w, &photoFaceHeight);
+                released = {d->flarePicture.get(),          d->dreamPhotoBody.screen.get(),
+                            d->dreamPhotoFace.screen.get(), d->dreamBody.screen.get(),
+                            d->dreamFace.screen.get(),      d->dreamFrame.get()};
+            }
+            if (next < count && moments[next].at(*d)) {
+                EXPECT_EQ(held(*d), moments[next].held) << moments[next].name;
+                if (d->photoButtonScreen)
+                    gamelib::GetPictureSize(d->photoButtonScreen, &photoButtonW, &photoButtonH);
+                ++next;
+            }
+            // Without the photo's look, the menu is watched for longer than its button would
+            // take to come.
+            if (next == count && lastAt == 0) lastAt = u;
+            if (next == count && (photoOffered || u > lastAt + kPhotoButtonComes)) {
+                EXPECT_EQ(held(*d), moments[count - 1].held) << "at the end";
+                // What was let go of is gone from the library, not kept elsewhere.
+                for (int handle : released) EXPECT_FALSE(gamelib::IsPicture(handle)) << handle;
+                return false;
+            }
+            if (u % 3 == 0) {
+                if (d->state == SceneDream::kFaceReveal)
+                    Click(kNotHerX, kNotHerY);
+                else if (d->state != SceneDream::kPartMenu)
+                    Click(kAcceptX, kAcceptY);
+            }
+            return true;
+        });
+        EXPECT_EQ(next, count);
+        // Her faces fill less than the top half of a 650-row dream screen.
+        EXPECT_GT(faceHeight, 0);
+        EXPECT_LT(faceHeight, 650 / 2);
+        EXPECT_GT(photoFaceHeight, 0);
+        EXPECT_LT(photoFaceHeight, 650 / 2);
+        // The photo button's screen: the button's row and its glow's reach above and below,
+        // a small part of the work screen.
+        if (photoOffered) {
+            EXPECT_GT(photoButtonW * photoButtonH, 0);
+            EXPECT_LT(photoButtonH, gamelib::kWorkScreenHeight / 4);
         }
-        const Moment& m = moments[next];
-        if (m.at(*d)) {
-            EXPECT_EQ(held(*d), m.held) << m.name;
-            ++next;
-        }
-        if (next == std::size(moments)) {
-            // What was let go of is gone from the library, not kept elsewhere.
-            for (int handle : released) EXPECT_FALSE(gamelib::IsPicture(handle)) << handle;
-            return false;
-        }
-        if (u % 3 == 0) {
-            if (d->state == SceneDream::kFaceReveal)
-                Click(kNotHerX, kNotHerY);
-            else if (d->state != SceneDream::kPartMenu)
-                Click(kAcceptX, kAcceptY);
-        }
-        return true;
-    });
-    EXPECT_EQ(next, std::size(moments));
-    // Her faces fill less than the top half of a 650-row dream screen.
-    EXPECT_GT(faceHeight, 0);
-    EXPECT_LT(faceHeight, 650 / 2);
-    EXPECT_GT(photoFaceHeight, 0);
-    EXPECT_LT(photoFaceHeight, 650 / 2);
+    }
 }
 
 }  // namespace

@@ -153,6 +153,67 @@ TEST_F(LooksButtonsTest, DisabledDreamButtonIsGreyAndFadedWithItsHeartsAndLabel)
     EXPECT_GT(brightest(Drawn(enabled, true)), 200);
 }
 
+// A dream button drawn into a screen of its own that stands at an origin of the work screen (as
+// the photo button fades in) gives every pixel it gives on the work screen, moved by the origin,
+// its glow too at every size, though the glow stands at fractional positions; nothing it draws
+// lies beyond its reach.
+TEST_F(LooksButtonsTest, DreamButtonDrawnAtAnOriginGivesItsWorkScreenPixelsMoved) {
+    const auto read = [](int s) {
+        std::vector<Pixel> px;
+        int w = 0, h = 0;
+        gamelib::ReadPixels(s, &px, &w, &h);
+        return px;
+    };
+    struct Case {
+        int x, y;  // the button
+        int cost;
+    };
+    // Where the photo button stands, and one whose glow reaches past the work screen's left.
+    const Case cases[] = {{429, 455, 10}, {220, 251, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        ObjDreamButton button(0, c.x, c.y, c.cost, u"写真の中の彼女と♥", 53, &layer);
+        const ScreenRect reach = button.Reach();
+        const ScreenPoint origin{std::max(reach.left, 0), std::max(reach.top, 0)};
+        const int w = std::min(reach.right, gamelib::kWorkScreenWidth) - origin.x;
+        const int h = std::min(reach.bottom, gamelib::kWorkScreenHeight) - origin.y;
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        const int own = gamelib::CreateScreen(w, h, true);
+        button.animating = true;
+        for (const int alphaAngle : {90, 48, 6}) {
+            for (int sizeAngle = 0; sizeAngle <= 90; ++sizeAngle) {
+                SCOPED_TRACE(testing::Message() << sizeAngle << " " << alphaAngle);
+                button.sizeAngle = sizeAngle;
+                button.alphaAngle = alphaAngle;
+                gamelib::SetDrawTarget(screen);
+                gamelib::ClearDrawTarget();
+                button.Draw();
+                gamelib::SetDrawTarget(own);
+                gamelib::ClearDrawTarget();
+                button.DrawWithOrigin(origin);
+                gamelib::SetDrawTarget(gamelib::kBackBuffer);
+                const std::vector<Pixel> whole = read(screen), part = read(own);
+                int moved = 0, outside = 0;
+                for (int y = 0; y < gamelib::kWorkScreenHeight; ++y) {
+                    for (int x = 0; x < gamelib::kWorkScreenWidth; ++x) {
+                        const Pixel p = whole[size_t(y * gamelib::kWorkScreenWidth + x)];
+                        const int px = x - origin.x, py = y - origin.y;
+                        if (px < 0 || py < 0 || px >= w || py >= h)
+                            outside += p.a != 0;
+                        else
+                            moved += !(part[size_t(py * w + px)] == p);
+                    }
+                }
+                EXPECT_EQ(moved, 0);
+                EXPECT_EQ(outside, 0);
+                if (moved || outside) break;
+            }
+        }
+        gamelib::ReleasePicture(own);
+    }
+}
+
 CoupleSlotRecord Slot(const std::u16string& savedAt, const std::u16string& hero,
                       const std::u16string& girlfriend) {
     CoupleSlotRecord r;
