@@ -30,6 +30,12 @@ namespace halvenne {
 
 namespace {
 
+// Her pictures as the looks scene registers them: body, face, and the photo's face with her own
+// front hair.
+const char16_t kHerBodyKey[] = u"OBJGIRLFRIENDIMAGE";
+const char16_t kHerFaceKey[] = u"OBJGIRLFRIENDEXPIMAGE";
+const char16_t kHerPhotoFaceKey[] = u"OBJGIRLFRIENDPSEXPIMAGE";
+
 const int kSlotX[5] = {400, 210, 574, 249, 584};
 
 const char16_t* const kResumeFailLines[3] = {
@@ -125,9 +131,9 @@ SceneADV::~SceneADV() {
 }
 
 void SceneADV::OnEnter() {
-    girlfriendLayer.normalExpression = FindNamedScreen(u"OBJGIRLFRIENDEXPIMAGE");
-    girlfriendLayer.body = FindNamedScreen(u"OBJGIRLFRIENDIMAGE");
-    girlfriendLayer.psExpression = FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
+    girlfriendLayer.normalExpression = FindNamedScreen(kHerFaceKey);
+    girlfriendLayer.body = FindNamedScreen(kHerBodyKey);
+    girlfriendLayer.psExpression = FindNamedScreen(kHerPhotoFaceKey);
 }
 
 void SceneADV::RestoreGraphics() {
@@ -151,12 +157,11 @@ void SceneADV::RestoreGraphics() {
             gamelib::ClearDrawTarget();
             draw(screen);
         };
-        redraw(u"OBJGIRLFRIENDIMAGE",
-               [c](gamelib::ScreenRef s) { DrawGirlfriendBody(c->hair, c->body, s); });
-        redraw(u"OBJGIRLFRIENDEXPIMAGE", [c](gamelib::ScreenRef s) {
+        redraw(kHerBodyKey, [c](gamelib::ScreenRef s) { DrawGirlfriendBody(c->hair, c->body, s); });
+        redraw(kHerFaceKey, [c](gamelib::ScreenRef s) {
             DrawGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye, s);
         });
-        redraw(u"OBJGIRLFRIENDPSEXPIMAGE",
+        redraw(kHerPhotoFaceKey,
                [c](gamelib::ScreenRef s) { DrawGirlfriendFace(0, 0, c->frontHair, 0, s); });
     }
     // Her transitions draw from her pictures, so they come after them.
@@ -168,16 +173,19 @@ void SceneADV::ComposeGirlfriendPictures() {
     if (!c) return;
     // The face of the photo keeps her own front hair: what PS mode shows.
     // Her pictures go on with the date, through scenes that do not show her.
-    RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE",
-                        gamelib::Share(ComposeGirlfriendBody(c->hair, c->body)),
+    RegisterNamedScreen(kHerBodyKey, gamelib::Share(ComposeGirlfriendBody(c->hair, c->body)),
                         NamedScreenLife::Kept);
     RegisterNamedScreen(
-        u"OBJGIRLFRIENDEXPIMAGE",
-        gamelib::Share(ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye)),
+        kHerFaceKey, gamelib::Share(ComposeGirlfriendFace(c->nose, c->mouth, c->frontHair, c->eye)),
         NamedScreenLife::Kept);
-    RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE",
+    RegisterNamedScreen(kHerPhotoFaceKey,
                         gamelib::Share(ComposeGirlfriendFace(0, 0, c->frontHair, 0)),
                         NamedScreenLife::Kept);
+}
+
+void SceneADV::LetHerPicturesGo() {
+    for (const char16_t* key : {kHerBodyKey, kHerFaceKey, kHerPhotoFaceKey})
+        RegisterNamedScreen(key, FindNamedScreen(key), NamedScreenLife::WhileHeld);
 }
 
 bool SceneADV::FastReadHeld() const {
@@ -191,6 +199,13 @@ bool SceneADV::DecidePressed() const {
 }
 
 NextScene SceneADV::Update() {
+    NextScene next = UpdateDate();
+    const bool backToTheDate = next.scene() == kSceneDream || next.scene() == kSceneOpening;
+    if (next.switches() && !backToTheDate) LetHerPicturesGo();
+    return next;
+}
+
+NextScene SceneADV::UpdateDate() {
     if (!resumeOk) {
         resumeFailDialog.Update();
         if (resumeFailDialog.GetResult() != kEventOk) return NextScene::Stay();

@@ -87,6 +87,8 @@ class SceneADV : public AbsScene {
              bool continuing);
     // One pass; sets *stop when this update must run no further pass.
     NextScene RunPass(ADVEngine& engine, bool* stop);
+    // One update of the date as the class comment says.
+    NextScene UpdateDate();
     NextScene RunCommandOfScene(ADVEngine& engine, bool* stop);
     // The date goes on in another scene that hands it back: the backlog and the modes go with
     // it.
@@ -103,6 +105,10 @@ class SceneADV : public AbsScene {
     bool DecidePressed() const;
     // Composes her body, face and photo face from the couple's parts and registers them.
     static void ComposeGirlfriendPictures();
+    // Once the date is left for a scene that does not hand it back (an ending, the end menu,
+    // the title), her pictures are kept no longer: they go at the scene change, since only the
+    // date draws them and a later date registers them again.
+    static void LetHerPicturesGo();
 };
 
 }  // namespace halvenne

@@ -19,6 +19,7 @@
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
+#include "frame/NamedScreenRegistry.h"
 #include "frame/SystemData.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
@@ -62,6 +63,51 @@ TEST(SceneCommands, FadeOutThenSwitchToTheNextScene) {
         EXPECT_EQ(alphas[85], 255);
         EXPECT_EQ(switchedAt, 87);
         EXPECT_EQ(kindAfter, kindExpected);
+    }
+}
+
+TEST(SceneCommands, HerPicturesStayThroughTheDatesSideScenesAndGoOnceItIsOver) {
+    // The looks scene and the opening hand the date back, so her pictures stay registered; an
+    // ending, the end menu or the copyright notice leave it for good, and nothing after them
+    // draws her from these pictures: they leave the process at that scene change.
+    struct Case {
+        const char* command;
+        bool kept;
+    };
+    const Case cases[] = {{"Dream", true},      {"Opening", true}, {"EndMenu", false},
+                          {"Ending", false},    {"End", false},    {"Copyright", false},
+                          {"EndingPlus", false}};
+    const char16_t* const keys[] = {u"OBJGIRLFRIENDIMAGE", u"OBJGIRLFRIENDEXPIMAGE",
+                                    u"OBJGIRLFRIENDPSEXPIMAGE"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        AdvRun run(std::string("#\n[Text]a\n[") + c.command + "]\n#\n[Click]\n");
+        run.LinkDemoData();
+        std::vector<int> handles;
+        run.Start(false, [&] {
+            g_systemData->Modify().textSpeed = 1;
+            for (const char16_t* key : keys) {
+                const gamelib::SharedScreen her =
+                    gamelib::Share(gamelib::ScreenHandle(gamelib::CreateScreen(48, 60, true)));
+                handles.push_back(her->get());
+                RegisterNamedScreen(key, her, NamedScreenLife::Kept);
+            }
+        });
+        bool left = false;
+        run.Run(200, nullptr, [&](int) {
+            if (run.scene()) return;
+            left = true;
+            for (size_t k = 0; k < std::size(keys); ++k) {
+                const gamelib::SharedScreen registered = FindNamedScreen(keys[k]);
+                EXPECT_EQ(bool(registered), c.kept) << k;
+                if (registered) {
+                    EXPECT_EQ(registered->get(), handles[k]) << k;
+                }
+                EXPECT_EQ(gamelib::IsPicture(handles[k]), c.kept) << k;
+            }
+            run.Stop();
+        });
+        EXPECT_TRUE(left);
     }
 }
 
