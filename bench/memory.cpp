@@ -227,14 +227,13 @@ double PlayMinutes() {
     return minutes > 0 ? minutes : 5;
 }
 
-// The kind of screen a reading falls on: the date's text box alone, the date while she speaks
-// (her pictures drawn), or any other scene. Readings are compared only with readings of their
-// own kind: a screen that draws her holds her pictures, one that does not may hold less.
-enum class Screen { kOther, kTextBox, kHerTextBox };
+// The screen a reading falls on: the room where the date opens, with its text box, any other
+// screen of the date, or another scene.
+enum class Screen { kOther, kRoom, kDate };
 
 Screen ScreenOf(const WindowShot& s) {
-    if (Shows(s, kHerTextBox)) return Screen::kHerTextBox;
-    return Shows(s, sign::kTextBox) ? Screen::kTextBox : Screen::kOther;
+    if (InTheRoom(s)) return Screen::kRoom;
+    return Shows(s, sign::kTextBox) || Shows(s, kHerTextBox) ? Screen::kDate : Screen::kOther;
 }
 
 // The resident memory read once a step, and the screen shown then.
@@ -245,32 +244,6 @@ struct Sample {
     bool inTheDate() const { return screen != Screen::kOther; }
 };
 
-// The end against minute one, on like screens: for each kind of the date's screens, its last
-// reading less its first reading from the first minute on; the larger growth of the two (the
-// end and minute one are those readings). False when no kind was read twice in that time.
-struct Growth {
-    double minuteOne = 0, end = 0;
-};
-bool GrowthOnLikeScreens(const std::vector<Sample>& samples, double from, Growth* worst) {
-    bool found = false;
-    for (const Screen kind : {Screen::kTextBox, Screen::kHerTextBox}) {
-        const Sample *first = nullptr, *last = nullptr;
-        for (const Sample& s : samples) {
-            if (s.at < from || s.screen != kind) continue;
-            if (!first) first = &s;
-            last = &s;
-        }
-        if (!first || first == last) continue;
-        std::fprintf(stderr, "%s: %.1f MB at %.0f s, %.1f MB at %.0f s\n",
-                     kind == Screen::kTextBox ? "the text box" : "her text box", first->resident,
-                     first->at, last->resident, last->at);
-        if (!found || last->resident - first->resident > worst->end - worst->minuteOne)
-            *worst = {first->resident, last->resident};
-        found = true;
-    }
-    return found;
-}
-
 // The last sample of the stretch of the date that holds sample `from`: a single sample without
 // the text box (a background's fade to black) does not end it.
 size_t StretchEnd(const std::vector<Sample>& samples, size_t from) {
@@ -280,6 +253,38 @@ size_t StretchEnd(const std::vector<Sample>& samples, size_t from) {
             (last + 2 < samples.size() && samples[last + 2].inTheDate())))
         ++last;
     return last;
+}
+
+// The end against minute one on like screens: the date as it opens in its room, at the start of
+// a date and again back from the looks scene. The room shows again late in the date too, but
+// then the date holds what its later scenes showed (the previous background, the people still
+// there, her pictures), so only a stretch of the date that opens in the room is read, at the
+// last of its first readings in the room. From the first minute on, the first and the last such
+// reading; false when there were not two.
+struct Growth {
+    double minuteOne = 0, end = 0;
+};
+bool GrowthWhereTheDateOpens(const std::vector<Sample>& samples, double from, Growth* growth) {
+    std::vector<const Sample*> openings;
+    const size_t n = samples.size();
+    for (size_t i = 0; i < n;) {
+        if (!samples[i].inTheDate()) {
+            ++i;
+            continue;
+        }
+        const size_t last = StretchEnd(samples, i);
+        size_t k = i;
+        while (k + 1 <= last && samples[k + 1].screen == Screen::kRoom) ++k;
+        if (samples[i].screen == Screen::kRoom && samples[k].at >= from) {
+            openings.push_back(&samples[k]);
+            std::fprintf(stderr, "the date opens in its room: %.1f MB at %.0f s\n",
+                         samples[k].resident, samples[k].at);
+        }
+        i = last + 1;
+    }
+    if (openings.size() < 2) return false;
+    *growth = {openings.front()->resident, openings.back()->resident};
+    return true;
 }
 
 // The largest step up that a scene left behind: the least memory the date holds while its text
@@ -314,8 +319,8 @@ double LargestStepLeftBehind(const std::vector<Sample>& samples) {
 // Plays for minutes as an idle player would: the auto mode key (A by default) lets the date read
 // itself, and every few seconds a click takes the first choice, and another one moves on
 // whatever scene is around the date. The resident memory from the first minute on to the end,
-// each read on the same kind of the date's screen, and the largest step a scene left behind in
-// the date.
+// both read where the date opens in its room, and the largest step a scene left behind in the
+// date.
 void BM_GameMemoryInAutomaticPlay(benchmark::State& state) {
     const double minutes = PlayMinutes();
     testsupport::VirtualDisplay display(1024, 768);
@@ -348,8 +353,8 @@ void BM_GameMemoryInAutomaticPlay(benchmark::State& state) {
         if (!ran) return state.SkipWithError("the game ended in play");
         // A run shorter than a minute compares its end with its start.
         const double from = minutes >= 1 ? 60 : 0;
-        if (!GrowthOnLikeScreens(samples, from, &growth))
-            return state.SkipWithError("no screen of the date was read twice");
+        if (!GrowthWhereTheDateOpens(samples, from, &growth))
+            return state.SkipWithError("the date did not open in its room twice");
         leftBehind = LargestStepLeftBehind(samples);
         state.SetIterationTime(Now() - start);
     }

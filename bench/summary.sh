@@ -101,7 +101,8 @@ END {
     } else print "memory at the screens of the date: not measured"
     if ("growth_MB" in memory) {
         growth = memory["growth_MB"]; step = memory["left_behind_MB"]
-        row(sprintf("automatic play, %g min: the end against minute 1", memory["minutes"]),
+        row(sprintf("automatic play, %g min: the end against minute 1, on like screens",
+                    memory["minutes"]),
             sprintf("%+.1f MB", growth), "within 2 MB", growth <= 2 && growth >= -2)
         row("  the largest step a scene left behind in the date", sprintf("%+.1f MB", step),
             "none (< 1 MB)", step < 1)
