@@ -28,6 +28,7 @@ struct Recorder {
     std::vector<DrawOp> shown;          // the last frame's draws, as the screen holds them
     bool shownValid = false;
     uint64_t shownVersion = 0;  // the screen's version right after they were drawn
+    int64_t redrawn = 0;        // pixels the last finished frame drew again
 };
 
 // The draws of the frame being recorded, in order.
@@ -116,6 +117,45 @@ std::vector<Rect> DisjointCover(const std::vector<Rect>& boxes) {
         above.swap(here);
     }
     return out;
+}
+
+// The boxes of the draws of this frame and the last that differ, the two lists walked side by
+// side: a pixel outside all of them is drawn by the same draws in the same order in both, so it
+// comes out as last time. A draw that comes or goes (a light fading out of sight) shifts the
+// ones after it, which then meet their twins a step along: only the draw that came or went
+// counts, not every draw after it.
+void ChangedBoxes(const FrameOps& now, const std::vector<DrawOp>& last, size_t from,
+                  std::vector<Rect>* boxes) {
+    // How far ahead a draw's twin is looked for.
+    constexpr size_t kReach = 4;
+    auto add = [boxes](const DrawOp& op) {
+        if (!op.bounds.Empty()) boxes->push_back(op.bounds);
+    };
+    size_t i = from, j = from;
+    while (i < now.size() && j < last.size()) {
+        if (now[i].SameAs(last[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        size_t skipNow = 0, skipLast = 0;
+        for (size_t d = 1; d <= kReach && skipNow + skipLast == 0; ++d) {
+            if (j + d < last.size() && now[i].SameAs(last[j + d]))
+                skipLast = d;
+            else if (i + d < now.size() && now[i + d].SameAs(last[j]))
+                skipNow = d;
+        }
+        if (skipNow + skipLast == 0) {
+            // Changed in place.
+            add(now[i++]);
+            add(last[j++]);
+            continue;
+        }
+        for (; skipNow > 0; --skipNow) add(now[i++]);
+        for (; skipLast > 0; --skipLast) add(last[j++]);
+    }
+    for (; i < now.size(); ++i) add(now[i]);
+    for (; j < last.size(); ++j) add(last[j]);
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -262,6 +302,10 @@ size_t KeptDraws() {
     return recorder().ops.size();
 }
 
+int64_t RedrawnPixels() {
+    return recorder().redrawn;
+}
+
 void RecordFramesOf(const std::shared_ptr<Image>& screen) {
     Recorder& r = recorder();
     if (r.screenRaw == screen.get() && !r.screen.expired()) return;
@@ -280,23 +324,15 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed,
     // finds what changed.
     const bool compare = r.matching && r.shownValid && screen.version == r.shownVersion;
     const FrameOps ops = OpsOf(r);
+    r.redrawn = 0;
     if (!compare) {
         DrawInside(screen, ops, Rect{0, 0, screen.w, screen.h});
+        r.redrawn = int64_t(screen.w) * screen.h;
     } else if (!r.ops.empty() || r.matched != r.shown.size()) {
         // Pixels outside every draw that differs come out as last time: a draw that is the
         // same draws the same there, onto the same pixels. The first `matched` are the same.
-        const size_t common = std::min(ops.size(), r.shown.size());
         std::vector<Rect> boxes;
-        auto add = [&boxes](const DrawOp& op) {
-            if (!op.bounds.Empty()) boxes.push_back(op.bounds);
-        };
-        for (size_t i = r.matched; i < common; ++i) {
-            if (ops[i].SameAs(r.shown[i])) continue;
-            add(ops[i]);
-            add(r.shown[i]);
-        }
-        for (size_t i = common; i < ops.size(); ++i) add(ops[i]);
-        for (size_t i = common; i < r.shown.size(); ++i) add(r.shown[i]);
+        ChangedBoxes(ops, r.shown, r.matched, &boxes);
         // Many scattered changes (the title's drifting lights) are drawn exactly where they
         // are; too many to cut up are drawn as a few boxes around them.
         *changed = DisjointCover(boxes);
@@ -305,6 +341,7 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed,
         // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact.
         for (const Rect& c : *changed) {
             DrawInside(screen, ops, c);
+            r.redrawn += int64_t(c.x1 - c.x0) * (c.y1 - c.y0);
             if (drawn) drawn(c);
         }
     }

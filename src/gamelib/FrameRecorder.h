@@ -77,6 +77,9 @@ void SettleBefore(const Image* img);
 // How many draws the frame being recorded has kept so far: from the first that differs from
 // the last frame's on, all of them when it is not compared with one.
 size_t KeptDraws();
+// How many pixels the last finished frame drew again: where it differed from the frame before
+// (summed over the rectangles drawn), or the whole screen.
+int64_t RedrawnPixels();
 // Marks the screen shown every frame: it is recorded from its next clear on.
 void RecordFramesOf(const std::shared_ptr<Image>& screen);
 // Ends the frame of the recorded screen: draws what differs from the last frame and returns

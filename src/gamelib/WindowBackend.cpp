@@ -70,6 +70,11 @@ struct Window {
 constexpr size_t kMostUploads = 8;
 // Two uploads are one where that adds fewer pixels than this: about what a request costs.
 constexpr int64_t kUploadSlack = 4096;
+// The same for the picture in memory shared with the X server: a show there is a short request
+// with no pixels in it, while the server copies every pixel it is asked to, so scattered changes
+// (the title's lights) go up as many small rectangles rather than a few large ones.
+constexpr size_t kMostSharedUploads = 64;
+constexpr int64_t kSharedUploadSlack = 1024;
 
 Window g_win;
 
@@ -359,7 +364,7 @@ bool PresentToSharedPicture(Image& back) {
             FillBars(canvas, dest);
             shown.assign(1, Rect{0, 0, fb.width(), fb.height()});
         } else {
-            for (const Rect& r : MergeForUpload(changes, kMostUploads, kUploadSlack))
+            for (const Rect& r : MergeForUpload(changes, kMostSharedUploads, kSharedUploadSlack))
                 shown.push_back(
                     Rect{r.x0 + dest.x0, r.y0 + dest.y0, r.x1 + dest.x0, r.y1 + dest.y0});
         }
@@ -374,7 +379,7 @@ bool PresentToSharedPicture(Image& back) {
         if (!g_win.dirty && damage.empty()) return false;
         fb.WaitUntilRead();
         shown = MergeForUpload(StretchIntoCanvas(back, std::move(damage), canvas, g_win.dirty),
-                               kMostUploads, kUploadSlack);
+                               kMostSharedUploads, kSharedUploadSlack);
     }
     if (shown.empty()) return false;
     fb.Show(shown);

@@ -311,4 +311,86 @@ TEST_F(FrameRecorder, AFrameKeepsOnlyTheDrawsFromItsFirstChangeOn) {
     gamelib::ReleasePicture(sprite);
 }
 
+// A frame draws again only the boxes of the draws that changed, old and new: a light that fades
+// out of sight or comes back, one that moves and one that fades cost their own boxes, not the
+// boxes of every draw after them (the lights after it and the picture over them all).
+TEST_F(FrameRecorder, AFrameDrawsAgainOnlyTheBoxesOfTheDrawsThatChanged) {
+    const int sprite = Picture(kW, 40, 7);
+    std::vector<Pixel> wall(size_t(kW) * size_t(kH));
+    for (size_t i = 0; i < wall.size(); ++i)
+        wall[i] = Pixel{uint8_t(i * 5), uint8_t(i / 3), uint8_t(i * 7 / 2), 255};
+    const int backdrop = gamelib::CreatePictureFromPixels(kW, kH, wall);
+    const gamelib::CoverageMask light =
+        gamelib::CoverageMask::FromPixels(30, 30, SoftLight(30), gamelib::MakeColor(255, 255, 255));
+    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    light.CoveredBox(&bx0, &by0, &bx1, &by1);
+    constexpr int kLights = 6;
+    struct Light {
+        int x, y, level;  // level 0: not drawn
+    };
+    auto place = [](int i) { return Light{10 + i * 22, 20 + (i % 3) * 25, 100 + i * 20}; };
+    struct Frame {
+        const char* what;
+        std::function<void(std::vector<Light>&)> change;
+        std::vector<int> changed;  // the lights whose boxes, old and new, are drawn again
+    };
+    const Frame frames[] = {
+        {"drawn at once before the screen is shown", [](std::vector<Light>&) {}, {}},
+        {"the first recorded frame, drawn whole", [](std::vector<Light>&) {}, {}},
+        {"the same again", [](std::vector<Light>&) {}, {}},
+        {"a light in the middle fades out of sight",
+         [](std::vector<Light>& l) { l[2].level = 0; },
+         {2}},
+        {"it comes back", [&](std::vector<Light>& l) { l[2] = place(2); }, {2}},
+        {"the first light goes, one moves, one fades",
+         [](std::vector<Light>& l) {
+             l[0].level = 0;
+             l[3].x += 1;
+             l[4].level -= 3;
+         },
+         {0, 3, 4}},
+    };
+    const int shown = gamelib::CreateScreen(kW, kH, false);
+    const int reference = gamelib::CreateScreen(kW, kH, false);
+    std::vector<Light> lights;
+    for (int i = 0; i < kLights; ++i) lights.push_back(place(i));
+    auto draw = [&](int target) {
+        gamelib::SetDrawTarget(target);
+        gamelib::ClearDrawTarget();
+        gamelib::DrawPicture(0, 0, backdrop, true);
+        for (const Light& l : lights) {
+            if (l.level == 0) continue;
+            gamelib::SetBlend(gamelib::kBlendAlpha, l.level);
+            light.Draw(l.x, l.y);
+        }
+        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
+        gamelib::DrawPicture(0, 30, sprite, true);
+    };
+    for (size_t f = 0; f < std::size(frames); ++f) {
+        SCOPED_TRACE(frames[f].what);
+        const std::vector<Light> before = lights;
+        frames[f].change(lights);
+        // The pixels inside the changed lights' boxes, before and after.
+        std::vector<bool> inside(size_t(kW) * size_t(kH));
+        for (int i : frames[f].changed)
+            for (const Light& l : {before[size_t(i)], lights[size_t(i)]}) {
+                if (l.level == 0) continue;
+                for (int y = std::max(0, l.y + by0); y < std::min(kH, l.y + by1); ++y)
+                    for (int x = std::max(0, l.x + bx0); x < std::min(kW, l.x + bx1); ++x)
+                        inside[size_t(y) * size_t(kW) + size_t(x)] = true;
+            }
+        draw(shown);
+        gamelib::DrawScreenToBackBuffer(shown);
+        if (f == 1) {
+            EXPECT_EQ(gamelib::detail::RedrawnPixels(), kW * kH);
+        } else if (f > 1) {
+            EXPECT_EQ(gamelib::detail::RedrawnPixels(),
+                      std::count(inside.begin(), inside.end(), true));
+        }
+        draw(reference);
+        ASSERT_TRUE(Pixels(shown) == Pixels(reference));
+    }
+    for (int handle : {shown, reference, sprite, backdrop}) gamelib::ReleasePicture(handle);
+}
+
 }  // namespace

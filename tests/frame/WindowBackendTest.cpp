@@ -272,8 +272,10 @@ std::string CheckPresents() {
                 expect(shown == testsupport::ExpectedWindowPixels(work, size.w, size.h, fbW, fbH),
                        at + ": the window differs from the work screen (" + std::to_string(fbW) +
                            "x" + std::to_string(fbH) + ")");
-                // However scattered the changes, a few uploads show them.
-                expect(record.lastRects.size() <= 8,
+                // However scattered the changes, a few uploads show them: a few dozen small
+                // ones from memory shared with the X server, which copies what it is asked to.
+                const size_t most = record.fromSharedMemory ? 64 : 8;
+                expect(record.lastRects.size() <= most,
                        at + ": " + std::to_string(record.lastRects.size()) + " uploads");
                 // On X the window's picture is in memory shared with the server, and a window
                 // of the back buffer's size has the frames composed straight into it.
@@ -281,6 +283,17 @@ std::string CheckPresents() {
                     expect(record.fromSharedMemory, at + ": not from shared memory");
                     expect(!size.windowed || record.composedInPlace,
                            at + ": not composed into the window's picture");
+                }
+                if (record.composedInPlace && size.w == gamelib::kWorkScreenWidth &&
+                    std::string(frame.what) == "specks all over") {
+                    // The specks cover a few hundred pixels all over the window: where it shows
+                    // the work screen at its own size, their uploads stay near them rather than
+                    // spanning most of it.
+                    int64_t uploaded = 0;
+                    for (const auto& r : record.lastRects)
+                        uploaded += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+                    expect(uploaded <= int64_t(fbW) * fbH / 4,
+                           at + ": the uploads cover " + std::to_string(uploaded) + " pixels");
                 }
                 if (std::string(frame.what) == "one pixel" && record.lastRects.size() == 1) {
                     // The pixel's centre in framebuffer pixels.
