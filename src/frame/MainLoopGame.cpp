@@ -63,7 +63,11 @@ std::u16string StartupErrorText(int startupError, int libraryError) {
 
 MainLoopGame::MainLoopGame() = default;
 
-MainLoopGame::~MainLoopGame() = default;
+MainLoopGame::~MainLoopGame() {
+    // A game whose loop never ran (a failed start, a test that only started it) leaves no
+    // start-up picture in the cache for a later run in the same process.
+    ImageCache::Main().Clear();
+}
 
 void MainLoopGame::SetScene(std::unique_ptr<AbsScene> scene) {
     scene_ = std::move(scene);
@@ -96,10 +100,11 @@ bool MainLoopGame::Init() {
     }
 
     // The start-up picture fills the back buffer until the first scene draws; the game does
-    // not check that it exists.
+    // not check that it exists. It is the first scene's background too: the picture cache
+    // keeps it for that scene, and lets it go at the first scene change that finds it unheld.
     if (!startupPicture_.empty()) {
         gamelib::SetDrawTarget(gamelib::kBackBuffer);
-        const gamelib::PictureHandle picture(gamelib::LoadPicture(startupPicture_));
+        const gamelib::SharedPicture picture = GetCachedImage(startupPicture_);
         if (picture) gamelib::DrawPicture(0, 0, picture, true);
     }
 

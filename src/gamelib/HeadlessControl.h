@@ -77,6 +77,11 @@ void InjectTextCommit(const std::u16string& text);
 // A key event of the key-input field, as the window system would deliver it.
 void InjectTextKeyEvent(const TextKeyEvent& event);
 
+// ---- Pictures -------------------------------------------------------------------------------
+// How often the file at this path has been decoded into a picture since the process started
+// (successful decodes only; the path as it was asked for).
+int64_t PictureDecodes(const std::string& path);
+
 // ---- Text -----------------------------------------------------------------------------------
 // Characters that measuring and drawing have gone through since the process started: the
 // text work of a stretch of frames, which tests compare between two runs.

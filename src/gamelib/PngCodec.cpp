@@ -8,12 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
+#include <string>
 
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
 #include "gamelib/FileAccess.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/HeadlessControl.h"
 
 namespace gamelib {
 namespace {
@@ -54,7 +58,22 @@ bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
     return ok;
 }
 
+// Decodes per path, for the tests that check a picture is decoded only once.
+std::mutex g_decodesLock;
+std::map<std::string, int64_t> g_decodes;
+
+void CountDecode(const std::string& path) {
+    const std::lock_guard<std::mutex> hold(g_decodesLock);
+    ++g_decodes[path];
+}
+
 }  // namespace
+
+int64_t headless::PictureDecodes(const std::string& path) {
+    const std::lock_guard<std::mutex> hold(g_decodesLock);
+    const auto found = g_decodes.find(path);
+    return found == g_decodes.end() ? 0 : found->second;
+}
 
 int LoadPicture(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -92,6 +111,7 @@ int LoadPicture(const std::string& path) {
         p.g = uint8_t(detail::Div255(uint32_t(p.g) * p.a));
         p.b = uint8_t(detail::Div255(uint32_t(p.b) * p.a));
     }
+    CountDecode(path);
     auto img = std::make_shared<detail::Image>();
     img->w = w;
     img->h = h;

@@ -95,6 +95,17 @@ TEST(Copyright, HandsOverToTheTitleOnInputFromTheThirtiethUpdateOrByItself) {
     }
 }
 
+// The start-up screen shows the notice's background picture before the notice is made: the two
+// share one decode of it.
+TEST(Copyright, TheStartUpPictureIsDecodedOnceForTheStartUpScreenAndTheNotice) {
+    const std::string picture = "data/img/system_bg.png";
+    const int64_t before = gamelib::headless::PictureDecodes(picture);
+    FrontDoorRun run;
+    run.Start(NewCopyright);
+    run.Run(10, nullptr, nullptr);
+    EXPECT_EQ(gamelib::headless::PictureDecodes(picture) - before, 1);
+}
+
 TEST(Copyright, AfterADateHandsOverToTheEndMenu) {
     FrontDoorRun run;
     run.Start([] { return std::make_unique<SceneCopyright>(false); });
