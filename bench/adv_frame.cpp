@@ -26,6 +26,7 @@
 #include "frame/SystemData.h"
 #include "gamelib/Compositor.h"
 #include "gamelib/Font.h"
+#include "gamelib/FrameRecorder.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
 #include "gamelib/System.h"
@@ -595,7 +596,10 @@ BENCHMARK(BM_CoupleDataSlotsEveryFrame)
 // The title menu as the game composes it on X at 800x600: each frame drawn again only where it
 // changed, straight into the window's picture (here the benchmark's own memory), with warm
 // caches (arg 0) and with the caches emptied before every frame (arg 1), as they are after the
-// game's sleep between frames on a busy machine.
+// game's sleep between frames on a busy machine. Its counters say, per frame over a few seconds
+// of play before the timing, how many pixels are drawn again, how many of them change, and how
+// many lie in the changed tiles handed to the window, in how many boxes (the window merges them
+// into fewer uploads): the work a frame could still be spared.
 void BM_TitleMenuFrameComposed(benchmark::State& state) {
     if (!Prepare()) return state.SkipWithError("no runtime folder");
     const int work = gamelib::GetDrawTarget();
@@ -613,9 +617,27 @@ void BM_TitleMenuFrameComposed(benchmark::State& state) {
         gamelib::ClearDrawTarget();
         title.Draw();
         gamelib::DrawScreenToBackBuffer(work);
-        benchmark::DoNotOptimize(gamelib::detail::TakeNativeChanges());
+        return gamelib::detail::TakeNativeChanges();
     };
     for (int i = 0; i < 10; ++i) frame();
+    {
+        constexpr int kCounted = 300;
+        std::vector<uint32_t> before = words;
+        int64_t redrawn = 0, changed = 0, inTiles = 0, boxes = 0;
+        for (int i = 0; i < kCounted; ++i) {
+            for (const gamelib::detail::Rect& r : frame()) {
+                inTiles += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+                ++boxes;
+            }
+            redrawn += gamelib::detail::RedrawnPixels();
+            for (size_t k = 0; k < words.size(); ++k) changed += words[k] != before[k] ? 1 : 0;
+            before = words;
+        }
+        state.counters["redrawn_px"] = double(redrawn) / kCounted;
+        state.counters["changed_px"] = double(changed) / kCounted;
+        state.counters["tile_px"] = double(inTiles) / kCounted;
+        state.counters["tile_boxes"] = double(boxes) / kCounted;
+    }
     std::vector<uint8_t> elsewhere(size_t(64) << 20);
     for (auto _ : state) {
         if (state.range(0)) {
@@ -624,7 +646,7 @@ void BM_TitleMenuFrameComposed(benchmark::State& state) {
                 elsewhere[i] = uint8_t(elsewhere[i] + 1);
             state.ResumeTiming();
         }
-        frame();
+        benchmark::DoNotOptimize(frame());
     }
     gamelib::detail::WithdrawNativeBackBuffer();
 }
