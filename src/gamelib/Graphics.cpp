@@ -12,6 +12,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
@@ -135,6 +137,26 @@ std::shared_ptr<Image> FindAndBringUpToDate(int handle) {
 }
 
 }  // namespace
+
+void ReservePages(PixelStore* px) {
+    if (px->empty()) return;
+    static const uintptr_t kPage = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(px->data());
+    const uintptr_t end = begin + px->size() * sizeof(Pixel);
+    // The whole pages inside the block; the pages at its ends are shared with the heap's own
+    // bookkeeping and so are resident already.
+    const uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
+    const uintptr_t last = end & ~(kPage - 1);
+    if (first >= last) return;
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    // A kernel without it: each page is touched now instead.
+    for (uintptr_t p = first; p < last; p += kPage) {
+        volatile uint8_t* byte = reinterpret_cast<volatile uint8_t*>(p);
+        *byte = *byte;
+    }
+}
 
 void BoundWhenMoreThan(std::vector<Rect>* list, size_t most) {
     if (list->size() <= most) return;
@@ -406,6 +428,13 @@ int CreateScreen(int w, int h, bool withAlpha) {
     } catch (const std::bad_alloc&) {
         return kNoHandle;
     }
+}
+
+bool ReserveScreenMemory(int handle) {
+    std::shared_ptr<Image> img = FindImage(handle);
+    if (!img || !img->target || handle == kBackBuffer) return false;
+    ReservePages(&img->px);
+    return true;
 }
 
 bool ReleasePicture(int handle) {

@@ -55,6 +55,10 @@ int CreatePictureFromPixels(int w, int h, const std::vector<Pixel>& pixels);
 // Makes an off-screen that can be a draw target. Without alpha it is opaque black when
 // cleared. -1 on failure (bad size, out of memory); the draw target is never changed by it.
 int CreateScreen(int w, int h, bool withAlpha);
+// Gives an off-screen its memory now rather than page by page as it is first drawn: for one that
+// will be drawn over whole a little at a time. Its pixels stay as they are. false for a handle
+// that is not an off-screen.
+bool ReserveScreenMemory(int handle);
 // Releases a picture or off-screen. false for an invalid handle.
 bool ReleasePicture(int handle);
 bool IsPicture(int handle);

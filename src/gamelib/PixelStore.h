@@ -52,4 +52,8 @@ struct ZeroPageAllocator {
 // The pixels of an image, row by row.
 using PixelStore = std::vector<Pixel, ZeroPageAllocator<Pixel>>;
 
+// Backs every page of the pixels with memory of its own now, their values unchanged: one call
+// instead of a fault for each page wherever drawing first reaches it.
+void ReservePages(PixelStore* px);
+
 }  // namespace gamelib::detail

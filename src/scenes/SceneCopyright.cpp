@@ -103,6 +103,9 @@ SceneCopyright::SceneCopyright(bool toTitle) : AbsScene(kSceneCopyright), toTitl
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
     maskScreen.reset(
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+    // The wipe draws over both screens whole, a band at a time and blending into what is there.
+    gamelib::ReserveScreenMemory(ringScreen.get());
+    gamelib::ReserveScreenMemory(maskScreen.get());
 }
 
 SceneCopyright::~SceneCopyright() = default;

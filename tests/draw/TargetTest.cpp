@@ -1,6 +1,11 @@
 // Pictures, off-screens and draw targets: handles, failures, clearing and release.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -100,6 +105,42 @@ TEST_F(TargetTest, ReleasingTheCurrentTargetFallsBackToTheBackBuffer) {
     gamelib::ReleasePicture(s);
     EXPECT_EQ(gamelib::GetDrawTarget(), gamelib::kBackBuffer);
     gamelib::DrawBox(0, 0, 8, 8, gamelib::MakeColor(1, 2, 3), true);  // must not crash
+}
+
+// The process's resident memory in bytes.
+int64_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    return read ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
+}
+
+TEST_F(TargetTest, ReservedScreenMemoryIsResidentAndKeepsThePixels) {
+    constexpr int kSide = 1024;
+    // As in the game, a block this large gets a mapping of its own: fresh pages, not heap that
+    // calloc has to clear.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    const int screen = gamelib::CreateScreen(kSide, kSide, true);
+    ASSERT_TRUE(gamelib::SetDrawTarget(screen));
+    gamelib::DrawBox(10, 20, 40, 30, gamelib::MakeColor(0, 128, 255), true);
+
+    const int64_t before = ResidentBytes();
+    ASSERT_GT(before, 0);
+    EXPECT_TRUE(gamelib::ReserveScreenMemory(screen));
+    // All but the few rows already drawn were fresh pages until now.
+    EXPECT_GE(ResidentBytes() - before, int64_t(kSide) * kSide * 4 * 9 / 10);
+    EXPECT_EQ(PixelAt(screen, 10, 20), (Pixel{0, 128, 255, 255}));
+    EXPECT_EQ(PixelAt(screen, 39, 29), (Pixel{0, 128, 255, 255}));
+    EXPECT_EQ(PixelAt(screen, 40, 20), (Pixel{0, 0, 0, 0}));
+    EXPECT_EQ(PixelAt(screen, kSide - 1, kSide - 1), (Pixel{0, 0, 0, 0}));
+
+    const int picture = MakePicture(4, 4, Pixel{1, 1, 1, 1});
+    const int released = gamelib::CreateScreen(4, 4, true);
+    gamelib::ReleasePicture(released);
+    for (int handle : {gamelib::kNoHandle, 4711, released, picture, gamelib::kBackBuffer})
+        EXPECT_FALSE(gamelib::ReserveScreenMemory(handle)) << handle;
 }
 
 TEST_F(TargetTest, PixelsRoundTripAndSizesAreReported) {
