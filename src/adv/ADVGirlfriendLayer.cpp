@@ -6,6 +6,7 @@
 #include "adv/PartsADV彼女立ち絵シルエット.h"
 #include "adv/PartsADV彼女立ち絵シルエットフェード.h"
 #include "adv/PartsADV彼女立ち絵フェード.h"
+#include "frame/GirlfriendPicture.h"
 #include "frame/NamedScreenRegistry.h"
 #include "script/ADVEngine.h"
 
@@ -22,7 +23,7 @@ void ADVGirlfriendLayer::Update(ADVEngine& engine) {
     }
 
     if (engine.psMode) {
-        if (!psExpression) psExpression = FindNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE");
+        if (!psExpression) psExpression = FindNamedScreen(kHerPhotoFaceKey);
         expression = psExpression;
     } else {
         expression = normalExpression;

@@ -11,6 +11,12 @@ constexpr int kGirlfriendBodyHeight = 610;
 constexpr int kGirlfriendFaceWidth = 480;
 constexpr int kGirlfriendFaceHeight = 311;
 
+// The names her composed pictures are registered under while a date goes on: body, face, and
+// the photo's face with her own front hair.
+inline constexpr char16_t kHerBodyKey[] = u"OBJGIRLFRIENDIMAGE";
+inline constexpr char16_t kHerFaceKey[] = u"OBJGIRLFRIENDEXPIMAGE";
+inline constexpr char16_t kHerPhotoFaceKey[] = u"OBJGIRLFRIENDPSEXPIMAGE";
+
 // Each part index is clamped to its sheet's frames (-1, an unchosen part, gives frame 0).
 // The routines paint over whatever the screen holds with the caller's blend mode and
 // brightness, and leave the draw target as they found it. The sheets are read for each call

@@ -30,12 +30,6 @@ namespace halvenne {
 
 namespace {
 
-// Her pictures as the looks scene registers them: body, face, and the photo's face with her own
-// front hair.
-const char16_t kHerBodyKey[] = u"OBJGIRLFRIENDIMAGE";
-const char16_t kHerFaceKey[] = u"OBJGIRLFRIENDEXPIMAGE";
-const char16_t kHerPhotoFaceKey[] = u"OBJGIRLFRIENDPSEXPIMAGE";
-
 const int kSlotX[5] = {400, 210, 574, 249, 584};
 
 const char16_t* const kResumeFailLines[3] = {

@@ -581,10 +581,10 @@ void SceneDream::ApplyDifference(int event) {
 NextScene SceneDream::Leave() {
     const CoupleData c = g_coupleData ? *g_coupleData : CoupleData();
     // Her pictures go on with the date: the registry keeps them for its scene.
-    RegisterNamedScreen(u"OBJGIRLFRIENDIMAGE", bodyPicture, NamedScreenLife::Kept);
-    RegisterNamedScreen(u"OBJGIRLFRIENDEXPIMAGE", facePicture, NamedScreenLife::Kept);
+    RegisterNamedScreen(kHerBodyKey, bodyPicture, NamedScreenLife::Kept);
+    RegisterNamedScreen(kHerFaceKey, facePicture, NamedScreenLife::Kept);
     // The photo's face with her own front hair: what the date's PS mode shows.
-    RegisterNamedScreen(u"OBJGIRLFRIENDPSEXPIMAGE",
+    RegisterNamedScreen(kHerPhotoFaceKey,
                         gamelib::Share(ComposeGirlfriendFace(0, 0, c.frontHair, 0)),
                         NamedScreenLife::Kept);
     SceneArgs date;
