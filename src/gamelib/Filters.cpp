@@ -371,7 +371,33 @@ bool SelectChannels(int base, int blend, int dst, int x0, int y0, int x1, int y1
     y0 = std::max(y0, 0);
     x1 = std::min(x1, w);
     y1 = std::min(y1, h);
-    for (int y = y0; y < y1; ++y) {
+    // The base's colour kept under an alpha of either picture, as a cut-out through a mask is:
+    // most pixels come out as the base pixel or as empty, with no channel to convert.
+    const bool keepColour = selR == 0 && selG == 1 && selB == 2 && selA >= 3;
+    for (int y = y0; y < y1 && keepColour; ++y) {
+        const Pixel* brow = bi->Row(y);
+        const Pixel* lrow = li->Row(y);
+        Pixel* orow = out->Row(y);
+        for (int x = x0; x < x1; ++x) {
+            const Pixel bp = brow[x], lp = lrow[x];
+            int a = selA == 3 ? bp.a : lp.a;
+            if (selA != 3 && selA != 7 && lp.a != 0) {
+                const uint8_t c = selA == 4 ? lp.r : selA == 5 ? lp.g : lp.b;
+                a = lp.a == 255 ? c : std::min(255, (c * 255 + lp.a / 2) / lp.a);
+            }
+            Pixel o{};
+            if (a == 255 && bp.a == 255) {
+                o = bp;
+            } else if (a != 0) {
+                const Straight b = ToStraightColour(bp);
+                o = a == 255 ? Pixel{uint8_t(b.r), uint8_t(b.g), uint8_t(b.b), 255}
+                             : Premultiply(b.r, b.g, b.b, a);
+            }
+            if (!out->withAlpha) o.a = 255;
+            orow[x] = o;
+        }
+    }
+    for (int y = y0; y < y1 && !keepColour; ++y) {
         const Pixel* brow = bi->Row(y);
         const Pixel* lrow = li->Row(y);
         Pixel* orow = out->Row(y);

@@ -143,19 +143,23 @@ void ReservePages(PixelStore* px) {
     static const uintptr_t kPage = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = reinterpret_cast<uintptr_t>(px->data());
     const uintptr_t end = begin + px->size() * sizeof(Pixel);
-    // The whole pages inside the block; the pages at its ends are shared with the heap's own
-    // bookkeeping and so are resident already.
+    // The whole pages inside the block.
     const uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
     const uintptr_t last = end & ~(kPage - 1);
-    if (first >= last) return;
 #ifdef MADV_POPULATE_WRITE
-    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0) return;
+    // The process's page tables filled in one call rather than a fault a page (a kernel without
+    // it takes those faults in the touches below).
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
-    // A kernel without it: each page is touched now instead.
-    for (uintptr_t p = first; p < last; p += kPage) {
-        volatile uint8_t* byte = reinterpret_cast<volatile uint8_t*>(p);
+    // Each page that holds pixels is touched now as well: under a hypervisor a page the kernel
+    // has just populated can still cost several microseconds when the program first uses it,
+    // which would otherwise fall into whichever frame first draws there.
+    auto touch = [](uintptr_t at) {
+        volatile uint8_t* byte = reinterpret_cast<volatile uint8_t*>(at);
         *byte = *byte;
-    }
+    };
+    touch(begin);
+    for (uintptr_t p = first; p < end; p += kPage) touch(p);
 }
 
 void BoundWhenMoreThan(std::vector<Rect>* list, size_t most) {

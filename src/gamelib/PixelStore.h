@@ -52,8 +52,8 @@ struct ZeroPageAllocator {
 // The pixels of an image, row by row.
 using PixelStore = std::vector<Pixel, ZeroPageAllocator<Pixel>>;
 
-// Backs every page of the pixels with memory of its own now, their values unchanged: one call
-// instead of a fault for each page wherever drawing first reaches it.
+// Backs every page of the pixels with memory of its own now, their values unchanged, and uses
+// each once: the cost of a page's first use is paid here, not wherever drawing first reaches it.
 void ReservePages(PixelStore* px);
 
 }  // namespace gamelib::detail

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "draw/DrawFixture.h"
@@ -256,6 +257,43 @@ TEST_F(FilterTest, ChannelSelect) {
             << c.r << c.g << c.b << c.a << " got " << Show(PixelAt(out, 0, 0));
     }
     EXPECT_FALSE(gamelib::BlendSelect(base, blend, out, 0, 1, 2, 8));
+}
+
+// Keeping the base's colour under an alpha taken from either picture (a cut-out through a mask)
+// gives what the same selection gives with the two pictures' places swapped, pixel for pixel,
+// for every mix of empty, partial and opaque pixels, into screens with and without alpha.
+TEST_F(FilterTest, CutOutMatchesTheSameSelectionWithThePicturesSwapped) {
+    const Pixel kinds[] = {Pixel{},
+                           Pm(212, 91, 152, 255),
+                           Pm(255, 0, 255, 255),
+                           Pm(255, 255, 255, 255),
+                           Pm(212, 91, 152, 1),
+                           Pm(30, 200, 90, 128),
+                           Pm(255, 255, 255, 200),
+                           Pm(255, 60, 255, 77)};
+    constexpr int kKinds = int(sizeof kinds / sizeof kinds[0]);
+    std::vector<Pixel> under, over;
+    for (const Pixel& b : kinds)
+        for (const Pixel& l : kinds) {
+            under.push_back(b);
+            over.push_back(l);
+        }
+    const int base = gamelib::CreatePictureFromPixels(kKinds, kKinds, under);
+    const int blend = gamelib::CreatePictureFromPixels(kKinds, kKinds, over);
+    for (bool withAlpha : {true, false}) {
+        const int cut = gamelib::CreateScreen(kKinds, kKinds, withAlpha);
+        const int swapped = gamelib::CreateScreen(kKinds, kKinds, withAlpha);
+        // The alpha's selector, and the one that names the same channel once swapped.
+        for (auto [alpha, swappedAlpha] : {std::pair{3, 7}, {4, 0}, {5, 1}, {6, 2}, {7, 3}}) {
+            ASSERT_TRUE(gamelib::BlendSelect(base, blend, cut, 0, 1, 2, alpha));
+            ASSERT_TRUE(gamelib::BlendSelect(blend, base, swapped, 4, 5, 6, swappedAlpha));
+            for (int y = 0; y < kKinds; ++y)
+                for (int x = 0; x < kKinds; ++x)
+                    ASSERT_EQ(PixelAt(cut, x, y), PixelAt(swapped, x, y))
+                        << "alpha " << alpha << " base " << Show(kinds[y]) << " blend "
+                        << Show(kinds[x]) << (withAlpha ? "" : " opaque");
+        }
+    }
 }
 
 }  // namespace

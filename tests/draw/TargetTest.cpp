@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -131,6 +133,19 @@ TEST_F(TargetTest, ReservedScreenMemoryIsResidentAndKeepsThePixels) {
     EXPECT_TRUE(gamelib::ReserveScreenMemory(screen));
     // All but the few rows already drawn were fresh pages until now.
     EXPECT_GE(ResidentBytes() - before, int64_t(kSide) * kSide * 4 * 9 / 10);
+    // Every page that holds a pixel, the part pages at the block's two ends too.
+    {
+        const std::shared_ptr<gamelib::detail::Image> img = gamelib::detail::FindImage(screen);
+        ASSERT_TRUE(img);
+        const gamelib::detail::PixelStore& px = img->px;
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t from = reinterpret_cast<uintptr_t>(px.data()) & ~(page - 1);
+        const uintptr_t to = reinterpret_cast<uintptr_t>(px.data() + px.size());
+        std::vector<unsigned char> resident((to - from + page - 1) / page);
+        ASSERT_EQ(mincore(reinterpret_cast<void*>(from), to - from, resident.data()), 0);
+        for (size_t i = 0; i < resident.size(); ++i)
+            EXPECT_TRUE(resident[i] & 1) << "page " << i << " of " << resident.size();
+    }
     EXPECT_EQ(PixelAt(screen, 10, 20), (Pixel{0, 128, 255, 255}));
     EXPECT_EQ(PixelAt(screen, 39, 29), (Pixel{0, 128, 255, 255}));
     EXPECT_EQ(PixelAt(screen, 40, 20), (Pixel{0, 0, 0, 0}));
