@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "LoopHarness.h"
 #include "files/FilesTestSupport.h"
 #include "frame/Globals.h"
+#include "frame/ImageCache.h"
+#include "gamelib/FileAccess.h"
+#include "gamelib/Graphics.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/System.h"
 #include "support/InstalledGame.h"
@@ -82,6 +86,63 @@ TEST(Startup, MissingOrUnreadableScriptEndsStartWithTheDataFileBox) {
         h.game().ShowStartupError();
         EXPECT_EQ(gamelib::headless::LastErrorBoxText(),
                   u"データファイルにアクセスできませんでした。");
+    }
+}
+
+// The start-up picture is read and decoded on a thread of its own while the library starts, and
+// still only once: a picture that reads fills the back buffer, a damaged or missing one leaves it
+// as it was, and either way the picture cache has the outcome for the copyright notice, which does
+// not read the file again.
+TEST(Startup, TheStartUpPictureIsDecodedBesideTheLibraryStartAndOnce) {
+    const std::string name = "data/img/system_bg.png";
+    std::vector<uint8_t> good;
+    {
+        std::vector<gamelib::Pixel> px(4 * 3, gamelib::Pixel{200, 40, 10, 255});
+        px[5] = gamelib::Pixel{0, 90, 0, 255};
+        const gamelib::PictureHandle picture(gamelib::CreatePictureFromPixels(4, 3, px));
+        ASSERT_TRUE(gamelib::EncodePng(picture, &good));
+    }
+    struct Case {
+        const char* what;
+        std::string file;  // empty: no file
+        bool shows;
+    };
+    const std::vector<Case> cases = {
+        {"a picture", std::string(good.begin(), good.end()), true},
+        {"a damaged picture", std::string(good.begin(), good.begin() + 60), false},
+        {"no picture", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessGame h;
+        if (!c.file.empty()) testsupport::WriteFile(name, c.file);
+        std::mutex lock;
+        std::vector<std::thread::id> readers;
+        const int provider =
+            gamelib::AddFileProvider([&](const std::string& path, std::vector<uint8_t>*) {
+                const std::lock_guard<std::mutex> hold(lock);
+                if (path == name) readers.push_back(std::this_thread::get_id());
+                return false;  // the file itself is read as usual
+            });
+        // What the back buffer held before: a picture that does not read leaves it so.
+        const gamelib::Pixel before{0, 0, 70, 255};
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        gamelib::DrawBox(0, 0, 8, 8, gamelib::MakeColor(0, 0, 70), true);
+        const int64_t decodes = gamelib::headless::PictureDecodes(name);
+        EXPECT_TRUE(h.game().Init());
+        const gamelib::SharedPicture cached = GetCachedImage(name);
+        gamelib::RemoveFileProvider(provider);
+        ASSERT_EQ(readers.size(), 1u);
+        EXPECT_NE(readers[0], std::this_thread::get_id());
+        EXPECT_EQ(gamelib::headless::PictureDecodes(name) - decodes, c.shows ? 1 : 0);
+        EXPECT_EQ(bool(cached), c.shows);
+        std::vector<gamelib::Pixel> back;
+        int w = 0, hh = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(gamelib::kBackBuffer, &back, &w, &hh));
+        ASSERT_GE(w, 4);
+        const gamelib::Pixel red{200, 40, 10, 255}, green{0, 90, 0, 255};
+        EXPECT_EQ(back[0], c.shows ? red : before);
+        EXPECT_EQ(back[size_t(w) + 1], c.shows ? green : before);
     }
 }
 
