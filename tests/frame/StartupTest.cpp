@@ -24,8 +24,11 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/System.h"
+#include "gamelib/WindowBackend.h"
+#include "script/ADVEngine.h"
 #include "support/InstalledGame.h"
 #include "support/VirtualDisplay.h"
+#include "support/WindowCheck.h"
 
 namespace halvenne::testing {
 namespace {
@@ -143,6 +146,55 @@ TEST(Startup, TheStartUpPictureIsDecodedBesideTheLibraryStartAndOnce) {
         const gamelib::Pixel red{200, 40, 10, 255}, green{0, 90, 0, 255};
         EXPECT_EQ(back[0], c.shows ? red : before);
         EXPECT_EQ(back[size_t(w) + 1], c.shows ? green : before);
+    }
+}
+
+// Once the game knows it can run, its window shows the start-up picture while the first scene is
+// still being made; a start that fails shows no window at all.
+std::string CheckTheWindowShowsTheStartUpPictureOnceTheStartHolds(bool withScript) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testsupport::TempDir dir;
+    std::vector<uint8_t> png;
+    const std::vector<gamelib::Pixel> px(
+        size_t(gamelib::kWorkScreenWidth) * gamelib::kWorkScreenHeight,
+        gamelib::Pixel{20, 120, 220, 255});
+    if (!gamelib::EncodePng(gamelib::PictureHandle(gamelib::CreatePictureFromPixels(
+                                gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, px)),
+                            &png))
+        return "no picture to start with";
+    testsupport::WriteFile(dir.file("data/img/system_bg.png"), std::string(png.begin(), png.end()));
+    testsupport::WriteFile(dir.file("user/.keep"), "");
+    if (withScript) testsupport::WriteFile(dir.file("data/script.dat"), "#\n[Click]\n");
+    if (chdir(dir.path().c_str()) != 0) return "cannot change to the game's folder";
+    gamelib::SetBackend(gamelib::Backend::Window);
+    InstallScriptEngine();
+    std::string problems;
+    {
+        MainLoopGame game;
+        if (game.Init() != withScript) problems += "the start did not end as it should\n";
+        const int64_t uploads = gamelib::detail::WindowPresents().uploads;
+        std::vector<gamelib::Pixel> shown;
+        int w = 0, h = 0;
+        if (!withScript) {
+            if (uploads != 0) problems += "a failed start showed its window\n";
+        } else if (uploads != 1 || !gamelib::detail::ReadWindowFramebuffer(&shown, &w, &h)) {
+            problems += std::to_string(uploads) + " uploads after the start\n";
+        } else if (shown.empty() || shown[0] != px[0] || shown.back() != px.back()) {
+            problems += "the window does not show the start-up picture\n";
+        }
+        ReleaseGameGlobals();
+    }
+    gamelib::End();
+    return problems;
+}
+
+TEST(Startup, TheWindowShowsTheStartUpPictureOnceTheStartHoldsAndNotBefore) {
+    for (bool withScript : {true, false}) {
+        SCOPED_TRACE(withScript ? "the start holds" : "the script is missing");
+        EXPECT_EQ(testsupport::RunInChildWithoutADisplay([withScript] {
+                      return CheckTheWindowShowsTheStartUpPictureOnceTheStartHolds(withScript);
+                  }),
+                  "");
     }
 }
 
