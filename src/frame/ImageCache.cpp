@@ -2,6 +2,7 @@
 #include "frame/ImageCache.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "gamelib/Graphics.h"
 
@@ -18,6 +19,8 @@ ImageCache& ImageCache::Alt() {
 }
 
 void ImageCache::Clear() {
+    for (auto& [name, decode] : ahead_) decode.wait();
+    ahead_.clear();
     entries_.clear();
 }
 
@@ -30,10 +33,29 @@ void ImageCache::ReleaseUnheld() {
 gamelib::SharedPicture ImageCache::Get(const std::string& fileName) {
     for (const Entry& e : entries_)
         if (e.fileName == fileName) return e.picture;
-    gamelib::SharedPicture picture =
-        gamelib::Share(gamelib::PictureHandle(gamelib::LoadPicture(fileName)));
+    int handle = gamelib::kNoHandle;
+    const auto ahead = ahead_.find(fileName);
+    if (ahead != ahead_.end()) {
+        std::future<gamelib::DecodedPicture> decode = std::move(ahead->second);
+        ahead_.erase(ahead);
+        handle = gamelib::AddDecodedPicture(decode.get());
+    } else {
+        handle = gamelib::LoadPicture(fileName);
+    }
+    gamelib::SharedPicture picture = gamelib::Share(gamelib::PictureHandle(handle));
     entries_.push_front({fileName, picture});
     return picture;
+}
+
+void ImageCache::DecodeAhead(const std::string& fileName) {
+    if (ahead_.count(fileName)) return;
+    for (const Entry& e : entries_)
+        if (e.fileName == fileName) return;
+    try {
+        ahead_.emplace(fileName, std::async(std::launch::async, gamelib::DecodePicture, fileName));
+    } catch (const std::system_error&) {
+        // No thread to be had: the Get decodes it itself.
+    }
 }
 
 gamelib::SharedPicture GetCachedImage(const std::string& fileName) {

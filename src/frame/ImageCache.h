@@ -2,8 +2,11 @@
 #pragma once
 
 #include <deque>
+#include <future>
+#include <map>
 #include <string>
 
+#include "gamelib/Graphics.h"
 #include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
@@ -24,14 +27,22 @@ class ImageCache {
     static ImageCache& Alt();
 
     gamelib::SharedPicture Get(const std::string& fileName);
+    // Starts reading and decoding a picture on a thread of its own, for a Get to come while the
+    // game's thread is busy elsewhere (the start-up picture while the library starts); that Get
+    // waits for the decode and makes the picture of it, so it is still decoded once. A name
+    // already cached or on its way is left alone; without a thread the Get decodes as usual.
+    void DecodeAhead(const std::string& fileName);
     // Lets go of every picture that only the cache holds; failed loads stay remembered.
     void ReleaseUnheld();
-    // Lets go of every cached picture and forgets every name (failed loads included).
+    // Lets go of every cached picture and forgets every name (failed loads included), after
+    // waiting for any decode still on its way.
     void Clear();
     const std::deque<Entry>& Entries() const { return entries_; }
 
   private:
     std::deque<Entry> entries_;
+    // Decodes started ahead by file name, until their Get.
+    std::map<std::string, std::future<gamelib::DecodedPicture>> ahead_;
 };
 
 gamelib::SharedPicture GetCachedImage(const std::string& fileName);

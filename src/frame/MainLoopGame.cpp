@@ -94,6 +94,10 @@ bool MainLoopGame::Init() {
     archive::SetArchiveExtension(WideToUtf8(archiveExtension_));
     archive::SetUseArchives(true);
 
+    // The start-up picture is read and decoded on a thread of its own while the library opens
+    // the window (its connection to the display takes about as long), and made a picture of
+    // here once both are done.
+    if (!startupPicture_.empty()) ImageCache::Main().DecodeAhead(startupPicture_);
     if (gamelib::Start() == -1) {
         startupError_ = kStartupLibraryFailed;
         return false;
@@ -122,7 +126,32 @@ bool MainLoopGame::Init() {
         startupError_ = kStartupScriptFailed;
         return false;
     }
+    // Nothing can end the start any more: the window opens and shows the start-up picture while
+    // the first scene and the close question are made.
+    OpenWindow();
     return true;
+}
+
+void MainLoopGame::OpenWindow() {
+    if (windowWidth_ != 0 && windowHeight_ != 0) {
+        drawingMode_ = g_systemData ? g_systemData->values().windowMode : 1;
+        if (drawingMode_ >= 0 && drawingMode_ <= 3 && !OpenInWindowMode(drawingMode_)) {
+            // The large window does not fit this desktop, or the window cannot take the
+            // stored size: open at the normal size and remember that choice.
+            if (g_systemData) {
+                SystemData::Values& settings = g_systemData->Modify();
+                settings.windowMode = SystemData::kWindow800;
+                settings.savedWindowMode = SystemData::kWindow800;
+            }
+            drawingMode_ = 1;
+            OpenInWindowMode(drawingMode_);
+        }
+    }
+    // The window shows what the back buffer holds (the start-up picture) as soon as it is
+    // mapped.
+    if (windowShown_) return;
+    windowShown_ = true;
+    gamelib::ShowWindow();
 }
 
 void MainLoopGame::ShowStartupError() {
@@ -142,25 +171,13 @@ float MainLoopGame::GetFps() {
 }
 
 void MainLoopGame::Start() {
-    if (windowWidth_ != 0 && windowHeight_ != 0) {
-        drawingMode_ = g_systemData ? g_systemData->values().windowMode : 1;
-        if (drawingMode_ >= 0 && drawingMode_ <= 3 && !OpenInWindowMode(drawingMode_)) {
-            // The large window does not fit this desktop, or the window cannot take the
-            // stored size: open at the normal size and remember that choice.
-            if (g_systemData) {
-                SystemData::Values& settings = g_systemData->Modify();
-                settings.windowMode = SystemData::kWindow800;
-                settings.savedWindowMode = SystemData::kWindow800;
-            }
-            drawingMode_ = 1;
-            OpenInWindowMode(drawingMode_);
-        }
-    }
-
+    // Shown already where Init ran (the loop may also run without it); the stored mode holds
+    // either way.
+    OpenWindow();
+    // The work screen the first frame draws into, a loop step after the start.
     workScreen_.reset(
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false));
     gamelib::SetDrawTarget(workScreen_);
-    gamelib::ShowWindow();
     ReattachFallbackFonts();
 
     // A test may have set an input method of its own before the start.

@@ -28,8 +28,9 @@ class MainLoopGame : public AbsMainLoop {
     MainLoopGame();
     ~MainLoopGame() override;
 
-    // Library settings, library start, start-up picture, the global objects and the script.
-    // false when the game may not run; startupError() then says why.
+    // Library settings, library start, start-up picture, the global objects and the script,
+    // then the window shown with the start-up picture. false when the game may not run (the
+    // window is not shown then); startupError() then says why.
     bool Init() override;
     // Shows the "起動エラー" box for the recorded start-up error (none for a silent one) and
     // always writes the reason to stderr.
@@ -90,6 +91,10 @@ class MainLoopGame : public AbsMainLoop {
     std::unique_ptr<AbsScene> BuildScene(const NextScene& next);
     // Leaves and frees the current scene, and the one prepared for it.
     void LeaveScene();
+    // Gives the window the stored mode's size, falling back to the normal size where that does
+    // not fit, and shows it the first time.
+    void OpenWindow();
+    bool windowShown_ = false;
 };
 
 }  // namespace halvenne

@@ -2,11 +2,13 @@
 #include "gamelib/FontEngine.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <new>
@@ -56,14 +58,41 @@ std::shared_ptr<const FontFileBytes> FontFileBytes::Open(const std::string& path
     int64_t size = 0;
     const int fd = OpenRegularFile(path, &size);
     if (fd < 0) return nullptr;
-    std::unique_ptr<uint8_t[]> data;
+    uint8_t* data = nullptr;
+    size_t mapped = 0;
     if (size > 0 && uint64_t(size) <= kMaxDataFileBytes) {
-        data.reset(new (std::nothrow) uint8_t[size_t(size)]);  // not value-initialised: no zeroing
-        if (data && !ReadFully(fd, data.get(), size_t(size))) data.reset();
+        // A font is megabytes, and the first write to each page of fresh memory is a fault of its
+        // own: a thousand of them cost a 4 MB font some 13 ms of the start. So the bytes go into a
+        // mapping of their own that starts on a huge-page boundary, where the system backs each
+        // whole 2 MB with one page (the rest, under 2 MB, takes ordinary pages: no memory is
+        // added).
+        constexpr size_t kHugePage = size_t(2) << 20;
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        mapped = (size_t(size) + page - 1) / page * page;
+        void* region = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (region != MAP_FAILED) {
+            const uintptr_t start = reinterpret_cast<uintptr_t>(region);
+            const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+            if (aligned > start) munmap(region, aligned - start);
+            if (start + kHugePage > aligned)
+                munmap(reinterpret_cast<void*>(aligned + mapped), start + kHugePage - aligned);
+            data = reinterpret_cast<uint8_t*>(aligned);
+            // Only advice: without huge pages the read takes ordinary ones.
+            madvise(data, mapped, MADV_HUGEPAGE);
+            if (!ReadFully(fd, data, size_t(size))) {
+                munmap(data, mapped);
+                data = nullptr;
+            }
+        }
     }
     ::close(fd);
     if (!data) return nullptr;
-    return std::shared_ptr<const FontFileBytes>(new FontFileBytes(std::move(data), size_t(size)));
+    return std::shared_ptr<const FontFileBytes>(new FontFileBytes(data, size_t(size), mapped));
+}
+
+FontFileBytes::~FontFileBytes() {
+    munmap(data_, mapped_);
 }
 
 FontEngine& FontEngine::Get() {

@@ -51,14 +51,17 @@ class FontFileBytes {
     FontFileBytes(const FontFileBytes&) = delete;
     FontFileBytes& operator=(const FontFileBytes&) = delete;
 
-    const uint8_t* data() const { return data_.get(); }
+    ~FontFileBytes();
+
+    const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
 
   private:
-    FontFileBytes(std::unique_ptr<uint8_t[]> data, size_t size)
-        : data_(std::move(data)), size_(size) {}
-    std::unique_ptr<uint8_t[]> data_;
+    FontFileBytes(uint8_t* data, size_t size, size_t mapped)
+        : data_(data), size_(size), mapped_(mapped) {}
+    uint8_t* data_;
     size_t size_;
+    size_t mapped_;  // the length of the mapping at data_
 };
 
 // Where a face's bytes come from: a private file read into memory, or a system file.

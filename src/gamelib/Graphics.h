@@ -16,12 +16,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gamelib/UniqueHandle.h"
 
 namespace gamelib {
+
+namespace detail {
+struct Image;
+}  // namespace detail
 
 // Blend modes on premultiplied source pixels. The values are the mode numbers the game's
 // drawing has always used; any other value draws as kBlendAlpha.
@@ -50,6 +55,12 @@ constexpr uint32_t MakeColor(int r, int g, int b) {
 
 // Loads a PNG through the file-access seam and premultiplies it. -1 on any failure.
 int LoadPicture(const std::string& path);
+// LoadPicture in two halves, for a picture wanted while the game's thread is busy elsewhere:
+// DecodePicture reads and decodes the file and may run on any thread; AddDecodedPicture makes
+// the picture of it on the game's thread. A null decode is a failed load (-1).
+using DecodedPicture = std::shared_ptr<detail::Image>;
+DecodedPicture DecodePicture(const std::string& path);
+int AddDecodedPicture(DecodedPicture picture);
 // Makes a read-only picture from premultiplied pixels (w*h entries, row-major). -1 on bad sizes.
 int CreatePictureFromPixels(int w, int h, const std::vector<Pixel>& pixels);
 // Makes an off-screen that can be a draw target. Without alpha it is opaque black when

@@ -75,20 +75,20 @@ int64_t headless::PictureDecodes(const std::string& path) {
     return found == g_decodes.end() ? 0 : found->second;
 }
 
-int LoadPicture(const std::string& path) {
+DecodedPicture DecodePicture(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadDataFile(path, &bytes) || bytes.empty()) return kNoHandle;
+    if (!ReadDataFile(path, &bytes) || bytes.empty()) return nullptr;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return kNoHandle;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
     image.format = PNG_FORMAT_RGBA;
     // A damaged header may claim any size; no picture of the game comes near this limit.
     constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
     if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768 ||
         uint64_t(image.width) * image.height > kMaxPixels) {
         png_image_free(&image);
-        return kNoHandle;
+        return nullptr;
     }
     const int w = int(image.width), h = int(image.height);
     // The decoder writes every pixel: the store is not filled first.
@@ -97,11 +97,11 @@ int LoadPicture(const std::string& path) {
         px.resize(size_t(w) * size_t(h));
     } catch (const std::bad_alloc&) {
         png_image_free(&image);
-        return kNoHandle;
+        return nullptr;
     }
     if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
         png_image_free(&image);
-        return kNoHandle;
+        return nullptr;
     }
     // Straight alpha from the file; the compositor works premultiplied. An opaque pixel stays as
     // it is.
@@ -116,7 +116,16 @@ int LoadPicture(const std::string& path) {
     img->w = w;
     img->h = h;
     img->px = std::move(px);
-    return detail::AddImage(std::move(img));
+    return img;
+}
+
+int AddDecodedPicture(DecodedPicture picture) {
+    if (!picture) return kNoHandle;
+    return detail::AddImage(std::move(picture));
+}
+
+int LoadPicture(const std::string& path) {
+    return AddDecodedPicture(DecodePicture(path));
 }
 
 bool EncodePng(int handle, std::vector<uint8_t>* out) {

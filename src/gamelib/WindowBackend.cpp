@@ -410,6 +410,29 @@ bool PresentToFramebuffer(Image& back) {
     return PresentToSdlSurface(back, back.TakeDamage());
 }
 
+// Hands what changed in the back buffer to the window, or all of it where the window lost its
+// picture; whether anything went up.
+bool ShowBackBuffer() {
+    // The back buffer's own pixels are brought up to date only where a present reads them.
+    std::shared_ptr<Image> back = FindImageQuiet(kBackBuffer);
+    bool drew = false;
+    if (X11DisplayLost()) {
+        // Nowhere to show it any more; the loop ends at its next round of messages.
+    } else if (!g_win.shown || g_win.minimized) {
+        // Nothing to see: the whole picture goes up once the window shows again. What changed
+        // meanwhile stays noted where the compositor keeps the back buffer in the window's
+        // picture; otherwise it is forgotten.
+        g_win.dirty = true;
+        if (!NativeBackBufferLent()) back->TakeDamage();
+    } else if (g_win.renderer) {
+        back = FindImage(kBackBuffer);
+        drew = PresentThroughRenderer(*back, back->TakeDamage());
+    } else {
+        drew = PresentToFramebuffer(*back);
+    }
+    return drew;
+}
+
 }  // namespace
 
 SystemBackend& TheWindowBackend() {
@@ -534,6 +557,11 @@ void WindowBackend::Show() {
     SDL_RaiseWindow(g_win.window);
     g_win.shown = true;
     g_win.dirty = true;
+    // A window paints itself from the back buffer as soon as it is mapped: what the game drew
+    // there before its first frame (the start-up picture) shows at once, rather than an empty
+    // window until the loop's first present a step after it starts. Nothing is paced here; the
+    // loop's own presents keep their step.
+    ShowBackBuffer();
 }
 
 bool WindowBackend::Pump(int64_t interval) {
@@ -591,23 +619,7 @@ bool WindowBackend::Pump(int64_t interval) {
 void WindowBackend::Present(int64_t interval) {
     g_win.presentedSinceMessages = true;
     if (!g_win.window) return;
-    // The back buffer's own pixels are brought up to date only where a present reads them.
-    std::shared_ptr<Image> back = FindImageQuiet(kBackBuffer);
-    bool drew = false;
-    if (X11DisplayLost()) {
-        // Nowhere to show it any more; the loop ends at its next round of messages.
-    } else if (!g_win.shown || g_win.minimized) {
-        // Nothing to see: the whole picture goes up once the window shows again. What changed
-        // meanwhile stays noted where the compositor keeps the back buffer in the window's
-        // picture; otherwise it is forgotten.
-        g_win.dirty = true;
-        if (!NativeBackBufferLent()) back->TakeDamage();
-    } else if (g_win.renderer) {
-        back = FindImage(kBackBuffer);
-        drew = PresentThroughRenderer(*back, back->TakeDamage());
-    } else {
-        drew = PresentToFramebuffer(*back);
-    }
+    const bool drew = ShowBackBuffer();
     // Only a present that went through a vsync renderer has waited for the screen.
     if (!(drew && g_win.vsync)) PaceToNextStep(interval);
 }

@@ -2,6 +2,7 @@
 // capabilities, its signals gathered into the composition and the committed text.
 #include "platform/IBusInputMethod.h"
 
+#include <dlfcn.h>
 #include <ibus.h>
 
 #include <algorithm>
@@ -12,6 +13,72 @@
 
 namespace halvenne::platform {
 namespace {
+
+// The IBus library and the GLib under it are loaded when the game first opens its input method
+// rather than with the program: they are a tenth of the libraries the program would otherwise
+// load before its first line runs, and the window can show meanwhile.
+#define HALVENNE_IBUS_CALLS(X)                           \
+    X(ibus_init)                                         \
+    X(ibus_bus_new)                                      \
+    X(ibus_bus_is_connected)                             \
+    X(ibus_bus_create_input_context)                     \
+    X(ibus_input_context_set_capabilities)               \
+    X(g_signal_connect_data)                             \
+    X(g_signal_handlers_disconnect_matched)              \
+    X(ibus_proxy_destroy)                                \
+    X(g_object_unref)                                    \
+    X(g_main_context_iteration)                          \
+    X(ibus_input_context_focus_in)                       \
+    X(ibus_input_context_reset)                          \
+    X(ibus_input_context_focus_out)                      \
+    X(ibus_text_get_text)                                \
+    X(ibus_text_get_attributes)                          \
+    X(ibus_attr_list_get)                                \
+    X(ibus_attribute_get_start_index)                    \
+    X(ibus_attribute_get_end_index)                      \
+    X(ibus_attribute_get_attr_type)                      \
+    X(ibus_lookup_table_get_number_of_candidates)        \
+    X(ibus_lookup_table_get_candidate)                   \
+    X(ibus_lookup_table_get_cursor_pos)                  \
+    X(ibus_keyval_to_unicode)                            \
+    X(ibus_input_context_process_key_event_async)        \
+    X(ibus_input_context_process_key_event_async_finish) \
+    X(g_error_free)                                      \
+    X(ibus_input_context_set_cursor_location)            \
+    X(ibus_input_context_set_engine)                     \
+    X(ibus_input_context_get_engine)                     \
+    X(ibus_engine_desc_get_name)                         \
+    X(g_usleep)                                          \
+    X(ibus_input_context_property_activate)
+
+struct IBusCalls {
+#define HALVENNE_IBUS_CALL(name) decltype(&::name) name = nullptr;
+    HALVENNE_IBUS_CALLS(HALVENNE_IBUS_CALL)
+#undef HALVENNE_IBUS_CALL
+};
+
+// The calls, or null when the library or one of them is missing (the game then types through the
+// window library's own input method). Loaded once; the library stays for the program's life.
+const IBusCalls* LoadCalls() {
+    static const IBusCalls* loaded = []() -> const IBusCalls* {
+        void* library = dlopen("libibus-1.0.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static IBusCalls calls;
+        bool all = true;
+#define HALVENNE_IBUS_CALL(name)                                             \
+    calls.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+    all = all && calls.name != nullptr;
+        HALVENNE_IBUS_CALLS(HALVENNE_IBUS_CALL)
+#undef HALVENNE_IBUS_CALL
+        return all ? &calls : nullptr;
+    }();
+    return loaded;
+}
+
+// Only called once LoadCalls has found every call.
+const IBusCalls& Calls() {
+    return *LoadCalls();
+}
 
 // How long a key waits for the service's answer before it counts as not taken.
 constexpr int kKeyAnswerTimeoutMs = 500;
@@ -54,7 +121,7 @@ int UnitsOf(const std::u16string& text, unsigned n) {
 }
 
 std::u16string TextOf(IBusText* text) {
-    return text ? FromUtf8(ibus_text_get_text(text)) : std::u16string();
+    return text ? FromUtf8(Calls().ibus_text_get_text(text)) : std::u16string();
 }
 
 // The clauses of a preedit from its attributes: each underline marks a clause (engines
@@ -64,16 +131,17 @@ void ReadClauses(IBusText* text, const std::u16string& units, Composition* out) 
     out->clauses.clear();
     out->selectedClause = -1;
     const int size = int(units.size());
-    IBusAttrList* attrs = ibus_text_get_attributes(text);
+    IBusAttrList* attrs = Calls().ibus_text_get_attributes(text);
     std::vector<Clause> underlined;
     std::vector<Clause> highlighted;
     for (guint i = 0; attrs; ++i) {
-        IBusAttribute* attr = ibus_attr_list_get(attrs, i);
+        IBusAttribute* attr = Calls().ibus_attr_list_get(attrs, i);
         if (!attr) break;
-        const int start = std::min(UnitsOf(units, ibus_attribute_get_start_index(attr)), size);
-        const int end = std::min(UnitsOf(units, ibus_attribute_get_end_index(attr)), size);
+        const int start =
+            std::min(UnitsOf(units, Calls().ibus_attribute_get_start_index(attr)), size);
+        const int end = std::min(UnitsOf(units, Calls().ibus_attribute_get_end_index(attr)), size);
         if (end <= start) continue;
-        const guint type = ibus_attribute_get_attr_type(attr);
+        const guint type = Calls().ibus_attribute_get_attr_type(attr);
         if (type == IBUS_ATTR_TYPE_UNDERLINE)
             underlined.push_back({start, end - start});
         else if (type == IBUS_ATTR_TYPE_BACKGROUND)
@@ -144,12 +212,12 @@ struct KeyAnswer {
 void KeyAnswered(GObject* source, GAsyncResult* result, gpointer data) {
     auto* answer = static_cast<KeyAnswer*>(data);
     GError* error = nullptr;
-    answer->taken = ibus_input_context_process_key_event_async_finish(IBUS_INPUT_CONTEXT(source),
-                                                                      result, &error) != FALSE;
+    answer->taken = Calls().ibus_input_context_process_key_event_async_finish(
+                        IBUS_INPUT_CONTEXT(source), result, &error) != FALSE;
     answer->answered = error == nullptr;
     if (error) {
         answer->taken = false;
-        g_error_free(error);
+        Calls().g_error_free(error);
     }
     answer->done = true;
 }
@@ -157,38 +225,47 @@ void KeyAnswered(GObject* source, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 IBusInputMethod::IBusInputMethod() {
-    ibus_init();
-    IBusBus* bus = ibus_bus_new();
+    if (!LoadCalls()) return;
+    Calls().ibus_init();
+    IBusBus* bus = Calls().ibus_bus_new();
     if (!bus) return;
     bus_ = bus;
-    if (!ibus_bus_is_connected(bus)) return;
-    IBusInputContext* context = ibus_bus_create_input_context(bus, "halvenne");
+    if (!Calls().ibus_bus_is_connected(bus)) return;
+    IBusInputContext* context = Calls().ibus_bus_create_input_context(bus, "halvenne");
     if (!context) return;
     context_ = context;
-    ibus_input_context_set_capabilities(
+    Calls().ibus_input_context_set_capabilities(
         context, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_LOOKUP_TABLE | IBUS_CAP_FOCUS);
-    g_signal_connect(context, "commit-text", G_CALLBACK(CommitSignal), this);
-    g_signal_connect(context, "update-preedit-text", G_CALLBACK(PreeditSignal), this);
-    g_signal_connect(context, "hide-preedit-text", G_CALLBACK(HidePreeditSignal), this);
-    g_signal_connect(context, "update-lookup-table", G_CALLBACK(LookupSignal), this);
-    g_signal_connect(context, "hide-lookup-table", G_CALLBACK(HideLookupSignal), this);
-    g_signal_connect(context, "forward-key-event", G_CALLBACK(ForwardKeySignal), this);
+    Calls().g_signal_connect_data(context, "commit-text", G_CALLBACK(CommitSignal), this, nullptr,
+                                  GConnectFlags(0));
+    Calls().g_signal_connect_data(context, "update-preedit-text", G_CALLBACK(PreeditSignal), this,
+                                  nullptr, GConnectFlags(0));
+    Calls().g_signal_connect_data(context, "hide-preedit-text", G_CALLBACK(HidePreeditSignal), this,
+                                  nullptr, GConnectFlags(0));
+    Calls().g_signal_connect_data(context, "update-lookup-table", G_CALLBACK(LookupSignal), this,
+                                  nullptr, GConnectFlags(0));
+    Calls().g_signal_connect_data(context, "hide-lookup-table", G_CALLBACK(HideLookupSignal), this,
+                                  nullptr, GConnectFlags(0));
+    Calls().g_signal_connect_data(context, "forward-key-event", G_CALLBACK(ForwardKeySignal), this,
+                                  nullptr, GConnectFlags(0));
     Pump();
 }
 
 IBusInputMethod::~IBusInputMethod() {
     if (active_) gamelib::SetKeyInputActive(false);
     if (context_) {
-        g_signal_handlers_disconnect_by_data(Context(context_), this);
-        ibus_proxy_destroy(IBUS_PROXY(context_));
-        g_object_unref(context_);
+        Calls().g_signal_handlers_disconnect_matched(Context(context_), G_SIGNAL_MATCH_DATA, 0, 0,
+                                                     nullptr, nullptr, this);
+        Calls().ibus_proxy_destroy(IBUS_PROXY(context_));
+        Calls().g_object_unref(context_);
     }
-    if (bus_) g_object_unref(bus_);
+    if (bus_) Calls().g_object_unref(bus_);
     Pump();
 }
 
 void IBusInputMethod::Pump() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
+    if (!LoadCalls()) return;
+    while (Calls().g_main_context_iteration(nullptr, FALSE)) {
     }
 }
 
@@ -200,10 +277,10 @@ void IBusInputMethod::SetActive(bool active) {
     gamelib::SetKeyInputActive(active, false);
     if (context_) {
         if (active) {
-            ibus_input_context_focus_in(Context(context_));
+            Calls().ibus_input_context_focus_in(Context(context_));
         } else {
-            ibus_input_context_reset(Context(context_));
-            ibus_input_context_focus_out(Context(context_));
+            Calls().ibus_input_context_reset(Context(context_));
+            Calls().ibus_input_context_focus_out(Context(context_));
         }
         Pump();
     }
@@ -235,10 +312,12 @@ void IBusInputMethod::OnLookupTable(void* ibusTable, bool visible) {
     composition_.selectedCandidate = -1;
     IBusLookupTable* table = static_cast<IBusLookupTable*>(ibusTable);
     if (!table || !visible) return;
-    const guint n = ibus_lookup_table_get_number_of_candidates(table);
+    const guint n = Calls().ibus_lookup_table_get_number_of_candidates(table);
     for (guint i = 0; i < n; ++i)
-        composition_.candidates.push_back(TextOf(ibus_lookup_table_get_candidate(table, i)));
-    if (n > 0) composition_.selectedCandidate = int(ibus_lookup_table_get_cursor_pos(table) % n);
+        composition_.candidates.push_back(
+            TextOf(Calls().ibus_lookup_table_get_candidate(table, i)));
+    if (n > 0)
+        composition_.selectedCandidate = int(Calls().ibus_lookup_table_get_cursor_pos(table) % n);
 }
 
 void IBusInputMethod::OnForwardKey(uint32_t keysym, uint32_t modifiers) {
@@ -252,7 +331,7 @@ void IBusInputMethod::LeaveKey(uint32_t keysym, uint32_t modifiers, const std::u
         return;
     }
     if (modifiers & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK)) return;
-    const gunichar c = ibus_keyval_to_unicode(keysym);
+    const gunichar c = Calls().ibus_keyval_to_unicode(keysym);
     if (c >= 0x20 && c != 0x7F) {
         if (c >= 0x10000) {
             committed_ += char16_t(0xD800 + ((c - 0x10000) >> 10));
@@ -270,9 +349,10 @@ bool IBusInputMethod::ProcessKey(uint32_t keysym, uint32_t keycode, uint32_t mod
     if (!context_ || silent_) return false;
     KeyAnswer answer;
     const guint state = modifiers | (released ? IBUS_RELEASE_MASK : 0);
-    ibus_input_context_process_key_event_async(Context(context_), keysym, keycode, state,
-                                               kKeyAnswerTimeoutMs, nullptr, KeyAnswered, &answer);
-    while (!answer.done) g_main_context_iteration(nullptr, TRUE);
+    Calls().ibus_input_context_process_key_event_async(Context(context_), keysym, keycode, state,
+                                                       kKeyAnswerTimeoutMs, nullptr, KeyAnswered,
+                                                       &answer);
+    while (!answer.done) Calls().g_main_context_iteration(nullptr, TRUE);
     // One unanswered key is enough: waiting half a second on each of the keys that follow (up
     // to a thousand presses for a list) would freeze the game.
     if (!answer.answered) silent_ = true;
@@ -286,7 +366,7 @@ void IBusInputMethod::Update() {
     // gets it; while the field types, the focus comes back to the game's context.
     const bool windowActive = gamelib::IsActive();
     if (active_ && context_ && windowActive && !windowActive_) {
-        ibus_input_context_focus_in(Context(context_));
+        Calls().ibus_input_context_focus_in(Context(context_));
         Pump();
     }
     windowActive_ = windowActive;
@@ -322,29 +402,31 @@ void IBusInputMethod::Navigate(NavigateKey key, int count) {
 }
 
 void IBusInputMethod::SetCaretRect(int x, int y, int w, int h) {
-    if (context_) ibus_input_context_set_cursor_location(Context(context_), x, y, w, h);
+    if (context_) Calls().ibus_input_context_set_cursor_location(Context(context_), x, y, w, h);
 }
 
 bool IBusInputMethod::SetEngine(const std::string& name) {
     if (!context_) return false;
-    ibus_input_context_set_engine(Context(context_), name.c_str());
+    Calls().ibus_input_context_set_engine(Context(context_), name.c_str());
     // The daemon switches engines on its own time (an engine may first have to start).
     for (int i = 0; i < kEngineWaitSteps; ++i) {
         Pump();
-        IBusEngineDesc* desc = ibus_input_context_get_engine(Context(context_));
-        if (desc && name == ibus_engine_desc_get_name(desc)) return true;
-        g_usleep(kEngineWaitStepMicros);
+        IBusEngineDesc* desc = Calls().ibus_input_context_get_engine(Context(context_));
+        if (desc && name == Calls().ibus_engine_desc_get_name(desc)) return true;
+        Calls().g_usleep(kEngineWaitStepMicros);
     }
     return false;
 }
 
 void IBusInputMethod::ActivateProperty(const std::string& name) {
     if (!context_) return;
-    ibus_input_context_property_activate(Context(context_), name.c_str(), PROP_STATE_CHECKED);
+    Calls().ibus_input_context_property_activate(Context(context_), name.c_str(),
+                                                 PROP_STATE_CHECKED);
     Pump();
 }
 
 std::unique_ptr<InputMethodSource> OpenIBusInputMethod() {
+    if (!LoadCalls()) return nullptr;
     auto source = std::make_unique<IBusInputMethod>();
     if (!source->connected()) return nullptr;
     return source;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,10 +19,16 @@
 #include "LoopHarness.h"
 #include "files/FilesTestSupport.h"
 #include "frame/Globals.h"
+#include "frame/ImageCache.h"
+#include "gamelib/FileAccess.h"
+#include "gamelib/Graphics.h"
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/System.h"
+#include "gamelib/WindowBackend.h"
+#include "script/ADVEngine.h"
 #include "support/InstalledGame.h"
 #include "support/VirtualDisplay.h"
+#include "support/WindowCheck.h"
 
 namespace halvenne::testing {
 namespace {
@@ -82,6 +89,112 @@ TEST(Startup, MissingOrUnreadableScriptEndsStartWithTheDataFileBox) {
         h.game().ShowStartupError();
         EXPECT_EQ(gamelib::headless::LastErrorBoxText(),
                   u"データファイルにアクセスできませんでした。");
+    }
+}
+
+// The start-up picture is read and decoded on a thread of its own while the library starts, and
+// still only once: a picture that reads fills the back buffer, a damaged or missing one leaves it
+// as it was, and either way the picture cache has the outcome for the copyright notice, which does
+// not read the file again.
+TEST(Startup, TheStartUpPictureIsDecodedBesideTheLibraryStartAndOnce) {
+    const std::string name = "data/img/system_bg.png";
+    std::vector<uint8_t> good;
+    {
+        std::vector<gamelib::Pixel> px(4 * 3, gamelib::Pixel{200, 40, 10, 255});
+        px[5] = gamelib::Pixel{0, 90, 0, 255};
+        const gamelib::PictureHandle picture(gamelib::CreatePictureFromPixels(4, 3, px));
+        ASSERT_TRUE(gamelib::EncodePng(picture, &good));
+    }
+    struct Case {
+        const char* what;
+        std::string file;  // empty: no file
+        bool shows;
+    };
+    const std::vector<Case> cases = {
+        {"a picture", std::string(good.begin(), good.end()), true},
+        {"a damaged picture", std::string(good.begin(), good.begin() + 60), false},
+        {"no picture", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessGame h;
+        if (!c.file.empty()) testsupport::WriteFile(name, c.file);
+        std::mutex lock;
+        std::vector<std::thread::id> readers;
+        const int provider =
+            gamelib::AddFileProvider([&](const std::string& path, std::vector<uint8_t>*) {
+                const std::lock_guard<std::mutex> hold(lock);
+                if (path == name) readers.push_back(std::this_thread::get_id());
+                return false;  // the file itself is read as usual
+            });
+        // What the back buffer held before: a picture that does not read leaves it so.
+        const gamelib::Pixel before{0, 0, 70, 255};
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        gamelib::DrawBox(0, 0, 8, 8, gamelib::MakeColor(0, 0, 70), true);
+        const int64_t decodes = gamelib::headless::PictureDecodes(name);
+        EXPECT_TRUE(h.game().Init());
+        const gamelib::SharedPicture cached = GetCachedImage(name);
+        gamelib::RemoveFileProvider(provider);
+        ASSERT_EQ(readers.size(), 1u);
+        EXPECT_NE(readers[0], std::this_thread::get_id());
+        EXPECT_EQ(gamelib::headless::PictureDecodes(name) - decodes, c.shows ? 1 : 0);
+        EXPECT_EQ(bool(cached), c.shows);
+        std::vector<gamelib::Pixel> back;
+        int w = 0, hh = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(gamelib::kBackBuffer, &back, &w, &hh));
+        ASSERT_GE(w, 4);
+        const gamelib::Pixel red{200, 40, 10, 255}, green{0, 90, 0, 255};
+        EXPECT_EQ(back[0], c.shows ? red : before);
+        EXPECT_EQ(back[size_t(w) + 1], c.shows ? green : before);
+    }
+}
+
+// Once the game knows it can run, its window shows the start-up picture while the first scene is
+// still being made; a start that fails shows no window at all.
+std::string CheckTheWindowShowsTheStartUpPictureOnceTheStartHolds(bool withScript) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testsupport::TempDir dir;
+    std::vector<uint8_t> png;
+    const std::vector<gamelib::Pixel> px(
+        size_t(gamelib::kWorkScreenWidth) * gamelib::kWorkScreenHeight,
+        gamelib::Pixel{20, 120, 220, 255});
+    if (!gamelib::EncodePng(gamelib::PictureHandle(gamelib::CreatePictureFromPixels(
+                                gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, px)),
+                            &png))
+        return "no picture to start with";
+    testsupport::WriteFile(dir.file("data/img/system_bg.png"), std::string(png.begin(), png.end()));
+    testsupport::WriteFile(dir.file("user/.keep"), "");
+    if (withScript) testsupport::WriteFile(dir.file("data/script.dat"), "#\n[Click]\n");
+    if (chdir(dir.path().c_str()) != 0) return "cannot change to the game's folder";
+    gamelib::SetBackend(gamelib::Backend::Window);
+    InstallScriptEngine();
+    std::string problems;
+    {
+        MainLoopGame game;
+        if (game.Init() != withScript) problems += "the start did not end as it should\n";
+        const int64_t uploads = gamelib::detail::WindowPresents().uploads;
+        std::vector<gamelib::Pixel> shown;
+        int w = 0, h = 0;
+        if (!withScript) {
+            if (uploads != 0) problems += "a failed start showed its window\n";
+        } else if (uploads != 1 || !gamelib::detail::ReadWindowFramebuffer(&shown, &w, &h)) {
+            problems += std::to_string(uploads) + " uploads after the start\n";
+        } else if (shown.empty() || shown[0] != px[0] || shown.back() != px.back()) {
+            problems += "the window does not show the start-up picture\n";
+        }
+        ReleaseGameGlobals();
+    }
+    gamelib::End();
+    return problems;
+}
+
+TEST(Startup, TheWindowShowsTheStartUpPictureOnceTheStartHoldsAndNotBefore) {
+    for (bool withScript : {true, false}) {
+        SCOPED_TRACE(withScript ? "the start holds" : "the script is missing");
+        EXPECT_EQ(testsupport::RunInChildWithoutADisplay([withScript] {
+                      return CheckTheWindowShowsTheStartUpPictureOnceTheStartHolds(withScript);
+                  }),
+                  "");
     }
 }
 

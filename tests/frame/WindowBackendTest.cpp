@@ -355,6 +355,41 @@ std::string CheckWaiting() {
     return problems;
 }
 
+// The game draws its start-up picture into the back buffer before it shows the window: the window
+// paints that as soon as it is mapped, before the loop presents anything.
+std::string CheckShownWindowPaintsTheBackBuffer() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    gamelib::SetBackend(gamelib::Backend::Window);
+    gamelib::SetWindowSize(800, 600);
+    gamelib::SetWindowed(true);
+    if (gamelib::Start() != 0) return "start failed: " + std::to_string(gamelib::LastError());
+    const int picture = gamelib::CreatePictureFromPixels(gamelib::kWorkScreenWidth,
+                                                         gamelib::kWorkScreenHeight, Pattern(5));
+    gamelib::SetDrawTarget(gamelib::kBackBuffer);
+    gamelib::DrawPicture(0, 0, picture, false);
+    gamelib::ShowWindow();
+    std::string problems;
+    if (gamelib::detail::WindowPresents().uploads != 1)
+        problems += std::to_string(gamelib::detail::WindowPresents().uploads) +
+                    " uploads when the window was shown\n";
+    std::vector<gamelib::Pixel> shown;
+    int w = 0, h = 0;
+    if (!gamelib::detail::ReadWindowFramebuffer(&shown, &w, &h))
+        problems += "no framebuffer to read\n";
+    else if (shown != testsupport::ExpectedWindowPixels(picture, gamelib::kWorkScreenWidth,
+                                                        gamelib::kWorkScreenHeight, w, h))
+        problems += "the shown window is not the back buffer\n";
+    gamelib::End();
+    return problems;
+}
+
+TEST(WindowBackend, AShownWindowPaintsTheBackBufferAtOnce) {
+    EXPECT_EQ(testsupport::RunInChildWithoutADisplay(CheckShownWindowPaintsTheBackBuffer), "");
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    EXPECT_EQ(testsupport::RunInChild(CheckShownWindowPaintsTheBackBuffer), "");
+}
+
 TEST(WindowBackend, WaitingForAHelperProgramKeepsShowingTheFrameOnAnXDisplay) {
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
