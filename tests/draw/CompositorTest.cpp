@@ -573,6 +573,8 @@ TEST_F(BlendTest, CopyingAndConvertingChangedPixelsFindTheirEnds) {
         {"the last pixel of a tail", 37, {36}},
         {"the last of a group of four", 37, {3}},
         {"the last of a group of eight", 37, {7}},
+        {"in the group before a tail and in the tail", 37, {30, 35}},
+        {"in the group before a tail only", 37, {29}},
         {"two far apart", 64, {2, 61}},
         {"a run across groups", 40, {5, 6, 7, 8, 9, 10}},
         {"a row shorter than a group", 3, {1}},
