@@ -477,6 +477,13 @@ HALVENNE_TARGET_AVX512 void BlendRectAvx512(Pixel* dst, size_t dstStride, const 
             __m512i s = _mm512_maskz_loadu_epi32(lanes, src + i);
             if (!trans) s = _mm512_or_si512(s, alphaBytes);
             if (_mm512_test_epi32_mask(s, s) == 0) continue;
+            // Unscaled in kBlendAlpha, an opaque source pixel is the result: d = s + d·0.
+            if (!scale && !add &&
+                _mm512_mask_cmpeq_epi32_mask(lanes, _mm512_and_si512(s, alphaBytes), alphaBytes) ==
+                    lanes) {
+                _mm512_mask_storeu_epi32(dst + i, lanes, s);
+                continue;
+            }
             const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst + i);
             _mm512_mask_storeu_epi32(dst + i, lanes, BlendSixteenAvx512(s, d, factors, scale, add));
         }
@@ -590,6 +597,13 @@ void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride,
     const bool unscaled =
         p.mode == kBlendAlpha && p.level == 255 && p.fr == 255 && p.fg == 255 && p.fb == 255;
 #if HALVENNE_SSE2
+#if HALVENNE_AVX2
+    // Sixteen pixels at a time, a row's last few through a lane mask rather than one by one.
+    if (unscaled && trans && WidestKernel() == KernelWidth::kAvx512) {
+        BlendRectAvx512(dst, dstStride, src, srcStride, n, h, p, trans);
+        return;
+    }
+#endif
     if (unscaled) {
         for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride) {
             if (trans)
