@@ -11,6 +11,7 @@
 #include "draw/DrawFixture.h"
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
+#include "gamelib/DrawGuards.h"
 
 namespace {
 
@@ -521,15 +522,16 @@ TEST_F(BlendTest, PicturesDrawnWithTransparencyBlendOnlyWhereTheyHoldSomething) 
                 gamelib::SetDrawTarget(screen);
                 gamelib::ClearDrawTarget();
                 gamelib::DrawPicture(0, 0, backdrop, true);
-                if (at.area) gamelib::SetDrawArea(40, 20, 80, 50);
-                gamelib::SetBlend(c.mode, c.level);
-                gamelib::SetBrightness(c.br, c.bg, c.bb);
-                const int64_t before = gamelib::detail::BlendedPicturePixels();
-                gamelib::DrawPicture(at.x, at.y, source, true);
-                const int64_t blended = gamelib::detail::BlendedPicturePixels() - before;
-                gamelib::SetBlend(gamelib::kBlendAlpha, 255);
-                gamelib::SetBrightness(255, 255, 255);
-                gamelib::ResetDrawArea();
+                int64_t blended = 0;
+                {
+                    const gamelib::BlendGuard blend(c.mode, c.level);
+                    const gamelib::BrightnessGuard brightness(c.br, c.bg, c.bb);
+                    if (at.area) gamelib::SetDrawArea(40, 20, 80, 50);
+                    const int64_t before = gamelib::detail::BlendedPicturePixels();
+                    gamelib::DrawPicture(at.x, at.y, source, true);
+                    blended = gamelib::detail::BlendedPicturePixels() - before;
+                    gamelib::ResetDrawArea();
+                }
                 const gamelib::detail::BlendParams p =
                     gamelib::detail::MakeBlendParams(c.mode, c.level, c.br, c.bg, c.bb);
                 std::vector<Pixel> out;

@@ -13,6 +13,7 @@
 
 #include "draw/DrawFixture.h"
 #include "gamelib/CoverageMask.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/FrameRecorder.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
@@ -415,10 +416,9 @@ TEST_F(FrameRecorder, APartDrawnAgainWalksOnlyTheDrawsThatMeetIt) {
         gamelib::ClearDrawTarget();
         gamelib::DrawPicture(0, 0, backdrop, true);
         for (int i = 0; i < kLights; ++i) {
-            gamelib::SetBlend(gamelib::kBlendAlpha, levels[size_t(i)]);
+            const gamelib::BlendGuard blend(gamelib::kBlendAlpha, levels[size_t(i)]);
             light.Draw(placeOf(i).first, placeOf(i).second);
         }
-        gamelib::SetBlend(gamelib::kBlendAlpha, 255);
         const auto [lx, ly] = placeOf(kLights - 1);
         gamelib::DrawPicture(lx - 10, ly - 5, sprite, true);
     };
