@@ -477,13 +477,6 @@ HALVENNE_TARGET_AVX512 void BlendRectAvx512(Pixel* dst, size_t dstStride, const 
             __m512i s = _mm512_maskz_loadu_epi32(lanes, src + i);
             if (!trans) s = _mm512_or_si512(s, alphaBytes);
             if (_mm512_test_epi32_mask(s, s) == 0) continue;
-            // Unscaled in kBlendAlpha, an opaque source pixel is the result: d = s + d·0.
-            if (!scale && !add &&
-                _mm512_mask_cmpeq_epi32_mask(lanes, _mm512_and_si512(s, alphaBytes), alphaBytes) ==
-                    lanes) {
-                _mm512_mask_storeu_epi32(dst + i, lanes, s);
-                continue;
-            }
             const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst + i);
             _mm512_mask_storeu_epi32(dst + i, lanes, BlendSixteenAvx512(s, d, factors, scale, add));
         }
@@ -597,13 +590,6 @@ void BlendRect(Pixel* dst, size_t dstStride, const Pixel* src, size_t srcStride,
     const bool unscaled =
         p.mode == kBlendAlpha && p.level == 255 && p.fr == 255 && p.fg == 255 && p.fb == 255;
 #if HALVENNE_SSE2
-#if HALVENNE_AVX2
-    // Sixteen pixels at a time, a row's last few through a lane mask rather than one by one.
-    if (unscaled && trans && WidestKernel() == KernelWidth::kAvx512) {
-        BlendRectAvx512(dst, dstStride, src, srcStride, n, h, p, trans);
-        return;
-    }
-#endif
     if (unscaled) {
         for (int row = 0; row < h; ++row, dst += dstStride, src += srcStride) {
             if (trans)
@@ -746,32 +732,6 @@ HALVENNE_TARGET_AVX2 inline void ConvertEightAvx2(uint32_t* out, const Pixel* in
     *hi = i + 32 - __builtin_clz(differ);
 }
 
-// ConvertChangedPixels sixteen words at a time, a row's last few through a lane mask; only the
-// words that differ are stored.
-HALVENNE_TARGET_AVX512 void ConvertChangedAvx512(uint32_t* out, const Pixel* in, int n, int* first,
-                                                 int* last, int* done) {
-    // R and B swap places in every word (the byte order of ConvertChangedAvx2); alpha becomes 255.
-    const __m512i swap = _mm512_set4_epi32(0x0F0C0D0E, 0x0B08090A, 0x07040506, 0x03000102);
-    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
-    int lo = n, hi = 0;
-    for (int i = 0; i < n; i += 16) {
-        const __mmask16 lanes = n - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - i)) - 1);
-        const __m512i v = _mm512_or_si512(
-            _mm512_shuffle_epi8(_mm512_maskz_loadu_epi32(lanes, in + i), swap), opaque);
-        const __mmask16 differ =
-            _mm512_mask_cmpneq_epi32_mask(lanes, v, _mm512_maskz_loadu_epi32(lanes, out + i));
-        if (differ == 0) continue;
-        _mm512_mask_storeu_epi32(out + i, differ, v);
-        if (lo == n) lo = i + __builtin_ctz(differ);
-        hi = i + 32 - __builtin_clz(unsigned(differ));
-    }
-    if (lo < n) {
-        *first = lo;
-        *last = hi;
-    }
-    *done = n;
-}
-
 // ConvertChangedPixels eight words at a time.
 HALVENNE_TARGET_AVX2 void ConvertChangedAvx2(uint32_t* out, const Pixel* in, int n, int* first,
                                              int* last, int* done) {
@@ -796,10 +756,7 @@ HALVENNE_TARGET_AVX2 void ConvertChangedAvx2(uint32_t* out, const Pixel* in, int
 bool ConvertChangedPixels(uint32_t* out, const Pixel* in, int n, int* lo, int* hi) {
     int first = n, last = 0, i = 0;
 #if HALVENNE_AVX2
-    if (WidestKernel() == KernelWidth::kAvx512)
-        ConvertChangedAvx512(out, in, n, &first, &last, &i);
-    else if (WidestKernel() >= KernelWidth::kAvx2)
-        ConvertChangedAvx2(out, in, n, &first, &last, &i);
+    if (WidestKernel() >= KernelWidth::kAvx2) ConvertChangedAvx2(out, in, n, &first, &last, &i);
 #endif
 #if HALVENNE_SSE2
     // Four words at a time, converted and compared in registers, stored only when any differs.

@@ -581,7 +581,7 @@ TEST_F(BlendTest, CopyingAndConvertingChangedPixelsFindTheirEnds) {
         {"a run across groups", 40, {5, 6, 7, 8, 9, 10}},
         {"a row shorter than a group", 3, {1}},
     };
-    for (KernelWidth width : {KernelWidth::kSse2, KernelWidth::kAvx2, KernelWidth::kAvx512}) {
+    for (KernelWidth width : {KernelWidth::kSse2, KernelWidth::kAvx2}) {
         gamelib::detail::LimitKernelWidth(width);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " at width " +
