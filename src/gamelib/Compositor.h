@@ -76,7 +76,14 @@ struct Image {
     // Whether every pixel has alpha 255, worked out once for each version of the pixels.
     bool AllOpaque() const;
 
+    // Row y's stretch outside which every pixel is 0, no alpha and no colour (empty where the
+    // whole row is): drawn with transparency, the picture changes nothing there. Found for a row
+    // when first asked, once for each version of the pixels.
+    MaskSpan ShownSpan(int y) const;
+
   private:
+    mutable std::vector<MaskSpan> shownSpans_;  // {-1, -1} for a row not looked at yet
+    mutable uint64_t shownSpansVersion_ = 0;
     mutable bool opaqueKnown_ = false;
     mutable bool opaque_ = false;
     mutable uint64_t opaqueVersion_ = 0;
@@ -158,6 +165,10 @@ void StretchSpans(const Image& src, const Rect& dest, const Rect& canvas, const 
 
 // The blur FilterGauss gives each channel of a picture, on a plane of w x h bytes alone.
 void BlurPlane(std::vector<uint8_t>* plane, int w, int h, int pixelWidth, int strength);
+
+// How many picture pixels drawing has blended so far (the stretches of nothing skipped), for
+// tests and benchmarks that count what a frame costs.
+int64_t BlendedPicturePixels();
 
 // Blends a row of n premultiplied source pixels onto dst with the current blend mode,
 // level and brightness; trans = false treats every source pixel as opaque.

@@ -711,26 +711,41 @@ bool CopyChangedPixels(Pixel* dst, const Pixel* src, int n, int* lo, int* hi) {
 #if HALVENNE_AVX2
 namespace {
 
-// ConvertChangedPixels eight words at a time.
-HALVENNE_TARGET_AVX2 void ConvertChangedAvx2(uint32_t* out, const Pixel* in, int n, int* first,
-                                             int* last, int* done) {
+// Eight words of ConvertChangedPixels from word i on; *lo and *hi grow to hold those that
+// differed (*lo still n while none has).
+HALVENNE_TARGET_AVX2 inline void ConvertEightAvx2(uint32_t* out, const Pixel* in, int i, int n,
+                                                  int* lo, int* hi) {
     // R and B swap places in every word; alpha becomes 255.
     const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
                                           1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i v = _mm256_or_si256(
-            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), swap),
-            opaque);
-        __m256i* op = reinterpret_cast<__m256i*>(out + i);
-        const unsigned same = unsigned(
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, _mm256_loadu_si256(op)))));
-        if (same == 0xFFu) continue;
-        _mm256_storeu_si256(op, v);
-        const unsigned differ = ~same & 0xFFu;
-        if (*first == n) *first = i + __builtin_ctz(differ);
-        *last = i + 32 - __builtin_clz(differ);
+    const __m256i v = _mm256_or_si256(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), swap),
+        opaque);
+    __m256i* op = reinterpret_cast<__m256i*>(out + i);
+    const unsigned same = unsigned(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, _mm256_loadu_si256(op)))));
+    if (same == 0xFFu) return;
+    _mm256_storeu_si256(op, v);
+    const unsigned differ = ~same & 0xFFu;
+    if (*lo == n) *lo = i + __builtin_ctz(differ);
+    *hi = i + 32 - __builtin_clz(differ);
+}
+
+// ConvertChangedPixels eight words at a time.
+HALVENNE_TARGET_AVX2 void ConvertChangedAvx2(uint32_t* out, const Pixel* in, int n, int* first,
+                                             int* last, int* done) {
+    int lo = n, hi = 0, i = 0;
+    for (; i + 8 <= n; i += 8) ConvertEightAvx2(out, in, i, n, &lo, &hi);
+    // The last few words as the last eight: those converted already are equal by now, so they
+    // neither change nor count, and the row needs no narrower pass.
+    if (i < n && n >= 8) {
+        ConvertEightAvx2(out, in, n - 8, n, &lo, &hi);
+        i = n;
+    }
+    if (lo < n) {
+        *first = lo;
+        *last = hi;
     }
     *done = i;
 }

@@ -78,9 +78,12 @@ void AddChanged(std::vector<Rect>* list, const Rect& r) {
 // The area the boxes cover together as rectangles that do not overlap: bands between the boxes'
 // top and bottom edges, each cut into the runs the boxes cover there, a run joined to the one
 // of the same columns in the band above. Drawing each part once draws no pixel twice and none
-// outside the boxes. Empty when it would take more than kMaxRegionRects parts.
-std::vector<Rect> DisjointCover(const std::vector<Rect>& boxes) {
+// outside the boxes. Empty when it would take more than kMaxRegionRects parts. The boxes are
+// taken in the order of their top edges, each band looking only at those that reach it, so the
+// work grows with the boxes that meet each band rather than with all of them in every band.
+std::vector<Rect> DisjointCover(std::vector<Rect> boxes) {
     constexpr size_t kMaxRegionRects = 512;
+    std::sort(boxes.begin(), boxes.end(), [](const Rect& a, const Rect& b) { return a.y0 < b.y0; });
     std::vector<int> edges;
     for (const Rect& b : boxes) {
         edges.push_back(b.y0);
@@ -90,24 +93,31 @@ std::vector<Rect> DisjointCover(const std::vector<Rect>& boxes) {
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     std::vector<Rect> out;
     std::vector<std::pair<int, int>> runs;
+    std::vector<Rect> active;         // the boxes whose rows reach the band
     std::vector<size_t> above, here;  // the parts that reach down to the band, and its own
+    size_t next = 0;                  // the first box not yet reached
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
         const int y0 = edges[e], y1 = edges[e + 1];
+        // Every edge is a band's border: a box that reaches the band covers all of it.
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [y0](const Rect& b) { return b.y1 <= y0; }),
+                     active.end());
+        for (; next < boxes.size() && boxes[next].y0 <= y0; ++next) active.push_back(boxes[next]);
         runs.clear();
-        for (const Rect& b : boxes)
-            if (b.y0 <= y0 && y1 <= b.y1) runs.emplace_back(b.x0, b.x1);
+        for (const Rect& b : active) runs.emplace_back(b.x0, b.x1);
         std::sort(runs.begin(), runs.end());
         here.clear();
+        // The parts above lie left to right, as the runs do: one walk finds each run's twin.
+        size_t k = 0;
         for (size_t i = 0; i < runs.size();) {
             int x0 = runs[i].first, x1 = runs[i].second;
             for (++i; i < runs.size() && runs[i].first <= x1; ++i)
                 x1 = std::max(x1, runs[i].second);
-            auto same = std::find_if(above.begin(), above.end(), [&](size_t k) {
-                return out[k].x0 == x0 && out[k].x1 == x1 && out[k].y1 == y0;
-            });
-            if (same != above.end()) {
-                out[*same].y1 = y1;
-                here.push_back(*same);
+            while (k < above.size() && out[above[k]].x0 < x0) ++k;
+            if (k < above.size() && out[above[k]].x0 == x0 && out[above[k]].x1 == x1 &&
+                out[above[k]].y1 == y0) {
+                out[above[k]].y1 = y1;
+                here.push_back(above[k]);
             } else {
                 here.push_back(out.size());
                 out.push_back(Rect{x0, y0, x1, y1});
@@ -163,6 +173,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
                 std::min(a.y1, b.y1)};
 }
 
+// Draws walked to draw parts of a frame again, for tests and benchmarks.
+int64_t g_replayedDraws = 0;
+
 // The first of the draws that shows anywhere inside area: those under a draw that covers all
 // of it opaquely (the frame's clear under a full-screen background) would only be painted over.
 size_t FirstShownOp(const FrameOps& ops, const Rect& area) {
@@ -173,7 +186,95 @@ size_t FirstShownOp(const FrameOps& ops, const Rect& area) {
 
 // The draws inside area, from the first that shows there on.
 void DrawInside(Image& screen, const FrameOps& ops, const Rect& area) {
-    for (size_t i = FirstShownOp(ops, area); i < ops.size(); ++i) ExecuteOp(screen, ops[i], area);
+    for (size_t i = FirstShownOp(ops, area); i < ops.size(); ++i) {
+        ExecuteOp(screen, ops[i], area);
+        ++g_replayedDraws;
+    }
+}
+
+// The draws of a frame filed by the cells of a coarse grid over the screen that they may draw
+// in, so that a part drawn again walks only the draws that meet it: a light's box among fifty
+// lights and a dozen pictures meets a handful. Built once for a frame's parts.
+class DrawsByCell {
+  public:
+    void File(const FrameOps& ops, int w, int h) {
+        columns_ = std::max(1, (w + kCell - 1) / kCell);
+        rows_ = std::max(1, (h + kCell - 1) / kCell);
+        // Counted first, then filed in order, so each cell's list is in drawing order.
+        starts_.assign(size_t(columns_) * size_t(rows_) + 1, 0);
+        reach_.resize(ops.size());
+        for (size_t i = 0; i < ops.size(); ++i) reach_[i] = Intersect(ops[i].bounds, ops[i].clip);
+        Cells([&](size_t cell, uint32_t) { ++starts_[cell + 1]; });
+        for (size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
+        filed_.resize(starts_.back());
+        std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
+        Cells([&](size_t cell, uint32_t i) { filed_[fill[cell]++] = i; });
+        seen_.assign(ops.size(), 0);
+        stamp_ = 0;
+    }
+
+    // The draws that may draw inside area, in drawing order.
+    const std::vector<uint32_t>& Meeting(const Rect& area) {
+        meeting_.clear();
+        ++stamp_;
+        const Rect cells = CellsOf(area);
+        for (int cy = cells.y0; cy < cells.y1; ++cy)
+            for (int cx = cells.x0; cx < cells.x1; ++cx) {
+                const size_t cell = size_t(cy) * size_t(columns_) + size_t(cx);
+                for (uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
+                    const uint32_t i = filed_[k];
+                    if (seen_[i] == stamp_) continue;
+                    seen_[i] = stamp_;
+                    if (!Intersect(reach_[i], area).Empty()) meeting_.push_back(i);
+                }
+            }
+        std::sort(meeting_.begin(), meeting_.end());
+        return meeting_;
+    }
+
+  private:
+    static constexpr int kCell = 64;
+
+    // The cells a rectangle meets, as a rectangle of cell indices (empty when it meets none).
+    Rect CellsOf(const Rect& r) const {
+        const Rect c{std::max(r.x0, 0) / kCell, std::max(r.y0, 0) / kCell,
+                     std::min((std::max(r.x1, 1) - 1) / kCell + 1, columns_),
+                     std::min((std::max(r.y1, 1) - 1) / kCell + 1, rows_)};
+        return r.Empty() ? Rect{0, 0, 0, 0} : c;
+    }
+
+    // Hands each (cell, draw) pair where the draw may draw in the cell to visit.
+    template <typename Visit>
+    void Cells(Visit&& visit) const {
+        for (size_t i = 0; i < reach_.size(); ++i) {
+            if (reach_[i].Empty()) continue;
+            const Rect c = CellsOf(reach_[i]);
+            for (int cy = c.y0; cy < c.y1; ++cy)
+                for (int cx = c.x0; cx < c.x1; ++cx)
+                    visit(size_t(cy) * size_t(columns_) + size_t(cx), uint32_t(i));
+        }
+    }
+
+    int columns_ = 1, rows_ = 1;
+    std::vector<uint32_t> starts_, filed_, seen_, meeting_;
+    std::vector<Rect> reach_;  // where each draw may draw
+    uint32_t stamp_ = 0;
+};
+
+// The draws inside area among those that meet it (in drawing order), from the first that shows
+// there on: the same pixels as DrawInside, as every other draw leaves area alone.
+void DrawInsideAmong(Image& screen, const FrameOps& ops, const std::vector<uint32_t>& meeting,
+                     const Rect& area) {
+    size_t first = 0;
+    for (size_t k = meeting.size(); k-- > 0;)
+        if (meeting[k] > 0 && CoversOpaquely(ops[meeting[k]], area)) {
+            first = k;
+            break;
+        }
+    for (size_t k = first; k < meeting.size(); ++k) {
+        ExecuteOp(screen, ops[meeting[k]], area);
+        ++g_replayedDraws;
+    }
 }
 
 // The frame's draws, all of them, as immediate drawing would have made them; the recording ends.
@@ -306,6 +407,10 @@ int64_t RedrawnPixels() {
     return recorder().redrawn;
 }
 
+int64_t ReplayedDraws() {
+    return g_replayedDraws;
+}
+
 void RecordFramesOf(const std::shared_ptr<Image>& screen) {
     Recorder& r = recorder();
     if (r.screenRaw == screen.get() && !r.screen.expired()) return;
@@ -339,8 +444,10 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed,
         if (changed->empty())
             for (const Rect& b : boxes) AddChanged(changed, b);
         // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact.
+        static DrawsByCell byCell;
+        byCell.File(ops, screen.w, screen.h);
         for (const Rect& c : *changed) {
-            DrawInside(screen, ops, c);
+            DrawInsideAmong(screen, ops, byCell.Meeting(c), c);
             r.redrawn += int64_t(c.x1 - c.x0) * (c.y1 - c.y0);
             if (drawn) drawn(c);
         }

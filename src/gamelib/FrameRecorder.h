@@ -80,6 +80,9 @@ size_t KeptDraws();
 // How many pixels the last finished frame drew again: where it differed from the frame before
 // (summed over the rectangles drawn), or the whole screen.
 int64_t RedrawnPixels();
+// How many draws have been walked so far to draw frames, or parts of them, again: each part
+// walks the draws that may draw inside it.
+int64_t ReplayedDraws();
 // Marks the screen shown every frame: it is recorded from its next clear on.
 void RecordFramesOf(const std::shared_ptr<Image>& screen);
 // Ends the frame of the recorded screen: draws what differs from the last frame and returns

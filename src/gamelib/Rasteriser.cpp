@@ -19,6 +19,9 @@ namespace {
 
 using namespace detail;
 
+// Picture pixels blended so far.
+int64_t g_blendedPicturePixels = 0;
+
 // x' = a x + b y + c; y' = d x + e y + f
 struct Affine {
     double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
@@ -201,8 +204,28 @@ void MappedInto(Image& dst, const Image& src, const Rect& clampRect, const Affin
             dst.Touch(part);
             return;
         }
-        BlendRect(dst.Row(part.y0) + part.x0, size_t(dst.w), src.Row(sy) + sx, size_t(src.w),
-                  part.x1 - part.x0, part.y1 - part.y0, bp, trans);
+        const int w = part.x1 - part.x0;
+        if (!trans) {
+            BlendRect(dst.Row(part.y0) + part.x0, size_t(dst.w), src.Row(sy) + sx, size_t(src.w), w,
+                      part.y1 - part.y0, bp, trans);
+            g_blendedPicturePixels += int64_t(w) * (part.y1 - part.y0);
+            dst.Touch(part);
+            return;
+        }
+        // A source pixel of 0 (no alpha, no colour) leaves the target as it is in every mode:
+        //   kBlendAlpha:   s' = (0·B·L, 0·L) = 0;  d = 0 + d·(1 − 0) = d
+        //   kBlendAlphaX4: s.rgb' = min(1, 0·B·4L) = 0, then as kBlendAlpha
+        //   kBlendAdd:     d.rgb = min(1, d.rgb + 0); d.a = min(1, d.a + 0)
+        // so each row is blended only over its stretch of other pixels: a logo or a figure on a
+        // mostly empty picture costs its own pixels, not its picture's.
+        for (int y = part.y0; y < part.y1; ++y) {
+            const int row = sy + (y - part.y0);
+            const MaskSpan span = src.ShownSpan(row);
+            const int a = std::max(sx, span.x0), b = std::min(sx + w, span.x1);
+            if (a >= b) continue;
+            BlendRect(dst.Row(y) + part.x0 + (a - sx), 0, src.Row(row) + a, 0, b - a, 1, bp, trans);
+            g_blendedPicturePixels += b - a;
+        }
         dst.Touch(part);
         return;
     }
@@ -210,6 +233,7 @@ void MappedInto(Image& dst, const Image& src, const Rect& clampRect, const Affin
     MapSpans(src, clampRect, fwd, srcPoly, n, clip, only, bilinear,
              [&](int y, int x, const Pixel* px, int len) {
                  BlendRow(dst.Row(y) + x, px, len, bp, trans);
+                 g_blendedPicturePixels += len;
                  drawn = Rect{std::min(drawn.x0, x), std::min(drawn.y0, y),
                               std::max(drawn.x1, x + len), std::max(drawn.y1, y + 1)};
              });
@@ -445,6 +469,29 @@ Affine MapOf(const DrawOp& op) {
 }  // namespace
 
 namespace detail {
+
+MaskSpan Image::ShownSpan(int y) const {
+    if (shownSpansVersion_ != version || shownSpans_.size() != size_t(h)) {
+        shownSpans_.assign(size_t(h), MaskSpan{-1, -1});
+        shownSpansVersion_ = version;
+    }
+    MaskSpan& span = shownSpans_[size_t(y)];
+    if (span.x0 < 0) {
+        // Looked for from both ends: the cost is the row's empty pixels, never more than a blend
+        // of the whole row would read.
+        const Pixel* row = Row(y);
+        auto empty = [](const Pixel& p) { return (p.r | p.g | p.b | p.a) == 0; };
+        int a = 0, b = w;
+        while (a < b && empty(row[a])) ++a;
+        while (b > a && empty(row[b - 1])) --b;
+        span = a < b ? MaskSpan{a, b} : MaskSpan{0, 0};
+    }
+    return span;
+}
+
+int64_t BlendedPicturePixels() {
+    return g_blendedPicturePixels;
+}
 
 void ExecuteMapped(Image& dst, const DrawOp& op, const Rect& only) {
     const Affine fwd = MapOf(op);

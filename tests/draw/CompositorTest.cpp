@@ -11,6 +11,7 @@
 #include "draw/DrawFixture.h"
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
+#include "gamelib/DrawGuards.h"
 
 namespace {
 
@@ -463,6 +464,100 @@ TEST_F(BlendTest, LargeOpaquePicturesReplaceWhatLiesUnder) {
     }
 }
 
+// A picture drawn with transparency blends only the stretch of each row that holds something:
+// around a figure on a mostly empty picture nothing is blended, since a pixel of nothing (no
+// alpha, no colour) leaves the target as it is in every mode. A pixel of no alpha but some
+// colour (light that adds on) is not nothing. Every pixel comes out as the formula makes it,
+// clipped or not, and a picture that changed is blended over its new stretches.
+TEST_F(BlendTest, PicturesDrawnWithTransparencyBlendOnlyWhereTheyHoldSomething) {
+    constexpr int kW = 64, kH = 40, kScreenW = 100, kScreenH = 60;
+    std::mt19937 rng(11);
+    // A translucent figure in columns 20..43 of rows 10..29, and one glowing pixel at (5, 35).
+    std::vector<Pixel> figure(size_t(kW) * kH);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 20; x < 44; ++x)
+            figure[size_t(y) * kW + size_t(x)] = RandomPremultiplied(rng, int(rng() % 256));
+    figure[size_t(35) * kW + 5] = Pixel{30, 60, 90, 0};
+    const int pic = gamelib::CreatePictureFromPixels(kW, kH, figure);
+    // Drawn into an off-screen of nothing, which then holds the figure itself.
+    const int source = gamelib::CreateScreen(kW, kH, true);
+    gamelib::SetDrawTarget(source);
+    gamelib::DrawPicture(0, 0, pic, true);
+    std::vector<Pixel> under(size_t(kScreenW) * kScreenH);
+    for (Pixel& p : under) p = RandomPremultiplied(rng, int(rng() % 256));
+    const int backdrop = gamelib::CreatePictureFromPixels(kScreenW, kScreenH, under);
+    const int screen = gamelib::CreateScreen(kScreenW, kScreenH, true);
+
+    struct Case {
+        const char* what;
+        gamelib::BlendMode mode;
+        int level, br, bg, bb;
+    };
+    const Case cases[] = {
+        {"alpha at full level", gamelib::kBlendAlpha, 255, 255, 255, 255},
+        {"alpha at a lower level", gamelib::kBlendAlpha, 200, 255, 255, 255},
+        {"alpha with brightness", gamelib::kBlendAlpha, 255, 200, 120, 60},
+        {"add", gamelib::kBlendAdd, 180, 255, 255, 255},
+        {"alpha times four with brightness", gamelib::kBlendAlphaX4, 90, 250, 100, 30},
+    };
+    struct Place {
+        int x, y;
+        bool area;  // drawn through a draw area that cuts the figure
+    };
+    const Place places[] = {{7, 5, false}, {-25, 12, false}, {30, 15, true}};
+    for (bool changed : {false, true}) {
+        if (changed) {
+            // The figure moved (the glow out of the picture), and a box where there was nothing.
+            gamelib::SetDrawTarget(source);
+            gamelib::ClearDrawTarget();
+            gamelib::DrawPicture(-12, 8, pic, true);
+            gamelib::DrawBox(50, 2, 58, 6, gamelib::MakeColor(200, 40, 90), true);
+        }
+        std::vector<Pixel> src;
+        ASSERT_TRUE(gamelib::ReadPixels(source, &src, nullptr, nullptr));
+        for (const Case& c : cases)
+            for (const Place& at : places) {
+                SCOPED_TRACE(std::string(c.what) + (changed ? ", changed" : "") + " at " +
+                             std::to_string(at.x) + "," + std::to_string(at.y));
+                gamelib::SetDrawTarget(screen);
+                gamelib::ClearDrawTarget();
+                gamelib::DrawPicture(0, 0, backdrop, true);
+                int64_t blended = 0;
+                {
+                    const gamelib::BlendGuard blend(c.mode, c.level);
+                    const gamelib::BrightnessGuard brightness(c.br, c.bg, c.bb);
+                    if (at.area) gamelib::SetDrawArea(40, 20, 80, 50);
+                    const int64_t before = gamelib::detail::BlendedPicturePixels();
+                    gamelib::DrawPicture(at.x, at.y, source, true);
+                    blended = gamelib::detail::BlendedPicturePixels() - before;
+                    gamelib::ResetDrawArea();
+                }
+                const gamelib::detail::BlendParams p =
+                    gamelib::detail::MakeBlendParams(c.mode, c.level, c.br, c.bg, c.bb);
+                std::vector<Pixel> out;
+                ASSERT_TRUE(gamelib::ReadPixels(screen, &out, nullptr, nullptr));
+                int64_t holding = 0;  // pixels of the picture drawn that hold something
+                for (int y = 0; y < kScreenH; ++y)
+                    for (int x = 0; x < kScreenW; ++x) {
+                        const int sx = x - at.x, sy = y - at.y;
+                        const bool inArea = !at.area || (x >= 40 && x < 80 && y >= 20 && y < 50);
+                        Pixel expected = under[size_t(y) * kScreenW + size_t(x)];
+                        if (inArea && sx >= 0 && sx < kW && sy >= 0 && sy < kH) {
+                            const Pixel s = src[size_t(sy) * kW + size_t(sx)];
+                            gamelib::detail::BlendPixel(&expected, s, p, true);
+                            holding += s != Pixel{} ? 1 : 0;
+                        }
+                        ASSERT_EQ(out[size_t(y) * kScreenW + size_t(x)], expected)
+                            << "at " << x << "," << y;
+                    }
+                EXPECT_GT(holding, 0);
+                // Each row's stretch of the figure, which holds little else.
+                EXPECT_LE(blended, holding * 5 / 4);
+            }
+    }
+    for (int handle : {screen, backdrop, source, pic}) gamelib::ReleasePicture(handle);
+}
+
 // Copying only what changed leaves the row equal to its source, and converting only what
 // changed into the window's words leaves every word showing its pixel (0xAARRGGBB, alpha 255
 // whatever the pixel's); both tell the first and last pixel that differed, wherever they lie
@@ -480,6 +575,8 @@ TEST_F(BlendTest, CopyingAndConvertingChangedPixelsFindTheirEnds) {
         {"the last pixel of a tail", 37, {36}},
         {"the last of a group of four", 37, {3}},
         {"the last of a group of eight", 37, {7}},
+        {"in the group before a tail and in the tail", 37, {30, 35}},
+        {"in the group before a tail only", 37, {29}},
         {"two far apart", 64, {2, 61}},
         {"a run across groups", 40, {5, 6, 7, 8, 9, 10}},
         {"a row shorter than a group", 3, {1}},

@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/DrawFixture.h"
 #include "gamelib/CoverageMask.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/FrameRecorder.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/WorkScreen.h"
@@ -386,6 +388,64 @@ TEST_F(FrameRecorder, AFrameDrawsAgainOnlyTheBoxesOfTheDrawsThatChanged) {
         } else if (f > 1) {
             EXPECT_EQ(gamelib::detail::RedrawnPixels(),
                       std::count(inside.begin(), inside.end(), true));
+        }
+        draw(reference);
+        ASSERT_TRUE(Pixels(shown) == Pixels(reference));
+    }
+    for (int handle : {shown, reference, sprite, backdrop}) gamelib::ReleasePicture(handle);
+}
+
+// Each part of a frame drawn again walks only the draws that can draw in it: a light that fades
+// among many costs the backdrop under it and itself, and the picture over it where one lies
+// there, not every draw of the frame. The pixels stay those of drawing everything at once.
+TEST_F(FrameRecorder, APartDrawnAgainWalksOnlyTheDrawsThatMeetIt) {
+    constexpr int kScreenW = 400, kScreenH = 300;
+    std::vector<Pixel> wall(size_t(kScreenW) * size_t(kScreenH));
+    for (size_t i = 0; i < wall.size(); ++i)
+        wall[i] = Pixel{uint8_t(i * 5), uint8_t(i / 3), uint8_t(i * 7 / 2), 255};
+    const int backdrop = gamelib::CreatePictureFromPixels(kScreenW, kScreenH, wall);
+    const int sprite = Picture(60, 40, 7);  // over the last light only
+    const gamelib::CoverageMask light =
+        gamelib::CoverageMask::FromPixels(30, 30, SoftLight(30), gamelib::MakeColor(255, 255, 255));
+    // Twenty lights apart from each other, the last under the sprite.
+    constexpr int kLights = 20;
+    std::vector<int> levels(kLights, 200);
+    auto placeOf = [](int i) { return std::pair{10 + (i % 5) * 80, 10 + (i / 5) * 70}; };
+    auto draw = [&](int target) {
+        gamelib::SetDrawTarget(target);
+        gamelib::ClearDrawTarget();
+        gamelib::DrawPicture(0, 0, backdrop, true);
+        for (int i = 0; i < kLights; ++i) {
+            const gamelib::BlendGuard blend(gamelib::kBlendAlpha, levels[size_t(i)]);
+            light.Draw(placeOf(i).first, placeOf(i).second);
+        }
+        const auto [lx, ly] = placeOf(kLights - 1);
+        gamelib::DrawPicture(lx - 10, ly - 5, sprite, true);
+    };
+    struct Frame {
+        const char* what;
+        std::vector<int> fading;  // the lights whose level changes
+        int64_t walked;           // draws walked to draw the frame's changes again
+    };
+    const Frame frames[] = {
+        {"the first recorded frame", {}, -1},
+        {"the same again", {}, 0},
+        {"one light fades", {6}, 2},
+        {"two lights fade", {2, 13}, 4},
+        {"the light under the picture fades", {kLights - 1}, 3},
+    };
+    const int shown = gamelib::CreateScreen(kScreenW, kScreenH, false);
+    const int reference = gamelib::CreateScreen(kScreenW, kScreenH, false);
+    draw(shown);
+    gamelib::DrawScreenToBackBuffer(shown);  // drawn at once: the recording starts after it
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        for (int i : f.fading) levels[size_t(i)] -= 7;
+        const int64_t before = gamelib::detail::ReplayedDraws();
+        draw(shown);
+        gamelib::DrawScreenToBackBuffer(shown);
+        if (f.walked >= 0) {
+            EXPECT_EQ(gamelib::detail::ReplayedDraws() - before, f.walked);
         }
         draw(reference);
         ASSERT_TRUE(Pixels(shown) == Pixels(reference));
