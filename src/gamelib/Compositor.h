@@ -80,10 +80,16 @@ struct Image {
     // whole row is): drawn with transparency, the picture changes nothing there. Found for a row
     // when first asked, once for each version of the pixels.
     MaskSpan ShownSpan(int y) const;
+    // Whether a draw of this picture should go by its rows' stretches. A screen drawn into
+    // again before each of its draws (a wipe's ring, a blend of the looks scene) would pay for
+    // finding them every time and gain nothing: a screen's stretches are looked for only from
+    // its second draw with the same pixels on. A loaded picture never changes: always.
+    bool ShownSpansPay() const;
 
   private:
     mutable std::vector<MaskSpan> shownSpans_;  // {-1, -1} for a row not looked at yet
     mutable uint64_t shownSpansVersion_ = 0;
+    mutable uint64_t drawnOnceVersion_ = 0;  // a screen's version when it was first drawn
     mutable bool opaqueKnown_ = false;
     mutable bool opaque_ = false;
     mutable uint64_t opaqueVersion_ = 0;

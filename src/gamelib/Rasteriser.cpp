@@ -205,7 +205,7 @@ void MappedInto(Image& dst, const Image& src, const Rect& clampRect, const Affin
             return;
         }
         const int w = part.x1 - part.x0;
-        if (!trans) {
+        if (!trans || !src.ShownSpansPay()) {
             BlendRect(dst.Row(part.y0) + part.x0, size_t(dst.w), src.Row(sy) + sx, size_t(src.w), w,
                       part.y1 - part.y0, bp, trans);
             g_blendedPicturePixels += int64_t(w) * (part.y1 - part.y0);
@@ -487,6 +487,12 @@ MaskSpan Image::ShownSpan(int y) const {
         span = a < b ? MaskSpan{a, b} : MaskSpan{0, 0};
     }
     return span;
+}
+
+bool Image::ShownSpansPay() const {
+    if (!target || shownSpansVersion_ == version || drawnOnceVersion_ == version) return true;
+    drawnOnceVersion_ = version;
+    return false;
 }
 
 int64_t BlendedPicturePixels() {

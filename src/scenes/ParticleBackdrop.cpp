@@ -119,6 +119,11 @@ void ParticleBackdrop::Update() {
     }
 }
 
+void ParticleBackdrop::RenderAll() {
+    for (Particle* p : list_)
+        if (!p->rendered) p->Render();
+}
+
 void ParticleBackdrop::Draw() const {
     int level = 255;
     gamelib::GetBlend(nullptr, &level);

@@ -65,6 +65,9 @@ class ParticleBackdrop {
     // Renders every particle's circle and blur again, each at a new strength (after a graphics
     // reset), as each is next needed.
     void RestoreGraphics();
+    // Renders now every light not rendered yet, for a scene that shows the backdrop only some
+    // way into its run (the opening's film): no frame of it then pays for the blurs.
+    void RenderAll();
 
     const std::vector<Particle*>& particles() const { return list_; }
     // How many backdrops are alive in the process.

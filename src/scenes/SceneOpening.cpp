@@ -76,6 +76,9 @@ SceneOpening::SceneOpening(std::unique_ptr<MenuADVバックログ> backlog, cons
     RenderPhoto();
     RenderBlur();
     RenderLook();
+    // The backdrop shows fifteen seconds in: its lights are made now with the film's other
+    // pictures, not in the frames where each first shows.
+    backdrop.RenderAll();
 }
 
 SceneOpening::~SceneOpening() = default;
@@ -235,6 +238,9 @@ void SceneOpening::RestoreGraphics() {
     RenderPhoto();
     RenderBlur();
     RenderLook();
+    // The backdrop shows fifteen seconds in: its lights are made now with the film's other
+    // pictures, not in the frames where each first shows.
+    backdrop.RenderAll();
 }
 
 }  // namespace halvenne

@@ -515,6 +515,15 @@ TEST_F(BlendTest, PicturesDrawnWithTransparencyBlendOnlyWhereTheyHoldSomething) 
         }
         std::vector<Pixel> src;
         ASSERT_TRUE(gamelib::ReadPixels(source, &src, nullptr, nullptr));
+        // A screen just drawn into is blended whole the first time it is drawn (a screen drawn
+        // into before each of its draws would pay for its stretches every time); from its
+        // second draw with the same pixels on, only its stretches.
+        {
+            gamelib::SetDrawTarget(screen);
+            const int64_t before = gamelib::detail::BlendedPicturePixels();
+            gamelib::DrawPicture(0, 0, source, true);
+            EXPECT_EQ(gamelib::detail::BlendedPicturePixels() - before, int64_t(kW) * kH);
+        }
         for (const Case& c : cases)
             for (const Place& at : places) {
                 SCOPED_TRACE(std::string(c.what) + (changed ? ", changed" : "") + " at " +

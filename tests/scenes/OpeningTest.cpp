@@ -116,6 +116,22 @@ TEST(Opening, OnceTheFirstRouteIsClearedAFreshPressSkipsAtOnce) {
 
 // What the opening shows from each point of its music on: checked at the first update that
 // reads that point.
+// The film's pictures, the backdrop's lights among them, are made before its first frame: no
+// frame of the film pays for drawing and blurring a light.
+TEST(Opening, EveryLightOfTheBackdropIsMadeWithTheScene) {
+    OpeningRun opening;
+    bool looked = false;
+    opening.Go(false, 1, ByUpdate([](int) {}), [&](SceneOpening& scene) {
+        if (looked) return;
+        looked = true;
+        for (const Particle* p : scene.backdrop.particles()) {
+            EXPECT_TRUE(p->rendered);
+            EXPECT_FALSE(p->light.empty());
+        }
+    });
+    EXPECT_TRUE(looked);
+}
+
 TEST(Opening, PicturesFollowTheMusic) {
     struct Point {
         const char* what;
