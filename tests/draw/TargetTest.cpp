@@ -15,6 +15,7 @@
 #include "gamelib/Compositor.h"
 #include "gamelib/System.h"
 #include "gamelib/WorkScreen.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -109,15 +110,7 @@ TEST_F(TargetTest, ReleasingTheCurrentTargetFallsBackToTheBackBuffer) {
     gamelib::DrawBox(0, 0, 8, 8, gamelib::MakeColor(1, 2, 3), true);  // must not crash
 }
 
-// The process's resident memory in bytes.
-int64_t ResidentBytes() {
-    long pages = 0, resident = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
-    std::fclose(f);
-    return read ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
-}
+using testsupport::ResidentBytes;
 
 TEST_F(TargetTest, ReservedScreenMemoryIsResidentAndKeepsThePixels) {
     constexpr int kSide = 1024;

@@ -24,11 +24,6 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Sound.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer holds freed memory back for a while to catch late uses; this hands it over.
-extern "C" void __sanitizer_purge_allocator();
-#endif
-
 namespace halvenne::testing {
 namespace {
 
@@ -187,18 +182,7 @@ TEST(SceneChange, EachCacheKeepsWhatTheNextSceneHoldsAndReleasesTheRest) {
     for (const auto& [file, count] : keptReads) EXPECT_EQ(reads[file], count) << file;
 }
 
-// The process's resident memory in bytes, as the system counts it.
-int64_t ResidentBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_purge_allocator();
-#endif
-    long pages = 0, resident = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
-    std::fclose(f);
-    return read ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
-}
+using testsupport::ResidentBytes;
 
 // The same, once the heap has given back what earlier tests freed, so that new pictures take
 // fresh pages instead of reusing resident ones.

@@ -2,13 +2,20 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer holds freed memory back for a while to catch late uses; this hands it over.
+extern "C" void __sanitizer_purge_allocator();
+#endif
 
 namespace testsupport {
 
@@ -71,6 +78,18 @@ void LinkDemoData(const std::string& root, std::initializer_list<const char*> re
         fs::create_symlink(target, link, ec);
         EXPECT_FALSE(ec) << "cannot link " << link << ": " << ec.message();
     }
+}
+
+int64_t ResidentBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    return read ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 // Shared helpers for the tests: temporary folders and fixture paths.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -26,6 +27,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when missing.
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The process's resident memory in bytes, as the system counts it (under AddressSanitizer
+// after handing it the freed memory it holds back); -1 when it cannot be read.
+int64_t ResidentBytes();
 
 // The built program's folder (with data/, license/, user/).
 inline std::string RuntimeDir() {
