@@ -43,7 +43,8 @@ struct DrawOp {
     uint32_t color = 0;
     int x = 0, y = 0, w = 0, h = 0;
     std::shared_ptr<const std::vector<uint8_t>> coverage;
-    std::vector<std::vector<Vec2>> polys;
+    // Shared, as a shape drawn every frame (a turning marker's rings) keeps its outline.
+    std::shared_ptr<const std::vector<std::vector<Vec2>>> polys;
     Rect rect{0, 0, 0, 0};
     // Mask: a mask's coverage, its picture's corner at x, y; shared, as it never changes.
     std::shared_ptr<const MaskPixels> mask;
