@@ -390,7 +390,7 @@ bool RecordClear(Image& img) {
     return true;
 }
 
-void Record(DrawOp op) {
+void Record(DrawOp&& op) {
     Recorder& r = recorder();
     if (op.src && std::find(r.sources.begin(), r.sources.end(), op.src.get()) == r.sources.end())
         r.sources.push_back(op.src.get());
@@ -400,6 +400,22 @@ void Record(DrawOp op) {
         return;
     }
     r.ops.push_back(std::move(op));
+}
+
+bool RecordSameCoverage(const Rect& clip, const Rect& bounds, const BlendParams& bp, uint32_t color,
+                        int x, int y, int w, int h,
+                        const std::shared_ptr<const std::vector<uint8_t>>& mask) {
+    Recorder& r = recorder();
+    if (!r.matching || !r.ops.empty() || r.matched >= r.shown.size()) return false;
+    // As DrawOp::SameAs for a coverage draw.
+    const DrawOp& o = r.shown[r.matched];
+    if (o.kind != DrawOp::Kind::Coverage || !SameRect(clip, o.clip) ||
+        !SameRect(bounds, o.bounds) || !SameBlend(bp, o.bp) || color != o.color || x != o.x ||
+        y != o.y || w != o.w || h != o.h ||
+        !(mask == o.coverage || (mask && o.coverage && *mask == *o.coverage)))
+        return false;
+    ++r.matched;
+    return true;
 }
 
 void SettleBefore(const Image* img) {
@@ -455,11 +471,22 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed,
         DisjointCover(boxes, *changed);
         if (changed->empty())
             for (const Rect& b : boxes) AddChanged(changed, b);
-        // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact.
+        // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact. A
+        // few (a turning marker) look over the draws once each; filing them all by cell first
+        // pays only for many.
+        constexpr size_t kFewChanged = 4;
         static DrawsByCell byCell;
-        byCell.File(ops, screen.w, screen.h);
+        static std::vector<uint32_t> meeting;
+        const bool filed = changed->size() > kFewChanged;
+        if (filed) byCell.File(ops, screen.w, screen.h);
         for (const Rect& c : *changed) {
-            DrawInsideAmong(screen, ops, byCell.Meeting(c), c);
+            if (!filed) {
+                meeting.clear();
+                for (size_t i = 0; i < ops.size(); ++i)
+                    if (!Intersect(Intersect(ops[i].bounds, ops[i].clip), c).Empty())
+                        meeting.push_back(uint32_t(i));
+            }
+            DrawInsideAmong(screen, ops, filed ? byCell.Meeting(c) : meeting, c);
             r.redrawn += int64_t(c.x1 - c.x0) * (c.y1 - c.y0);
             if (drawn) drawn(c);
         }

@@ -525,17 +525,35 @@ void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int strid
 
 namespace detail {
 
+bool CurrentCoverageTarget(CoverageTarget* on) {
+    on->target = CurrentTarget();
+    if (!on->target.img) return false;
+    on->bp = CurrentBlend();
+    return !BlendIsNoOp(on->bp);
+}
+
 void DrawSharedCoverage(int x, int y, int w, int h,
                         const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color) {
     if (!mask || w <= 0 || h <= 0 || mask->size() < size_t(w) * size_t(h)) return;
-    Target t;
-    BlendParams bp;
-    Rect part{0, 0, 0, 0};
-    if (!CoverageLands(x, y, w, h, &t, &bp, &part)) return;
+    CoverageTarget on;
+    if (CurrentCoverageTarget(&on)) DrawSharedCoverage(on, x, y, w, h, mask, color);
+}
+
+void DrawSharedCoverage(const CoverageTarget& on, int x, int y, int w, int h,
+                        const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color) {
+    if (!mask || w <= 0 || h <= 0 || mask->size() < size_t(w) * size_t(h)) return;
+    const Target& t = on.target;
+    const BlendParams& bp = on.bp;
+    const Rect part{std::max(x, t.clip.x0), std::max(y, t.clip.y0),
+                    int(std::min<int64_t>(int64_t(x) + w, t.clip.x1)),
+                    int(std::min<int64_t>(int64_t(y) + h, t.clip.y1))};
+    if (part.Empty()) return;
     if (!IsRecording(*t.img)) {
         CoverageInto(*t.img, x, y, mask->data(), w, color, bp, part);
         return;
     }
+    // The same glyph where the last frame had it is taken as it is (text is drawn every frame).
+    if (RecordSameCoverage(t.clip, part, bp, color, x, y, w, h, mask)) return;
     // The whole mask is held, not copied; the draw's bounds say which part of it shows.
     DrawOp op = ShapeOp(DrawOp::Kind::Coverage, t, part, bp, color);
     op.x = x;
