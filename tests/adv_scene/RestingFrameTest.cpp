@@ -12,9 +12,16 @@
 #include "frame/SystemData.h"
 #include "script/ADVCommandCode.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own call (GCC ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*,
+                                                                              std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
 namespace {
 
-// Allocations through operator new while counting is on (every thread's).
+// Allocations while counting is on, every thread's.
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
@@ -23,6 +30,17 @@ std::atomic<long> g_allocations{0};
     g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps operator new for itself; it tells of every allocation through
+// its hooks instead.
+void OnAllocation(const volatile void*, std::size_t) {
+    if (g_counting.load(std::memory_order_relaxed)) CountAllocation();
+}
+void OnFree(const volatile void*) {}
+const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree);
+
+}  // namespace
+#else
 void* Allocate(std::size_t size) {
     if (g_counting.load(std::memory_order_relaxed)) CountAllocation();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -49,6 +67,7 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace halvenne::advtest {
 namespace {
