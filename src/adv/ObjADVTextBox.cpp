@@ -208,8 +208,14 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
             DrawStringPieces(x + 45, y + 20 + kLineStep * k, lines[k], white, kTextFont, 0, false);
         }
         if (shown >= 0 && shown < inView) {
-            DrawStringPieces(x + 45, y + 20 + kLineStep * shown,
-                             FirstChars(lines[shown], revealedChars), white, kTextFont, 0, false);
+            // A line all come out, as it stands while the player reads it, is drawn as it is.
+            const std::u16string& line = lines[shown];
+            const int lineY = y + 20 + kLineStep * shown;
+            if (revealedChars >= static_cast<int>(line.size()))
+                DrawStringPieces(x + 45, lineY, line, white, kTextFont, 0, false);
+            else
+                DrawStringPieces(x + 45, lineY, FirstChars(line, revealedChars), white, kTextFont,
+                                 0, false);
         }
     }
     if (engine.CurrentCode() == kAdvClick) marker.Draw(engine.heroineStyle);

@@ -220,8 +220,9 @@ KeyAssignSet* KeyConfig::FindPad(const std::u16string& instanceName,
     return nullptr;
 }
 
-KeyAssignSet KeyConfig::GetPadSet(int padNumber) {
-    if (padQueries_.Count() == 0 || padNumber == 0) return KeyAssignSet();
+const KeyAssignSet& KeyConfig::GetPadSet(int padNumber) {
+    static const KeyAssignSet defaults;
+    if (padQueries_.Count() == 0 || padNumber == 0) return defaults;
     std::u16string instance, product;
     padQueries_.Names(padNumber, &instance, &product);
     if (KeyAssignSet* found = FindPad(instance, product)) return *found;
@@ -229,7 +230,7 @@ KeyAssignSet KeyConfig::GetPadSet(int padNumber) {
     added.instanceName = instance;
     added.productName = product;
     pads.push_back(added);
-    return added;
+    return pads.back();
 }
 
 void KeyConfig::SetPadButton(int pad, KeyAction action, int mask) {

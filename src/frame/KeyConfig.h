@@ -27,8 +27,10 @@ class KeyConfig {
 
     // The bindings of pad input number padNumber. With no pad connected, or padNumber 0, the
     // pad defaults. Otherwise the first set whose names equal the pad's; a pad not listed yet
-    // gets a default set appended under its names (so it is written at shutdown).
-    KeyAssignSet GetPadSet(int padNumber);
+    // gets a default set appended under its names (so it is written at shutdown). The set is
+    // asked for every frame, so it is handed out, not copied: the reference holds until the
+    // next call that appends a set.
+    const KeyAssignSet& GetPadSet(int padNumber);
     // Binds action to mask on the pad's set, unbinding every other action of that set that
     // had the mask. A pad not listed yet gets a default set with only this change. Nothing
     // with no pad connected or pad 0.

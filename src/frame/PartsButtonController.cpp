@@ -92,7 +92,7 @@ bool PartsButtonController::CheckDecide() {
     }
     // Without a chosen pad no pad button can be held; the set is not even looked up.
     if (g_padState && g_systemData && g_systemData->values().padNumber > 0) {
-        const KeyAssignSet pad = g_keyConfig->GetPadSet(g_systemData->values().padNumber);
+        const KeyAssignSet& pad = g_keyConfig->GetPadSet(g_systemData->values().padNumber);
         if (g_padState->Held(uint32_t(pad.Get(KeyAction::Enter))) == 1) {
             source_ = kDecidePad;
             LastDecideByKeys = true;

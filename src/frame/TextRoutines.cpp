@@ -285,7 +285,11 @@ void DrawStringPieces(int x, int y, const std::u16string& text, bool vertical,
             pos = pair + 2;
         }
     }
-    put(text.substr(pos));
+    // A line in one piece, as most are, is drawn as it is.
+    if (pos == 0)
+        put(text);
+    else
+        put(text.substr(pos));
 }
 
 std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth, int font,
@@ -299,12 +303,17 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth, i
 
 void DrawStringPieces(int x, int y, const std::u16string& text, uint32_t color, int font,
                       uint32_t edgeColor, bool vertical) {
-    const gamelib::SharedFont handle = GetFontHandle(font);
+    // What the drawing needs, in one place: a callback holding only a reference to it is kept
+    // inside the std::function, with nothing taken from the heap (text is drawn every frame).
+    const struct {
+        gamelib::SharedFont handle;
+        uint32_t color, edgeColor;
+    } pen{GetFontHandle(font), color, edgeColor};
     DrawStringPieces(
         x, y, text, vertical,
-        [&handle](const std::u16string& piece) { return gamelib::GetStringWidth(piece, handle); },
-        [&](int px, int py, const std::u16string& piece) {
-            gamelib::DrawString(px, py, piece, color, handle, edgeColor);
+        [&pen](const std::u16string& piece) { return gamelib::GetStringWidth(piece, pen.handle); },
+        [&pen](int px, int py, const std::u16string& piece) {
+            gamelib::DrawString(px, py, piece, pen.color, pen.handle, pen.edgeColor);
         });
 }
 

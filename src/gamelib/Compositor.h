@@ -43,6 +43,9 @@ void AddMerging(std::vector<Rect>* list, const Rect& r, size_t most);
 // that adds fewer than `slack` pixels, and more are joined, those that add the fewest first,
 // until no more than `most` are left.
 std::vector<Rect> MergeForUpload(const std::vector<Rect>& rects, size_t most, int64_t slack);
+// The same into *out (not rects), its memory kept: for the presents of every frame.
+void MergeForUpload(const std::vector<Rect>& rects, size_t most, int64_t slack,
+                    std::vector<Rect>* out);
 
 // A premultiplied RGBA8 image, row-major without padding. Pixel bytes are R, G, B, A in
 // memory, which is SDL_PIXELFORMAT_RGBA32 and pixman's a8b8g8r8 on little-endian machines.
@@ -150,6 +153,8 @@ bool NativeBackBufferLent();
 // Brings the lent picture up to date with whatever was drawn into the back buffer's own pixels,
 // and hands out where the picture changed since the last call: what the window must show.
 std::vector<Rect> TakeNativeChanges();
+// The same into *into, whose memory goes on to keep the next changes: for every frame.
+void TakeNativeChanges(std::vector<Rect>* into);
 // For the stretch of the screen into the back buffer: the lent picture, ready to be written
 // (drawing into the back buffer's own pixels taken over first), or null when none is lent.
 const NativeBackBuffer* NativeForCompose();

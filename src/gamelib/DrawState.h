@@ -31,4 +31,15 @@ bool CurrentSamplingIsBilinear();
 void DrawSharedCoverage(int x, int y, int w, int h,
                         const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color);
 
+// The target and blend for masks drawn one after the other with nothing else between them (a
+// string's glyphs), looked up once for all of them; false when none of them would change a pixel.
+struct CoverageTarget {
+    Target target;
+    BlendParams bp;
+};
+bool CurrentCoverageTarget(CoverageTarget* on);
+// DrawSharedCoverage onto a target looked up before.
+void DrawSharedCoverage(const CoverageTarget& on, int x, int y, int w, int h,
+                        const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color);
+
 }  // namespace gamelib::detail

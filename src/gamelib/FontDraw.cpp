@@ -40,8 +40,13 @@ RotatedCache& rotatedCache() {
 void DrawString(int x, int y, const std::u16string& text, uint32_t color, int font, uint32_t) {
     detail::Font* f = FontEngine::Get().Find(font);
     if (!f) return;
-    for (const LaidOutText::Placed& g : LaidOut(font, *f, text).glyphs)
-        detail::DrawSharedCoverage(x + g.x, y + g.y, g.w, g.h, g.mask, color);
+    const LaidOutText& laidOut = LaidOut(font, *f, text);
+    // The target is looked up once for the string, not once a glyph: glyph drawing changes
+    // neither it nor the blend.
+    detail::CoverageTarget on;
+    if (laidOut.glyphs.empty() || !detail::CurrentCoverageTarget(&on)) return;
+    for (const LaidOutText::Placed& g : laidOut.glyphs)
+        detail::DrawSharedCoverage(on, x + g.x, y + g.y, g.w, g.h, g.mask, color);
 }
 
 void DrawStringRotated(int x, int y, double scaleX, double scaleY, double cx, double cy,

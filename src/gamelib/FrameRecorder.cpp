@@ -81,21 +81,26 @@ void AddChanged(std::vector<Rect>* list, const Rect& r) {
 // outside the boxes. Empty when it would take more than kMaxRegionRects parts. The boxes are
 // taken in the order of their top edges, each band looking only at those that reach it, so the
 // work grows with the boxes that meet each band rather than with all of them in every band.
-std::vector<Rect> DisjointCover(std::vector<Rect> boxes) {
+// The boxes are sorted in place; the working lists are kept from frame to frame (drawing is
+// main-thread only), so a frame that changes takes nothing from the heap for them.
+void DisjointCover(std::vector<Rect>& boxes, std::vector<Rect>& out) {
     constexpr size_t kMaxRegionRects = 512;
+    static std::vector<int> edges;
+    static std::vector<std::pair<int, int>> runs;
+    static std::vector<Rect> active;         // the boxes whose rows reach the band
+    static std::vector<size_t> above, here;  // the parts that reach down to the band, and its own
+    edges.clear();
+    active.clear();
+    above.clear();
+    out.clear();
     std::sort(boxes.begin(), boxes.end(), [](const Rect& a, const Rect& b) { return a.y0 < b.y0; });
-    std::vector<int> edges;
     for (const Rect& b : boxes) {
         edges.push_back(b.y0);
         edges.push_back(b.y1);
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<Rect> out;
-    std::vector<std::pair<int, int>> runs;
-    std::vector<Rect> active;         // the boxes whose rows reach the band
-    std::vector<size_t> above, here;  // the parts that reach down to the band, and its own
-    size_t next = 0;                  // the first box not yet reached
+    size_t next = 0;  // the first box not yet reached
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
         const int y0 = edges[e], y1 = edges[e + 1];
         // Every edge is a band's border: a box that reaches the band covers all of it.
@@ -121,12 +126,14 @@ std::vector<Rect> DisjointCover(std::vector<Rect> boxes) {
             } else {
                 here.push_back(out.size());
                 out.push_back(Rect{x0, y0, x1, y1});
-                if (out.size() > kMaxRegionRects) return {};
+                if (out.size() > kMaxRegionRects) {
+                    out.clear();
+                    return;
+                }
             }
         }
         above.swap(here);
     }
-    return out;
 }
 
 // The boxes of the draws of this frame and the last that differ, the two lists walked side by
@@ -207,8 +214,8 @@ class DrawsByCell {
         Cells([&](size_t cell, uint32_t) { ++starts_[cell + 1]; });
         for (size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
         filed_.resize(starts_.back());
-        std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
-        Cells([&](size_t cell, uint32_t i) { filed_[fill[cell]++] = i; });
+        fill_.assign(starts_.begin(), starts_.end() - 1);
+        Cells([&](size_t cell, uint32_t i) { filed_[fill_[cell]++] = i; });
         seen_.assign(ops.size(), 0);
         stamp_ = 0;
     }
@@ -256,7 +263,7 @@ class DrawsByCell {
     }
 
     int columns_ = 1, rows_ = 1;
-    std::vector<uint32_t> starts_, filed_, seen_, meeting_;
+    std::vector<uint32_t> starts_, filed_, fill_, seen_, meeting_;
     std::vector<Rect> reach_;  // where each draw may draw
     uint32_t stamp_ = 0;
 };
@@ -312,15 +319,19 @@ bool DrawOp::SameAs(const DrawOp& o) const {
             // The same mask, or another with the same coverage.
             return color == o.color && x == o.x && y == o.y && w == o.w && h == o.h &&
                    (coverage == o.coverage || (coverage && o.coverage && *coverage == *o.coverage));
-        case Kind::Polygons:
-            if (color != o.color || polys.size() != o.polys.size()) return false;
-            for (size_t i = 0; i < polys.size(); ++i) {
-                if (polys[i].size() != o.polys[i].size()) return false;
-                for (size_t k = 0; k < polys[i].size(); ++k)
-                    if (polys[i][k].x != o.polys[i][k].x || polys[i][k].y != o.polys[i][k].y)
+        case Kind::Polygons: {
+            if (color != o.color) return false;
+            if (polys == o.polys) return true;
+            if (!polys || !o.polys || polys->size() != o.polys->size()) return false;
+            const auto &mine = *polys, &theirs = *o.polys;
+            for (size_t i = 0; i < mine.size(); ++i) {
+                if (mine[i].size() != theirs[i].size()) return false;
+                for (size_t k = 0; k < mine[i].size(); ++k)
+                    if (mine[i][k].x != theirs[i][k].x || mine[i][k].y != theirs[i][k].y)
                         return false;
             }
             return true;
+        }
         case Kind::Rect:
             return color == o.color && SameRect(rect, o.rect);
         case Kind::Mask:
@@ -379,7 +390,7 @@ bool RecordClear(Image& img) {
     return true;
 }
 
-void Record(DrawOp op) {
+void Record(DrawOp&& op) {
     Recorder& r = recorder();
     if (op.src && std::find(r.sources.begin(), r.sources.end(), op.src.get()) == r.sources.end())
         r.sources.push_back(op.src.get());
@@ -389,6 +400,22 @@ void Record(DrawOp op) {
         return;
     }
     r.ops.push_back(std::move(op));
+}
+
+bool RecordSameCoverage(const Rect& clip, const Rect& bounds, const BlendParams& bp, uint32_t color,
+                        int x, int y, int w, int h,
+                        const std::shared_ptr<const std::vector<uint8_t>>& mask) {
+    Recorder& r = recorder();
+    if (!r.matching || !r.ops.empty() || r.matched >= r.shown.size()) return false;
+    // As DrawOp::SameAs for a coverage draw.
+    const DrawOp& o = r.shown[r.matched];
+    if (o.kind != DrawOp::Kind::Coverage || !SameRect(clip, o.clip) ||
+        !SameRect(bounds, o.bounds) || !SameBlend(bp, o.bp) || color != o.color || x != o.x ||
+        y != o.y || w != o.w || h != o.h ||
+        !(mask == o.coverage || (mask && o.coverage && *mask == *o.coverage)))
+        return false;
+    ++r.matched;
+    return true;
 }
 
 void SettleBefore(const Image* img) {
@@ -436,18 +463,30 @@ bool FinishFrame(Image& screen, std::vector<Rect>* changed,
     } else if (!r.ops.empty() || r.matched != r.shown.size()) {
         // Pixels outside every draw that differs come out as last time: a draw that is the
         // same draws the same there, onto the same pixels. The first `matched` are the same.
-        std::vector<Rect> boxes;
+        static std::vector<Rect> boxes;
+        boxes.clear();
         ChangedBoxes(ops, r.shown, r.matched, &boxes);
         // Many scattered changes (the title's drifting lights) are drawn exactly where they
         // are; too many to cut up are drawn as a few boxes around them.
-        *changed = DisjointCover(boxes);
+        DisjointCover(boxes, *changed);
         if (changed->empty())
             for (const Rect& b : boxes) AddChanged(changed, b);
-        // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact.
+        // Each changed rectangle is drawn from its clear on, so overlapping ones stay exact. A
+        // few (a turning marker) look over the draws once each; filing them all by cell first
+        // pays only for many.
+        constexpr size_t kFewChanged = 4;
         static DrawsByCell byCell;
-        byCell.File(ops, screen.w, screen.h);
+        static std::vector<uint32_t> meeting;
+        const bool filed = changed->size() > kFewChanged;
+        if (filed) byCell.File(ops, screen.w, screen.h);
         for (const Rect& c : *changed) {
-            DrawInsideAmong(screen, ops, byCell.Meeting(c), c);
+            if (!filed) {
+                meeting.clear();
+                for (size_t i = 0; i < ops.size(); ++i)
+                    if (!Intersect(Intersect(ops[i].bounds, ops[i].clip), c).Empty())
+                        meeting.push_back(uint32_t(i));
+            }
+            DrawInsideAmong(screen, ops, filed ? byCell.Meeting(c) : meeting, c);
             r.redrawn += int64_t(c.x1 - c.x0) * (c.y1 - c.y0);
             if (drawn) drawn(c);
         }

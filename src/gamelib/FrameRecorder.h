@@ -43,7 +43,8 @@ struct DrawOp {
     uint32_t color = 0;
     int x = 0, y = 0, w = 0, h = 0;
     std::shared_ptr<const std::vector<uint8_t>> coverage;
-    std::vector<std::vector<Vec2>> polys;
+    // Shared, as a shape drawn every frame (a turning marker's rings) keeps its outline.
+    std::shared_ptr<const std::vector<std::vector<Vec2>>> polys;
     Rect rect{0, 0, 0, 0};
     // Mask: a mask's coverage, its picture's corner at x, y; shared, as it never changes.
     std::shared_ptr<const MaskPixels> mask;
@@ -70,7 +71,13 @@ bool IsRecording(const Image& img);
 // was recorded (and so not drawn).
 bool RecordClear(Image& img);
 // Adds a draw to the recording of img.
-void Record(DrawOp op);
+void Record(DrawOp&& op);
+// Record for a shared mask's coverage (a glyph) when the frame draws just what the last one drew
+// at this point: true when it was taken so, without a draw being made for it; false when the
+// caller is to Record it.
+bool RecordSameCoverage(const Rect& clip, const Rect& bounds, const BlendParams& bp, uint32_t color,
+                        int x, int y, int w, int h,
+                        const std::shared_ptr<const std::vector<uint8_t>>& mask);
 // Draws out a recording that img takes part in (as the screen or as a source of its draws)
 // before img is read or changed; nothing when it takes part in none.
 void SettleBefore(const Image* img);

@@ -181,8 +181,18 @@ void AddMerging(std::vector<Rect>* list, const Rect& r, size_t most) {
 }
 
 std::vector<Rect> MergeForUpload(const std::vector<Rect>& rects, size_t most, int64_t slack) {
-    auto area = [](const Rect& r) { return int64_t(r.x1 - r.x0) * int64_t(r.y1 - r.y0); };
     std::vector<Rect> out;
+    MergeForUpload(rects, most, slack, &out);
+    return out;
+}
+
+void MergeForUpload(const std::vector<Rect>& rects, size_t most, int64_t slack,
+                    std::vector<Rect>* merged) {
+    auto area = [](const Rect& r) { return int64_t(r.x1 - r.x0) * int64_t(r.y1 - r.y0); };
+    // The passes' lists trade places; both keep their memory (presents are main-thread only).
+    static std::vector<Rect> kept;
+    std::vector<Rect>& out = *merged;
+    out.clear();
     for (const Rect& r : rects)
         if (!r.Empty()) out.push_back(r);
     // Top to bottom, so neighbours meet each other early.
@@ -194,7 +204,7 @@ std::vector<Rect> MergeForUpload(const std::vector<Rect>& rects, size_t most, in
     for (;;) {
         // One pass: each rectangle joins the kept one it adds the fewest pixels to, if that is
         // within what is allowed.
-        std::vector<Rect> kept;
+        kept.clear();
         for (const Rect& r : out) {
             size_t best = kept.size();
             int64_t bestAdded = 0;
@@ -214,7 +224,7 @@ std::vector<Rect> MergeForUpload(const std::vector<Rect>& rects, size_t most, in
         const bool joined = kept.size() < out.size();
         out.swap(kept);
         if (joined) continue;
-        if (out.size() <= most) return out;
+        if (out.size() <= most) return;
         allowed = std::max<int64_t>(allowed * 4, 1024);
     }
 }
@@ -380,6 +390,14 @@ std::vector<Rect> TakeNativeChanges() {
     std::vector<Rect> out;
     out.swap(s.nativeChanged);
     return out;
+}
+
+void TakeNativeChanges(std::vector<Rect>* into) {
+    into->clear();
+    State& s = state();
+    if (!s.lent) return;
+    BringNativeUpToDate(s);
+    into->swap(s.nativeChanged);
 }
 
 const NativeBackBuffer* NativeForCompose() {

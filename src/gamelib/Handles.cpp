@@ -34,6 +34,27 @@ struct HookList {
                                    [id](const auto& h) { return h.first == id; }),
                     hooks.end());
     }
+    // Runs every hook over a copy of the list, as a hook may add or remove hooks. The copy is
+    // kept for the next run (this runs every frame); a run from inside a hook takes its own.
+    template <typename... Args>
+    void Run(const Args&... args) {
+        if (running) {
+            auto copy = hooks;
+            for (auto& h : copy) h.second(args...);
+            return;
+        }
+        running = true;
+        struct Done {
+            bool& running;
+            ~Done() { running = false; }
+        } done{running};
+        snapshot = hooks;
+        for (auto& h : snapshot) h.second(args...);
+    }
+
+  private:
+    std::vector<std::pair<int, F>> snapshot;
+    bool running = false;
 };
 
 HookList<std::function<void()>>& stepHooks() {
@@ -69,16 +90,13 @@ void RemoveUpdateStepHook(int id) {
     stepHooks().Remove(id);
 }
 void RunUpdateStepHooks() {
-    // Copy first: a hook may add or remove hooks.
-    auto hooks = stepHooks().hooks;
-    for (auto& h : hooks) h.second();
+    stepHooks().Run();
 }
 
 namespace detail {
 
 void DispatchSdlEvent(const SDL_Event& event) {
-    auto hooks = eventHooks().hooks;
-    for (auto& h : hooks) h.second(event);
+    eventHooks().Run(event);
 }
 int AddSdlEventHook(std::function<void(const SDL_Event&)> hook) {
     return eventHooks().Add(std::move(hook));

@@ -18,6 +18,23 @@ template <int Channels>
 void Resample(const int16_t* src, int64_t got, uint64_t p, uint64_t step, int64_t n, float gain,
               float* out) {
     const float g = gain * kSampleScale;
+    if (step == uint64_t(1) << kFracBits && (p & kFracMask) == 0) {
+        // A sound at the output's own rate, on a whole frame: every blend weight is zero, so
+        // each output sample is its source sample (a + (b - a) * 0 is a), without the blend.
+        const int64_t first = int64_t(p >> kFracBits);
+        for (int64_t k = 0; k < n; ++k) {
+            const int64_t i = first + k;
+            if (Channels == 1) {
+                const float s = float(src[i]) * g;
+                out[2 * k] += s;
+                out[2 * k + 1] += s;
+            } else {
+                out[2 * k] += float(src[2 * i]) * g;
+                out[2 * k + 1] += float(src[2 * i + 1]) * g;
+            }
+        }
+        return;
+    }
     for (int64_t k = 0; k < n; ++k, p += step) {
         const int64_t i = int64_t(p >> kFracBits);
         const int64_t j = i + 1 < got ? i + 1 : i;

@@ -548,15 +548,18 @@ void DrawScreenToBackBuffer(int screen) {
     // A back buffer of the screen's size that the window lends its own picture for: each part
     // of the frame drawn again goes on into the window's words while it is still at hand.
     const NativeBackBuffer* native = sameSize && known ? NativeForCompose() : nullptr;
-    std::vector<Rect> shown;
-    auto drawn = [&](const Rect& c) {
+    // Kept from frame to frame (drawing is main-thread only): a frame takes nothing from the
+    // heap for them, nor for the callback below, which holds no more than fits in it.
+    static std::vector<Rect> shown, changed;
+    shown.clear();
+    changed.clear();
+    auto drawn = [&src, native](const Rect& c) {
         const Rect inside{std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, src->w),
                           std::min(c.y1, src->h)};
         if (!inside.Empty()) ConvertChangedTiles(*src, *native, inside, &shown);
     };
     // The frame's draws, if they were recorded, reach the screen now: only where they differ
     // from the last frame's.
-    std::vector<Rect> changed;
     const bool recorded =
         native ? FinishFrame(*src, &changed, drawn) : FinishFrame(*src, &changed, nullptr);
     SettleBefore(src.get());

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,7 +39,9 @@ inline bool NoEdgeIn4(const float* a) {
 // sum along a row is the winding coverage of each pixel.
 class CoverageRaster {
   public:
-    CoverageRaster(const Rect& box) : box_(box), w_(box.x1 - box.x0), h_(box.y1 - box.y0) {
+    // acc is the raster's memory, handed in so that it is kept from one shape to the next.
+    CoverageRaster(const Rect& box, std::vector<float>& acc)
+        : box_(box), w_(box.x1 - box.x0), h_(box.y1 - box.y0), acc_(acc) {
         acc_.assign(size_t(w_ + 2) * size_t(h_), 0.0f);
     }
 
@@ -153,7 +157,7 @@ class CoverageRaster {
 
     Rect box_;
     int w_, h_;
-    std::vector<float> acc_;
+    std::vector<float>& acc_;
 };
 
 // Blends a coverage mask in one colour: each pixel is the colour premultiplied by its
@@ -226,19 +230,89 @@ DrawOp ShapeOp(DrawOp::Kind kind, const Target& t, const Rect& bounds, const Ble
     return op;
 }
 
-// Blends the polygons' coverage of box into dst for the pixels inside `only`. The coverage is
-// always worked out over the whole box, so a part comes out as in the whole.
-void PolygonsInto(Image& dst, const std::vector<std::vector<Vec2>>& polys, uint32_t color,
-                  const BlendParams& bp, const Rect& box, const Rect& only) {
-    const Rect part{std::max(box.x0, only.x0), std::max(box.y0, only.y0), std::min(box.x1, only.x1),
-                    std::min(box.y1, only.y1)};
-    if (part.Empty()) return;
-    CoverageRaster raster(box);
+using Polygons = std::vector<std::vector<Vec2>>;
+
+// Adds the polygons' edges to a raster.
+void AddPolygons(CoverageRaster& raster, const Polygons& polys) {
     for (const auto& poly : polys)
         for (size_t i = 0; i < poly.size(); ++i)
             raster.AddLine(poly[i], poly[(i + 1) % poly.size()]);
-    std::vector<uint8_t> cov(size_t(box.x1 - box.x0));
-    std::vector<Pixel> scratch;
+}
+
+// The coverage of shared polygons over box, every row of it, worked out once for small shapes
+// drawn again and again (the wait marker's rings through their sizes, every frame); null for a
+// larger box, which is worked out as it is drawn. A few hundred kilobytes are kept at most, then
+// they start afresh.
+const uint8_t* RememberedCoverage(const std::shared_ptr<const Polygons>& polys, const Rect& box) {
+    constexpr int64_t kMostPixels = 96 * 96;
+    constexpr size_t kMostBytes = size_t(512) << 10;
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    if (!polys || int64_t(w) * h > kMostPixels) return nullptr;
+    struct Key {
+        const Polygons* polys;
+        Rect box;
+        bool operator==(const Key& o) const {
+            return polys == o.polys && box.x0 == o.box.x0 && box.y0 == o.box.y0 &&
+                   box.x1 == o.box.x1 && box.y1 == o.box.y1;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            size_t h = std::hash<const Polygons*>()(k.polys);
+            for (int v : {k.box.x0, k.box.y0, k.box.x1, k.box.y1}) h = h * 31u + size_t(v);
+            return h;
+        }
+    };
+    struct Kept {
+        std::shared_ptr<const Polygons> polys;  // held, so that its address names only it
+        std::vector<uint8_t> rows;
+    };
+    thread_local std::unordered_map<Key, Kept, KeyHash> kept;
+    thread_local size_t keptBytes = 0;
+    thread_local std::vector<float> acc;
+    const Key key{polys.get(), box};
+    auto found = kept.find(key);
+    if (found != kept.end()) return found->second.rows.data();
+    const size_t bytes = size_t(w) * size_t(h);
+    if (keptBytes + bytes > kMostBytes) {
+        kept.clear();
+        keptBytes = 0;
+    }
+    keptBytes += bytes;
+    Kept& k = kept[key];
+    k.polys = polys;
+    k.rows.resize(bytes);
+    CoverageRaster raster(box, acc);
+    AddPolygons(raster, *polys);
+    for (int y = 0; y < h; ++y) raster.Row(y, k.rows.data() + size_t(y) * size_t(w));
+    return k.rows.data();
+}
+
+// Blends the polygons' coverage of box into dst for the pixels inside `only`. The coverage is
+// always worked out over the whole box, so a part comes out as in the whole. Polygons held
+// shared may have theirs remembered.
+void PolygonsInto(Image& dst, const Polygons& polys, uint32_t color, const BlendParams& bp,
+                  const Rect& box, const Rect& only,
+                  const std::shared_ptr<const Polygons>& shared = nullptr) {
+    const Rect part{std::max(box.x0, only.x0), std::max(box.y0, only.y0), std::min(box.x1, only.x1),
+                    std::min(box.y1, only.y1)};
+    if (part.Empty()) return;
+    // Working memory kept from one shape to the next: shapes are drawn every frame.
+    thread_local std::vector<Pixel> scratch;
+    const int w = box.x1 - box.x0;
+    if (const uint8_t* rows = RememberedCoverage(shared, box)) {
+        for (int y = part.y0; y < part.y1; ++y)
+            BlendCoverageRuns(dst, part.x0, y, part.x1 - part.x0,
+                              rows + size_t(y - box.y0) * size_t(w) + size_t(part.x0 - box.x0),
+                              color, bp, &scratch);
+        dst.Touch(part);
+        return;
+    }
+    thread_local std::vector<float> acc;
+    thread_local std::vector<uint8_t> cov;
+    CoverageRaster raster(box, acc);
+    AddPolygons(raster, polys);
+    cov.resize(size_t(w));
     for (int y = part.y0; y < part.y1; ++y) {
         raster.Row(y - box.y0, cov.data());
         BlendCoverageRuns(dst, part.x0, y, part.x1 - part.x0, cov.data() + (part.x0 - box.x0),
@@ -247,8 +321,10 @@ void PolygonsInto(Image& dst, const std::vector<std::vector<Vec2>>& polys, uint3
     dst.Touch(part);
 }
 
-// Fills the polygons (each closed, non-zero winding) with anti-aliased edges.
-void FillPolygons(const std::vector<std::vector<Vec2>>& polys, uint32_t color) {
+// Fills the polygons (each closed, non-zero winding) with anti-aliased edges. A frame being
+// recorded keeps them: shared when the caller holds them shared, else a copy.
+void FillPolygons(const Polygons& polys, uint32_t color,
+                  const std::shared_ptr<const Polygons>& shared = nullptr) {
     Target t = CurrentTarget();
     if (!t.img) return;
     const BlendParams bp = CurrentBlend();
@@ -270,11 +346,11 @@ void FillPolygons(const std::vector<std::vector<Vec2>>& polys, uint32_t color) {
                    clampTo(std::ceil(maxY), t.clip.y0, t.clip.y1)};
     if (box.Empty()) return;
     if (!IsRecording(*t.img)) {
-        PolygonsInto(*t.img, polys, color, bp, box, box);
+        PolygonsInto(*t.img, polys, color, bp, box, box, shared);
         return;
     }
     DrawOp op = ShapeOp(DrawOp::Kind::Polygons, t, box, bp, color);
-    op.polys = polys;
+    op.polys = shared ? shared : std::make_shared<const Polygons>(polys);
     Record(std::move(op));
 }
 
@@ -289,25 +365,55 @@ std::vector<Vec2> EllipsePolygon(double cx, double cy, double rx, double ry, int
     return poly;
 }
 
-// EllipsePolygon for shapes drawn again and again, as a wipe does under several draw areas: the
-// last few are kept, so their sines and cosines are not computed anew (drawing is main-thread
-// only).
-const std::vector<Vec2>& RememberedEllipsePolygon(double cx, double cy, double rx, double ry,
-                                                  int vertices) {
-    struct Entry {
+// The polygons of an ellipse, filled or as its outline: a ring one pixel wide centred on the
+// curve.
+Polygons EllipsePolygons(double cx, double cy, double rx, double ry, int vertices, bool fill) {
+    if (fill) return {EllipsePolygon(cx, cy, rx, ry, vertices, false)};
+    Polygons ring{EllipsePolygon(cx, cy, rx + 0.5, ry + 0.5, vertices, false)};
+    if (rx > 0.5 && ry > 0.5)
+        ring.push_back(EllipsePolygon(cx, cy, rx - 0.5, ry - 0.5, vertices, true));
+    return ring;
+}
+
+// EllipsePolygons for shapes drawn again and again: the buttons' rings every frame, the wait
+// marker's rings through their sizes over and over, a wipe under several draw areas. Those met
+// are kept (a few hundred, a few megabytes at most, then they start afresh), so their sines and
+// cosines are not worked out anew and a frame that draws them takes nothing from the heap
+// (drawing is main-thread only).
+const std::shared_ptr<const Polygons>& RememberedEllipse(double cx, double cy, double rx, double ry,
+                                                         int vertices, bool fill) {
+    struct Key {
         double cx, cy, rx, ry;
-        int vertices = 0;
-        std::vector<Vec2> poly;
+        int vertices;
+        bool fill;
+        bool operator==(const Key& o) const {
+            return cx == o.cx && cy == o.cy && rx == o.rx && ry == o.ry && vertices == o.vertices &&
+                   fill == o.fill;
+        }
     };
-    static Entry entries[4];
-    static int next = 0;
-    for (const Entry& e : entries)
-        if (e.vertices == vertices && e.cx == cx && e.cy == cy && e.rx == rx && e.ry == ry)
-            return e.poly;
-    Entry& e = entries[next];
-    next = (next + 1) % 4;
-    e = Entry{cx, cy, rx, ry, vertices, EllipsePolygon(cx, cy, rx, ry, vertices, false)};
-    return e.poly;
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            size_t h = std::hash<double>()(k.cx);
+            for (double v : {k.cy, k.rx, k.ry}) h = h * 1000003u ^ std::hash<double>()(v);
+            return h * 31u + size_t(k.vertices) * 2u + (k.fill ? 1u : 0u);
+        }
+    };
+    constexpr size_t kMostKept = 512;
+    constexpr size_t kMostVertices = size_t(1) << 18;
+    static std::unordered_map<Key, std::shared_ptr<const Polygons>, KeyHash> kept;
+    static size_t keptVertices = 0;
+    const Key key{cx, cy, rx, ry, vertices, fill};
+    auto found = kept.find(key);
+    if (found != kept.end()) return found->second;
+    if (kept.size() >= kMostKept || keptVertices > kMostVertices) {
+        kept.clear();
+        keptVertices = 0;
+    }
+    keptVertices += size_t(vertices) * 2;
+    return kept
+        .emplace(key,
+                 std::make_shared<const Polygons>(EllipsePolygons(cx, cy, rx, ry, vertices, fill)))
+        .first->second;
 }
 
 void DrawEllipseImpl(double cx, double cy, double rx, double ry, uint32_t color, bool fill,
@@ -317,16 +423,9 @@ void DrawEllipseImpl(double cx, double cy, double rx, double ry, uint32_t color,
     if (vertices < 3) vertices = 3;
     // More vertices than a few per pixel of circumference add nothing visible.
     vertices = std::min(vertices, 65536);
-    if (fill) {
-        FillPolygons({RememberedEllipsePolygon(cx, cy, rx, ry, vertices)}, color);
-        return;
-    }
-    // The outline is a ring one pixel wide centred on the curve.
-    std::vector<std::vector<Vec2>> ring{
-        EllipsePolygon(cx, cy, rx + 0.5, ry + 0.5, vertices, false)};
-    if (rx > 0.5 && ry > 0.5)
-        ring.push_back(EllipsePolygon(cx, cy, rx - 0.5, ry - 0.5, vertices, true));
-    FillPolygons(ring, color);
+    const std::shared_ptr<const Polygons>& polys =
+        RememberedEllipse(cx, cy, rx, ry, vertices, fill);
+    FillPolygons(*polys, color, polys);
 }
 
 // A line through pixel centres as a filled band: from the start pixel up to, not including,
@@ -426,17 +525,35 @@ void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int strid
 
 namespace detail {
 
+bool CurrentCoverageTarget(CoverageTarget* on) {
+    on->target = CurrentTarget();
+    if (!on->target.img) return false;
+    on->bp = CurrentBlend();
+    return !BlendIsNoOp(on->bp);
+}
+
 void DrawSharedCoverage(int x, int y, int w, int h,
                         const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color) {
     if (!mask || w <= 0 || h <= 0 || mask->size() < size_t(w) * size_t(h)) return;
-    Target t;
-    BlendParams bp;
-    Rect part{0, 0, 0, 0};
-    if (!CoverageLands(x, y, w, h, &t, &bp, &part)) return;
+    CoverageTarget on;
+    if (CurrentCoverageTarget(&on)) DrawSharedCoverage(on, x, y, w, h, mask, color);
+}
+
+void DrawSharedCoverage(const CoverageTarget& on, int x, int y, int w, int h,
+                        const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color) {
+    if (!mask || w <= 0 || h <= 0 || mask->size() < size_t(w) * size_t(h)) return;
+    const Target& t = on.target;
+    const BlendParams& bp = on.bp;
+    const Rect part{std::max(x, t.clip.x0), std::max(y, t.clip.y0),
+                    int(std::min<int64_t>(int64_t(x) + w, t.clip.x1)),
+                    int(std::min<int64_t>(int64_t(y) + h, t.clip.y1))};
+    if (part.Empty()) return;
     if (!IsRecording(*t.img)) {
         CoverageInto(*t.img, x, y, mask->data(), w, color, bp, part);
         return;
     }
+    // The same glyph where the last frame had it is taken as it is (text is drawn every frame).
+    if (RecordSameCoverage(t.clip, part, bp, color, x, y, w, h, mask)) return;
     // The whole mask is held, not copied; the draw's bounds say which part of it shows.
     DrawOp op = ShapeOp(DrawOp::Kind::Coverage, t, part, bp, color);
     op.x = x;
@@ -454,7 +571,7 @@ void ExecuteCoverage(Image& dst, const DrawOp& op, const Rect& only) {
 }
 
 void ExecutePolygons(Image& dst, const DrawOp& op, const Rect& only) {
-    PolygonsInto(dst, op.polys, op.color, op.bp, op.bounds, only);
+    if (op.polys) PolygonsInto(dst, *op.polys, op.color, op.bp, op.bounds, only, op.polys);
 }
 
 void ExecuteRect(Image& dst, const DrawOp& op, const Rect& only) {

@@ -196,9 +196,9 @@ bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-void Record(std::vector<Rect> rects) {
+void Record(const std::vector<Rect>& rects) {
     ++g_win.record.uploads;
-    g_win.record.lastRects = std::move(rects);
+    g_win.record.lastRects = rects;
     g_win.record.fromSharedMemory = g_win.shared != nullptr;
     g_win.record.composedInPlace = NativeBackBufferLent();
     g_win.record.waits = g_win.shared ? g_win.shared->waits() : 0;
@@ -341,7 +341,9 @@ bool PresentToSharedPicture(Image& back) {
                       dest.y0 >= 0 && dest.x1 <= fb.width() && dest.y1 <= fb.height();
     const Canvas canvas{
         fb.pixels(), fb.pitch(), fb.width(), fb.height(), SDL_PIXELFORMAT_ARGB8888, 4};
-    std::vector<Rect> shown;
+    // Kept from frame to frame: a present takes nothing from the heap for them.
+    static std::vector<Rect> shown, changes, merged;
+    shown.clear();
     if (fits) {
         uint8_t* at = fb.pixels() + size_t(dest.y0) * size_t(fb.pitch()) + size_t(dest.x0) * 4;
         if (!NativeBackBufferLent() || g_win.lentAt != at) {
@@ -357,14 +359,15 @@ bool PresentToSharedPicture(Image& back) {
             g_win.lentAt = at;
             g_win.dirty = true;
         }
-        std::vector<Rect> changes = TakeNativeChanges();
+        TakeNativeChanges(&changes);
         if (g_win.dirty) {
             // The bars around the picture (none in a window of its size) and all of it.
             fb.WaitUntilRead();
             FillBars(canvas, dest);
             shown.assign(1, Rect{0, 0, fb.width(), fb.height()});
         } else {
-            for (const Rect& r : MergeForUpload(changes, kMostSharedUploads, kSharedUploadSlack))
+            MergeForUpload(changes, kMostSharedUploads, kSharedUploadSlack, &merged);
+            for (const Rect& r : merged)
                 shown.push_back(
                     Rect{r.x0 + dest.x0, r.y0 + dest.y0, r.x1 + dest.x0, r.y1 + dest.y0});
         }
@@ -384,7 +387,7 @@ bool PresentToSharedPicture(Image& back) {
     if (shown.empty()) return false;
     fb.Show(shown);
     g_win.dirty = false;
-    Record(std::move(shown));
+    Record(shown);
     return true;
 }
 

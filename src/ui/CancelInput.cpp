@@ -15,7 +15,7 @@ namespace halvenne {
 bool IsCancelInputPressed() {
     if (!g_keyConfig) return false;
     if (g_padState && g_systemData && g_systemData->values().padNumber > 0) {
-        const KeyAssignSet pad = g_keyConfig->GetPadSet(g_systemData->values().padNumber);
+        const KeyAssignSet& pad = g_keyConfig->GetPadSet(g_systemData->values().padNumber);
         const int mask = pad.Get(KeyAction::Cansel);
         if (mask != 0 && g_padState->Held(uint32_t(mask)) == 1) return true;
     }

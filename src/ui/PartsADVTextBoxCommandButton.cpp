@@ -131,11 +131,17 @@ void PartsADVTextBoxCommandButton::RestoreGraphics() {
 
 void PartsADVTextBoxCommandButton::RefreshLabel() {
     const bool running = Running(kind, CurrentModes(modes));
-    SetMeasured(&label, running ? RunningLabel(kind) : kLabels[kind], labelFont, &labelWidth,
-                &labelHeight);
+    if (labelRunning != int(running)) {
+        labelRunning = int(running);
+        SetMeasured(&label, running ? RunningLabel(kind) : kLabels[kind], labelFont, &labelWidth,
+                    &labelHeight);
+    }
     const int code = g_keyConfig ? g_keyConfig->keyboard.Get(KeyboardAction(kind)) : 0;
-    SetMeasured(&keyHint, code != 0 ? u"[" + GetKeyName(code) + u"]" : std::u16string(),
-                keyHintFont, &keyHintWidth, &keyHintHeight);
+    if (keyHintCode != code) {
+        keyHintCode = code;
+        SetMeasured(&keyHint, code != 0 ? u"[" + GetKeyName(code) + u"]" : std::u16string(),
+                    keyHintFont, &keyHintWidth, &keyHintHeight);
+    }
 }
 
 bool PartsADVTextBoxCommandButton::Update(bool takeInput) {

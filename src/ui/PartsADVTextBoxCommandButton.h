@@ -62,6 +62,10 @@ class PartsADVTextBoxCommandButton {
     gamelib::SharedFont keyHintFont;
     int keyHintWidth = 0;
     int keyHintHeight = 0;
+    // What label and keyHint were made for (-1 before the first), so that a frame that changes
+    // neither makes neither anew.
+    int labelRunning = -1;
+    int keyHintCode = -1;
     AbsControlWindow* ownerWindow;
     const ADVModes* modes;
 
