@@ -61,6 +61,14 @@ bool SameBlend(const BlendParams& a, const BlendParams& b) {
     return a.mode == b.mode && a.level == b.level && a.fr == b.fr && a.fg == b.fg && a.fb == b.fb;
 }
 
+// Whether a coverage draw o lays the same mask, or another with the same coverage, in the same
+// colour at the same place.
+bool SameCoverage(const DrawOp& o, uint32_t color, int x, int y, int w, int h,
+                  const std::shared_ptr<const std::vector<uint8_t>>& mask) {
+    return color == o.color && x == o.x && y == o.y && w == o.w && h == o.h &&
+           (mask == o.coverage || (mask && o.coverage && *mask == *o.coverage));
+}
+
 void ExecuteClear(Image& dst, const Rect& only) {
     const Rect c{std::max(only.x0, 0), std::max(only.y0, 0), std::min(only.x1, dst.w),
                  std::min(only.y1, dst.h)};
@@ -316,9 +324,7 @@ bool DrawOp::SameAs(const DrawOp& o) const {
                 if (poly[i].x != o.poly[i].x || poly[i].y != o.poly[i].y) return false;
             return true;
         case Kind::Coverage:
-            // The same mask, or another with the same coverage.
-            return color == o.color && x == o.x && y == o.y && w == o.w && h == o.h &&
-                   (coverage == o.coverage || (coverage && o.coverage && *coverage == *o.coverage));
+            return SameCoverage(o, color, x, y, w, h, coverage);
         case Kind::Polygons: {
             if (color != o.color) return false;
             if (polys == o.polys) return true;
@@ -410,9 +416,8 @@ bool RecordSameCoverage(const Rect& clip, const Rect& bounds, const BlendParams&
     // As DrawOp::SameAs for a coverage draw.
     const DrawOp& o = r.shown[r.matched];
     if (o.kind != DrawOp::Kind::Coverage || !SameRect(clip, o.clip) ||
-        !SameRect(bounds, o.bounds) || !SameBlend(bp, o.bp) || color != o.color || x != o.x ||
-        y != o.y || w != o.w || h != o.h ||
-        !(mask == o.coverage || (mask && o.coverage && *mask == *o.coverage)))
+        !SameRect(bounds, o.bounds) || !SameBlend(bp, o.bp) ||
+        !SameCoverage(o, color, x, y, w, h, mask))
         return false;
     ++r.matched;
     return true;

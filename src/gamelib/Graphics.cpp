@@ -384,11 +384,8 @@ bool NativeBackBufferLent() {
 }
 
 std::vector<Rect> TakeNativeChanges() {
-    State& s = state();
-    if (!s.lent) return {};
-    BringNativeUpToDate(s);
     std::vector<Rect> out;
-    out.swap(s.nativeChanged);
+    TakeNativeChanges(&out);
     return out;
 }
 

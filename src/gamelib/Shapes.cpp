@@ -239,6 +239,13 @@ void AddPolygons(CoverageRaster& raster, const Polygons& polys) {
             raster.AddLine(poly[i], poly[(i + 1) % poly.size()]);
 }
 
+// A raster's memory, kept from one shape to the next: shapes are drawn every frame, and one
+// raster is worked at a time.
+std::vector<float>& RasterMemory() {
+    thread_local std::vector<float> acc;
+    return acc;
+}
+
 // The coverage of shared polygons over box, every row of it, worked out once for small shapes
 // drawn again and again (the wait marker's rings through their sizes, every frame); null for a
 // larger box, which is worked out as it is drawn. A few hundred kilobytes are kept at most, then
@@ -269,7 +276,6 @@ const uint8_t* RememberedCoverage(const std::shared_ptr<const Polygons>& polys, 
     };
     thread_local std::unordered_map<Key, Kept, KeyHash> kept;
     thread_local size_t keptBytes = 0;
-    thread_local std::vector<float> acc;
     const Key key{polys.get(), box};
     auto found = kept.find(key);
     if (found != kept.end()) return found->second.rows.data();
@@ -282,7 +288,7 @@ const uint8_t* RememberedCoverage(const std::shared_ptr<const Polygons>& polys, 
     Kept& k = kept[key];
     k.polys = polys;
     k.rows.resize(bytes);
-    CoverageRaster raster(box, acc);
+    CoverageRaster raster(box, RasterMemory());
     AddPolygons(raster, *polys);
     for (int y = 0; y < h; ++y) raster.Row(y, k.rows.data() + size_t(y) * size_t(w));
     return k.rows.data();
@@ -308,9 +314,8 @@ void PolygonsInto(Image& dst, const Polygons& polys, uint32_t color, const Blend
         dst.Touch(part);
         return;
     }
-    thread_local std::vector<float> acc;
     thread_local std::vector<uint8_t> cov;
-    CoverageRaster raster(box, acc);
+    CoverageRaster raster(box, RasterMemory());
     AddPolygons(raster, polys);
     cov.resize(size_t(w));
     for (int y = part.y0; y < part.y1; ++y) {
@@ -485,14 +490,20 @@ void CoverageInto(Image& dst, int mx, int my, const uint8_t* coverage, int strid
 
 // The current target and blend for a w x h mask at (x, y), and the part of the mask that shows
 // there; false when none of it would change a pixel.
+// The part of a w x h mask at (x, y) that lands inside clip (in 64 bits: far off, it must not
+// wrap around onto it).
+Rect LandingPart(const Rect& clip, int x, int y, int w, int h) {
+    return Rect{std::max(x, clip.x0), std::max(y, clip.y0),
+                int(std::min<int64_t>(int64_t(x) + w, clip.x1)),
+                int(std::min<int64_t>(int64_t(y) + h, clip.y1))};
+}
+
 bool CoverageLands(int x, int y, int w, int h, Target* t, BlendParams* bp, Rect* part) {
     *t = CurrentTarget();
     if (!t->img) return false;
     *bp = CurrentBlend();
     if (BlendIsNoOp(*bp)) return false;
-    *part = Rect{std::max(x, t->clip.x0), std::max(y, t->clip.y0),
-                 int(std::min<int64_t>(int64_t(x) + w, t->clip.x1)),
-                 int(std::min<int64_t>(int64_t(y) + h, t->clip.y1))};
+    *part = LandingPart(t->clip, x, y, w, h);
     return !part->Empty();
 }
 
@@ -544,9 +555,7 @@ void DrawSharedCoverage(const CoverageTarget& on, int x, int y, int w, int h,
     if (!mask || w <= 0 || h <= 0 || mask->size() < size_t(w) * size_t(h)) return;
     const Target& t = on.target;
     const BlendParams& bp = on.bp;
-    const Rect part{std::max(x, t.clip.x0), std::max(y, t.clip.y0),
-                    int(std::min<int64_t>(int64_t(x) + w, t.clip.x1)),
-                    int(std::min<int64_t>(int64_t(y) + h, t.clip.y1))};
+    const Rect part = LandingPart(t.clip, x, y, w, h);
     if (part.Empty()) return;
     if (!IsRecording(*t.img)) {
         CoverageInto(*t.img, x, y, mask->data(), w, color, bp, part);
