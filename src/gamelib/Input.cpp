@@ -659,6 +659,12 @@ void InputEnd() {
     st().pads.clear();
 }
 
+bool SystemPadsOpen() {
+    for (const auto& p : st().pads)
+        if (p->joy) return true;
+    return false;
+}
+
 void ReleaseSystemPads() {
     InputState& s = st();
     auto& pads = s.pads;

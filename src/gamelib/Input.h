@@ -182,6 +182,9 @@ void InputEnd();
 // Closes the system's pads and SDL's pad subsystem when this layer started it, keeping injected
 // pads; the library's End calls it whichever backend ran.
 void ReleaseSystemPads();
+// Whether a pad of the system is open: its state is read by SDL's event pump, from its own
+// device rather than from the window system.
+bool SystemPadsOpen();
 }  // namespace detail
 
 }  // namespace gamelib

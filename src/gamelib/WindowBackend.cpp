@@ -64,7 +64,15 @@ struct Window {
     std::chrono::steady_clock::time_point lastPresent{};
     int fastPresents = 0;
     WindowPresentRecord record;
+    // When a round of messages last went through SDL's event pump.
+    std::chrono::steady_clock::time_point lastSdlRound{};
+    WindowMessageRecord messages;
 };
+
+// The longest a window goes without a round through SDL's event pump while nothing comes: what
+// SDL does on its own time (a pad plugged in, a focus change it holds back, keeping the screen
+// saver off) waits no longer than this.
+constexpr auto kLongestWithoutSdlRound = std::chrono::milliseconds(250);
 
 // Uploads of a present: requests beyond this many cost more than the pixels between them.
 constexpr size_t kMostUploads = 8;
@@ -567,11 +575,31 @@ void WindowBackend::Show() {
     ShowBackBuffer();
 }
 
+// Whether this round of messages goes through SDL's event pump. On X a resting round skips it
+// when nothing waits for the game: the pump reads the connection twice and looks for new
+// devices twice every time, whether anything came or not, which at rest is a good part of a
+// round's cost. What only the pump reads keeps it running: an input method's messages while
+// the player types, an open pad (read from its own device), events already in SDL's queue, and
+// SDL's own timed work (see kLongestWithoutSdlRound). Events the server sent are read here
+// however they came in, so none waits for a later round.
+bool SdlRoundNeeded() {
+    if (std::chrono::steady_clock::now() - g_win.lastSdlRound >= kLongestWithoutSdlRound)
+        return true;
+    if (SDL_IsTextInputActive() || IsKeyInputActive() || SystemPadsOpen()) return true;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    // The server's notes that it read the shown picture are for the present alone.
+    return X11EventsWaiting(g_win.window, g_win.shared ? g_win.shared->completionEventType() : -1);
+}
+
 bool WindowBackend::Pump(int64_t interval) {
     if (!g_win.window || X11DisplayLost()) return false;
     if (!g_win.presentedSinceMessages) PaceToNextStep(interval);
     g_win.presentedSinceMessages = false;
     TheSessionBusDrain().Drain(SDL_IsTextInputActive() == SDL_TRUE);
+    ++g_win.messages.rounds;
+    if (!SdlRoundNeeded()) return !X11DisplayLost();
+    ++g_win.messages.throughSdl;
+    g_win.lastSdlRound = std::chrono::steady_clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
@@ -824,6 +852,10 @@ void NominalToWindow(int nx, int ny, int* wx, int* wy) {
 
 const WindowPresentRecord& WindowPresents() {
     return g_win.record;
+}
+
+const WindowMessageRecord& WindowMessageRounds() {
+    return g_win.messages;
 }
 
 bool ReadWindowFramebuffer(std::vector<Pixel>* out, int* w, int* h) {

@@ -68,6 +68,12 @@ struct WindowPresentRecord {
     int64_t waits = 0;
 };
 const WindowPresentRecord& WindowPresents();
+// The window's rounds of messages, and how many of them went through SDL's own event pump.
+struct WindowMessageRecord {
+    int64_t rounds = 0;
+    int64_t throughSdl = 0;
+};
+const WindowMessageRecord& WindowMessageRounds();
 // The window's framebuffer as it is now, read back as opaque pixels; false when the window
 // presents through a renderer instead.
 bool ReadWindowFramebuffer(std::vector<Pixel>* out, int* w, int* h);

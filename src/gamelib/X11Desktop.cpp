@@ -213,6 +213,23 @@ bool X11DisplayLost() {
     return g_lost;
 }
 
+bool X11EventsWaiting(SDL_Window* window, int droppedType) {
+    X11Link x;
+    if (!LinkOf(window, &x)) return true;
+    if (g_lost) return false;
+    Display* d = x.display;
+    // Reading notes a broken connection as any read does.
+    if (XEventsQueued(d, QueuedAfterReading) == 0 || g_lost) return false;
+    // Taking queued events needs no read of the connection.
+    while (XEventsQueued(d, QueuedAlready) > 0) {
+        XEvent e;
+        XPeekEvent(d, &e);
+        if (e.type != droppedType) return true;
+        XNextEvent(d, &e);
+    }
+    return false;
+}
+
 #else
 
 bool OnX11(SDL_Window*) {
@@ -235,6 +252,9 @@ bool X11ConnectionAlive(SDL_Window*) {
 }
 bool X11DisplayLost() {
     return false;
+}
+bool X11EventsWaiting(SDL_Window*, int) {
+    return true;
 }
 
 #endif

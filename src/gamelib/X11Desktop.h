@@ -40,5 +40,11 @@ bool X11ConnectionAlive(SDL_Window* window);
 // Whether the watched connection broke (the X server ended, a remote session dropped). Every
 // later call on that connection fails at once; nothing more should be sent over it.
 bool X11DisplayLost();
+// Whether events for the game wait on the window's X connection: those already read, and what
+// the server sent meanwhile, read without blocking (one read of the connection when nothing
+// came). Events of type droppedType (a note the game asked for and needs no more than its
+// arrival; -1 for none) are taken off the queue when nothing else is ahead of them. True off
+// X11, where there is no such connection to ask; false once the display is lost.
+bool X11EventsWaiting(SDL_Window* window, int droppedType);
 
 }  // namespace gamelib::detail

@@ -31,6 +31,7 @@ struct X11Framebuffer::Parts {
     // answered that far. 0 when nothing shown waits to be read.
     unsigned long lastShown = 0;
     int64_t waits = 0;
+    int completionType = -1;
 };
 
 namespace {
@@ -62,6 +63,7 @@ bool X11Framebuffer::Open(SDL_Window* window, int w, int h) {
     p->xwindow = Window(xwindow);
     Display* d = p->display;
     if (!XShmQueryExtension(d)) return false;
+    p->completionType = XShmGetEventBase(d) + ShmCompletion;
     // The window's own visual: red, green and blue in the low three bytes of a 32-bit pixel,
     // the words the compositor makes on this machine. A direct-colour visual (a virtual
     // display's default) passes them through its colour map, as it does SDL's own pictures.
@@ -193,6 +195,10 @@ int64_t X11Framebuffer::waits() const {
     return parts_ ? parts_->waits : 0;
 }
 
+int X11Framebuffer::completionEventType() const {
+    return parts_ ? parts_->completionType : -1;
+}
+
 #else
 
 struct X11Framebuffer::Parts {};
@@ -221,6 +227,9 @@ void X11Framebuffer::WaitUntilRead() {}
 void X11Framebuffer::Show(const std::vector<Rect>&) {}
 int64_t X11Framebuffer::waits() const {
     return 0;
+}
+int X11Framebuffer::completionEventType() const {
+    return -1;
 }
 
 #endif

@@ -43,6 +43,9 @@ class X11Framebuffer {
     void Show(const std::vector<Rect>& rects);
     // How many shows had to wait for the server with a round trip, since Open.
     int64_t waits() const;
+    // The type of the events by which the server says it read the picture (they matter only in
+    // their arrival, which advances how far the server is known to have got); -1 when closed.
+    int completionEventType() const;
 
   private:
     struct Parts;

@@ -4,14 +4,17 @@
 // manager.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gamelib/Graphics.h"
+#include "gamelib/Input.h"
 #include "gamelib/System.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/WindowBackend.h"
@@ -20,6 +23,10 @@
 #include "support/VirtualDisplay.h"
 #include "support/WindowCheck.h"
 #include "support/WindowManager.h"
+
+// Last: Xlib's names are macros.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -381,6 +388,101 @@ std::string CheckShownWindowPaintsTheBackBuffer() {
         problems += "the shown window is not the back buffer\n";
     gamelib::End();
     return problems;
+}
+
+// At rest on an X display, a round of messages goes through SDL's event pump only a few times a
+// second; still, what the server sends (the pointer moved by another client) reaches the game in
+// the very next round, whether it waits on the connection or the window's own present already
+// read it off.
+std::string CheckRestingRounds() {
+    std::string problems;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) problems += what + "\n";
+    };
+    if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
+    const int work =
+        gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+    gamelib::SetDrawTarget(work);
+    gamelib::DrawBox(0, 0, gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight,
+                     gamelib::MakeColor(20, 40, 60), true);
+    // Each frame changes a little, as a resting title or text box does: presents go on, and
+    // so do the server's notes that it read them.
+    int frame = 0;
+    const auto drawFrame = [&] {
+        gamelib::SetDrawTarget(work);
+        gamelib::DrawBox(10, 10, 30, 30, gamelib::MakeColor(uint8_t(frame * 7), 0, 0), true);
+        gamelib::DrawScreenToBackBuffer(work);
+        ++frame;
+    };
+    for (int i = 0; i < 20; ++i) {
+        drawFrame();
+        gamelib::ProcessMessages();
+        gamelib::Present();
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const gamelib::detail::WindowMessageRecord before = gamelib::detail::WindowMessageRounds();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 60; ++i) {
+        drawFrame();
+        gamelib::ProcessMessages();
+        gamelib::Present();
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const gamelib::detail::WindowMessageRecord after = gamelib::detail::WindowMessageRounds();
+    const int64_t rounds = after.rounds - before.rounds;
+    const int64_t throughSdl = after.throughSdl - before.throughSdl;
+    // One every quarter second, and one more for a round that fell on the edge; a slow machine
+    // that stretches the rounds allows more.
+    const int64_t allowed = elapsed / 250 + 2;
+    expect(rounds == 60, std::to_string(rounds) + " rounds counted for 60");
+    expect(throughSdl <= allowed, std::to_string(throughSdl) + " of 60 resting rounds in " +
+                                      std::to_string(elapsed) + " ms went through SDL's pump");
+
+    SDL_Window* window = SDL_GetMouseFocus();
+    for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return problems + "no X window\n";
+    Display* other = XOpenDisplay(nullptr);
+    if (!other) return problems + "no second connection to the display\n";
+    struct Case {
+        const char* what;
+        bool presentFirst;
+        int x, y;
+    };
+    for (const Case& c : {Case{"waiting on the connection", false, 210, 170},
+                          Case{"read by the present", true, 530, 420}}) {
+        XWarpPointer(other, 0, info.info.x11.window, 0, 0, 0, 0, c.x, c.y);
+        // The server has made the window's motion once it answered this; the game's
+        // connection has it once it can be read.
+        XSync(other, False);
+        pollfd readable{ConnectionNumber(info.info.x11.display), POLLIN, 0};
+        for (int i = 0; i < 100 && poll(&readable, 1, 50) == 0; ++i) {
+        }
+        if (c.presentFirst) {
+            drawFrame();
+            gamelib::Present();
+        }
+        gamelib::ProcessMessages();
+        int mx = -1, my = -1;
+        gamelib::GetMousePoint(&mx, &my);
+        expect(mx == c.x && my == c.y, std::string(c.what) + ": the pointer is at " +
+                                           std::to_string(mx) + "," + std::to_string(my) +
+                                           " after the next round, not at " + std::to_string(c.x) +
+                                           "," + std::to_string(c.y));
+    }
+    XCloseDisplay(other);
+    gamelib::End();
+    return problems;
+}
+
+TEST(WindowBackend, RestingRoundsSkipSdlsPumpYetNoEventWaitsARound) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    EXPECT_EQ(testsupport::RunInChild(CheckRestingRounds), "");
 }
 
 TEST(WindowBackend, AShownWindowPaintsTheBackBufferAtOnce) {
