@@ -218,16 +218,16 @@ bool X11EventsWaiting(SDL_Window* window, int droppedType) {
     if (!LinkOf(window, &x)) return true;
     if (g_lost) return false;
     Display* d = x.display;
-    // Reading notes a broken connection as any read does.
-    if (XEventsQueued(d, QueuedAfterReading) == 0 || g_lost) return false;
-    // Taking queued events needs no read of the connection.
-    while (XEventsQueued(d, QueuedAlready) > 0) {
+    for (;;) {
+        // Xlib reads the connection only once its queue is empty: what came after an event
+        // already queued is seen once that one is dropped. Reading notes a broken connection
+        // as any read does.
+        if (XEventsQueued(d, QueuedAfterReading) == 0 || g_lost) return false;
         XEvent e;
         XPeekEvent(d, &e);
         if (e.type != droppedType) return true;
         XNextEvent(d, &e);
     }
-    return false;
 }
 
 #else

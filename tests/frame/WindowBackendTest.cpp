@@ -448,21 +448,35 @@ std::string CheckRestingRounds() {
         return problems + "no X window\n";
     Display* other = XOpenDisplay(nullptr);
     if (!other) return problems + "no second connection to the display\n";
+    // Where the motion is when the round begins: alone on the connection; on it behind the
+    // server's note that it read a present, already taken into Xlib's queue; or read off the
+    // connection by a present.
+    enum class Before { Nothing, PresentNoted, PresentAfter };
     struct Case {
         const char* what;
-        bool presentFirst;
+        Before before;
         int x, y;
     };
-    for (const Case& c : {Case{"waiting on the connection", false, 210, 170},
-                          Case{"read by the present", true, 530, 420}}) {
+    Display* game = info.info.x11.display;
+    for (const Case& c : {Case{"waiting on the connection", Before::Nothing, 210, 170},
+                          Case{"behind a present's note", Before::PresentNoted, 330, 240},
+                          Case{"read by the present", Before::PresentAfter, 530, 420}}) {
+        if (c.before == Before::PresentNoted) {
+            drawFrame();
+            gamelib::Present();
+        }
+        // Everything the server sent the game so far is read first (the note of the present
+        // above included: it is answered in order), so that the game's connection can next be
+        // read only once the motion is on it.
+        XSync(game, False);
         XWarpPointer(other, 0, info.info.x11.window, 0, 0, 0, 0, c.x, c.y);
-        // The server has made the window's motion once it answered this; the game's
-        // connection has it once it can be read.
+        // The server has made the window's motion once it answered this; it may write it to
+        // the game's connection a moment later.
         XSync(other, False);
-        pollfd readable{ConnectionNumber(info.info.x11.display), POLLIN, 0};
+        pollfd readable{ConnectionNumber(game), POLLIN, 0};
         for (int i = 0; i < 100 && poll(&readable, 1, 50) == 0; ++i) {
         }
-        if (c.presentFirst) {
+        if (c.before == Before::PresentAfter) {
             drawFrame();
             gamelib::Present();
         }
