@@ -392,14 +392,13 @@ std::string CheckShownWindowPaintsTheBackBuffer() {
 
 // At rest on an X display, a round of messages goes through SDL's event pump only a few times a
 // second; still, what the server sends (the pointer moved by another client) reaches the game in
-// the very next round, whether it waits on the connection or the window's own present already
-// read it off.
+// the very next round, wherever it waits when the round begins.
 std::string CheckRestingRounds() {
+    if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
     std::string problems;
     auto expect = [&](bool ok, const std::string& what) {
         if (!ok) problems += what + "\n";
     };
-    if (const std::string failed = StartShownWindow(); !failed.empty()) return failed;
     const int work =
         gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
     gamelib::SetDrawTarget(work);
