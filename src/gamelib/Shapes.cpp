@@ -488,8 +488,6 @@ void CoverageInto(Image& dst, int mx, int my, const uint8_t* coverage, int strid
     dst.Touch(part);
 }
 
-// The current target and blend for a w x h mask at (x, y), and the part of the mask that shows
-// there; false when none of it would change a pixel.
 // The part of a w x h mask at (x, y) that lands inside clip (in 64 bits: far off, it must not
 // wrap around onto it).
 Rect LandingPart(const Rect& clip, int x, int y, int w, int h) {
@@ -498,23 +496,16 @@ Rect LandingPart(const Rect& clip, int x, int y, int w, int h) {
                 int(std::min<int64_t>(int64_t(y) + h, clip.y1))};
 }
 
-bool CoverageLands(int x, int y, int w, int h, Target* t, BlendParams* bp, Rect* part) {
-    *t = CurrentTarget();
-    if (!t->img) return false;
-    *bp = CurrentBlend();
-    if (BlendIsNoOp(*bp)) return false;
-    *part = LandingPart(t->clip, x, y, w, h);
-    return !part->Empty();
-}
-
 }  // namespace
 
 void DrawCoverage(int x, int y, int w, int h, const uint8_t* coverage, int stride, uint32_t color) {
     if (!coverage || w <= 0 || h <= 0) return;
-    Target t;
-    BlendParams bp;
-    Rect part{0, 0, 0, 0};
-    if (!CoverageLands(x, y, w, h, &t, &bp, &part)) return;
+    CoverageTarget on;
+    if (!CurrentCoverageTarget(&on)) return;
+    const Target& t = on.target;
+    const BlendParams& bp = on.bp;
+    const Rect part = LandingPart(t.clip, x, y, w, h);
+    if (part.Empty()) return;
     const int x0 = part.x0, y0 = part.y0, x1 = part.x1, y1 = part.y1;
     if (!IsRecording(*t.img)) {
         CoverageInto(*t.img, x, y, coverage, stride, color, bp, part);
@@ -545,7 +536,6 @@ bool CurrentCoverageTarget(CoverageTarget* on) {
 
 void DrawSharedCoverage(int x, int y, int w, int h,
                         const std::shared_ptr<const std::vector<uint8_t>>& mask, uint32_t color) {
-    if (!mask || w <= 0 || h <= 0 || mask->size() < size_t(w) * size_t(h)) return;
     CoverageTarget on;
     if (CurrentCoverageTarget(&on)) DrawSharedCoverage(on, x, y, w, h, mask, color);
 }
