@@ -57,8 +57,10 @@ int GameMain(int, char**) {
     InstallScriptEngine();
     MainLoopGame game;
     if (!gamelib::AddPrivateFont(kFontPath)) {
-        std::fprintf(stderr, "halvenne: cannot register the font %s\n", kFontPath);
-        game.setStartupError(kStartupSilent);
+        // A missing data folder ends here too: the font is the first of its files the game reads.
+        std::fprintf(stderr, "halvenne: cannot register the font %s: missing or damaged\n",
+                     kFontPath);
+        game.setStartupError(kStartupFontFailed);
         game.ShowStartupError();
         return 1;
     }

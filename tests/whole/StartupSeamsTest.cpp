@@ -1,5 +1,5 @@
 // The real program's start-up error box on a real X display: it goes the moment the game does,
-// however the game ends.
+// however the game ends, and data the game cannot run without shows it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -180,6 +180,43 @@ TEST(StartupErrorBox, EndsWithTheGame) {
         const std::vector<pid_t> left = StillRunning(boxProcesses, 2);
         EXPECT_TRUE(left.empty()) << "the box's processes outlived the game: " << Listed(left);
         for (pid_t p : left) kill(p, SIGKILL);
+    }
+}
+
+// Data the game cannot show a word without ends the start with the data-file box, as a missing
+// script does, and with a failure; a font cut short is refused like a missing one, rather than
+// starting a game without text.
+TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
+    struct Case {
+        const char* what;
+        std::function<void(const InstalledGame&)> spoil;
+    };
+    const std::string font = "data/Koruri-Regular.ttf";
+    const Case cases[] = {
+        {"the font cut in half",
+         [&font](const InstalledGame& game) {
+             const std::string bytes = testsupport::ReadFile(testsupport::DemoDataPath(font));
+             ASSERT_FALSE(bytes.empty());
+             testsupport::WriteFile(game.OwnPath(font), bytes.substr(0, bytes.size() / 2));
+         }},
+        {"no font", [&font](const InstalledGame& game) { game.OwnPath(font); }},
+        {"no data folder",
+         [](const InstalledGame& game) { std::filesystem::remove(game.file("data")); }},
+    };
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    const ErrorBoxes boxes;
+    ASSERT_TRUE(boxes.ready());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InstalledGame game;
+        c.spoil(game);
+        const pid_t pid = testsupport::Launch(game.program(), game.errors(), Video::Window);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(boxes.WaitUntil(true, 20, pid)) << "no error box";
+        EXPECT_NE(testsupport::ReadFile(game.errors()).find(kDataFileLine), std::string::npos)
+            << testsupport::ReadFile(game.errors());
+        EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 5), 1);
     }
 }
 
