@@ -11,6 +11,7 @@
 #include "frame/MainLoopGame.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
+#include "platform/StandardStreams.h"
 #include "platform/UserFolderLock.h"
 #include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
@@ -36,6 +37,8 @@ constexpr const char* kFontPath = "data/Koruri-Regular.ttf";
 }  // namespace
 
 int GameMain(int, char**) {
+    // Before anything opens a descriptor, which could otherwise land on a closed standard one.
+    platform::GuardStandardStreams();
     // A quit signal during start-up still ends the game through the loop's normal shutdown.
     gamelib::CatchQuitSignals();
     if (!ChangeToProgramFolder())

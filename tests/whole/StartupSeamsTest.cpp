@@ -1,5 +1,6 @@
-// The real program's start-up error box on a real X display: it goes the moment the game does,
-// however the game ends, and data the game cannot run without shows it.
+// The real program at the seams of its start and its standard streams: the start-up error box on
+// a real X display ends with the game, data the game cannot run without shows that box, and
+// broken or closed standard streams never cost the player's shutdown save.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -217,6 +218,67 @@ TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
         EXPECT_NE(testsupport::ReadFile(game.errors()).find(kDataFileLine), std::string::npos)
             << testsupport::ReadFile(game.errors());
         EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 5), 1);
+    }
+}
+
+// Whatever the game's standard streams are, it runs until it is told to quit and then writes the
+// player's settings. The key assignments cannot be saved (a folder holds their place), so a
+// warning is written on the way out, before the settings.
+TEST(StandardStreams, NeverCostTheShutdownSave) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // in the child, before the game starts
+        int signalWhileRunning;         // 0: none
+    };
+    const Case cases[] = {
+        {"SIGPIPE sent",
+         [] {
+             const int quiet = open("/dev/null", O_WRONLY);
+             if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+         },
+         SIGPIPE},
+        {"standard error a pipe nobody reads",
+         [] {
+             int ends[2];
+             if (pipe(ends) != 0) _exit(126);
+             close(ends[0]);
+             dup2(ends[1], STDERR_FILENO);
+             close(ends[1]);
+         },
+         0},
+        {"standard input, output and error closed",
+         [] {
+             close(STDIN_FILENO);
+             close(STDOUT_FILENO);
+             close(STDERR_FILENO);
+         },
+         0},
+    };
+    const std::string oldSettings = testsupport::ReadFile(
+        testsupport::SourceDir() + "/tests/fuzz/corpus/systemdata/v20-lf.dat");
+    ASSERT_FALSE(oldSettings.empty());
+    // The closed descriptors matter most beside a connection to a real display.
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InstalledGame game;
+        testsupport::WriteFile(game.file("user/system.dat"), oldSettings);
+        std::filesystem::create_directory(game.file("user/keypad.ini"));
+        const pid_t pid = testsupport::WaitUntilRunning(
+            testsupport::Launch(game.program(), Video::Window, c.prepare));
+        if (pid < 0) continue;
+        if (c.signalWhileRunning) {
+            kill(pid, c.signalWhileRunning);
+            // A second of its progress to die in, if it would.
+            const testsupport::ProgressClock running({pid});
+            while (running.Elapsed() < 1 && testsupport::Alive(pid)) testsupport::Pause(0.02);
+        }
+        EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 10), 0);
+        // Settings of an older form are written anew at shutdown.
+        EXPECT_EQ(testsupport::ReadFile(game.file("user/system.dat"))
+                      .rfind("\xEF\xBB\xBFSystem Version 40\r\n", 0),
+                  0u);
     }
 }
 
