@@ -45,7 +45,8 @@ bool OpenInWindowMode(int mode) {
 }  // namespace
 
 std::u16string StartupErrorText(int startupError, int libraryError) {
-    if (startupError == kStartupScriptFailed) return u"データファイルにアクセスできませんでした。";
+    if (startupError == kStartupScriptFailed || startupError == kStartupFontFailed)
+        return u"データファイルにアクセスできませんでした。";
     if (startupError != kStartupLibraryFailed) return u"";
     switch (libraryError) {
         case gamelib::kErrColorDepth24:

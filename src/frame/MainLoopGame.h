@@ -15,9 +15,12 @@ namespace halvenne {
 
 // Start-up error codes kept by Init for ShowStartupError.
 enum StartupError {
-    kStartupSilent = 0,         // nothing to show (font registration failed)
+    kStartupSilent = 0,         // nothing to show
     kStartupLibraryFailed = 1,  // the library did not start; the text follows its error code
     kStartupScriptFailed = 2,   // the script could not be read
+    // The font is missing or damaged, or the whole data folder is: the player is told as for
+    // the script, since the game cannot show a word without it.
+    kStartupFontFailed = 3,
 };
 
 // The box text for a start-up failure; empty when no box is shown.

@@ -48,6 +48,46 @@ int BaselineOf(FT_Face face, int size) {
     return int(std::lround(size * asc / (asc + desc)));
 }
 
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Whether every table an OpenType or TrueType file lists (in each face of a collection) lies
+// within the file. FreeType opens a file cut short and quietly drops the tables that run past
+// its end: the face registers, and then draws no glyph at all. Files of other kinds are left to
+// FreeType's own checks.
+bool TablesLieWithinFile(const uint8_t* data, size_t size) {
+    constexpr uint32_t kCollection = 0x74746366;  // "ttcf"
+    constexpr uint32_t kSfntTags[] = {0x00010000, 0x74727565 /* "true" */, 0x4F54544F /* "OTTO" */};
+    if (size < 4) return true;
+    const uint32_t tag = BigEndian32(data);
+    std::vector<uint32_t> directories;
+    if (tag == kCollection) {
+        // Tag, version, face count, then one directory offset a face.
+        if (size < 12) return false;
+        const uint32_t faces = BigEndian32(data + 8);
+        if (faces == 0 || (size - 12) / 4 < faces) return false;
+        for (uint32_t i = 0; i < faces; ++i) directories.push_back(BigEndian32(data + 12 + 4 * i));
+    } else if (std::find(std::begin(kSfntTags), std::end(kSfntTags), tag) != std::end(kSfntTags)) {
+        directories.push_back(0);
+    } else {
+        return true;
+    }
+    for (uint32_t at : directories) {
+        // A directory: tag, table count and three search fields, then 16 bytes a table (tag,
+        // checksum, offset, length).
+        if (at > size || size - at < 12) return false;
+        const size_t tables = size_t(data[at + 4]) << 8 | data[at + 5];
+        if ((size - at - 12) / 16 < tables) return false;
+        for (size_t i = 0; i < tables; ++i) {
+            const uint8_t* record = data + at + 12 + 16 * i;
+            const uint32_t offset = BigEndian32(record + 8), length = BigEndian32(record + 12);
+            if (offset > size || length > size - offset) return false;
+        }
+    }
+    return true;
+}
+
 Look LookOf(const Font& font) {
     return {font.size, font.thickness, font.type, font.baseline};
 }
@@ -117,7 +157,7 @@ FontEngine::~FontEngine() {
 bool FontEngine::AddPrivateFont(const std::string& path) {
     if (!library_) return false;
     std::shared_ptr<const FontFileBytes> bytes = FontFileBytes::Open(path);
-    if (!bytes) return false;
+    if (!bytes || !TablesLieWithinFile(bytes->data(), bytes->size())) return false;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
         return false;

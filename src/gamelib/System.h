@@ -88,7 +88,10 @@ int GraphicsApiLevel();
 void Present();
 void SetSystemCursorVisible(bool visible);
 bool IsSystemCursorVisible();
-// A modal message box where a display exists; always also written to stderr.
+// A modal message box where a display exists; always also written to stderr. It is the game's
+// last word before a failed start ends: the window backend closes the (hidden) window first. A
+// quit signal ends the box at once (and none shows after one), and the box never outlives the
+// game.
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text);
 // Queues one press and one release of a key, as if typed on the game's window; they arrive
 // through the next ProcessMessages. Takes the virtual-key codes of Enter (13), Space (32)

@@ -3,6 +3,13 @@
 #include "gamelib/WindowBackend.h"
 
 #include <SDL2/SDL.h>
+#include <errno.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -198,10 +205,63 @@ void PaceToNextStep(int64_t interval) {
     if (g_win.nextStep > now) std::this_thread::sleep_until(g_win.nextStep);
 }
 
+bool IsDisplaylessDriver(const char* driver) {
+    return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
 bool HasDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver) return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    if (driver) return !IsDisplaylessDriver(driver);
+    // Before the library starts: the driver SDL will be told to use decides, as it will then.
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (wanted && IsDisplaylessDriver(wanted)) return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// How often the game looks at its quit flag while an error box shows: a quit signal taken by
+// another of the game's threads does not wake the wait.
+constexpr int kBoxQuitCheckMillis = 50;
+
+// The error box's own process (see WindowBackend::ShowErrorBox), as its toolkit's child sees it.
+pid_t g_boxProcess = 0;
+
+// Runs first in every process the box's process forks (SDL shows its X11 box from a child of
+// its own): that one ends with the box's process, as the box's process ends with the game.
+void EndWithTheBoxProcess() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != g_boxProcess) _exit(1);
+}
+
+// A descriptor that becomes readable when the child ends; -1 where the kernel has none.
+int OpenProcessDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+// Waits until the player closes the box, or until a quit signal, which ends the box at once.
+void WaitForTheBox(pid_t box) {
+    const int processFd = OpenProcessDescriptor(box);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(box, &status, WNOHANG);
+        if (ended == box || (ended < 0 && errno != EINTR)) break;
+        if (QuitSignalArrived()) {
+            // Its toolkit's process follows it (EndWithTheBoxProcess).
+            kill(box, SIGKILL);
+            while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        // Wakes when the box ends, when a quit signal is caught on this thread, or after the
+        // check interval.
+        pollfd end{processFd, POLLIN, 0};
+        poll(processFd >= 0 ? &end : nullptr, processFd >= 0 ? 1 : 0, kBoxQuitCheckMillis);
+    }
+    if (processFd >= 0) close(processFd);
 }
 
 void Record(const std::vector<Rect>& rects) {
@@ -809,8 +869,39 @@ bool WindowBackend::CursorVisible(bool requested) {
 
 void WindowBackend::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
     if (!HasDisplay()) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Utf16ToUtf8(caption).c_str(),
-                             Utf16ToUtf8(text).c_str(), nullptr);
+    // A quit signal that came first ends the game without a box.
+    if (QuitSignalArrived()) return;
+    // The box is the game's last word, shown only when the start fails. The window, never shown
+    // by then, and SDL's video go first: the box's process must not share the game's
+    // connection to the display.
+    if (g_win.window) End();
+    const std::string title = Utf16ToUtf8(caption), message = Utf16ToUtf8(text);
+    // The box runs in a process of its own, which the game can end when a quit signal comes
+    // (SDL's own wait for its box would go on through any signal), and which ends with the game
+    // however the game ends.
+    const pid_t game = getpid();
+    const pid_t box = fork();
+    if (box < 0) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        return;
+    }
+    if (box == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != game) _exit(1);
+        // The game's quit handlers only raise its flag; here a quit signal ends the box. A
+        // signal the game ignores stays ignored.
+        for (int quit : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction now {};
+            if (sigaction(quit, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
+                signal(quit, SIG_DFL);
+        }
+        g_boxProcess = getpid();
+        pthread_atfork(nullptr, nullptr, EndWithTheBoxProcess);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+        // Nothing of the game's (buffers, handlers at exit) is the box's to finish.
+        _exit(0);
+    }
+    WaitForTheBox(box);
 }
 
 int64_t WindowBackend::NowMicros() {

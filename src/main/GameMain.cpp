@@ -11,6 +11,7 @@
 #include "frame/MainLoopGame.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
+#include "platform/StandardStreams.h"
 #include "platform/UserFolderLock.h"
 #include "scenes/SceneFactory.h"
 #include "script/ADVEngine.h"
@@ -36,6 +37,8 @@ constexpr const char* kFontPath = "data/Koruri-Regular.ttf";
 }  // namespace
 
 int GameMain(int, char**) {
+    // Before anything opens a descriptor, which could otherwise land on a closed standard one.
+    platform::GuardStandardStreams();
     // A quit signal during start-up still ends the game through the loop's normal shutdown.
     gamelib::CatchQuitSignals();
     if (!ChangeToProgramFolder())
@@ -57,8 +60,10 @@ int GameMain(int, char**) {
     InstallScriptEngine();
     MainLoopGame game;
     if (!gamelib::AddPrivateFont(kFontPath)) {
-        std::fprintf(stderr, "halvenne: cannot register the font %s\n", kFontPath);
-        game.setStartupError(kStartupSilent);
+        // A missing data folder ends here too: the font is the first of its files the game reads.
+        std::fprintf(stderr, "halvenne: cannot register the font %s: missing or damaged\n",
+                     kFontPath);
+        game.setStartupError(kStartupFontFailed);
         game.ShowStartupError();
         return 1;
     }

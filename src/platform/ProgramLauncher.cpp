@@ -27,8 +27,8 @@ std::unique_ptr<ProgramLauncher>& Installed() {
     return launcher;
 }
 
-// The signals whose handling the game changes (quit signals caught, broken pipes perhaps
-// ignored by a library): the child starts with the default for each.
+// The signals whose handling the game changes (quit signals caught, broken pipes ignored):
+// the child starts with the default for each.
 constexpr int kResetSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGQUIT};
 
 // Reaps the child if it has ended. true once it is gone (also when it cannot be waited for

@@ -63,6 +63,23 @@ TEST(FontRegistration, AFontFileCutShortAfterRegistrationLeavesTheFaceWhole) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A font file cut short registers no face: FreeType would open it and drop the tables the cut
+// reached, leaving a face that draws nothing.
+TEST(FontRegistration, AFontFileCutShortIsRefused) {
+    const std::string bytes = testsupport::ReadFile(StandInFont());
+    ASSERT_GT(bytes.size(), size_t(100000));
+    testsupport::TempDir dir;
+    for (size_t kept : {size_t(64), bytes.size() / 4, bytes.size() / 2, bytes.size() - 100}) {
+        SCOPED_TRACE(kept);
+        const std::string name = "Cut" + std::to_string(kept);
+        testsupport::WriteFile(dir.file(name + ".ttf"), bytes.substr(0, kept));
+        EXPECT_FALSE(AddPrivateFont(dir.file(name + ".ttf")));
+        EXPECT_FALSE(IsFontInstalled(std::u16string(name.begin(), name.end())));
+    }
+    testsupport::WriteFile(dir.file("Whole.ttf"), bytes);
+    EXPECT_TRUE(AddPrivateFont(dir.file("Whole.ttf")));
+}
+
 TEST(FontRegistration, InstalledCheckWantsTheExactFamily) {
     struct Case {
         std::u16string family;

@@ -71,10 +71,12 @@ TEST(Startup, LibraryFailureShowsTheBoxItsErrorCodeNames) {
     }
 }
 
-TEST(Startup, SilentAndScriptErrorsText) {
+TEST(Startup, SilentScriptAndFontErrorsText) {
     EXPECT_EQ(StartupErrorText(kStartupSilent, 0), u"");
     EXPECT_EQ(StartupErrorText(kStartupSilent, gamelib::kErrWindowCreate), u"");
     EXPECT_EQ(StartupErrorText(kStartupScriptFailed, 0),
+              u"データファイルにアクセスできませんでした。");
+    EXPECT_EQ(StartupErrorText(kStartupFontFailed, 0),
               u"データファイルにアクセスできませんでした。");
 }
 

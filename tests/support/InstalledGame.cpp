@@ -35,15 +35,20 @@ void Pause(double seconds) {
 }
 
 pid_t Launch(const std::string& program, const std::string& errors, Video video) {
+    return Launch(program, video, [&errors] {
+        if (errors.empty()) return;
+        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, 2);
+    });
+}
+
+pid_t Launch(const std::string& program, Video video, const std::function<void()>& prepare) {
     pid_t pid = fork();
     if (pid == 0) {
         if (video == Video::Dummy) setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         signal(SIGHUP, SIG_DFL);
-        if (!errors.empty()) {
-            int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0) dup2(fd, 2);
-        }
+        if (prepare) prepare();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -120,7 +125,11 @@ std::string InstalledGame::OwnPath(const std::string& name) const {
 }
 
 pid_t InstalledGame::StartRunning(Video video, bool keepErrors, double settle) const {
-    const pid_t pid = Launch(program(), keepErrors ? errors() : std::string(), video);
+    return WaitUntilRunning(Launch(program(), keepErrors ? errors() : std::string(), video),
+                            settle);
+}
+
+pid_t WaitUntilRunning(pid_t pid, double settle) {
     if (pid <= 0) {
         ADD_FAILURE() << "cannot start the program";
         return -1;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -27,6 +28,9 @@ enum class Video { Dummy, Window };
 // given. Its pid, or -1.
 pid_t Launch(const std::string& program, const std::string& errors = std::string(),
              Video video = Video::Dummy);
+// The same, with `prepare` run in the child just before the program takes its place (to close
+// or replace its standard descriptors, say).
+pid_t Launch(const std::string& program, Video video, const std::function<void()>& prepare);
 // The limits below are a quiet machine's seconds: they are stretched by the slowness factor and
 // counted on a progress clock of the program (support/Waiting.h), so a busy machine waits
 // longer.
@@ -40,6 +44,11 @@ int EndWith(pid_t pid, int signal, double seconds);
 // Waits up to `seconds` for the child to exit by itself: its exit status, or -1 (the test
 // failed) when it did not end, or ended through a signal.
 int ExitStatus(pid_t pid, double seconds);
+// Waits until a program just launched catches SIGTERM (the busier the machine, the longer that
+// takes), then gives it `settle` seconds of its progress in its loop (not stretched). The pid;
+// -1, with the test failed and the program ended, when it ends early or never catches the
+// signal.
+pid_t WaitUntilRunning(pid_t pid, double settle = 1.0);
 // Whether the process has a handler for SIGTERM (its caught-signals mask in /proc): the game
 // installs its handler first thing.
 bool CatchesSigterm(pid_t pid);

@@ -1,0 +1,285 @@
+// The real program at the seams of its start and its standard streams: the start-up error box on
+// a real X display ends with the game, data the game cannot run without shows that box, and
+// broken or closed standard streams never cost the player's shutdown save.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/InstalledGame.h"
+#include "support/VirtualDisplay.h"
+#include "support/Waiting.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using testsupport::Deadline;
+using testsupport::InstalledGame;
+using testsupport::Video;
+
+constexpr char kBoxCaption[] = "起動エラー";
+constexpr char kDataFileLine[] = "起動エラー: データファイルにアクセスできませんでした。";
+
+// The start-up error boxes on the display named by DISPLAY, seen through a connection of the
+// test's own.
+class ErrorBoxes {
+  public:
+    ErrorBoxes() : display_(XOpenDisplay(nullptr)) {
+        // A box may close between the listing and a question about it: each call here answers
+        // by its result instead of ending the test (Xlib's own handler would).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~ErrorBoxes() {
+        if (display_) XCloseDisplay(display_);
+    }
+    ErrorBoxes(const ErrorBoxes&) = delete;
+    ErrorBoxes& operator=(const ErrorBoxes&) = delete;
+    bool ready() const { return display_ != nullptr; }
+
+    // Whether a window titled as the box is mapped where a player sees it.
+    bool Shown() const { return ShownUnder(DefaultRootWindow(display_), 2); }
+
+    // Waits up to `seconds` (of a quiet machine, on the game's progress) until a box shows
+    // (shown true; the wait ends early when the game has ended) or none does (false).
+    bool WaitUntil(bool shown, double seconds, pid_t game) const {
+        const Deadline deadline(seconds, {game});
+        do {
+            if (Shown() == shown) return true;
+            if (shown && !testsupport::Alive(game)) break;
+            testsupport::Pause(0.05);
+        } while (!deadline.Passed());
+        return Shown() == shown;
+    }
+
+  private:
+    std::string Title(Window w) const {
+        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display_, w, name, 0, 256, False, utf8, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && format == 8)
+            title.assign(reinterpret_cast<const char*>(data), count);
+        if (data) XFree(data);
+        return title;
+    }
+
+    bool ShownUnder(Window w, int depth) const {
+        XWindowAttributes a{};
+        if (Title(w) == kBoxCaption && XGetWindowAttributes(display_, w, &a) &&
+            a.map_state == IsViewable)
+            return true;
+        if (depth == 0) return false;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        bool found = false;
+        if (XQueryTree(display_, w, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i)
+                found = ShownUnder(children[i], depth - 1);
+            if (children) XFree(children);
+        }
+        return found;
+    }
+
+    Display* display_;
+};
+
+// Every process below pid: its children, theirs and so on.
+std::vector<pid_t> Descendants(pid_t pid) {
+    std::multimap<pid_t, pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (!proc) return {};
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t child = std::atoi(entry->d_name);
+        if (child <= 0) continue;
+        // "pid (command) state ppid ...": the command may hold spaces and brackets.
+        const std::string stat = testsupport::ReadFile("/proc/" + std::to_string(child) + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 >= stat.size()) continue;
+        children.emplace(std::atoi(stat.c_str() + close + 4), child);
+    }
+    closedir(proc);
+    std::vector<pid_t> found;
+    std::vector<pid_t> parents{pid};
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        const auto range = children.equal_range(parent);
+        for (auto it = range.first; it != range.second; ++it) {
+            found.push_back(it->second);
+            parents.push_back(it->second);
+        }
+    }
+    return found;
+}
+
+// Waits up to `seconds` (of a quiet machine) until none of the processes runs; the ones that
+// still do.
+std::vector<pid_t> StillRunning(const std::vector<pid_t>& pids, double seconds) {
+    const Deadline deadline(seconds, pids);
+    std::vector<pid_t> running;
+    do {
+        running.clear();
+        for (pid_t p : pids)
+            if (testsupport::Alive(p)) running.push_back(p);
+        if (running.empty()) break;
+        testsupport::Pause(0.05);
+    } while (!deadline.Passed());
+    return running;
+}
+
+std::string Listed(const std::vector<pid_t>& pids) {
+    std::string text;
+    for (pid_t p : pids) text += (text.empty() ? "" : " ") + std::to_string(p);
+    return text;
+}
+
+// The box of a failed start (here: no script) goes the moment the game does: a quit signal ends
+// the game and its box at once, and a game killed outright takes its box with it.
+TEST(StartupErrorBox, EndsWithTheGame) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    const ErrorBoxes boxes;
+    ASSERT_TRUE(boxes.ready());
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        const InstalledGame game(true);  // its data without the script
+        const pid_t pid = testsupport::Launch(game.program(), game.errors(), Video::Window);
+        ASSERT_GT(pid, 0);
+        if (!boxes.WaitUntil(true, 20, pid)) {
+            testsupport::Stop(pid);
+            ADD_FAILURE() << "no error box within " << testsupport::WaitedFor(20) << "; "
+                          << testsupport::ReadFile(game.errors());
+            continue;
+        }
+        const std::vector<pid_t> boxProcesses = Descendants(pid);
+        EXPECT_FALSE(boxProcesses.empty()) << "the box is shown by a process of its own";
+        if (signal == SIGKILL) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        } else {
+            EXPECT_EQ(testsupport::EndWith(pid, signal, 2), 1);
+        }
+        EXPECT_TRUE(boxes.WaitUntil(false, 2, pid)) << "the box stayed on the screen";
+        const std::vector<pid_t> left = StillRunning(boxProcesses, 2);
+        EXPECT_TRUE(left.empty()) << "the box's processes outlived the game: " << Listed(left);
+        for (pid_t p : left) kill(p, SIGKILL);
+    }
+}
+
+// Data the game cannot show a word without ends the start with the data-file box, as a missing
+// script does, and with a failure; a font cut short is refused like a missing one, rather than
+// starting a game without text.
+TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
+    struct Case {
+        const char* what;
+        std::function<void(const InstalledGame&)> spoil;
+    };
+    const std::string font = "data/Koruri-Regular.ttf";
+    const Case cases[] = {
+        {"the font cut in half",
+         [&font](const InstalledGame& game) {
+             const std::string bytes = testsupport::ReadFile(testsupport::DemoDataPath(font));
+             ASSERT_FALSE(bytes.empty());
+             testsupport::WriteFile(game.OwnPath(font), bytes.substr(0, bytes.size() / 2));
+         }},
+        {"no font", [&font](const InstalledGame& game) { game.OwnPath(font); }},
+        {"no data folder",
+         [](const InstalledGame& game) { std::filesystem::remove(game.file("data")); }},
+    };
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    const ErrorBoxes boxes;
+    ASSERT_TRUE(boxes.ready());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InstalledGame game;
+        c.spoil(game);
+        const pid_t pid = testsupport::Launch(game.program(), game.errors(), Video::Window);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(boxes.WaitUntil(true, 20, pid)) << "no error box";
+        EXPECT_NE(testsupport::ReadFile(game.errors()).find(kDataFileLine), std::string::npos)
+            << testsupport::ReadFile(game.errors());
+        EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 5), 1);
+    }
+}
+
+// Whatever the game's standard streams are, it runs until it is told to quit and then writes the
+// player's settings. The key assignments cannot be saved (a folder holds their place), so a
+// warning is written on the way out, before the settings.
+TEST(StandardStreams, NeverCostTheShutdownSave) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // in the child, before the game starts
+        int signalWhileRunning;         // 0: none
+    };
+    const Case cases[] = {
+        {"SIGPIPE sent",
+         [] {
+             const int quiet = open("/dev/null", O_WRONLY);
+             if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+         },
+         SIGPIPE},
+        {"standard error a pipe nobody reads",
+         [] {
+             int ends[2];
+             if (pipe(ends) != 0) _exit(126);
+             close(ends[0]);
+             dup2(ends[1], STDERR_FILENO);
+             close(ends[1]);
+         },
+         0},
+        {"standard input, output and error closed",
+         [] {
+             close(STDIN_FILENO);
+             close(STDOUT_FILENO);
+             close(STDERR_FILENO);
+         },
+         0},
+    };
+    const std::string oldSettings = testsupport::ReadFile(
+        testsupport::SourceDir() + "/tests/fuzz/corpus/systemdata/v20-lf.dat");
+    ASSERT_FALSE(oldSettings.empty());
+    // The closed descriptors matter most beside a connection to a real display.
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InstalledGame game;
+        testsupport::WriteFile(game.file("user/system.dat"), oldSettings);
+        std::filesystem::create_directory(game.file("user/keypad.ini"));
+        const pid_t pid = testsupport::WaitUntilRunning(
+            testsupport::Launch(game.program(), Video::Window, c.prepare));
+        if (pid < 0) continue;
+        if (c.signalWhileRunning) {
+            kill(pid, c.signalWhileRunning);
+            // A second of its progress to die in, if it would.
+            const testsupport::ProgressClock running({pid});
+            while (running.Elapsed() < 1 && testsupport::Alive(pid)) testsupport::Pause(0.02);
+        }
+        EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 10), 0);
+        // Settings of an older form are written anew at shutdown.
+        EXPECT_EQ(testsupport::ReadFile(game.file("user/system.dat"))
+                      .rfind("\xEF\xBB\xBFSystem Version 40\r\n", 0),
+                  0u);
+    }
+}
+
+}  // namespace
