@@ -294,20 +294,15 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     std::string typing;
     for (int i = 0; i < 4 && typing != "1"; ++i) typing = WaitFor(fds[0], "typing:", 10, &pending);
     ASSERT_EQ(typing, "1") << transcript;
-    // Select-all is asked again when it came while the input method was still taking the field
-    // in (it then reaches neither).
+    window->PressKey("ctrl+a");
+    window->Type("Taro");
     std::string field;
-    for (int attempt = 0; attempt < 3 && field != "Taro"; ++attempt) {
-        window->PressKey("ctrl+a");
-        window->Type("Taro");
-        std::string now;
-        for (int i = 0; i < 8 && now != "Taro"; ++i) {
-            now = WaitFor(fds[0], "field:", 10, &pending);
-            if (now.empty()) break;
-            field = now;
-        }
+    for (int i = 0; i < 8 && field != "Taro"; ++i) {
+        const std::string now = WaitFor(fds[0], "field:", 10, &pending);
+        if (now.empty()) break;
+        field = now;
     }
-    EXPECT_EQ(field, "Taro");
+    EXPECT_EQ(field, "Taro") << transcript;
     // ＯＫ on both screens (the keyboard: down to ＯＫ, Enter), each once its screen takes
     // input, then はい once the question is open.
     auto reach = [&](const char* prefix, const std::string& value) {
@@ -461,15 +456,9 @@ TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
     ASSERT_TRUE(reach("state:", "4")) << transcript;
     // The pointer stays where ＯＫ is, and her field takes keys all the same.
     ASSERT_TRUE(reach("her-typing:", "1")) << transcript;
-    // Select-all is asked again when it came while the input method was still taking her field
-    // in (it then reaches neither): what is typed under the pointer is what this test is about.
-    bool typed = false;
-    for (int i = 0; i < 3 && !typed; ++i) {
-        window->PressKey("ctrl+a");
-        window->Type("Amy");
-        typed = reach("her-field:", "Amy");
-    }
-    ASSERT_TRUE(typed) << transcript;
+    window->PressKey("ctrl+a");
+    window->Type("Amy");
+    ASSERT_TRUE(reach("her-field:", "Amy")) << transcript;
     window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
     ASSERT_TRUE(reach("state:", "5")) << transcript;
     // はい, again while the question stays (a click that came before it took clicks).

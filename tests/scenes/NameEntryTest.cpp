@@ -243,6 +243,14 @@ TEST(NameEntry, NamesAreCleanedCutAndDefaulted) {
          3},
         {"empty", {selectAll, key(EditKey::Backspace)}, u"きりと", 0},
         {"line breaks and tabs", {selectAll, type(u"ta\r\nro\tu\u2028")}, u"tarou", 5},
+        // As a game that stalls while the field takes focus gets them: all in its first update.
+        {"select-all and a name together as the field takes focus",
+         {[](ScriptedInputMethod& m) {
+             m.PressEditKey(EditKey::SelectAll);
+             m.Type(u"Taro");
+         }},
+         u"Taro",
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
