@@ -61,13 +61,16 @@ void TextInputState::Update() {
     if (!source) return;
     source->Update();
     LineEditor* editor = LineEditor::Active();
-    // Committed text first: a key that ends a composition and then moves the caret acts in
-    // that order.
-    const std::u16string committed = source->TakeCommitted();
-    const std::vector<platform::EditKeyPress> keys = source->TakeEditKeys();
+    // In the order typed, however many came in one update: Ctrl+A and a name typed over it
+    // replace the name; letters then Home put the caret before them.
+    const std::vector<platform::Typed> typed = source->TakeTyped();
     if (!editor) return;
-    editor->Insert(committed);
-    for (const platform::EditKeyPress& key : keys) editor->ApplyEditKey(key);
+    for (const platform::Typed& piece : typed) {
+        if (piece.IsKey())
+            editor->ApplyEditKey(piece.key);
+        else
+            editor->Insert(piece.text);
+    }
 }
 
 const platform::Composition* TextInputState::Composition() const {

@@ -5,6 +5,8 @@
 // had must hold again afterwards, whatever the drawing in between set.
 #pragma once
 
+#include <algorithm>
+
 #include "gamelib/Graphics.h"
 #include "gamelib/UniqueHandle.h"
 
@@ -58,6 +60,36 @@ class DrawTargetGuard {
 
   private:
     int target_;
+    bool areaSet_ = false;
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+};
+
+// The draw area, narrowed to a rectangle [x1,x2)x[y1,y2) for the guard's life: drawing reaches
+// only where both the rectangle and the area set before allow. Afterwards the area is the one
+// set before, or none.
+class DrawAreaGuard {
+  public:
+    DrawAreaGuard(int x1, int y1, int x2, int y2) {
+        areaSet_ = GetDrawArea(&x1_, &y1_, &x2_, &y2_);
+        if (areaSet_) {
+            x1 = std::max(x1, x1_);
+            y1 = std::max(y1, y1_);
+            x2 = std::min(x2, x2_);
+            y2 = std::min(y2, y2_);
+        }
+        // Rectangles that do not meet leave an empty area, not one with its corners swapped.
+        SetDrawArea(x1, y1, std::max(x1, x2), std::max(y1, y2));
+    }
+    ~DrawAreaGuard() {
+        if (areaSet_)
+            SetDrawArea(x1_, y1_, x2_, y2_);
+        else
+            ResetDrawArea();
+    }
+    DrawAreaGuard(const DrawAreaGuard&) = delete;
+    DrawAreaGuard& operator=(const DrawAreaGuard&) = delete;
+
+  private:
     bool areaSet_ = false;
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
 };

@@ -199,8 +199,6 @@ void DeviceAdded(int index, bool controllerEvent) {
     AddPad(std::move(p));
 }
 
-constexpr size_t kCommittedLimit = 4096;
-
 // The UTF-16 length of the first n characters of a text (all of it when shorter).
 int UnitsOfCharacters(const std::u16string& text, int n) {
     size_t i = 0;
@@ -391,12 +389,16 @@ void OnEvent(const SDL_Event& e) {
             s.compositionSelection = end - cursor;
             break;
         }
-        case SDL_TEXTINPUT:
+        case SDL_TEXTINPUT: {
             s.composition.clear();
             s.compositionCursor = s.compositionSelection = 0;
-            if (s.keyInputActive && s.committed.size() < kCommittedLimit)
-                s.committed += Utf8ToUtf16(e.text.text);
+            if (!s.keyInputActive) break;
+            TextKeyEvent commit;
+            commit.committed = true;
+            commit.text = Utf8ToUtf16(e.text.text);
+            detail::QueueTextKey(std::move(commit));
             break;
+        }
         default:
             break;
     }
@@ -571,7 +573,6 @@ void SetKeyInputActive(bool active, bool libraryInputMethod) {
     s.libraryInputMethod = libraryInputMethod;
     s.composition.clear();
     s.compositionCursor = s.compositionSelection = 0;
-    s.committed.clear();
     s.textKeys.clear();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     // The window system's key events are wanted only while the game drives an input method.
@@ -593,11 +594,6 @@ int GetImeCursor() {
 }
 int GetImeSelectionLength() {
     return st().compositionSelection;
-}
-std::u16string TakeCommittedText() {
-    std::u16string text;
-    text.swap(st().committed);
-    return text;
 }
 void SetTextInputRect(int x, int y, int w, int h) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

@@ -142,8 +142,6 @@ bool IsImeComposing();
 // The composition's cursor and the length of its selected part, in UTF-16 units.
 int GetImeCursor();
 int GetImeSelectionLength();
-// Text the library input method committed (plain typed characters too) since the last call.
-std::u16string TakeCommittedText();
 // Where the field's caret is, in nominal window pixels; the desktop places its own popup
 // (the candidate list of the library input method) beside it.
 void SetTextInputRect(int x, int y, int w, int h);
@@ -160,11 +158,14 @@ struct TextKeyEvent {
     bool released = false;
     int gameKey = 0;      // the game's key code, 0 when none
     std::u16string text;  // what the key types on the desktop's layout; empty for none
+    // No key but text the library input method committed (plain typed characters too), in
+    // text: it keeps its place among the keys, so that a select-all pressed before typing
+    // selects what was there before, not what was typed.
+    bool committed = false;
 };
 // With the library input method these are the keys it did not take, from SDL's key events
-// (no text: typed text arrives through TakeCommittedText). Otherwise they are the desktop's
-// own key events where the window system gives them (X11), else SDL's (no text). The queue
-// keeps the newest 256 events.
+// (no text), and what it committed. Otherwise they are the desktop's own key events where the
+// window system gives them (X11), else SDL's (no text). The queue keeps the newest 256 events.
 bool TakeTextKeyEvent(TextKeyEvent* out);
 // A key that an input method consumed: it reads as up until it is released, so the game
 // never sees the press, also when the release came before the input method's answer.

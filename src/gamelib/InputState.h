@@ -71,7 +71,6 @@ struct InputState {
     std::u16string composition;
     int compositionCursor = 0;
     int compositionSelection = 0;
-    std::u16string committed;
     std::deque<TextKeyEvent> textKeys;
     bool keySwallowed[kKeyCodeCount] = {};
     bool padSubsystem = false;  // SDL's game-controller subsystem started by us

@@ -286,13 +286,12 @@ void IBusInputMethod::SetActive(bool active) {
     }
     // What was composed or typed and not yet taken belongs to the field that stopped.
     composition_ = Composition();
-    committed_.clear();
-    editKeys_.clear();
+    typed_.Clear();
 }
 
 void IBusInputMethod::OnCommit(const std::u16string& text) {
     if (!active_) return;
-    committed_ += text;
+    typed_.AddText(text);
 }
 
 void IBusInputMethod::OnPreedit(void* ibusText, unsigned cursor, bool visible) {
@@ -327,20 +326,22 @@ void IBusInputMethod::OnForwardKey(uint32_t keysym, uint32_t modifiers) {
 void IBusInputMethod::LeaveKey(uint32_t keysym, uint32_t modifiers, const std::u16string& typed) {
     EditKeyPress press;
     if (EditKeyOfKeysym(keysym, modifiers, &press)) {
-        editKeys_.push_back(press);
+        typed_.AddKey(press);
         return;
     }
     if (modifiers & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK)) return;
     const gunichar c = Calls().ibus_keyval_to_unicode(keysym);
     if (c >= 0x20 && c != 0x7F) {
+        std::u16string text;
         if (c >= 0x10000) {
-            committed_ += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            committed_ += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            text += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            committed_ += char16_t(c);
+            text += char16_t(c);
         }
+        typed_.AddText(text);
     } else {
-        committed_ += typed;
+        typed_.AddText(typed);
     }
 }
 
@@ -381,12 +382,8 @@ void IBusInputMethod::Update() {
     }
 }
 
-std::u16string IBusInputMethod::TakeCommitted() {
-    return TakeAll(committed_);
-}
-
-std::vector<EditKeyPress> IBusInputMethod::TakeEditKeys() {
-    return TakeAll(editKeys_);
+std::vector<Typed> IBusInputMethod::TakeTyped() {
+    return typed_.Take();
 }
 
 void IBusInputMethod::Navigate(NavigateKey key, int count) {

@@ -31,8 +31,7 @@ class IBusInputMethod : public InputMethodSource {
     // game; a key it leaves becomes typed text or an editing key.
     void Update() override;
     const Composition& GetComposition() const override { return composition_; }
-    std::u16string TakeCommitted() override;
-    std::vector<EditKeyPress> TakeEditKeys() override;
+    std::vector<Typed> TakeTyped() override;
     void Navigate(NavigateKey key, int count) override;
     void SetCaretRect(int x, int y, int w, int h) override;
 
@@ -61,8 +60,7 @@ class IBusInputMethod : public InputMethodSource {
     bool windowActive_ = false;
     bool silent_ = false;  // a key went unanswered: keys are not handed over
     Composition composition_;
-    std::u16string committed_;
-    std::vector<EditKeyPress> editKeys_;
+    TypedQueue typed_;
 };
 
 }  // namespace halvenne::platform

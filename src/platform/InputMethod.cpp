@@ -34,7 +34,7 @@ class LibraryInputMethod : public InputMethodSource {
         active_ = active;
         gamelib::SetKeyInputActive(active, true);
         composition_ = Composition();
-        editKeys_.clear();
+        typed_.Clear();
     }
     bool IsActive() const override { return active_; }
     void Update() override {
@@ -61,13 +61,14 @@ class LibraryInputMethod : public InputMethodSource {
         gamelib::TextKeyEvent key;
         while (gamelib::TakeTextKeyEvent(&key)) {
             EditKeyPress press;
-            if (!key.released && EditKeyOfKeysym(key.keysym, key.modifiers, &press))
-                editKeys_.push_back(press);
+            if (key.committed)
+                typed_.AddText(key.text);
+            else if (!key.released && EditKeyOfKeysym(key.keysym, key.modifiers, &press))
+                typed_.AddKey(press);
         }
     }
     const Composition& GetComposition() const override { return composition_; }
-    std::u16string TakeCommitted() override { return gamelib::TakeCommittedText(); }
-    std::vector<EditKeyPress> TakeEditKeys() override { return TakeAll(editKeys_); }
+    std::vector<Typed> TakeTyped() override { return typed_.Take(); }
     // The library's input method shows its own list; there is nothing to move from here.
     void Navigate(NavigateKey, int) override {}
     void SetCaretRect(int x, int y, int w, int h) override {
@@ -77,10 +78,29 @@ class LibraryInputMethod : public InputMethodSource {
   private:
     bool active_ = false;
     Composition composition_;
-    std::vector<EditKeyPress> editKeys_;
+    TypedQueue typed_;
 };
 
 }  // namespace
+
+void TypedQueue::AddText(const std::u16string& text) {
+    if (text.empty()) return;
+    // Text after text is one piece.
+    if (!typed_.empty() && !typed_.back().IsKey())
+        typed_.back().text += text;
+    else
+        typed_.push_back(Typed{text, EditKeyPress()});
+}
+
+void TypedQueue::AddKey(const EditKeyPress& key) {
+    typed_.push_back(Typed{std::u16string(), key});
+}
+
+std::vector<Typed> TypedQueue::Take() {
+    std::vector<Typed> taken;
+    taken.swap(typed_);
+    return taken;
+}
 
 bool EditKeyOfKeysym(uint32_t keysym, uint32_t modifiers, EditKeyPress* out) {
     const bool control = (modifiers & gamelib::kTextModControl) != 0;

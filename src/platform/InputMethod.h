@@ -46,6 +46,29 @@ struct EditKeyPress {
     bool shift = false;  // extends the selection
 };
 
+// One thing the input method handed over for the field: text it committed (typed characters
+// too), or an editing key it left alone.
+struct Typed {
+    std::u16string text;  // empty for an editing key
+    EditKeyPress key;     // the editing key, when there is no text
+    bool IsKey() const { return text.empty(); }
+};
+
+// What a source has gathered for the field, in the order the player typed it: a select-all
+// followed by letters must reach the field in that order, or it would select the letters too
+// and keep what it was meant to replace.
+class TypedQueue {
+  public:
+    void AddText(const std::u16string& text);
+    void AddKey(const EditKeyPress& key);
+    // Everything gathered, handed over and forgotten.
+    std::vector<Typed> Take();
+    void Clear() { typed_.clear(); }
+
+  private:
+    std::vector<Typed> typed_;
+};
+
 class InputMethodSource {
   public:
     virtual ~InputMethodSource() = default;
@@ -61,23 +84,14 @@ class InputMethodSource {
     virtual void Update() = 0;
     virtual const Composition& GetComposition() const = 0;
     bool IsComposing() const { return !GetComposition().text.empty(); }
-    // Text committed since the last call, typed characters included.
-    virtual std::u16string TakeCommitted() = 0;
-    // Editing keys the input method did not take since the last call.
-    virtual std::vector<EditKeyPress> TakeEditKeys() = 0;
+    // Text committed (typed characters included) and editing keys the input method did not
+    // take, since the last call, in the order they were typed.
+    virtual std::vector<Typed> TakeTyped() = 0;
     // Presses a key on the input method count times, as if typed into the field.
     virtual void Navigate(NavigateKey key, int count) = 0;
     // Where the field's caret is, in nominal window pixels, for popups the desktop shows.
     virtual void SetCaretRect(int x, int y, int w, int h) = 0;
 };
-
-// What a source has gathered, handed over and forgotten.
-template <typename Held>
-Held TakeAll(Held& held) {
-    Held taken;
-    taken.swap(held);
-    return taken;
-}
 
 // The desktop's input method for the game's window: IBus when its service answers, else the
 // library's own. The windowless (headless) library gets the library's own, so tests never

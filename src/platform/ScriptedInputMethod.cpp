@@ -20,8 +20,7 @@ void ScriptedInputMethod::SetActive(bool active) {
     active_ = active;
     if (!active) {
         composition_ = Composition();
-        committed_.clear();
-        editKeys_.clear();
+        typed_.Clear();
     }
 }
 
@@ -60,12 +59,8 @@ void ScriptedInputMethod::Update() {
     }
 }
 
-std::u16string ScriptedInputMethod::TakeCommitted() {
-    return TakeAll(committed_);
-}
-
-std::vector<EditKeyPress> ScriptedInputMethod::TakeEditKeys() {
-    return TakeAll(editKeys_);
+std::vector<Typed> ScriptedInputMethod::TakeTyped() {
+    return typed_.Take();
 }
 
 void ScriptedInputMethod::Navigate(NavigateKey key, int count) {
@@ -101,7 +96,7 @@ void ScriptedInputMethod::Move(NavigateKey key, int count) {
                 text.replace(size_t(clause.start), size_t(clause.length),
                              c.candidates[c.selectedCandidate]);
             }
-            committed_ += text;
+            typed_.AddText(text);
             composition_ = Composition();
             break;
         }
@@ -122,11 +117,11 @@ void ScriptedInputMethod::Compose(const Composition& composition) {
 }
 
 void ScriptedInputMethod::Type(const std::u16string& text) {
-    if (active_) committed_ += text;
+    if (active_) typed_.AddText(text);
 }
 
 void ScriptedInputMethod::PressEditKey(EditKey key, bool shift) {
-    if (active_) editKeys_.push_back({key, shift});
+    if (active_) typed_.AddKey({key, shift});
 }
 
 }  // namespace halvenne::platform

@@ -26,8 +26,7 @@ class ScriptedInputMethod : public InputMethodSource {
     // Takes the keys pressed on the field since the last update.
     void Update() override;
     const Composition& GetComposition() const override { return composition_; }
-    std::u16string TakeCommitted() override;
-    std::vector<EditKeyPress> TakeEditKeys() override;
+    std::vector<Typed> TakeTyped() override;
     void Navigate(NavigateKey key, int count) override;
     void SetCaretRect(int x, int y, int w, int h) override;
 
@@ -49,8 +48,7 @@ class ScriptedInputMethod : public InputMethodSource {
 
     bool active_ = false;
     Composition composition_;
-    std::u16string committed_;
-    std::vector<EditKeyPress> editKeys_;
+    TypedQueue typed_;
 };
 
 }  // namespace halvenne::platform

@@ -52,6 +52,10 @@ constexpr ListButton kListButtons[] = {
 };
 constexpr int kButtonTop = 297, kButtonBottom = 317;
 
+// The inside of the box's border, from the box's origin: a composition too long for the line is
+// cut there rather than drawn over the border and the screen beside it.
+constexpr int kInsideLeft = 3, kInsideTop = 26, kInsideRight = 435, kInsideBottom = 135;
+
 int Width(const std::u16string& text) {
     return text.empty() ? 0 : gamelib::GetStringWidth(text, GetFontHandle(kTextFont));
 }
@@ -398,17 +402,26 @@ void Obj名前入力ボタン::DrawTextAndIme() {
     if (!active) return;
 
     if (imeOpen) {
-        for (size_t i = 0; i < ime.clauses.size(); ++i) {
-            const int left = kX + caretX + clauseX[i];
-            gamelib::DrawBox(left + 13, kY + 50, left + clauseWidth[i] + 13, kY + 95,
-                             int(i) == ime.selectedClause ? kSelectedClauseColour : kClauseColour,
-                             true);
-            gamelib::DrawBox(left + 14, kY + 93, left + clauseWidth[i] + 12, kY + 95, kBlack, true);
+        {
+            gamelib::DrawAreaGuard insideBox(kX + kInsideLeft, kY + kInsideTop, kX + kInsideRight,
+                                             kY + kInsideBottom);
+            for (size_t i = 0; i < ime.clauses.size(); ++i) {
+                const int left = kX + caretX + clauseX[i];
+                gamelib::DrawBox(
+                    left + 13, kY + 50, left + clauseWidth[i] + 13, kY + 95,
+                    int(i) == ime.selectedClause ? kSelectedClauseColour : kClauseColour, true);
+                gamelib::DrawBox(left + 14, kY + 93, left + clauseWidth[i] + 12, kY + 95, kBlack,
+                                 true);
+            }
         }
+        // The list hangs below the box, and may reach past it.
         if (ime.selectedClause != -1 && !ime.candidates.empty()) DrawCandidateWindow();
-        gamelib::DrawString(kX + caretX + 13, kY + 50, ime.text, kBlack, GetFontHandle(kTextFont));
     }
 
+    gamelib::DrawAreaGuard insideBox(kX + kInsideLeft, kY + kInsideTop, kX + kInsideRight,
+                                     kY + kInsideBottom);
+    if (imeOpen)
+        gamelib::DrawString(kX + caretX + 13, kY + 50, ime.text, kBlack, GetFontHandle(kTextFont));
     // The caret fades with sin(90 - blink) degrees: full at 0, nearly gone at 88.
     constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
     gamelib::BlendGuard blinking(

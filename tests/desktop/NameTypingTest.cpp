@@ -38,6 +38,7 @@
 #include "support/TestSupport.h"
 #include "support/VirtualDisplay.h"
 #include "support/Waiting.h"
+#include "ui/Obj名前入力ボタン.h"
 #include "ui/ProcessWindowUserClose.h"
 
 namespace halvenne {
@@ -294,20 +295,15 @@ TEST(DesktopTyping, AnAsciiNameTypedWithXKeyPressesReachesTheDate) {
     std::string typing;
     for (int i = 0; i < 4 && typing != "1"; ++i) typing = WaitFor(fds[0], "typing:", 10, &pending);
     ASSERT_EQ(typing, "1") << transcript;
-    // Select-all is asked again when it came while the input method was still taking the field
-    // in (it then reaches neither).
+    window->PressKey("ctrl+a");
+    window->Type("Taro");
     std::string field;
-    for (int attempt = 0; attempt < 3 && field != "Taro"; ++attempt) {
-        window->PressKey("ctrl+a");
-        window->Type("Taro");
-        std::string now;
-        for (int i = 0; i < 8 && now != "Taro"; ++i) {
-            now = WaitFor(fds[0], "field:", 10, &pending);
-            if (now.empty()) break;
-            field = now;
-        }
+    for (int i = 0; i < 8 && field != "Taro"; ++i) {
+        const std::string now = WaitFor(fds[0], "field:", 10, &pending);
+        if (now.empty()) break;
+        field = now;
     }
-    EXPECT_EQ(field, "Taro");
+    EXPECT_EQ(field, "Taro") << transcript;
     // ＯＫ on both screens (the keyboard: down to ＯＫ, Enter), each once its screen takes
     // input, then はい once the question is open.
     auto reach = [&](const char* prefix, const std::string& value) {
@@ -461,15 +457,9 @@ TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
     ASSERT_TRUE(reach("state:", "4")) << transcript;
     // The pointer stays where ＯＫ is, and her field takes keys all the same.
     ASSERT_TRUE(reach("her-typing:", "1")) << transcript;
-    // Select-all is asked again when it came while the input method was still taking her field
-    // in (it then reaches neither): what is typed under the pointer is what this test is about.
-    bool typed = false;
-    for (int i = 0; i < 3 && !typed; ++i) {
-        window->PressKey("ctrl+a");
-        window->Type("Amy");
-        typed = reach("her-field:", "Amy");
-    }
-    ASSERT_TRUE(typed) << transcript;
+    window->PressKey("ctrl+a");
+    window->Type("Amy");
+    ASSERT_TRUE(reach("her-field:", "Amy")) << transcript;
     window->Click(testsupport::aim::kNameOk.x, testsupport::aim::kNameOk.y);
     ASSERT_TRUE(reach("state:", "5")) << transcript;
     // はい, again while the question stays (a click that came before it took clicks).
@@ -566,6 +556,45 @@ TEST(DesktopTypingSeams, KeysTheInputMethodTakesPressNoButton) {
             EXPECT_TRUE(field.rfind("きりと", 0) == 0 && field.size() > 9) << transcript;
         }
     }
+}
+
+// Anthy's kana for a long run of romaji, typed after the proposed name, reach far past the
+// field's right border: they are cut at the border, and nothing of them shows beside the field.
+TEST(DesktopTypingSeams, ALongCompositionStaysInsideTheField) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    testsupport::PrivateIBus ibus;
+    ASSERT_TRUE(ibus.started()) << ibus.problem();
+    transcript.clear();
+    GameInWindow game;
+    ASSERT_TRUE(game.Start(UseAnthy));
+    EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
+    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(SaysNow(game, "typing:", "1", 10)) << transcript << game.pending;
+    window->Type("aiueokakikukekosasisuseso");
+    ASSERT_TRUE(
+        WaitToHear(game.fds[0], "composing:あいうえおかきくけこさしすせそ", 10, &game.pending))
+        << transcript << game.pending;
+    // The composition's black letters: up to the inside of the border, none past it.
+    constexpr int kX = Obj名前入力ボタン::kX, kY = Obj名前入力ボタン::kY;
+    const auto inked = [](const testsupport::WindowShot& shot, int x1, int x2) {
+        for (int y = kY + 50; y < kY + 95; ++y)
+            for (int x = x1; x < x2; ++x) {
+                const gamelib::Pixel p = shot.AtWork(x, y);
+                if (p.r + p.g + p.b < 120) return true;
+            }
+        return false;
+    };
+    const testsupport::WindowShot shot =
+        window->WaitForShot(5, [&](const testsupport::WindowShot& s) {
+            return !s.empty() && inked(s, kX + 400, kX + 435);
+        });
+    ASSERT_TRUE(inked(shot, kX + 400, kX + 435))
+        << "no composition at the border: " << testsupport::KeepShot(shot, "long-composition");
+    EXPECT_FALSE(inked(shot, kX + 438, kX + 600))
+        << "the composition shows past the border: "
+        << testsupport::KeepShot(shot, "long-composition");
 }
 
 }  // namespace

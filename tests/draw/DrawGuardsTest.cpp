@@ -1,4 +1,5 @@
-// The draw-state guards: after a guard ends, drawing looks exactly as it did before it began.
+// The draw-state guards: after a guard ends, drawing looks exactly as it did before it began;
+// an area guard narrows where drawing lands while it lives.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,6 +71,7 @@ TEST_F(DrawGuards, DrawingAfterAGuardEndsMatchesDrawingWithoutIt) {
              gamelib::SetDrawArea(0, 0, 4, 4);
              DrawSomething(picture);
          }},
+        {"area guard", [&] { gamelib::DrawAreaGuard g(0, 0, 20, 8); }},
         {"target guard that only saves",
          [&] {
              gamelib::DrawTargetGuard g;
@@ -105,6 +107,51 @@ TEST_F(DrawGuards, DrawingAfterAGuardEndsMatchesDrawingWithoutIt) {
     gamelib::ReleasePicture(reference);
     gamelib::ReleasePicture(scratch);
     gamelib::ReleasePicture(picture);
+}
+
+TEST_F(DrawGuards, AnAreaGuardDrawsOnlyWhereItsRectangleAndTheAreaBeforeMeet) {
+    struct Case {
+        const char* name;
+        bool areaBefore;         // (8,2)-(56,14) set before the guard
+        int x1, y1, x2, y2;      // the guard's rectangle
+        int rx1, ry1, rx2, ry2;  // where the drawing lands
+    };
+    const Case cases[] = {
+        {"no area before", false, 20, 4, 40, 10, 20, 4, 40, 10},
+        {"across the area before", true, 0, 0, 20, 8, 8, 2, 20, 8},
+        {"apart from the area before", true, 0, 0, 6, 2, 0, 0, 0, 0},
+    };
+    const Pixel grey{100, 100, 100, 255}, red{255, 0, 0, 255};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int screen = gamelib::CreateScreen(kW, kH, false);
+        FillScreen(screen, grey);
+        gamelib::SetDrawTarget(screen);
+        if (c.areaBefore) gamelib::SetDrawArea(8, 2, 56, 14);
+        {
+            gamelib::DrawAreaGuard g(c.x1, c.y1, c.x2, c.y2);
+            gamelib::DrawBox(0, 0, kW, kH, gamelib::MakeColor(255, 0, 0), true);
+        }
+        const std::vector<Pixel> px = Pixels(screen);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool inside = x >= c.rx1 && x < c.rx2 && y >= c.ry1 && y < c.ry2;
+                if (!(px[size_t(y * kW + x)] == (inside ? red : grey))) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        // The area before is back, or none.
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        EXPECT_EQ(gamelib::GetDrawArea(&x1, &y1, &x2, &y2), c.areaBefore);
+        if (c.areaBefore) {
+            EXPECT_EQ(x1, 8);
+            EXPECT_EQ(y1, 2);
+            EXPECT_EQ(x2, 56);
+            EXPECT_EQ(y2, 14);
+        }
+        gamelib::ResetDrawArea();
+        gamelib::ReleasePicture(screen);
+    }
 }
 
 TEST_F(DrawGuards, ATargetReleasedMeanwhileHandsDrawingToTheBackBuffer) {

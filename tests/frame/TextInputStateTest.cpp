@@ -2,6 +2,7 @@
 // when they are dropped), and what the input method hands to the active line editor.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,21 +76,80 @@ TEST(TextInputState, StoppingTypingDropsPendingPressesAndTheComposition) {
     EXPECT_EQ(LineEditor::Active(), nullptr);
 }
 
-TEST(TextInputState, CommittedTextAndEditingKeysReachTheActiveEditorInThatOrder) {
-    Typing t;
-    t.editor.SetText(u"ab");
-    t.source->Type(u"c");
-    t.source->PressEditKey(platform::EditKey::Home);
-    t.source->PressEditKey(platform::EditKey::Delete);
-    t.state.Update();
-    EXPECT_EQ(t.editor.Text(), u"bc");
-    EXPECT_EQ(t.editor.Cursor(), 0);
+// However much comes in one update (a game that stalled while the player typed on), it reaches
+// the editor in the order it was typed.
+TEST(TextInputState, WhatComesInOneUpdateReachesTheActiveEditorInTheOrderTyped) {
+    using platform::EditKey;
+    struct Case {
+        const char* name;
+        std::function<void(platform::ScriptedInputMethod&)> typing;
+        std::u16string text;
+        int caret;
+    };
+    const Case cases[] = {
+        {"select-all, then a name over it",
+         [](platform::ScriptedInputMethod& m) {
+             m.PressEditKey(EditKey::SelectAll);
+             m.Type(u"Taro");
+         },
+         u"Taro", 4},
+        {"a letter, then Home and Delete",
+         [](platform::ScriptedInputMethod& m) {
+             m.Type(u"c");
+             m.PressEditKey(EditKey::Home);
+             m.PressEditKey(EditKey::Delete);
+         },
+         u"bc", 0},
+        {"a letter taken back between two",
+         [](platform::ScriptedInputMethod& m) {
+             m.Type(u"x");
+             m.PressEditKey(EditKey::Backspace);
+             m.Type(u"y");
+         },
+         u"aby", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Typing t;
+        t.editor.SetText(u"ab");
+        c.typing(*t.source);
+        t.state.Update();
+        EXPECT_EQ(t.editor.Text(), c.text);
+        EXPECT_EQ(t.editor.Cursor(), c.caret);
+    }
     // Nothing reaches an editor that is not active.
+    Typing t;
+    t.editor.SetText(u"bc");
     t.state.StopTyping();
     t.source->SetActive(true);
     t.source->Type(u"x");
     t.state.Update();
     EXPECT_EQ(t.editor.Text(), u"bc");
+}
+
+// The library's own input method hands over its committed text in its place among the keys:
+// Ctrl+A pressed before a name typed in the same update selects the old name, which the typed
+// one replaces.
+TEST(TextInputState, TheLibraryInputMethodKeepsTextAndKeysInTheOrderTyped) {
+    gamelib::SetBackend(gamelib::Backend::Headless);
+    gamelib::detail::ResetInput();
+    {
+        TextInputState state;
+        state.source = platform::OpenLibraryInputMethod();
+        LineEditor editor(10);
+        editor.SetText(u"きりと");
+        state.StartTyping(editor);
+        constexpr int kControl = 0x1D, kKeyA = 0x1E;
+        gamelib::headless::InjectKey(kControl, true);
+        gamelib::headless::InjectKeyTap(kKeyA);
+        gamelib::headless::InjectKey(kControl, false);
+        gamelib::headless::InjectTextCommit(u"Taro");
+        state.Update();
+        EXPECT_EQ(editor.Text(), u"Taro");
+        EXPECT_EQ(editor.Cursor(), 4);
+        state.StopTyping();
+    }
+    gamelib::End();
 }
 
 TEST(TextInputState, TheLibraryInputMethodHearsNothingOutsideTyping) {

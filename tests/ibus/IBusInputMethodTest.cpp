@@ -33,6 +33,13 @@ void Key(uint32_t keysym, uint32_t keycode) {
     gamelib::headless::InjectTextKeyEvent(key);
 }
 
+// The text of what the source handed over, its editing keys left out.
+std::u16string TextOf(const std::vector<Typed>& typed) {
+    std::u16string text;
+    for (const Typed& t : typed) text += t.text;
+    return text;
+}
+
 // Runs updates until the condition holds (ten seconds of a quiet machine at most: the engine
 // answers from another process).
 template <typename Condition>
@@ -71,7 +78,7 @@ TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEd
     ASSERT_TRUE(UpdateUntil(*source, [&] { return source->GetComposition().text == u"たろう"; }))
         << "no composition of the romaji";
     EXPECT_EQ(source->GetComposition().cursor, 3);
-    EXPECT_TRUE(source->TakeCommitted().empty());
+    EXPECT_TRUE(source->TakeTyped().empty());
 
     // Space converts; a second Space opens the candidate list.
     Key(' ', 57);
@@ -107,7 +114,7 @@ TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEd
     std::u16string committed;
     // The commit and the end of the composition are two signals, which may come apart.
     ASSERT_TRUE(UpdateUntil(*source, [&] {
-        committed += source->TakeCommitted();
+        committed += TextOf(source->TakeTyped());
         return !committed.empty() && !source->IsComposing();
     }));
     EXPECT_EQ(committed, u"太郎");
@@ -115,19 +122,20 @@ TEST(IBusInputMethod, RomajiComposesConvertsMovesTheSelectionAndCommitsIntoTheEd
     editor.Insert(committed);
     EXPECT_EQ(editor.Text(), u"太郎");
 
-    // Keys the engine leaves alone reach the editor as editing keys or typed text.
+    // Keys the engine leaves alone reach the editor as editing keys or typed text, in the
+    // order they were typed.
     source->ActivateProperty("InputMode.Latin");
     Key(0xFF08, 14);  // BackSpace
     Key('k', 37);
-    std::vector<EditKeyPress> keys;
-    std::u16string typed;
+    std::vector<Typed> typed;
     ASSERT_TRUE(UpdateUntil(*source, [&] {
-        for (const EditKeyPress& key : source->TakeEditKeys()) keys.push_back(key);
-        typed += source->TakeCommitted();
-        return !keys.empty() && !typed.empty();
+        for (const Typed& t : source->TakeTyped()) typed.push_back(t);
+        return typed.size() >= 2;
     }));
-    EXPECT_EQ(keys.front().key, EditKey::Backspace);
-    EXPECT_EQ(typed, u"k");
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_TRUE(typed[0].IsKey());
+    EXPECT_EQ(typed[0].key.key, EditKey::Backspace);
+    EXPECT_EQ(typed[1].text, u"k");
 
     source->SetActive(false);
     source.reset();
@@ -153,7 +161,7 @@ TEST(IBusInputMethod, AServiceThatStopsAnsweringDoesNotFreezeTheGame) {
     // hour. The bound leaves room for a loaded machine.
     EXPECT_LT(waited, testsupport::Scaled(30));
     // The key the service did not take is typed as it is.
-    EXPECT_EQ(source->TakeCommitted(), u"k");
+    EXPECT_EQ(TextOf(source->TakeTyped()), u"k");
     ibus.Thaw();
 
     source->SetActive(false);

@@ -1,6 +1,6 @@
 // The copyright notice and the title screen in the real frame loop: when the notice hands over,
-// the title music, the menu's cursor grid and buttons, leaving the game, the unlock notice and
-// the licence viewer opened from the title.
+// the title music, the menu's cursor grid and buttons, leaving the game, its questions, the
+// unlock notice and the licence viewer opened from the title.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
+#include "ui/MenuDialogYesNo.h"
 
 namespace halvenne::fronttest {
 namespace {
@@ -278,6 +279,30 @@ TEST(Title, TheResumeQuestionReadsAsTheTitleWasMade) {
                       }});
         EXPECT_TRUE(asked);
     }
+}
+
+// The questionnaire's question thanks the player and asks for a short multiple-choice survey;
+// its answers are 協力する and 後で, not the usual はい and いいえ.
+TEST(Title, TheQuestionnaireIsAskedWithItsOwnAnswers) {
+    FrontDoorRun run;
+    run.Start(NewTitle, [] { g_systemData->Modify().routeClearBits = 0x10; });
+    bool asked = false;
+    RunTitleMenu(
+        run, 200,
+        {[](int k) { ClickAt(k, 2, kQuestionnaireIconX, kIconY); },
+         [&](Sceneタイトル& title, int) {
+             if (!title.questionnaireOpen) return true;
+             asked = true;
+             const MenuDialogYesNo& q = title.questionnaireQuestion;
+             EXPECT_EQ(q.lines.text,
+                       (std::array<std::u16string, 3>{
+                           u"ゲームをプレイしていただき誠にありがとうございます。",
+                           u"簡単な選択式のアンケートにてご感想をいただけますと幸いです。", u""}));
+             EXPECT_TRUE(q.yesButton.label == u"協力する");
+             EXPECT_TRUE(q.noButton.label == u"後で");
+             return false;
+         }});
+    EXPECT_TRUE(asked);
 }
 
 // Once the first route is cleared the heart gauge comes up as the menu stands, and every way

@@ -243,6 +243,14 @@ TEST(NameEntry, NamesAreCleanedCutAndDefaulted) {
          3},
         {"empty", {selectAll, key(EditKey::Backspace)}, u"きりと", 0},
         {"line breaks and tabs", {selectAll, type(u"ta\r\nro\tu\u2028")}, u"tarou", 5},
+        // As a game that stalls while the field takes focus gets them: all in its first update.
+        {"select-all and a name together as the field takes focus",
+         {[](ScriptedInputMethod& m) {
+             m.PressEditKey(EditKey::SelectAll);
+             m.Type(u"Taro");
+         }},
+         u"Taro",
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,6 +413,86 @@ TEST(NameEntry, ACompositionNearTheRightEdgeMovesTheListToEndAtTheEdge) {
         screen[size_t(Obj名前入力ボタン::kY + 100) * gamelib::kWorkScreenWidth + 799];
     EXPECT_EQ(edge.r, 212);
     EXPECT_EQ(edge.g, 91);
+}
+
+// A composition longer than the line is cut at the inside of the field's border: the screen
+// around the field is the one shown without it, pixel for pixel (the backdrop drifts alike in
+// both runs). Typed after the proposed name it starts a third of the way in.
+TEST(NameEntry, ALongCompositionStaysInsideTheField) {
+    constexpr int kInsideLeft = Obj名前入力ボタン::kX + 3,
+                  kInsideRight = Obj名前入力ボタン::kX + 435;
+    constexpr int kInsideTop = Obj名前入力ボタン::kY + 26,
+                  kInsideBottom = Obj名前入力ボタン::kY + 135;
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<platform::Clause> clauses;
+        int selectedClause;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"kana being typed, the cursor at its end",
+         u"あいうえおかきくけこさしすせそ",
+         {{0, 15}},
+         -1,
+         15},
+        {"a conversion of three clauses, the last selected",
+         u"あいうえおかきくけこさしすせそ",
+         {{0, 5}, {5, 5}, {10, 5}},
+         2,
+         10},
+    };
+    // The screen a few updates after the composition opened (or, without one, would have).
+    const auto screenWith = [](const Case* c) {
+        NameEntry n([] { gamelib::SeedRandom(20); });
+        std::vector<gamelib::Pixel> screen;
+        int shown = 0;
+        const std::vector<Step> steps = {
+            {"rest", kNext, [] { gamelib::headless::InjectMouseMove(kRestX, kRestY); }},
+            {"compose", Typing(n),
+             [&] {
+                 if (!c) return;
+                 Composition long_;
+                 long_.text = c->text;
+                 long_.clauses = c->clauses;
+                 long_.selectedClause = c->selectedClause;
+                 long_.cursor = c->cursor;
+                 n.ime->Compose(long_);
+             }},
+        };
+        EXPECT_TRUE(Play(n.run, steps, [&] {
+            if (++shown < 3) return false;
+            gamelib::ReadPixels(n.run.game().workScreen(), &screen, nullptr, nullptr);
+            return true;
+        }));
+        return screen;
+    };
+    const std::vector<gamelib::Pixel> plain = screenWith(nullptr);
+    ASSERT_EQ(plain.size(), size_t(gamelib::kWorkScreenWidth * gamelib::kWorkScreenHeight));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<gamelib::Pixel> composing = screenWith(&c);
+        ASSERT_EQ(composing.size(), plain.size());
+        int outside = 0, inside = 0;
+        for (int y = 0; y < gamelib::kWorkScreenHeight; ++y)
+            for (int x = 0; x < gamelib::kWorkScreenWidth; ++x) {
+                const size_t i = size_t(y * gamelib::kWorkScreenWidth + x);
+                if (composing[i] == plain[i]) continue;
+                const bool within =
+                    x >= kInsideLeft && x < kInsideRight && y >= kInsideTop && y < kInsideBottom;
+                ++(within ? inside : outside);
+            }
+        EXPECT_EQ(outside, 0);
+        // The composition shows, up to the border.
+        EXPECT_GT(inside, 0);
+        int lastInk = -1;
+        for (int x = kInsideLeft; x < kInsideRight; ++x)
+            for (int y = kInsideTop; y < kInsideBottom; ++y) {
+                const size_t i = size_t(y * gamelib::kWorkScreenWidth + x);
+                if (!(composing[i] == plain[i])) lastInk = x;
+            }
+        EXPECT_EQ(lastInk, kInsideRight - 1);
+    }
 }
 
 TEST(NameEntry, WaysBackKeepTheNames) {

@@ -331,6 +331,11 @@ TEST(DateChoice, RouteRulesCostsAndHearts) {
         {"HP>=4|RC1=1", "LV+1", 1, true, true, 0, 0, "-----"},
         {"HP>=4|RC1=1", "LV+1", 3, true, false, 4, 1, "FFEEE"},
         {"HP>=4|RC2=1", "", 3, true, true, 0, 0, "-----"},
+        {"HP>=4|RC2=1", "", 7, true, false, 4, 0, "FFEEE"},
+        // Route 3's choices: hidden until route 3 is cleared, free until route 4 is.
+        {"HP>=4|RC3=1", "LV+1", 3, false, true, 0, 0, "-----"},
+        {"HP>=4|RC3=1", "LV+1", 7, true, true, 0, 0, "-----"},
+        {"HP>=4|RC3=1", "LV+1", 15, true, false, 4, 1, "FFEEE"},
         {"HP>=4|RC4=1", "", 0, false, false, 4, 0, "-----"},
         {"HP>=4|SRC=1", "", 16, true, false, 4, 0, "FFEEE"},
         {"HP>=7", "LV+5", 0, true, false, 7, 0, "FFFHE"},
