@@ -1,6 +1,7 @@
 // The real program over data files far larger than what they hold: a picture whose small file
-// unpacks to hundreds of megabytes. The game shows its title with its memory small, and a quit
-// signal ends it through its shutdown as at any other time.
+// unpacks to hundreds of megabytes, and a licence text of a gigabyte. The game shows its title
+// (and the licence viewer) with its memory small, and a quit signal ends it through its
+// shutdown as at any other time.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -25,6 +26,14 @@ using testsupport::Video;
 // Far above what the game holds at its title, far below what the oversized files unpack to.
 constexpr int64_t kMostResident = int64_t(200) << 20;
 
+// The licence icon on the title.
+constexpr testsupport::WorkPoint kLicenceIcon = {776, 536};
+// The licence viewer's black panel, below and right of where its first lines stand.
+constexpr testsupport::ScreenSign kLicenceViewer = {
+    "the licence viewer's black panel", 560, 420, 700, 500, [](gamelib::Pixel p) {
+        return p.r < 8 && p.g < 8 && p.b < 8;
+    }};
+
 struct OversizedCase {
     const char* name;
     // Puts the oversized file into the installed game.
@@ -47,6 +56,23 @@ std::vector<OversizedCase> Cases() {
                                                     8000, 8000));
          },
          [](GameWindow&) { return true; }},
+        // A gigabyte of licence, its start a line of text and the rest a hole of zero bytes
+        // (nothing of it takes room on the disk), opened from the title's licence icon.
+        {"GigabyteLicence",
+         [](const InstalledGame& game) {
+             const std::string path = game.OwnPath("license/license.txt");
+             testsupport::WriteFile(path, "\xEF\xBB\xBFLicence texts\r\n");
+             ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+         },
+         [](GameWindow& window) {
+             const testsupport::WindowShot shot = testsupport::ClickUntil(
+                 window, kLicenceIcon,
+                 [](const testsupport::WindowShot& s) { return Shows(s, kLicenceViewer); });
+             if (Shows(shot, kLicenceViewer)) return true;
+             ADD_FAILURE() << "no licence viewer; last screen in "
+                           << testsupport::KeepShot(shot, "no-licence-viewer");
+             return false;
+         }},
     };
 }
 
