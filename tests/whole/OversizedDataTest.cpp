@@ -24,7 +24,12 @@ using testsupport::InstalledGame;
 using testsupport::Video;
 
 // Far above what the game holds at its title, far below what the oversized files unpack to.
+// A sanitized game keeps shadow memory and holds freed memory back for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kMostResident = int64_t(600) << 20;
+#else
 constexpr int64_t kMostResident = int64_t(200) << 20;
+#endif
 
 // The licence icon on the title.
 constexpr testsupport::WorkPoint kLicenceIcon = {776, 536};
