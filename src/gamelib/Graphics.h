@@ -53,6 +53,12 @@ constexpr uint32_t MakeColor(int r, int g, int b) {
 
 // ---- Pictures and off-screens -------------------------------------------------------
 
+// The largest picture the game loads, 64 MB of pixels: none of its pictures comes near it. A
+// larger one (or a side beyond kMaxPictureSide) is refused as a damaged one, before its pixels
+// are decoded.
+constexpr uint64_t kMaxPicturePixels = uint64_t(4096) * 4096;
+constexpr uint32_t kMaxPictureSide = 32768;
+
 // Loads a PNG through the file-access seam and premultiplies it. -1 on any failure.
 int LoadPicture(const std::string& path);
 // LoadPicture in two halves, for a picture wanted while the game's thread is busy elsewhere:

@@ -83,10 +83,11 @@ DecodedPicture DecodePicture(const std::string& path) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
     image.format = PNG_FORMAT_RGBA;
-    // A damaged header may claim any size; no picture of the game comes near this limit.
-    constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
-    if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768 ||
-        uint64_t(image.width) * image.height > kMaxPixels) {
+    // The header's size is checked before a pixel is allocated: a small file can claim a huge
+    // picture whose pixels compress to nothing, and such a one is refused as a damaged one.
+    if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide ||
+        image.height > kMaxPictureSide ||
+        uint64_t(image.width) * image.height > kMaxPicturePixels) {
         png_image_free(&image);
         return nullptr;
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "frame/FontTable.h"
 #include "frame/MouseCursorState.h"
@@ -11,6 +12,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/Utf.h"
 #include "gamelib/WorkScreen.h"
 #include "platform/SafeReplace.h"
 #include "ui/CancelInput.h"
@@ -68,7 +70,7 @@ void MenuLicense::LoadText(const std::string& folder, const std::string& file) {
     } else {
         // The reader skips a byte-order mark only where there is one, so a file saved
         // without it keeps its first characters.
-        u8ifstream in(file);
+        u8ifstream in(file, kMaxLicenseBytes);
         if (!in) return;  // an empty panel, nothing measured
         std::u16string line;
         bool first = true;
@@ -77,6 +79,11 @@ void MenuLicense::LoadText(const std::string& folder, const std::string& file) {
             text += line;
             first = false;
         }
+        if (in.cut())
+            std::fprintf(stderr,
+                         "halvenne: %s is longer than %llu bytes; the licence viewer shows it only "
+                         "that far\n",
+                         file.c_str(), static_cast<unsigned long long>(kMaxLicenseBytes));
     }
     LayOut();
     scrollBar.Configure(textHeight + kTextMargin, kViewHeight, kTrack);
@@ -85,7 +92,10 @@ void MenuLicense::LoadText(const std::string& folder, const std::string& file) {
 void MenuLicense::LayOut() {
     lineStarts.assign(1, 0);
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == u'\n') lineStarts.push_back(i + 1);
+        if (text[i] == u'\n') lineStarts.push_back(uint32_t(i + 1));
+    shownFirst_ = 1;
+    shownLast_ = 0;
+    shown_.clear();
     lineSpacing = gamelib::GetFontLineSpacing(font);
     // As the library measures: nothing for a font that is not there. A text of more lines
     // than the scroll's numbers can hold stops at the largest height they can.
@@ -94,10 +104,27 @@ void MenuLicense::LayOut() {
     textHeight = gamelib::IsFont(font) ? int(std::min<int64_t>(height, kLargestTextHeight)) : 0;
 }
 
-std::u16string MenuLicense::Line(size_t index) const {
+size_t MenuLicense::LineEnd(size_t index) const {
+    return index + 1 < lineStarts.size() ? lineStarts[index + 1] - 1 : text.size();
+}
+
+std::u16string MenuLicense::ShownPart(size_t index) const {
     const size_t start = lineStarts[index];
-    const size_t end = index + 1 < lineStarts.size() ? lineStarts[index + 1] - 1 : text.size();
-    return text.substr(start, end - start);
+    const size_t end = LineEnd(index);
+    // A line's width is the sum of its characters' advances, so the pen's place before each
+    // character is known without laying out the rest.
+    const int64_t reach = int64_t(kTextArea.right - kTextArea.left) + gamelib::GetFontSize(font);
+    int64_t pen = 0;
+    size_t at = start;
+    while (at < end && pen < reach) {
+        const bool pair = at + 1 < end && gamelib::IsHighSurrogate(text[at]) &&
+                          gamelib::IsLowSurrogate(text[at + 1]);
+        const size_t units = pair ? 2 : 1;
+        if (at + units - start > kMostShownUnits) break;
+        pen += gamelib::GetStringWidth(text.substr(at, units), font);
+        at += units;
+    }
+    return text.substr(start, at - start);
 }
 
 void MenuLicense::VisibleLines(size_t* first, size_t* last) const {
@@ -160,9 +187,15 @@ void MenuLicense::Draw() {
     // Only the lines in view: each where the whole text would put it.
     size_t first = 0, last = 0;
     VisibleLines(&first, &last);
+    if (first != shownFirst_ || last != shownLast_) {
+        shown_.clear();
+        for (size_t k = first; k <= last; ++k) shown_.push_back(ShownPart(k));
+        shownFirst_ = first;
+        shownLast_ = last;
+    }
     for (size_t k = first; k <= last; ++k)
         gamelib::DrawString(kTextArea.left, int(textOffset + kTextTop + int64_t(k) * lineSpacing),
-                            Line(k), gamelib::MakeColor(255, 255, 255), font);
+                            shown_[k - first], gamelib::MakeColor(255, 255, 255), font);
     gamelib::ResetDrawArea();
 
     const uint32_t white = gamelib::MakeColor(255, 255, 255);

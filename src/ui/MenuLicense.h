@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ std::string GetLicenseFolderPath();
 std::string GetLicenseFilePath();
 // What the viewer shows when the folder or the file is missing.
 extern const char16_t kLicenseMissingText[];
+// The most of the licence file that is read: far more than the licences of any game's
+// materials, and little enough to hold and lay out at once. A longer file is shown up to there,
+// and the cut is reported on standard error.
+constexpr uint64_t kMaxLicenseBytes = uint64_t(4) << 20;
 
 // Its owner keeps an open flag: while it is set, Update, then CheckClose, whose answer becomes
 // the flag. The text is read once, when the viewer first opens, so that a long licence delays
@@ -52,6 +57,12 @@ class MenuLicense : public AbsMenu {
     // whose glyphs can reach the clip (one line beyond it on either side, for glyphs that stand
     // out of their line). first > last when there is nothing to draw.
     void VisibleLines(size_t* first, size_t* last) const;
+    // The start of line k that can reach into the clip: the panel does not wrap, so the
+    // characters from where the pen has passed the clip's right edge by more than a glyph can
+    // stand out to its left are never drawn. Only they are measured, and never more than
+    // kMostShownUnits of them.
+    std::u16string ShownPart(size_t index) const;
+    static constexpr size_t kMostShownUnits = 4096;
 
     gamelib::SharedSound cancelSound;
     bool armed = false;
@@ -59,9 +70,10 @@ class MenuLicense : public AbsMenu {
     std::u16string text;
     gamelib::SharedFont font;
     int textHeight = 0;
-    // Where each line of the text starts; the text is laid out once, so a long text costs a
-    // frame no more than a short one: only the lines in view are drawn.
-    std::vector<size_t> lineStarts;
+    // Where each line of the text starts (the text is within kMaxLicenseBytes); the text is
+    // laid out once, so a long text costs a frame no more than a short one: only the lines in
+    // view are drawn, each only as far as it can be seen.
+    std::vector<uint32_t> lineStarts;
     int lineSpacing = 0;
     ScrollBar scrollBar;
     Obj設定アイコンボタン closeIcon;
@@ -75,8 +87,13 @@ class MenuLicense : public AbsMenu {
     // Finds the lines and the text's height: the font's own rule for a text of n lines,
     // (n - 1) x line spacing + size, without measuring a glyph.
     void LayOut();
-    // The line without its line feed.
-    std::u16string Line(size_t index) const;
+    // Where line k ends, before its line feed.
+    size_t LineEnd(size_t index) const;
+
+    // The shown parts of the lines first..last, kept while the scroll stays among them, so that a
+    // resting viewer measures nothing.
+    size_t shownFirst_ = 1, shownLast_ = 0;
+    std::vector<std::u16string> shown_;
 };
 
 }  // namespace halvenne

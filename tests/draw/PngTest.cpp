@@ -90,6 +90,44 @@ TEST_F(PngTest, BadFilesFail) {
         EXPECT_EQ(gamelib::LoadPicture(dir_.file(name)), gamelib::kNoHandle) << name;
 }
 
+// A small file may hold a huge picture whose pixels compress to almost nothing. One beyond the
+// game's largest picture is refused as a damaged one before any of its pixels are decoded, so
+// the process's memory never comes near its size; one within it still loads.
+TEST_F(PngTest, APictureBeyondTheLargestIsRefusedBeforeItsPixelsAreMade) {
+    struct Case {
+        uint32_t w, h;
+        bool loads;
+    };
+    const Case cases[] = {
+        {8000, 8000, false},  // 256 MB of pixels in a file of some 10 KB
+        {4097, 4096, false},
+        {1, 32769, false},
+        {4096, 4096, true},  // the largest there is room for, 64 MB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const std::string path = dir_.file("bomb.png");
+        ASSERT_TRUE(testsupport::WriteBlackPng(path, c.w, c.h));
+        ASSERT_LT(testsupport::ReadFile(path).size(), 64u * 1024);
+        ASSERT_TRUE(testsupport::ResetPeakResidentBytes());
+        const int64_t before = testsupport::PeakResidentBytes();
+        const int pic = gamelib::LoadPicture(path);
+        const int64_t grown = testsupport::PeakResidentBytes() - before;
+        if (!c.loads) {
+            EXPECT_EQ(pic, gamelib::kNoHandle);
+            EXPECT_LT(grown, int64_t(16) << 20) << "the refused picture's pixels were made";
+            continue;
+        }
+        ASSERT_NE(pic, gamelib::kNoHandle);
+        int w = 0, h = 0;
+        gamelib::GetPictureSize(pic, &w, &h);
+        EXPECT_EQ(w, int(c.w));
+        EXPECT_EQ(h, int(c.h));
+        EXPECT_EQ(PixelAt(pic, int(c.w) - 1, int(c.h) - 1), (Pixel{0, 0, 0, 255}));
+        gamelib::ReleasePicture(pic);
+    }
+}
+
 TEST_F(PngTest, SavedTargetsReadBackEqual) {
     const int screen = gamelib::CreateScreen(5, 3, true);
     gamelib::SetDrawTarget(screen);

@@ -87,6 +87,51 @@ TEST(U8ifstream, SkipsTheMarkOnlyWhenPresent) {
     EXPECT_TRUE(missing.fail());
 }
 
+// A reader given a limit stops there, or before a character the limit would cut, and tells
+// whether the file went on.
+TEST(U8ifstream, StopsAtItsLimitWhereACharacterStarts) {
+    testsupport::TempDir dir;
+    // Bytes 0-2 the mark, 3-6 "ab\r\n", 7-9 "ラ", 10 "c".
+    const std::string marked =
+        "\xEF\xBB\xBF"
+        "ab\r\n\xE3\x83\xA9"
+        "c";
+    // Bytes 0 "x", 1-4 a character outside the first plane, 5 "y".
+    const std::string wide =
+        "x\xF0\x9F\x98\x80"
+        "y";
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        uint64_t limit;
+        Lines lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"the whole file", marked, 11, {u"ab", u"ラc"}, false},
+        {"more than the file", marked, 100, {u"ab", u"ラc"}, false},
+        {"after a character", marked, 10, {u"ab", u"ラ"}, true},
+        {"in a character", marked, 9, {u"ab"}, true},
+        {"after its first byte", marked, 8, {u"ab"}, true},
+        {"before a character", marked, 7, {u"ab"}, true},
+        {"in a line", marked, 4, {u"a"}, true},
+        {"in the mark", marked, 2, {}, true},
+        {"in a pair's character", wide, 4, {u"x"}, true},
+        {"after a pair's character", wide, 5, {u"x\U0001F600"}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("f.txt");
+        testsupport::WriteFile(path, c.bytes);
+        u8ifstream in(path, c.limit);
+        ASSERT_TRUE(in.is_open()) << c.name;
+        Lines read;
+        std::u16string line;
+        while (in.ReadLine(&line)) read.push_back(line);
+        EXPECT_EQ(read, c.lines) << c.name;
+        EXPECT_EQ(in.cut(), c.cut) << c.name;
+    }
+}
+
 TEST(SplitString, Pieces) {
     struct Case {
         std::u16string text, delimiter;

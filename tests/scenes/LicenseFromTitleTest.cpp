@@ -208,7 +208,7 @@ LicenceCost CostOf(const std::string& licence) {
 
 // A licence of 50 MB neither delays the title nor costs the open viewer's frames any more text
 // work than a short licence whose first lines it shares: only the lines in view are laid out and
-// drawn. Opening it costs about the work of reading its file.
+// drawn. Opening it costs no more than reading its file (it is read only as far as the limit).
 TEST(LicenseFromTitle, AHugeTextCostsTheTitleAndTheViewerNoMoreThanAShortOne) {
     constexpr int kShortLines = 60;
     const std::string shortText = Licence(kShortLines);

@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +47,29 @@ bool WritePngRaw(const std::string& path, const std::vector<gamelib::Pixel>& px,
     image.height = png_uint_32(h);
     image.format = PNG_FORMAT_RGBA;
     return png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr) != 0;
+}
+
+bool WriteBlackPng(const std::string& path, uint32_t w, uint32_t h) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // libpng reports its errors by a jump back here; nothing with a destructor lives in between.
+    const std::vector<png_byte> row((w + 7) / 8, 0);
+    bool ok = info != nullptr;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, w, h, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, 9);
+        png_write_info(png, info);
+        for (uint32_t y = 0; y < h; ++y) png_write_row(png, row.data());
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
 }
 
 ::testing::AssertionResult ImagesEqual(const std::string& name,

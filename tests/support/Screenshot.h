@@ -34,5 +34,8 @@ std::string FailureDir();
 bool ReadPngRaw(const std::string& path, std::vector<gamelib::Pixel>* out, int* w, int* h);
 // Writes pixels as a PNG with the channels as they are.
 bool WritePngRaw(const std::string& path, const std::vector<gamelib::Pixel>& px, int w, int h);
+// Writes a w x h PNG of black pixels of one bit each, row by row: a picture of any size in a
+// small file (an 8000 x 8000 one takes some 10 KB), as a picture bomb is made.
+bool WriteBlackPng(const std::string& path, uint32_t w, uint32_t h);
 
 }  // namespace testsupport

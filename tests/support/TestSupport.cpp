@@ -92,4 +92,19 @@ int64_t ResidentBytes() {
     return read ? int64_t(resident) * sysconf(_SC_PAGESIZE) : -1;
 }
 
+int64_t PeakResidentBytes(pid_t pid) {
+    const std::string status =
+        ReadFile(pid == 0 ? "/proc/self/status" : "/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("VmHWM:");
+    if (at == std::string::npos) return -1;
+    return int64_t(std::atoll(status.c_str() + at + 6)) * 1024;  // "VmHWM:  1234 kB"
+}
+
+bool ResetPeakResidentBytes() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool written = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 // Shared helpers for the tests: temporary folders and fixture paths.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -30,6 +32,12 @@ bool FileExists(const std::string& path);
 // The process's resident memory in bytes, as the system counts it (under AddressSanitizer
 // after handing it the freed memory it holds back); -1 when it cannot be read.
 int64_t ResidentBytes();
+// The highest resident memory of a process (this one for 0) in bytes, as the system keeps it
+// (VmHWM); -1 when it cannot be read.
+int64_t PeakResidentBytes(pid_t pid = 0);
+// Starts this process's highest resident memory anew from what it holds now; false when the
+// system does not let it.
+bool ResetPeakResidentBytes();
 
 // The built program's folder (with data/, license/, user/).
 inline std::string RuntimeDir() {

@@ -1,6 +1,11 @@
 // The licence viewer: what it reads (with and without a byte-order mark, missing folder or file),
 // how it scrolls, how it closes, and an exact picture of how it draws.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "frame/ImageCache.h"
@@ -140,6 +145,104 @@ TEST_F(LicenseViewerTest, CancelKeyAndCloseIconCloseTheViewer) {
     UpdateMouseIdle();
     EXPECT_FALSE(Frame(*viewer));
     EXPECT_TRUE(Playing("data/se/cansel.wav"));  // the icon's own decide sound
+}
+
+// A file beyond the limit is read only that far: the start of the texts shows and the cut is
+// reported. One of just the limit is read whole, with nothing to report.
+TEST_F(LicenseViewerTest, ALicenceBeyondTheLimitShowsItsStartAndReportsTheCut) {
+    const std::string start = kBom + "Koruri\r\nOFL\r\n";
+    const std::string end = "\r\nthe end";
+    const std::string atLimit =
+        start + std::string(kMaxLicenseBytes - start.size() - end.size(), 'x') + end;
+    ASSERT_EQ(atLimit.size(), kMaxLicenseBytes);
+    struct Case {
+        const char* name;
+        uint64_t size;  // the file's size, its tail a hole of zero bytes
+        bool cut;
+    };
+    const Case cases[] = {
+        {"the limit", kMaxLicenseBytes, false},
+        {"a byte more", kMaxLicenseBytes + 1, true},
+        {"sixteen times the limit", kMaxLicenseBytes * 16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(File(), c.cut ? start : atLimit);
+        ASSERT_EQ(truncate(File().c_str(), off_t(c.size)), 0);
+        MenuLicense viewer(Folder(), File());
+        testing::internal::CaptureStderr();
+        viewer.ReadText();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(viewer.text.rfind(u"Koruri\nOFL\n", 0), 0u);
+        EXPECT_LE(viewer.text.size(), kMaxLicenseBytes);
+        if (c.cut) {
+            EXPECT_NE(errors.find("license.txt is longer than 4194304 bytes"), std::string::npos)
+                << errors;
+        } else {
+            EXPECT_EQ(errors, "");
+            EXPECT_EQ(viewer.text.size(), kMaxLicenseBytes - 3 - 3);  // the mark and the CRs
+            EXPECT_TRUE(viewer.text.substr(viewer.text.size() - 7) == u"the end");
+        }
+        // The scroll bar measures what was read.
+        EXPECT_EQ(viewer.scrollBar.contentHeight, viewer.textHeight + 8);
+    }
+}
+
+// The panel does not wrap, so a line drawn only as far as it can reach into the panel shows the
+// same as the whole line: lines of a megabyte (letters; kana; a character outside the first
+// plane with a letter) draw the same pixels with the same text work as those lines cut to a
+// few hundred characters, while the viewer opens and at rest.
+TEST_F(LicenseViewerTest, AHugeLineIsMeasuredAndDrawnOnlyAsFarAsItShows) {
+    // Each line a piece repeated to about a megabyte, or at most `most` times.
+    const auto licence = [](size_t most) {
+        struct Line {
+            const char* piece;
+            size_t repeats;
+        };
+        std::string text = kBom + "Licence texts\r\n";
+        for (const Line& line : {Line{"W", 1000 * 1000}, Line{"ライセンス表記", 50 * 1000},
+                                 Line{"\xF0\xA0\xAE\xB7"
+                                      "a",
+                                      200 * 1000}}) {
+            for (size_t i = 0; i < std::min(line.repeats, most); ++i) text += line.piece;
+            text += "\r\n";
+        }
+        return text + "OFL";
+    };
+    struct Drawn {
+        std::vector<gamelib::Pixel> screen;
+        int64_t opening = 0, resting = 0;
+    };
+    const auto draw = [&](const std::string& text) {
+        using gamelib::headless::CharactersLaidOut;
+        Drawn drawn;
+        int64_t mark = CharactersLaidOut();
+        auto viewer = Viewer(text);
+        const int screen =
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, false);
+        gamelib::SetDrawTarget(screen);
+        EXPECT_TRUE(Frame(*viewer));  // arms
+        EXPECT_TRUE(Frame(*viewer));
+        viewer->Draw();
+        drawn.opening = CharactersLaidOut() - mark;
+        mark = CharactersLaidOut();
+        EXPECT_TRUE(Frame(*viewer));
+        viewer->Draw();
+        drawn.resting = CharactersLaidOut() - mark;
+        int w = 0, h = 0;
+        EXPECT_TRUE(gamelib::ReadPixels(screen, &drawn.screen, &w, &h));
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        gamelib::ReleasePicture(screen);
+        return drawn;
+    };
+    const std::string huge = licence(SIZE_MAX);  // some 3 MB
+    ASSERT_LT(huge.size(), kMaxLicenseBytes);
+    const Drawn whole = draw(huge);
+    const Drawn cut = draw(licence(200));
+    EXPECT_TRUE(testsupport::ImagesEqual("license_huge_line", whole.screen, cut.screen,
+                                         gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight));
+    EXPECT_EQ(whole.opening, cut.opening);
+    EXPECT_EQ(whole.resting, cut.resting);
 }
 
 // Scrolled by a notch of the wheel over the title's backdrop: the dimmed screen, the black panel,

@@ -1,0 +1,120 @@
+// The real program over data files far larger than what they hold: a picture whose small file
+// unpacks to hundreds of megabytes, and a licence text of a gigabyte. The game shows its title
+// (and the licence viewer) with its memory small, and a quit signal ends it through its
+// shutdown as at any other time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/GameScreens.h"
+#include "support/GameWindow.h"
+#include "support/Screenshot.h"
+#include "support/VirtualDisplay.h"
+
+namespace {
+
+using testsupport::GameWindow;
+using testsupport::InstalledGame;
+using testsupport::Video;
+
+// Far above what the game holds at its title, far below what the oversized files unpack to.
+// A sanitized game keeps shadow memory and holds freed memory back for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kMostResident = int64_t(600) << 20;
+#else
+constexpr int64_t kMostResident = int64_t(200) << 20;
+#endif
+
+// The licence icon on the title.
+constexpr testsupport::WorkPoint kLicenceIcon = {776, 536};
+// The licence viewer's black panel, below and right of where its first lines stand.
+constexpr testsupport::ScreenSign kLicenceViewer = {
+    "the licence viewer's black panel", 560, 420, 700, 500, [](gamelib::Pixel p) {
+        return p.r < 8 && p.g < 8 && p.b < 8;
+    }};
+
+struct OversizedCase {
+    const char* name;
+    // Puts the oversized file into the installed game.
+    std::function<void(const InstalledGame&)> install;
+    // What the player does at the title before the quit signal; false, with the test failed,
+    // when it cannot be done.
+    std::function<bool(GameWindow&)> atTheTitle;
+};
+
+void PrintTo(const OversizedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<OversizedCase> Cases() {
+    return {
+        // 256 MB of pixels in a file of some 10 KB, where the title's character picture belongs.
+        {"PictureBomb",
+         [](const InstalledGame& game) {
+             ASSERT_TRUE(testsupport::WriteBlackPng(game.OwnPath("data/img/titlecharacter.png"),
+                                                    8000, 8000));
+         },
+         [](GameWindow&) { return true; }},
+        // A gigabyte of licence, its start a line of text and the rest a hole of zero bytes
+        // (nothing of it takes room on the disk), opened from the title's licence icon.
+        {"GigabyteLicence",
+         [](const InstalledGame& game) {
+             const std::string path = game.OwnPath("license/license.txt");
+             testsupport::WriteFile(path, "\xEF\xBB\xBFLicence texts\r\n");
+             ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+         },
+         [](GameWindow& window) {
+             const testsupport::WindowShot shot = testsupport::ClickUntil(
+                 window, kLicenceIcon,
+                 [](const testsupport::WindowShot& s) { return Shows(s, kLicenceViewer); });
+             if (Shows(shot, kLicenceViewer)) return true;
+             ADD_FAILURE() << "no licence viewer; last screen in "
+                           << testsupport::KeepShot(shot, "no-licence-viewer");
+             return false;
+         }},
+    };
+}
+
+class OversizedData : public ::testing::TestWithParam<OversizedCase> {};
+
+TEST_P(OversizedData, TheGameStaysSmallAndEndsOnAQuitSignal) {
+    const OversizedCase& c = GetParam();
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    InstalledGame game;
+    c.install(game);
+    if (HasFatalFailure()) return;
+    struct Running {
+        pid_t pid;
+        ~Running() {
+            if (pid > 0) testsupport::Stop(pid);
+        }
+    } run{game.StartRunning(Video::Window, true)};
+    ASSERT_GT(run.pid, 0);
+    {
+        GameWindow window(run.pid);
+        ASSERT_TRUE(window.Find(20)) << window.problem();
+        ASSERT_TRUE(testsupport::WaitForTheTitle(window));
+        ASSERT_TRUE(c.atTheTitle(window));
+    }
+    const int64_t peak = testsupport::PeakResidentBytes(run.pid);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kMostResident) << "the game grew to " << (peak >> 20) << " MB";
+
+    const pid_t pid = run.pid;
+    run.pid = -1;
+    EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 20), 0) << testsupport::ReadFile(game.errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OversizedData, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<OversizedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
