@@ -42,6 +42,14 @@ bool OpenInWindowMode(int mode) {
     return gamelib::ChangeWindow(w, h, mode != 2);
 }
 
+// Records a window mode as the player's choice, to be saved.
+void StoreWindowMode(int mode) {
+    if (!g_systemData) return;
+    SystemData::Values& settings = g_systemData->Modify();
+    settings.windowMode = mode;
+    settings.savedWindowMode = mode;
+}
+
 }  // namespace
 
 std::u16string StartupErrorText(int startupError, int libraryError) {
@@ -135,17 +143,24 @@ bool MainLoopGame::Init() {
 
 void MainLoopGame::OpenWindow() {
     if (windowWidth_ != 0 && windowHeight_ != 0) {
-        drawingMode_ = g_systemData ? g_systemData->values().windowMode : 1;
-        if (drawingMode_ >= 0 && drawingMode_ <= 3 && !OpenInWindowMode(drawingMode_)) {
-            // The large window does not fit this desktop, or the window cannot take the
-            // stored size: open at the normal size and remember that choice.
-            if (g_systemData) {
-                SystemData::Values& settings = g_systemData->Modify();
-                settings.windowMode = SystemData::kWindow800;
-                settings.savedWindowMode = SystemData::kWindow800;
+        const int mode = g_systemData ? g_systemData->values().windowMode : 1;
+        drawingMode_ = mode;
+        if (mode >= 0 && mode <= 3) {
+            // On a desktop too small for the chosen window, the window opens in the largest
+            // that fits; the choice stays, for a larger desktop. Only the large window gives
+            // way to the normal size for good: it cannot even be chosen here.
+            const int shown = WindowModeWithinDesktop(WindowModeFits(mode) ? mode : 1);
+            if (OpenInWindowMode(shown)) {
+                drawingMode_ = shown;
+                if (!WindowModeFits(mode)) StoreWindowMode(SystemData::kWindow800);
+                if (g_systemData) g_systemData->UseWindowMode(shown);
+            } else {
+                // The window cannot take that size: open at the normal size and remember that
+                // choice.
+                StoreWindowMode(SystemData::kWindow800);
+                drawingMode_ = 1;
+                OpenInWindowMode(drawingMode_);
             }
-            drawingMode_ = 1;
-            OpenInWindowMode(drawingMode_);
         }
     }
     // The window shows what the back buffer holds (the start-up picture) as soon as it is

@@ -70,6 +70,10 @@ class SystemData {
         clean_ = false;
         return values_;
     }
+    // The window mode in use, where the window opens smaller than the player's choice because
+    // the desktop does not hold that one: the file keeps the choice (savedWindowMode), so the
+    // record is not marked unsaved.
+    void UseWindowMode(int mode) { values_.windowMode = mode; }
     // Whether the file holds the values as they stand (nothing to save).
     bool clean() const { return clean_; }
 

@@ -22,11 +22,28 @@ void WindowModeSize(int mode, int* w, int* h) {
     }
 }
 
-bool WindowModeFits(int mode) {
-    if (mode != 3) return true;
+namespace {
+
+bool UsableAreaHolds(int mode) {
     int x = 0, y = 0, w = 0, h = 0;
     gamelib::GetDesktopUsableArea(&x, &y, &w, &h);
-    return w >= 1200 && h >= 900;
+    int modeW = 0, modeH = 0;
+    WindowModeSize(mode, &modeW, &modeH);
+    return w >= modeW && h >= modeH;
+}
+
+}  // namespace
+
+bool WindowModeFits(int mode) {
+    return mode != 3 || UsableAreaHolds(mode);
+}
+
+int WindowModeWithinDesktop(int mode) {
+    if (mode == 2) return mode;
+    // From the mode down through the smaller windows: 1200x900, 800x600, 640x480.
+    if (mode == 3 && UsableAreaHolds(3)) return 3;
+    if ((mode == 3 || mode == 1) && UsableAreaHolds(1)) return 1;
+    return 0;
 }
 
 namespace {

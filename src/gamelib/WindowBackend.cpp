@@ -620,11 +620,55 @@ bool WindowStarted() {
     return g_win.window != nullptr;
 }
 
+namespace {
+
+// Where a window of `size` pixels goes along one axis of the usable area (`start`, `length`),
+// with `before` and `after` pixels of frame on its two sides: the whole frame centred where it
+// fits; else the window wholly inside, with as much of the frame before it (the title bar) as
+// fits; else the window's near edge at the area's.
+int PlaceAlong(int start, int length, int size, int before, int after) {
+    if (size + before + after <= length)
+        return start + (length - size - before - after) / 2 + before;
+    if (size <= length) return start + std::min(before, length - size);
+    return start;
+}
+
+// SDL centres a new window on the whole screen, and a window manager then puts the frame, not
+// the window, where the window asked to be: on a desktop barely larger than the window (or
+// smaller) the window's picture runs off the screen's edges, the title's icons with it. Once
+// the window is mapped and framed, a window that does not lie wholly within the usable area is
+// moved, on each axis where it runs out, as PlaceAlong says.
+void KeepWithinUsableArea() {
+    if (!g_win.windowed) return;
+    // The window manager's news of the frame (its extents, where it put the window) arrived
+    // with the mapping; SDL reads it here.
+    SDL_PumpEvents();
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(g_win.window)), &area) !=
+            0 ||
+        area.w <= 0 || area.h <= 0)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(g_win.window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(g_win.window, &x, &y);
+    SDL_GetWindowSize(g_win.window, &w, &h);
+    const bool insideX = x >= area.x && x + w <= area.x + area.w;
+    const bool insideY = y >= area.y && y + h <= area.y + area.h;
+    if (insideX && insideY) return;
+    SDL_SetWindowPosition(g_win.window, insideX ? x : PlaceAlong(area.x, area.w, w, left, right),
+                          insideY ? y : PlaceAlong(area.y, area.h, h, top, bottom));
+}
+
+}  // namespace
+
 void WindowBackend::Show() {
     // SDL waits for the server to map the window, and would wait forever on a server that went
     // away while the game was starting.
     if (!g_win.window || !X11ConnectionAlive(g_win.window)) return;
     SDL_ShowWindow(g_win.window);
+    KeepWithinUsableArea();
     SDL_RaiseWindow(g_win.window);
     g_win.shown = true;
     g_win.dirty = true;

@@ -63,8 +63,9 @@ int StripePicture::CellLeft(int i) const {
     return i < half() ? kStripWidth * (half() - i - 1) : kStripWidth * i;
 }
 
-void StripePicture::DrawStrip(int left, int width) const {
+void StripePicture::DrawStrip(int left, int width) {
     gamelib::DrawPicturePart(left, 0, left, 0, width, d, pictureScreen, true);
+    shown_.push_back({left, width});
 }
 
 void StripePicture::OpenStep() {
@@ -76,6 +77,7 @@ void StripePicture::OpenStep() {
         return;
     }
     OffscreenPainter painter(stripScreen);
+    shown_.clear();
     const auto grow = [](Strip& s) {
         if (s.width < kStripWidth) {
             s.width = OpenWidth(s.step);
@@ -98,6 +100,7 @@ void StripePicture::CloseStep() {
     const int n = static_cast<int>(strips.size());
     if (strips.back().width < 1) return;
     OffscreenPainter painter(stripScreen);
+    shown_.clear();
     // Every strip shrinks towards its cell's left edge.
     for (int j = 0; j < half(); ++j) {
         Strip& s = strips[j];
@@ -124,13 +127,11 @@ void StripePicture::CloseStep() {
 
 void StripePicture::RestoreGraphics() {
     RenderSilhouette();
-    if (strips.back().width >= kStripWidth) return;
-    const int n = static_cast<int>(strips.size());
+    // Whatever the state, the columns the strip screen showed are drawn again as they were.
+    const std::vector<Column> columns = std::move(shown_);
+    shown_.clear();
     OffscreenPainter painter(stripScreen);
-    for (int i = 0; i <= progress && i < half(); ++i)
-        DrawStrip(kStripWidth * (half() - i) - strips[i].width, strips[i].width);
-    for (int i = half(); i <= half() + progress && i < n; ++i)
-        DrawStrip(kStripWidth * i, strips[i].width);
+    for (const Column& c : columns) DrawStrip(c.left, c.width);
 }
 
 }  // namespace halvenne

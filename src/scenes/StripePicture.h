@@ -33,7 +33,8 @@ class StripePicture {
     // One closing step: one more strip on each side starts shrinking towards its cell's left
     // edge; nothing once every strip is gone. The owner sets the closing state.
     void CloseStep();
-    // Renders the silhouette again and, while the opening runs, the strips shown so far.
+    // Renders the silhouette again, and the strip screen as the last step left it: the
+    // opening's strips, the full silhouette once opened, or the closing's strips.
     void RestoreGraphics();
 
     // Opening and closing widths of a strip at its step.
@@ -57,8 +58,20 @@ class StripePicture {
     int state = kOpening;
 
   private:
+    // A column of the silhouette copied onto the strip screen.
+    struct Column {
+        int left = 0;
+        int width = 0;
+    };
+
     void RenderSilhouette();
-    void DrawStrip(int left, int width) const;
+    // Copies a column onto the strip screen, which is the draw target, and notes it.
+    void DrawStrip(int left, int width);
+
+    // The columns the strip screen shows, in the order they were drawn since it was last
+    // cleared: a graphics reset empties the screen, and the opening and the closing each draw
+    // their strips at places of their own, which the strips' widths alone do not tell.
+    std::vector<Column> shown_;
 };
 
 }  // namespace halvenne

@@ -67,9 +67,11 @@ int MenuSystemWindowSize::ChosenMode() const {
     return -1;
 }
 
+// The mode in effect is the one the player applied, or, where the window opened smaller than
+// that because the desktop does not hold it, the smaller one the window shows: the panel speaks
+// of the window the player sees.
 void MenuSystemWindowSize::Initialize() {
-    if (ObjRadioButton* r =
-            RadioOf(g_systemData ? g_systemData->values().savedWindowMode : kMode800))
+    if (ObjRadioButton* r = RadioOf(g_systemData ? g_systemData->values().windowMode : kMode800))
         r->Check();
 }
 
@@ -83,7 +85,7 @@ void MenuSystemWindowSize::Update() {
     if (g_systemData) g_systemData->Modify().hideIdleCursor = hideCursorBox.checked;
     const int chosen = ChosenMode();
     if (chosen < 0) return;
-    pendingChange = chosen != (g_systemData ? g_systemData->values().savedWindowMode : kMode800);
+    pendingChange = chosen != (g_systemData ? g_systemData->values().windowMode : kMode800);
 }
 
 bool MenuSystemWindowSize::Apply() {

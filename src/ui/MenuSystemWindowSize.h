@@ -20,10 +20,10 @@ class MenuSystemWindowSize : public AbsMenu {
     // in effect is checked. The 1200x900 radio is offered only when the desktop holds it.
     MenuSystemWindowSize(AbsControlWindow* owner, int firstId);
 
-    // Checks the radio of the saved mode again: a choice not applied is dropped.
+    // Checks the radio of the mode in effect again: a choice not applied is dropped.
     void Initialize() override;
     // The controls; the check box's state is the auto-hide setting from this frame on; the
-    // pending flag follows the checked radio.
+    // pending flag tells whether the checked radio differs from the mode in effect.
     void Update() override;
     void Draw() override;
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GeneratedData.h"
@@ -282,6 +283,47 @@ TEST_F(DatagenTest, SheetFramesAreFilledAndTellApart) {
                     << "frames " << i << " and " << j;
         gamelib::ReleasePicture(pic);
     }
+}
+
+// The system menu's panels draw the dialog box picture's four 40x40 corner cells with flat white
+// fills between them, and the message dialogs stretch its column at x 40 between its 40-pixel
+// end caps: wherever a fill or the stretched column meets a corner or a cap, the picture's pixels
+// there must be that same opaque white, or the box shows a seam (a border line that stops).
+TEST_F(DatagenTest, DialogBoxCornersRunOnIntoTheFillsBetweenThem) {
+    struct Joint {
+        const char* what;
+        int x0, y0, x1, y1;  // a line of pixels, both ends included
+    };
+    const Joint kJoints[] = {
+        {"left cap's inner column", 39, 0, 39, 202},
+        {"stretched column", 40, 0, 40, 202},
+        {"right cap's inner column", 554, 0, 554, 202},
+        {"top left corner's lower row", 0, 39, 39, 39},
+        {"top right corner's lower row", 554, 39, 593, 39},
+        {"bottom left corner's upper row", 0, 163, 39, 163},
+        {"bottom right corner's upper row", 554, 163, 593, 163},
+    };
+    int pic = gamelib::LoadPicture(Path("data/img/dialogbox.png"));
+    std::vector<gamelib::Pixel> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(gamelib::ReadPixels(pic, &px, &w, &h));
+    ASSERT_EQ(w, 594);
+    ASSERT_EQ(h, 203);
+    const gamelib::Pixel white{255, 255, 255, 255};
+    for (const Joint& j : kJoints) {
+        SCOPED_TRACE(j.what);
+        for (int y = j.y0; y <= j.y1; ++y)
+            for (int x = j.x0; x <= j.x1; ++x) {
+                const gamelib::Pixel& p = px[size_t(y) * size_t(w) + size_t(x)];
+                ASSERT_EQ(p, white) << "at " << x << "," << y << ": " << int(p.r) << "," << int(p.g)
+                                    << "," << int(p.b) << "," << int(p.a);
+            }
+    }
+    // The corners are still round: the picture's own corner pixels are clear.
+    const std::pair<int, int> kCorners[] = {{0, 0}, {593, 0}, {0, 202}, {593, 202}};
+    for (const auto& [x, y] : kCorners)
+        EXPECT_EQ(px[size_t(y) * size_t(w) + size_t(x)].a, 0) << x << "," << y;
+    gamelib::ReleasePicture(pic);
 }
 
 // The opening stretches the body layer's last rows down the screen, so every body frame

@@ -440,23 +440,36 @@ TEST(MainLoopGame, GetFpsFollowsTheSettingsAndIsAtLeastOne) {
 }
 
 // The stored window size at start: a large window that the desktop's usable area cannot hold,
-// or a size the window cannot take, opens at the normal size and is stored so.
+// or a size the window cannot take, opens at the normal size and is stored so; a desktop too
+// small for the normal window has the window open in the largest that fits, the choice kept.
 TEST(MainLoopGame, SavedWindowModeSetsTheBackBufferAndFallsBackWhenTooLarge) {
     struct Case {
         int savedMode, desktopW, desktopH;
-        int drawingMode;   // what the loop draws with
+        int drawingMode;   // what the loop draws with, and the mode in effect
         bool modeChanged;  // the settings record mode 1 and wait for their save
         int backW, backH;
         int usableH = 0;      // the usable area's height below a top panel; 0: the whole desktop
         bool refuse = false;  // the window takes no other size than the one it opened with
     };
     const std::vector<Case> cases = {
-        {3, 1280, 800, 1, true, 800, 600},          {3, 1920, 1080, 3, false, 1200, 900},
-        {3, 1200, 900, 3, false, 1200, 900},        {3, 1600, 899, 1, true, 800, 600},
-        {0, 1280, 800, 0, false, 640, 480},         {2, 1280, 800, 2, false, 800, 600},
-        {1, 640, 480, 1, false, 800, 600},          {3, 1600, 930, 1, true, 800, 600, 898},
-        {3, 1920, 1080, 3, false, 1200, 900, 1048}, {2, 1280, 800, 1, true, 800, 600, 0, true},
+        {3, 1280, 800, 1, true, 800, 600},
+        {3, 1920, 1080, 3, false, 1200, 900},
+        {3, 1200, 900, 3, false, 1200, 900},
+        {3, 1600, 899, 1, true, 800, 600},
+        {0, 1280, 800, 0, false, 640, 480},
+        {2, 1280, 800, 2, false, 800, 600},
+        {1, 640, 480, 0, false, 640, 480},
+        {3, 1600, 930, 1, true, 800, 600, 898},
+        {3, 1920, 1080, 3, false, 1200, 900, 1048},
+        {2, 1280, 800, 1, true, 800, 600, 0, true},
         {0, 1280, 800, 1, true, 800, 600, 0, true},
+        // Desktops too small for the normal window.
+        {3, 640, 480, 0, true, 640, 480},
+        {0, 640, 480, 0, false, 640, 480},
+        {2, 640, 480, 2, false, 800, 600},
+        {1, 800, 600, 0, false, 640, 480, 568},
+        {1, 800, 600, 1, false, 800, 600},
+        {1, 1024, 768, 1, false, 800, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.savedMode) + " on " + std::to_string(c.desktopW) + "x" +
@@ -486,7 +499,7 @@ TEST(MainLoopGame, SavedWindowModeSetsTheBackBufferAndFallsBackWhenTooLarge) {
             }
         });
         EXPECT_EQ(h.game().drawingMode(), c.drawingMode);
-        EXPECT_EQ(mode, c.modeChanged ? 1 : c.savedMode);
+        EXPECT_EQ(mode, c.drawingMode);
         EXPECT_EQ(savedMode, c.modeChanged ? 1 : c.savedMode);
         EXPECT_EQ(clean, !c.modeChanged);
         EXPECT_EQ(backW, c.backW);

@@ -1,6 +1,7 @@
 // Pictures the game renders itself are lost when an old renderer resets (the window deactivated or
 // resized): the opening, the ending and the title's stripe picture render theirs again, so that
-// the frame drawn next, before any update, is the frame it would have been. The light particles
+// the frame drawn next, before any update, is the frame it would have been (the strips as they
+// open and as they close). The light particles
 // are kept out of sight: they are blurred anew at a reset, with new random strengths.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "scenes/ParticleBackdrop.h"
 #include "scenes/SceneOpening.h"
 #include "scenes/Sceneタイトル.h"
+#include "scenes/StripePicture.h"
 #include "support/Screenshot.h"
 
 namespace halvenne::fronttest {
@@ -31,8 +33,16 @@ struct ResetCase {
     std::function<const ParticleBackdrop*(AbsScene&)> backdrop;
     // The pictures the scene renders itself, which the reset empties.
     std::function<std::vector<int>(AbsScene&)> screens;
-    int resetAt;  // the reset comes after this update
+    // The reset comes after this update, or, with `now`, after the first update at which it
+    // holds (and the film ends at this update without a reset if it never does).
+    int resetAt;
+    std::function<bool(AbsScene&)> now;
 };
+
+// The title's stripe picture, for the moment a reset comes.
+StripePicture& StripeOf(AbsScene& s) {
+    return *dynamic_cast<Sceneタイトル&>(s).stripe;
+}
 
 // What an old renderer leaves of a picture it loses: transparent black.
 void Empty(int handle) {
@@ -63,21 +73,21 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
              auto& o = dynamic_cast<SceneOpening&>(s);
              return std::vector<int>{o.photoScreen.get(), o.blurScreen.get(), o.lookScreen.get()};
          },
-         345},
+         345, nullptr},
         // While the phone shows its notice.
         {"the ending, its phone's notice", [] { return std::make_unique<SceneEnding>(); }, nullptr,
          [](AbsScene& s) {
              auto& e = dynamic_cast<SceneEnding&>(s);
              return std::vector<int>{e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
          },
-         400},
+         400, nullptr},
         // Once the phone screen has swollen to her photo look.
         {"the ending, her photo look", [] { return std::make_unique<SceneEnding>(); }, nullptr,
          [](AbsScene& s) {
              auto& e = dynamic_cast<SceneEnding&>(s);
              return std::vector<int>{e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
          },
-         1200},
+         1200, nullptr},
         // While the strips open over the title character.
         {"the title's stripe picture", [] { return std::make_unique<Sceneタイトル>(); },
          [](AbsScene& s) { return &dynamic_cast<Sceneタイトル&>(s).backdrop; },
@@ -85,7 +95,35 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
              auto& t = dynamic_cast<Sceneタイトル&>(s);
              return std::vector<int>{t.stripe->stripScreen.get(), t.stripe->pictureScreen.get()};
          },
-         10},
+         10, nullptr},
+        // While the strips close, the outermost one still full.
+        {"the title's strips closing, the last still full",
+         [] { return std::make_unique<Sceneタイトル>(); },
+         [](AbsScene& s) { return &dynamic_cast<Sceneタイトル&>(s).backdrop; },
+         [](AbsScene& s) {
+             return std::vector<int>{StripeOf(s).stripScreen.get(),
+                                     StripeOf(s).pictureScreen.get()};
+         },
+         400,
+         [](AbsScene& s) {
+             const StripePicture& stripe = StripeOf(s);
+             return stripe.state == StripePicture::kClosing && stripe.progress > 4 &&
+                    stripe.strips.back().width == StripePicture::kStripWidth;
+         }},
+        // Once the outermost strip shrinks too.
+        {"the title's strips closing, the last shrinking",
+         [] { return std::make_unique<Sceneタイトル>(); },
+         [](AbsScene& s) { return &dynamic_cast<Sceneタイトル&>(s).backdrop; },
+         [](AbsScene& s) {
+             return std::vector<int>{StripeOf(s).stripScreen.get(),
+                                     StripeOf(s).pictureScreen.get()};
+         },
+         400,
+         [](AbsScene& s) {
+             const StripePicture& stripe = StripeOf(s);
+             return stripe.state == StripePicture::kClosing &&
+                    stripe.strips.back().width == StripePicture::kStripWidth / 2;
+         }},
     };
     for (const ResetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,8 +138,8 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
                         p->startDelay = 1 << 30;
             },
             [&](int u) {
-                if (u < c.resetAt) return true;
                 AbsScene& scene = *run.game().scene();
+                if (c.now ? !c.now(scene) : u < c.resetAt) return true;
                 const int target = gamelib::GetDrawTarget();
                 const int screen = gamelib::CreateScreen(gamelib::kWorkScreenWidth,
                                                          gamelib::kWorkScreenHeight, false);

@@ -231,6 +231,17 @@ bool DesktopView::Size(unsigned long window, int* w, int* h) const {
     return true;
 }
 
+bool DesktopView::Area(unsigned long window, ScreenRect* area) const {
+    XWindowAttributes a{};
+    if (!display_ || window == 0 || !XGetWindowAttributes(Of(display_), window, &a)) return false;
+    Display* d = Of(display_);
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return false;
+    *area = ScreenRect{x, y, a.width, a.height};
+    return true;
+}
+
 bool DesktopView::Viewable(unsigned long window) const {
     XWindowAttributes a{};
     return display_ && window != 0 && XGetWindowAttributes(Of(display_), window, &a) &&

@@ -75,6 +75,8 @@ class DesktopView {
     bool Frame(unsigned long window, ScreenRect* frame) const;
     // The window's own size, as the X server has it.
     bool Size(unsigned long window, int* w, int* h) const;
+    // The window's own area (its frame left out) on the screen.
+    bool Area(unsigned long window, ScreenRect* area) const;
     // Whether the window is mapped with all its ancestors, so that it can be seen and clicked.
     bool Viewable(unsigned long window) const;
     // Whether the keyboard focus is on the window (or inside it).

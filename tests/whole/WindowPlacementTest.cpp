@@ -1,6 +1,6 @@
-// Where the real program's window goes on a real X desktop when the system menu changes its
-// size: the large window's frame under a window manager with a panel, and full screen on a
-// display that has no window manager at all.
+// Where the real program's window goes on a real X desktop: at its start on a desktop too small
+// for the chosen size, and when the system menu changes its size: the large window's frame under
+// a window manager with a panel, and full screen on a display that has no window manager at all.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -90,6 +90,48 @@ TEST(WindowPlacement, TheLargeWindowsFrameStartsAtTheTopOfTheUsableArea) {
     const pid_t pid = run.pid;
     run.pid = -1;
     EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 20), 0) << testsupport::ReadFile(game.errors());
+}
+
+// On a 640x480 desktop the player's 800x600 window would run off every edge, the title's icons
+// with it: the window opens at 640x480 wholly on the screen, its icons take clicks, the screen
+// panel speaks of the window as it is (closing the menu asks nothing), and the settings keep the
+// player's choice for a larger desktop.
+TEST(WindowPlacement, ADesktopTooSmallForTheChosenWindowOpensTheLargestThatFits) {
+    testsupport::VirtualDisplay display(640, 480);
+    ASSERT_TRUE(display.ready()) << display.problem();
+    testsupport::WindowManager manager;
+    ASSERT_TRUE(manager.ready()) << manager.problem();
+    InstalledGame game;
+    // The tutorial seen, and the 800x600 window chosen.
+    const std::string settings = desktoptest::SettingsFile(0);
+    ASSERT_EQ(desktoptest::SettingsLine(settings, 8), "1");
+    testsupport::WriteFile(game.file("user/system.dat"), settings);
+    Running run{game.StartRunning(Video::Window, true)};
+    ASSERT_GT(run.pid, 0);
+    GameWindow window(run.pid);
+    ASSERT_TRUE(window.Find(20)) << window.problem();
+    DesktopView view;
+    const ScreenRect screen{0, 0, 640, 480};
+    ScreenRect area;
+    const testsupport::Deadline placed(5, {run.pid});
+    while (!(view.Area(window.id(), &area) && Inside(area, screen)) && !placed.Passed())
+        testsupport::Pause(0.05);
+    ASSERT_TRUE(view.Area(window.id(), &area));
+    EXPECT_EQ(area.w, 640) << desktoptest::Describe(area);
+    EXPECT_EQ(area.h, 480) << desktoptest::Describe(area);
+    EXPECT_TRUE(Inside(area, screen)) << desktoptest::Describe(area);
+    ASSERT_TRUE(testsupport::WaitForTheTitle(window));
+
+    // The system menu's icon in the title's corner, then the menu closed from its own icon.
+    ASSERT_TRUE(desktoptest::OpenTheScreenPanel(window));
+    window.Click(aim::kCloseIcon.x, aim::kCloseIcon.y);
+    EXPECT_TRUE(window.WaitToShow(sign::kTitle, 10));
+
+    const pid_t pid = run.pid;
+    run.pid = -1;
+    EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 20), 0) << testsupport::ReadFile(game.errors());
+    EXPECT_EQ(desktoptest::SettingsLine(testsupport::ReadFile(game.file("user/system.dat")), 8),
+              "1");
 }
 
 // With no window manager nobody can make the window full screen: the window keeps its own size

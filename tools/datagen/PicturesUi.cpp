@@ -263,8 +263,11 @@ void PaintBigHeartFlare(int w, int h) {
 }
 
 void PaintDialogBox(int w, int h) {
-    Panel(0, 0, w, h, 22, kWhite, {246, 249, 255, 255}, {176, 198, 232, 255}, 2);
-    Stroke(Path::RoundRect(6, 6, w - 12, h - 12, 17), 1, {255, 192, 224, 255});
+    // The system menu's panels draw the four 40x40 corner cells with flat fills between them,
+    // and the dialogs stretch the column at x 40 between the end caps: the box is one even
+    // white, rounded well inside its corner cells, so that every fill runs on from the corner
+    // beside it without a seam.
+    Fill(Path::RoundRect(0, 0, w, h, 22), kWhite);
 }
 
 void PaintTitleButton(int w, int) {
