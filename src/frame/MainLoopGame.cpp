@@ -95,8 +95,7 @@ bool MainLoopGame::Init() {
     archive::SetUseArchives(true);
 
     // The start-up picture is read and decoded on a thread of its own while the library opens
-    // the window (its connection to the display takes about as long), and made a picture of
-    // here once both are done.
+    // the window, and made a picture of here once both are done.
     if (!startupPicture_.empty()) ImageCache::Main().DecodeAhead(startupPicture_);
     if (gamelib::Start() == -1) {
         startupError_ = kStartupLibraryFailed;

@@ -12,6 +12,7 @@ namespace gamelib::detail {
 
 class HeadlessBackend final : public SystemBackend {
   public:
+    int OpenDisplay() override { return 0; }
     int Start(const std::u16string& title, int w, int h, bool windowed) override;
     void End() override;
     void Show() override {}

@@ -48,6 +48,12 @@ void CatchQuitSignals();
 // update that takes long never holds up the shutdown by more than itself.
 bool QuitSignalArrived();
 
+// Connects to the display the window is to open on, ahead of Start (which otherwise does it
+// itself), so that a program without one can end before it touches anything: 0, or -1 with
+// LastError() set and the reason written to stderr. A display is one SDL_VIDEODRIVER names, or
+// else the desktop's (DISPLAY, WAYLAND_DISPLAY): SDL's fallback to a video driver without a
+// display does not count. Headless: always 0.
+int OpenDisplay();
 // Starts the library (window hidden). 0 on success, -1 on failure with LastError() set.
 int Start();
 int LastError();

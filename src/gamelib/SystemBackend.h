@@ -14,6 +14,9 @@ class SystemBackend {
   public:
     virtual ~SystemBackend() = default;
 
+    // Connects to the display ahead of Start, which does it itself otherwise. 0 or one of
+    // System.h's error codes.
+    virtual int OpenDisplay() = 0;
     // Opens what the backend needs (window hidden). 0 or one of System.h's error codes.
     virtual int Start(const std::u16string& title, int w, int h, bool windowed) = 0;
     // Closes it again; safe when it never started. Puts the backend's controls back.

@@ -21,6 +21,10 @@ namespace gamelib::detail {
 // SDL_VIDEODRIVER=dummy runs it without a display.
 class WindowBackend final : public SystemBackend {
   public:
+    // SDL's video on a display; a video driver without one that SDL falls back to by itself
+    // (its off-screen one) is refused. A driver the player names through SDL_VIDEODRIVER is
+    // taken as it is.
+    int OpenDisplay() override;
     int Start(const std::u16string& title, int w, int h, bool windowed) override;
     void End() override;
     void Show() override;
