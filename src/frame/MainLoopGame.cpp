@@ -125,13 +125,18 @@ bool MainLoopGame::Init() {
         startupError_ = kStartupScriptFailed;
         return false;
     }
-    // Nothing can end the start any more: the window opens and shows the start-up picture while
-    // the first scene and the close question are made.
-    OpenWindow();
+    // Nothing can end the start any more but a desktop that never shows the window (the library
+    // has said so on stderr, and a box would not show either; nothing is saved): the window
+    // opens and shows the start-up picture while the first scene and the close question are
+    // made.
+    if (!OpenWindow()) {
+        startupError_ = kStartupSilent;
+        return false;
+    }
     return true;
 }
 
-void MainLoopGame::OpenWindow() {
+bool MainLoopGame::OpenWindow() {
     if (windowWidth_ != 0 && windowHeight_ != 0) {
         drawingMode_ = g_systemData ? g_systemData->values().windowMode : 1;
         if (drawingMode_ >= 0 && drawingMode_ <= 3 && !OpenInWindowMode(drawingMode_)) {
@@ -148,9 +153,9 @@ void MainLoopGame::OpenWindow() {
     }
     // The window shows what the back buffer holds (the start-up picture) as soon as it is
     // mapped.
-    if (windowShown_) return;
+    if (windowShown_) return true;
     windowShown_ = true;
-    gamelib::ShowWindow();
+    return gamelib::ShowWindow();
 }
 
 void MainLoopGame::ShowStartupError() {

@@ -15,7 +15,7 @@ class HeadlessBackend final : public SystemBackend {
     int OpenDisplay() override { return 0; }
     int Start(const std::u16string& title, int w, int h, bool windowed) override;
     void End() override;
-    void Show() override {}
+    bool Show() override { return true; }
     bool Pump(int64_t interval) override;
     void Present(int64_t interval) override;
     void ApplyTitle(const std::u16string&) override {}

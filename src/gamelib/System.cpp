@@ -217,8 +217,8 @@ void End() {
     s.pendingKeys.clear();
 }
 
-void ShowWindow() {
-    backend().Show();
+bool ShowWindow() {
+    return backend().Show();
 }
 
 int ProcessMessages() {

@@ -61,7 +61,12 @@ int LastError();
 void End();
 
 // ---- Window -----------------------------------------------------------------------------
-void ShowWindow();
+// Shows the window. On X it waits until the display has shown it (or its window manager keeps
+// it minimised), asking again while a window manager still starting may have missed the
+// request; false, with the reason on stderr, when nothing showed it within a generous bound of
+// the program's own progress. A quit signal or a lost display end the wait early (true: the
+// loop ends at its first round).
+bool ShowWindow();
 // Handles pending window and input events. -1 when the window or its display is gone or a
 // quit signal (see CatchQuitSignals) arrived; 0 otherwise.
 int ProcessMessages();

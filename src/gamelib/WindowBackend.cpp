@@ -86,6 +86,11 @@ constexpr int64_t kUploadSlack = 4096;
 constexpr size_t kMostSharedUploads = 64;
 constexpr int64_t kSharedUploadSlack = 1024;
 
+// How long the window's first showing may take, in the program's own progress: a window
+// manager that is still starting with the desktop may take a while, and the game asks it again
+// every second meanwhile.
+constexpr int kShowPatienceMs = 20000;
+
 Window g_win;
 
 // SDL's video drivers that show nothing anywhere: its off-screen one it falls back to by
@@ -613,10 +618,30 @@ bool WindowStarted() {
     return g_win.window != nullptr;
 }
 
-void WindowBackend::Show() {
-    // SDL waits for the server to map the window, and would wait forever on a server that went
-    // away while the game was starting.
-    if (!g_win.window || !X11ConnectionAlive(g_win.window)) return;
+bool WindowBackend::Show() {
+    // A server that went away while the game was starting: the loop ends at its first round.
+    if (!g_win.window || !X11ConnectionAlive(g_win.window)) return true;
+    // SDL maps the window and then waits for the server's word that it is mapped, without end:
+    // a window manager that never maps it (one still starting may miss the request) would hold
+    // the game there unseen for good, deaf to quit signals. So the window is mapped here first,
+    // within a bound; SDL then finds it mapped and does not wait.
+    switch (X11MapAndWait(g_win.window, kShowPatienceMs, [] { return QuitSignalArrived(); })) {
+        case X11Showing::Shown:
+            break;
+        case X11Showing::NotAnswered:
+            std::fprintf(stderr,
+                         "halvenne: the desktop did not show the game's window within %d s (its "
+                         "window manager did not map it); the game ends\n",
+                         kShowPatienceMs / 1000);
+            return false;
+        case X11Showing::Iconic:
+            // Shown once the player brings it back: SDL learns that from the window's events.
+            return true;
+        case X11Showing::Lost:
+        case X11Showing::Interrupted:
+            // The loop ends at its first round, through its shutdown.
+            return true;
+    }
     SDL_ShowWindow(g_win.window);
     SDL_RaiseWindow(g_win.window);
     g_win.shown = true;
@@ -626,6 +651,7 @@ void WindowBackend::Show() {
     // window until the loop's first present a step after it starts. Nothing is paced here; the
     // loop's own presents keep their step.
     ShowBackBuffer();
+    return true;
 }
 
 // Whether this round of messages goes through SDL's event pump. On X a resting round skips it
