@@ -104,8 +104,7 @@ bool MainLoopGame::Init() {
     archive::SetUseArchives(true);
 
     // The start-up picture is read and decoded on a thread of its own while the library opens
-    // the window (its connection to the display takes about as long), and made a picture of
-    // here once both are done.
+    // the window, and made a picture of here once both are done.
     if (!startupPicture_.empty()) ImageCache::Main().DecodeAhead(startupPicture_);
     if (gamelib::Start() == -1) {
         startupError_ = kStartupLibraryFailed;
@@ -135,13 +134,18 @@ bool MainLoopGame::Init() {
         startupError_ = kStartupScriptFailed;
         return false;
     }
-    // Nothing can end the start any more: the window opens and shows the start-up picture while
-    // the first scene and the close question are made.
-    OpenWindow();
+    // Nothing can end the start any more but a desktop that never shows the window (the library
+    // has said so on stderr, and a box would not show either; nothing is saved): the window
+    // opens and shows the start-up picture while the first scene and the close question are
+    // made.
+    if (!OpenWindow()) {
+        startupError_ = kStartupSilent;
+        return false;
+    }
     return true;
 }
 
-void MainLoopGame::OpenWindow() {
+bool MainLoopGame::OpenWindow() {
     if (windowWidth_ != 0 && windowHeight_ != 0) {
         const int mode = g_systemData ? g_systemData->values().windowMode : 1;
         drawingMode_ = mode;
@@ -165,9 +169,9 @@ void MainLoopGame::OpenWindow() {
     }
     // The window shows what the back buffer holds (the start-up picture) as soon as it is
     // mapped.
-    if (windowShown_) return;
+    if (windowShown_) return true;
     windowShown_ = true;
-    gamelib::ShowWindow();
+    return gamelib::ShowWindow();
 }
 
 void MainLoopGame::ShowStartupError() {

@@ -33,7 +33,7 @@ class MainLoopGame : public AbsMainLoop {
 
     // Library settings, library start, start-up picture, the global objects and the script,
     // then the window shown with the start-up picture. false when the game may not run (the
-    // window is not shown then); startupError() then says why.
+    // window is not shown then, or the desktop never showed it); startupError() then says why.
     bool Init() override;
     // Shows the "起動エラー" box for the recorded start-up error (none for a silent one) and
     // always writes the reason to stderr.
@@ -95,8 +95,8 @@ class MainLoopGame : public AbsMainLoop {
     // Leaves and frees the current scene, and the one prepared for it.
     void LeaveScene();
     // Gives the window the stored mode's size, falling back to the normal size where that does
-    // not fit, and shows it the first time.
-    void OpenWindow();
+    // not fit, and shows it the first time; false when the desktop never showed it.
+    bool OpenWindow();
     bool windowShown_ = false;
 };
 

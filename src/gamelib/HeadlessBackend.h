@@ -12,9 +12,10 @@ namespace gamelib::detail {
 
 class HeadlessBackend final : public SystemBackend {
   public:
+    int OpenDisplay() override { return 0; }
     int Start(const std::u16string& title, int w, int h, bool windowed) override;
     void End() override;
-    void Show() override {}
+    bool Show() override { return true; }
     bool Pump(int64_t interval) override;
     void Present(int64_t interval) override;
     void ApplyTitle(const std::u16string&) override {}

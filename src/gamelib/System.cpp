@@ -173,6 +173,16 @@ void GetWindowSize(int* w, int* h) {
     *h = settings().height;
 }
 
+int OpenDisplay() {
+    Settings& s = settings();
+    const int err = backend().OpenDisplay();
+    if (err != kErrNone) {
+        s.lastError = err;
+        return -1;
+    }
+    return 0;
+}
+
 int Start() {
     Settings& s = settings();
     if (s.started) return 0;
@@ -207,8 +217,8 @@ void End() {
     s.pendingKeys.clear();
 }
 
-void ShowWindow() {
-    backend().Show();
+bool ShowWindow() {
+    return backend().Show();
 }
 
 int ProcessMessages() {

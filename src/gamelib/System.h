@@ -48,6 +48,12 @@ void CatchQuitSignals();
 // update that takes long never holds up the shutdown by more than itself.
 bool QuitSignalArrived();
 
+// Connects to the display the window is to open on, ahead of Start (which otherwise does it
+// itself), so that a program without one can end before it touches anything: 0, or -1 with
+// LastError() set and the reason written to stderr. A display is one SDL_VIDEODRIVER names, or
+// else the desktop's (DISPLAY, WAYLAND_DISPLAY): SDL's fallback to a video driver without a
+// display does not count. Headless: always 0.
+int OpenDisplay();
 // Starts the library (window hidden). 0 on success, -1 on failure with LastError() set.
 int Start();
 int LastError();
@@ -55,7 +61,12 @@ int LastError();
 void End();
 
 // ---- Window -----------------------------------------------------------------------------
-void ShowWindow();
+// Shows the window. On X it waits until the display has shown it (or its window manager keeps
+// it minimised), asking again while a window manager still starting may have missed the
+// request; false, with the reason on stderr, when nothing showed it within a generous bound of
+// the program's own progress. A quit signal or a lost display end the wait early (true: the
+// loop ends at its first round).
+bool ShowWindow();
 // Handles pending window and input events. -1 when the window or its display is gone or a
 // quit signal (see CatchQuitSignals) arrived; 0 otherwise.
 int ProcessMessages();

@@ -14,11 +14,15 @@ class SystemBackend {
   public:
     virtual ~SystemBackend() = default;
 
+    // Connects to the display ahead of Start, which does it itself otherwise. 0 or one of
+    // System.h's error codes.
+    virtual int OpenDisplay() = 0;
     // Opens what the backend needs (window hidden). 0 or one of System.h's error codes.
     virtual int Start(const std::u16string& title, int w, int h, bool windowed) = 0;
     // Closes it again; safe when it never started. Puts the backend's controls back.
     virtual void End() = 0;
-    virtual void Show() = 0;
+    // false when the window could not be shown (the backend has said why on stderr).
+    virtual bool Show() = 0;
     // One round of message processing: waits out or advances the step as the backend
     // paces, then takes pending events. false when the run is to end.
     virtual bool Pump(int64_t interval) = 0;

@@ -40,6 +40,8 @@ namespace gamelib::detail {
 namespace {
 
 struct Window {
+    // Whether SDL's video runs on a display (OpenDisplay or Start).
+    bool videoOpen = false;
     SDL_Window* window = nullptr;
     // A GPU renderer and its streaming texture, or none: then the back buffer goes into the
     // window's own framebuffer (shared memory under X).
@@ -91,7 +93,68 @@ constexpr int64_t kUploadSlack = 4096;
 constexpr size_t kMostSharedUploads = 64;
 constexpr int64_t kSharedUploadSlack = 1024;
 
+// How long the window's first showing may take, in the program's own progress: a window
+// manager that is still starting with the desktop may take a while, and the game asks it again
+// every second meanwhile.
+constexpr int kShowPatienceMs = 20000;
+
 Window g_win;
+
+// SDL's video drivers that show nothing anywhere: its off-screen one it falls back to by
+// itself, and the ones only a player's choice brings.
+bool DriverWithoutDisplay(const char* driver) {
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
+// Says on stderr that there is no display to show the game on, and why; SDL's own words too
+// where a driver the player chose failed.
+void SayNoDisplay(const char* sdlError) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string why;
+    if (x11 && *x11)
+        why = std::string("cannot open the display \"") + x11 + "\"";
+    else if (wayland && *wayland)
+        why = std::string("cannot open the Wayland display \"") + wayland + "\"";
+    else
+        why = "DISPLAY is not set";
+    if (sdlError && *sdlError) why += std::string(": ") + sdlError;
+    std::fprintf(stderr, "halvenne: no display to show the game on (%s); the game ends\n",
+                 why.c_str());
+}
+
+// Starts SDL's video on a display, once; kErrWindowCreate, with the reason on stderr, where
+// there is none.
+int OpenVideo() {
+    if (g_win.videoOpen) return kErrNone;
+    // Quit signals are ours (the game saves on the way out); the close button only raises a
+    // request, and SDL must not turn it into a quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    TheSessionBusDrain().BeforeVideoStart();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SayNoDisplay(SDL_GetError());
+        return kErrWindowCreate;
+    }
+    TheSessionBusDrain().AfterVideoStart();
+    // Where no display can be opened SDL settles for its off-screen driver, and the game would
+    // run on unseen. A driver the player chose stands.
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((!chosen || !*chosen) && DriverWithoutDisplay(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SayNoDisplay(nullptr);
+        return kErrWindowCreate;
+    }
+    g_win.videoOpen = true;
+    return kErrNone;
+}
+
+void CloseVideo() {
+    if (g_win.videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g_win.videoOpen = false;
+}
 
 // Whether a GPU could serve OpenGL at all, told without loading any of it: a driver that is
 // told to rasterise on the CPU, a video driver without a display, or a machine without a
@@ -99,9 +162,7 @@ Window g_win;
 bool GpuMayServe() {
     const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
     if (forced && *forced && std::strcmp(forced, "0") != 0) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
-        return false;
+    if (DriverWithoutDisplay(SDL_GetCurrentVideoDriver())) return false;
     for (int node = 128; node < 136; ++node) {
         const std::string path = "/dev/dri/renderD" + std::to_string(node);
         if (access(path.c_str(), R_OK | W_OK) == 0) return true;
@@ -205,16 +266,12 @@ void PaceToNextStep(int64_t interval) {
     if (g_win.nextStep > now) std::this_thread::sleep_until(g_win.nextStep);
 }
 
-bool IsDisplaylessDriver(const char* driver) {
-    return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
-}
-
 bool HasDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver) return !IsDisplaylessDriver(driver);
+    if (driver) return !DriverWithoutDisplay(driver);
     // Before the library starts: the driver SDL will be told to use decides, as it will then.
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
-    if (wanted && IsDisplaylessDriver(wanted)) return false;
+    if (wanted && DriverWithoutDisplay(wanted)) return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
@@ -511,21 +568,19 @@ SystemBackend& TheWindowBackend() {
     return backend;
 }
 
+int WindowBackend::OpenDisplay() {
+    return OpenVideo();
+}
+
 int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windowed) {
     if (g_win.window) return kErrNone;
     const std::string title = Utf16ToUtf8(title16);
-    // Quit signals are ours (the game saves on the way out); the close button only raises a
-    // request, and SDL must not turn it into a quit.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    TheSessionBusDrain().BeforeVideoStart();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return kErrWindowCreate;
-    TheSessionBusDrain().AfterVideoStart();
+    const int opened = OpenVideo();
+    if (opened != kErrNone) return opened;
 
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && SDL_BYTESPERPIXEL(desktop.format) == 3) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        CloseVideo();
         return kErrColorDepth24;
     }
 
@@ -541,7 +596,7 @@ int WindowBackend::Start(const std::u16string& title16, int w, int h, bool windo
     g_win.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     w, h, flags);
     if (!g_win.window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        CloseVideo();
         return kErrWindowCreate;
     }
     if (wantRenderer) {
@@ -609,9 +664,8 @@ void WindowBackend::End() {
     if (!lost) {
         if (g_win.texture) SDL_DestroyTexture(g_win.texture);
         if (g_win.renderer) SDL_DestroyRenderer(g_win.renderer);
-        bool hadWindow = g_win.window != nullptr;
         if (g_win.window) SDL_DestroyWindow(g_win.window);
-        if (hadWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        CloseVideo();
     }
     g_win = Window{};
 }
@@ -663,10 +717,30 @@ void KeepWithinUsableArea() {
 
 }  // namespace
 
-void WindowBackend::Show() {
-    // SDL waits for the server to map the window, and would wait forever on a server that went
-    // away while the game was starting.
-    if (!g_win.window || !X11ConnectionAlive(g_win.window)) return;
+bool WindowBackend::Show() {
+    // A server that went away while the game was starting: the loop ends at its first round.
+    if (!g_win.window || !X11ConnectionAlive(g_win.window)) return true;
+    // SDL maps the window and then waits for the server's word that it is mapped, without end:
+    // a window manager that never maps it (one still starting may miss the request) would hold
+    // the game there unseen for good, deaf to quit signals. So the window is mapped here first,
+    // within a bound; SDL then finds it mapped and does not wait.
+    switch (X11MapAndWait(g_win.window, kShowPatienceMs, [] { return QuitSignalArrived(); })) {
+        case X11Showing::Shown:
+            break;
+        case X11Showing::NotAnswered:
+            std::fprintf(stderr,
+                         "halvenne: the desktop did not show the game's window within %d s (its "
+                         "window manager did not map it); the game ends\n",
+                         kShowPatienceMs / 1000);
+            return false;
+        case X11Showing::Iconic:
+            // Shown once the player brings it back: SDL learns that from the window's events.
+            return true;
+        case X11Showing::Lost:
+        case X11Showing::Interrupted:
+            // The loop ends at its first round, through its shutdown.
+            return true;
+    }
     SDL_ShowWindow(g_win.window);
     KeepWithinUsableArea();
     SDL_RaiseWindow(g_win.window);
@@ -677,6 +751,7 @@ void WindowBackend::Show() {
     // window until the loop's first present a step after it starts. Nothing is paced here; the
     // loop's own presents keep their step.
     ShowBackBuffer();
+    return true;
 }
 
 // Whether this round of messages goes through SDL's event pump. On X a resting round skips it

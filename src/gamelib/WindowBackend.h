@@ -21,9 +21,15 @@ namespace gamelib::detail {
 // SDL_VIDEODRIVER=dummy runs it without a display.
 class WindowBackend final : public SystemBackend {
   public:
+    // SDL's video on a display; a video driver without one that SDL falls back to by itself
+    // (its off-screen one) is refused. A driver the player names through SDL_VIDEODRIVER is
+    // taken as it is.
+    int OpenDisplay() override;
     int Start(const std::u16string& title, int w, int h, bool windowed) override;
     void End() override;
-    void Show() override;
+    // On X the game maps the window itself and waits, within a bound, for the display to show
+    // it: SDL's own wait has no end. false when nothing showed it in that time.
+    bool Show() override;
     bool Pump(int64_t interval) override;
     void Present(int64_t interval) override;
     void ApplyTitle(const std::u16string& title) override;

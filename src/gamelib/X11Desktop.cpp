@@ -6,10 +6,13 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace gamelib::detail {
@@ -37,6 +40,9 @@ int IgnoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// Whether the watched connection (below) broke.
+std::atomic<bool> g_lost{false};
+
 // Whether a request failed while NoteErrors was the handler.
 std::atomic<bool> g_requestFailed{false};
 
@@ -56,7 +62,8 @@ class ErrorTrap {
     }
     ~ErrorTrap() {
         XSync(display_, False);
-        XSetErrorHandler(previous_);
+        // A connection that broke meanwhile keeps ignoring what it still reports.
+        XSetErrorHandler(g_lost ? IgnoreErrors : previous_);
     }
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
@@ -90,10 +97,26 @@ bool WindowManagerRuns(Display* d) {
     return named != 0 && WindowProperty(d, named, check) == named;
 }
 
+// The window's state as its window manager records it (WM_STATE); WithdrawnState while none
+// has taken the window in.
+long WindowManagerState(Display* d, Window w) {
+    const Atom property = XInternAtom(d, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(d, w, property, 0, 2, False, property, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count >= 1)
+        state = long(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return state;
+}
+
 // The watched connection, and whether it broke. The handlers below run on whichever thread
 // was using the connection; the game's X traffic is all on its main thread.
 std::atomic<Display*> g_watched{nullptr};
-std::atomic<bool> g_lost{false};
 XIOErrorHandler g_previousIoHandler = nullptr;
 
 // When the X server goes away, Xlib calls the process-wide I/O error handler and then the
@@ -183,6 +206,33 @@ void X11BringBack(SDL_Window* window) {
     XFlush(d);
 }
 
+X11Showing X11MapAndWait(SDL_Window* window, int patienceMs, const std::function<bool()>& stop) {
+    X11Link x;
+    if (!LinkOf(window, &x)) return X11Showing::Shown;
+    if (g_lost) return X11Showing::Lost;
+    Display* d = x.display;
+    // A round asks the server twice and sleeps briefly; it counts as its sleep alone, so that a
+    // machine too busy to run the game, its X server or its window manager waits longer.
+    constexpr int kRoundMs = 10;
+    constexpr int kRoundsBetweenRequests = 1000 / kRoundMs;
+    ErrorTrap trap(d);
+    for (int round = 0;; ++round) {
+        if (round % kRoundsBetweenRequests == 0) {
+            XMapRaised(d, x.window);
+            XFlush(d);
+        }
+        XWindowAttributes a{};
+        const bool read = XGetWindowAttributes(d, x.window, &a) != 0;
+        if (g_lost) return X11Showing::Lost;
+        if (read && a.map_state != IsUnmapped) return X11Showing::Shown;
+        if (WindowManagerState(d, x.window) == IconicState) return X11Showing::Iconic;
+        if (g_lost) return X11Showing::Lost;
+        if (stop && stop()) return X11Showing::Interrupted;
+        if (round * kRoundMs >= patienceMs) return X11Showing::NotAnswered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kRoundMs));
+    }
+}
+
 void X11WatchConnection(SDL_Window* window) {
     X11Link x;
     if (!LinkOf(window, &x)) return;
@@ -245,6 +295,9 @@ bool X11HasWindowManager(SDL_Window*) {
     return true;
 }
 void X11BringBack(SDL_Window*) {}
+X11Showing X11MapAndWait(SDL_Window*, int, const std::function<bool()>&) {
+    return X11Showing::Shown;
+}
 void X11WatchConnection(SDL_Window*) {}
 void X11StopWatching() {}
 bool X11ConnectionAlive(SDL_Window*) {

@@ -29,6 +29,22 @@ bool X11HasWindowManager(SDL_Window* window);
 // X11 or once the display is lost. Does not wait for the window manager.
 void X11BringBack(SDL_Window* window);
 
+// How the window's first showing ended.
+enum class X11Showing {
+    Shown,        // mapped: on the screen, or in a frame the window manager keeps elsewhere
+    Iconic,       // the window manager keeps it minimised
+    Lost,         // the display went away meanwhile
+    Interrupted,  // the caller stopped waiting
+    NotAnswered,  // nothing showed it within the patience given
+};
+// Maps the window and waits until the display has answered: the window is mapped, or the
+// window manager keeps it iconic. The request is made again every second: a window manager
+// that is still starting may read it and not act on it until something else reaches it.
+// Waits `patienceMs` of its own progress (rounds of a short sleep, which stretch on a busy
+// machine) at most, and stops early when `stop` says so. Shown at once off X11, where nothing
+// is mapped here.
+X11Showing X11MapAndWait(SDL_Window* window, int patienceMs, const std::function<bool()>& stop);
+
 // From now on a lost connection to the window's X display no longer ends the process on the
 // spot: it is noted for X11DisplayLost, and the game ends through its own shutdown. Off X11,
 // nothing. Undone by X11StopWatching.

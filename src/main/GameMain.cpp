@@ -45,6 +45,15 @@ int GameMain(int, char**) {
         std::fprintf(stderr,
                      "halvenne: cannot change to the program's folder; using the current one\n");
 
+    // A copy with no display to show itself on ends before it claims the player's folder, and
+    // leaves the folder as it was.
+    gamelib::SetBackend(gamelib::Backend::Window);
+    if (gamelib::OpenDisplay() != 0) {
+        gamelib::ShowErrorBox(u"起動エラー",
+                              StartupErrorText(kStartupLibraryFailed, gamelib::LastError()));
+        return 1;
+    }
+
     // The player's files belong to one running copy; it also clears what a killed save left.
     platform::UserFolderLock userFolder("user");
     if (userFolder.heldElsewhere()) {
@@ -56,7 +65,6 @@ int GameMain(int, char**) {
     if (!userFolder.problem().empty())
         std::fprintf(stderr, "halvenne: %s\n", userFolder.problem().c_str());
 
-    gamelib::SetBackend(gamelib::Backend::Window);
     InstallScriptEngine();
     MainLoopGame game;
     if (!gamelib::AddPrivateFont(kFontPath)) {
