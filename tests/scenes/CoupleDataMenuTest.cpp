@@ -185,6 +185,31 @@ TEST(CoupleDataSlots, AFailedSaveIsReportedAndKeepsTheOldSlot) {
     EXPECT_EQ(stuck, "");
 }
 
+// A slot whose file cannot be read shows as empty and is saved into at once; the player keeps
+// the old file beside the new one.
+TEST(CoupleDataSlots, SavingIntoASlotThatCannotBeReadKeepsItsFileAside) {
+    FrontDoorRun run;
+    const std::string damaged =
+        SlotFile("2024/05/02 11:00:00", "じろう", "ゆき", {0, 0, 0, 0, 0, 0, 2, 0, 0}) + "\r\n";
+    run.File("user/slot3.dat", damaged);
+    StartAfterADate(run);
+    auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
+    const std::string stuck = PlayMoves(
+        run,
+        {Wait("end menu", EndMenuReady(run)),
+         ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
+         Check("slot 3 shows as empty",
+               [&] { EXPECT_FALSE(slots()->HasData(slots()->records[3])); }),
+         ClickUntil("slot 3", kSlotX, SlotY(3), [&] { return slots()->coupleSaved; }),
+         Check("saved, the old file kept", [&] {
+             EXPECT_FALSE(slots()->overwriteOpen);
+             EXPECT_FALSE(slots()->failureOpen);
+             EXPECT_EQ(slots()->records[3].heroName, u"ゆうき");
+             EXPECT_EQ(testsupport::ReadFile(run.Path("user/slot3.dat.bad")), damaged);
+         })});
+    EXPECT_EQ(stuck, "");
+}
+
 // The slots scene's work screen.
 std::vector<gamelib::Pixel> SlotsScreen(FrontDoorRun& run) {
     std::vector<gamelib::Pixel> px;
