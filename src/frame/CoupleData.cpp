@@ -1,6 +1,8 @@
 // The current couple and the couple-data slot files.
 #include "frame/CoupleData.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "frame/TextRoutines.h"
@@ -32,6 +34,10 @@ std::string CoupleSlotPath(unsigned slot, const std::string& baseFolder) {
     return baseFolder + "user/slot" + std::to_string(slot) + ".dat";
 }
 
+std::string CoupleSlotRejectedPath(unsigned slot, const std::string& baseFolder) {
+    return CoupleSlotPath(slot, baseFolder) + ".bad";
+}
+
 std::string CoupleData::SerializeSlot(const std::optional<gamelib::DateTime>& savedAt) const {
     std::string out = kUtf8Bom;
     auto line = [&](const std::string& text) {
@@ -49,16 +55,29 @@ std::string CoupleData::SerializeSlot(const std::optional<gamelib::DateTime>& sa
 }
 
 bool CoupleData::SaveToSlotAt(unsigned slot, const std::optional<gamelib::DateTime>& savedAt,
-                              const std::string& baseFolder) const {
-    if (!platform::EnsureFolder(baseFolder + "user")) return false;
-    return platform::SafeReplaceFile(CoupleSlotPath(slot, baseFolder), SerializeSlot(savedAt));
+                              const std::string& baseFolder, std::string* error,
+                              int* errorNumber) const {
+    if (!platform::EnsureFolder(baseFolder + "user", error, errorNumber)) return false;
+    const std::string path = CoupleSlotPath(slot, baseFolder);
+    // A slot the game cannot read shows as empty, so nobody was asked before saving over it:
+    // the player keeps it beside the new one.
+    CoupleSlotRecord unused;
+    if (platform::FileExists(path) && !ReadCoupleSlot(slot, unused, baseFolder) &&
+        !platform::SetFileAside(path, CoupleSlotRejectedPath(slot, baseFolder), error,
+                                errorNumber)) {
+        return false;
+    }
+    return platform::SafeReplaceFile(path, SerializeSlot(savedAt), error, errorNumber);
 }
 
-bool CoupleData::SaveToSlot(unsigned slot, const std::string& baseFolder) const {
-    return SaveToSlotAt(slot, CurrentDate(), baseFolder);
+bool CoupleData::SaveToSlot(unsigned slot, const std::string& baseFolder, std::string* error,
+                            int* errorNumber) const {
+    return SaveToSlotAt(slot, CurrentDate(), baseFolder, error, errorNumber);
 }
 
 bool ParseCoupleSlot(const std::string& bytes, unsigned slot, CoupleSlotRecord& record) {
+    // More line ends than a slot's lines: refused before a damaged file is split into lines.
+    if (std::count(bytes.begin(), bytes.end(), '\n') > std::ptrdiff_t(kSlotLines)) return false;
     const std::vector<std::u16string> lines = SplitTextLines(bytes);
     if (lines.size() != kSlotLines || lines[0] != kSlotHeader) return false;
     CoupleSlotRecord read;
@@ -76,7 +95,9 @@ bool ParseCoupleSlot(const std::string& bytes, unsigned slot, CoupleSlotRecord& 
 bool ReadCoupleSlot(unsigned slot, CoupleSlotRecord& record, const std::string& baseFolder) {
     if (!platform::FolderExists(baseFolder + "user")) return false;
     std::string bytes;
-    if (!platform::ReadWholeFile(CoupleSlotPath(slot, baseFolder), &bytes)) return false;
+    if (!platform::ReadWholeFile(CoupleSlotPath(slot, baseFolder), &bytes,
+                                 platform::kMaxPlayerFileBytes))
+        return false;
     return ParseCoupleSlot(bytes, slot, record);
 }
 

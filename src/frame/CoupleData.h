@@ -37,12 +37,16 @@ class CoupleData {
 
     // Writes the couple to "<baseFolder>user/slot<N>.dat" (baseFolder empty: the current
     // folder; otherwise it ends with "/"), creating "user" when missing, through a safe
-    // replace. false on any failure; the old slot file is then unchanged.
-    bool SaveToSlot(unsigned slot, const std::string& baseFolder = std::string()) const;
+    // replace. A slot file there that ReadCoupleSlot refuses is first set aside as
+    // "slot<N>.dat.bad". false on any failure, with the reason and the system's error number
+    // when asked for; the old slot file is then where it was.
+    bool SaveToSlot(unsigned slot, const std::string& baseFolder = std::string(),
+                    std::string* error = nullptr, int* errorNumber = nullptr) const;
     // The same with the saving time given; nullopt stands for a failed date query and writes
     // "0000/00/00 00:00:00".
     bool SaveToSlotAt(unsigned slot, const std::optional<gamelib::DateTime>& savedAt,
-                      const std::string& baseFolder = std::string()) const;
+                      const std::string& baseFolder = std::string(), std::string* error = nullptr,
+                      int* errorNumber = nullptr) const;
     // The slot file's bytes for a saving time (nullopt: the date could not be read).
     std::string SerializeSlot(const std::optional<gamelib::DateTime>& savedAt) const;
 
@@ -66,9 +70,13 @@ std::u16string NameAsOneLine(const std::u16string& name);
 
 // "<baseFolder>user/slot<N>.dat".
 std::string CoupleSlotPath(unsigned slot, const std::string& baseFolder = std::string());
+// "<baseFolder>user/slot<N>.dat.bad": where a slot file that could not be read is kept when a
+// couple is saved in its place.
+std::string CoupleSlotRejectedPath(unsigned slot, const std::string& baseFolder = std::string());
 
 // Reads slot N into record. false, record untouched, when the file is missing, unreadable,
-// not exactly 13 lines or its first line is not "PlayData Version 10".
+// larger than a player's file can be, not exactly 13 lines or its first line is not
+// "PlayData Version 10".
 bool ReadCoupleSlot(unsigned slot, CoupleSlotRecord& record,
                     const std::string& baseFolder = std::string());
 // The same on a file's bytes (slotIndex set to slot). Never throws.

@@ -39,6 +39,10 @@ void CreateGameGlobals() {
     g_coupleData = std::make_unique<CoupleData>();
     if (const auto& create = InstalledScriptEngine().create) create();
     g_keyConfig = std::make_unique<KeyConfig>();
+    // A player's file the game could not take has been set aside (or could not be): say so.
+    for (const std::string* report : {&g_systemData->loadReport(), &g_keyConfig->loadReport()}) {
+        if (!report->empty()) std::fprintf(stderr, "halvenne: %s\n", report->c_str());
+    }
     g_bgmPlayer = std::make_unique<BgmPlayer>(g_systemData->values().bgmVolume);
 }
 

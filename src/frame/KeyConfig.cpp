@@ -42,6 +42,11 @@ bool StartsWith(const std::u16string& text, const std::u16string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Whether the bytes hold any line at all, a byte-order mark aside.
+bool HasLines(const std::string& bytes) {
+    return bytes.size() > (bytes.compare(0, 3, kUtf8Bom) == 0 ? 3u : 0u);
+}
+
 // A device name as written after "= ": everything after the first "=" of the line as it
 // stands, less one blank, so a name that holds "= " itself reads back unchanged.
 std::u16string NameValue(const std::u16string& rawLine) {
@@ -59,12 +64,21 @@ KeyConfig::KeyConfig(std::string baseFolder, const PadQueries& pads)
     SetDefaultKeyboard();
     if (!platform::FileExists(FilePath())) return;
     std::string bytes;
-    if (!platform::ReadWholeFile(FilePath(), &bytes)) {
+    if (!platform::ReadWholeFile(FilePath(), &bytes, platform::kMaxPlayerFileBytes)) {
         rejectedOnLoad_ = true;
-        return;
+    } else if (Parse(bytes) == 0 && HasLines(bytes)) {
+        // A file with lines but not one key the game knows is not the game's.
+        rejectedOnLoad_ = true;
     }
-    // A file with lines but not one key the game knows is not the game's: keep it aside.
-    if (Parse(bytes) == 0 && !SplitTextLinesAnyEnd(bytes).empty()) rejectedOnLoad_ = true;
+    if (!rejectedOnLoad_) return;
+    // The player keeps the file the game could not take, and the game starts anew beside it.
+    std::string error;
+    if (platform::SetFileAside(FilePath(), RejectedCopyPath(), &error)) {
+        rejectedOnLoad_ = false;
+        loadReport_ = FilePath() + " could not be read; it is kept as " + RejectedCopyPath();
+    } else {
+        loadReport_ = FilePath() + " could not be read, nor set aside (" + error + ")";
+    }
 }
 
 std::string KeyConfig::FilePath() const {
@@ -92,20 +106,24 @@ int KeyConfig::Parse(const std::string& bytes) {
     int read = 0;
     bool inKeySection = false;
     bool inPadSection = false;
-    for (const std::u16string& raw : SplitTextLinesAnyEnd(bytes)) {
+    // Lines one at a time: a damaged file of countless sections costs no more than its bytes.
+    ForEachTextLine(bytes, true, [&](const std::u16string& raw) {
         const std::u16string line = ReplaceAll(ReplaceAll(raw, u"= ", u"="), u" =", u"=");
         if (StartsWith(line, u"[")) {
             inKeySection = false;
             inPadSection = false;
         }
         if (StartsWith(line, u"[PadSet")) {
-            pads.emplace_back();
-            inPadSection = true;
-            continue;
+            // Sections past the most sets kept are passed over, their lines with them.
+            if (pads.size() < kMaxPadSets) {
+                pads.emplace_back();
+                inPadSection = true;
+            }
+            return true;
         }
         if (StartsWith(line, u"[KeySet")) {
             inKeySection = true;
-            continue;
+            return true;
         }
         const size_t equals = line.find(u'=');
         const std::u16string value =
@@ -115,12 +133,12 @@ int KeyConfig::Parse(const std::string& bytes) {
             if (StartsWith(line, kInstanceKey)) {
                 set.instanceName = NameValue(raw);
                 ++read;
-                continue;
+                return true;
             }
             if (StartsWith(line, kProductKey)) {
                 set.productName = NameValue(raw);
                 ++read;
-                continue;
+                return true;
             }
             for (const KeyName& k : kPadSectionKeys) {
                 if (StartsWith(line, k.key)) {
@@ -138,7 +156,8 @@ int KeyConfig::Parse(const std::string& bytes) {
                 }
             }
         }
-    }
+        return true;
+    });
     return read;
 }
 
@@ -202,9 +221,10 @@ bool KeyConfig::Save() {
     std::string error;
     bool ok = platform::EnsureFolder(baseFolder_ + "user", &error);
     if (ok && rejectedOnLoad_) {
-        // The old file could not be read; keep its bytes before writing over it.
+        // The old file could not be read, nor set aside at start; it must be before anything
+        // is written in its place.
         ok = !platform::FileExists(FilePath()) ||
-             platform::KeepFileCopy(FilePath(), RejectedCopyPath(), &error);
+             platform::SetFileAside(FilePath(), RejectedCopyPath(), &error);
         if (ok) rejectedOnLoad_ = false;
     }
     if (ok) ok = platform::SafeReplaceFile(FilePath(), Serialize(), &error);
@@ -226,11 +246,7 @@ const KeyAssignSet& KeyConfig::GetPadSet(int padNumber) {
     std::u16string instance, product;
     padQueries_.Names(padNumber, &instance, &product);
     if (KeyAssignSet* found = FindPad(instance, product)) return *found;
-    KeyAssignSet added;
-    added.instanceName = instance;
-    added.productName = product;
-    pads.push_back(added);
-    return pads.back();
+    return AddPad(instance, product);
 }
 
 void KeyConfig::SetPadButton(int pad, KeyAction action, int mask) {
@@ -244,11 +260,17 @@ void KeyConfig::SetPadButton(int pad, KeyAction action, int mask) {
         (*found)[action] = mask;
         return;
     }
-    KeyAssignSet added;
-    added.instanceName = instance;
-    added.productName = product;
-    added[action] = mask;
-    pads.push_back(added);
+    AddPad(instance, product)[action] = mask;
+}
+
+KeyAssignSet& KeyConfig::AddPad(const std::u16string& instanceName,
+                                const std::u16string& productName) {
+    // The pad met longest ago makes room, so that the one in the player's hands is kept.
+    if (pads.size() >= kMaxPadSets) pads.erase(pads.begin(), pads.end() - (kMaxPadSets - 1));
+    KeyAssignSet& added = pads.emplace_back();
+    added.instanceName = instanceName;
+    added.productName = productName;
+    return added;
 }
 
 }  // namespace halvenne

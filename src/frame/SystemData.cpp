@@ -51,27 +51,55 @@ std::string SystemData::RejectedCopyPath() const {
 void SystemData::Load() {
     if (!platform::FolderExists(baseFolder_ + "user") || !platform::FileExists(FilePath())) return;
     std::string bytes;
-    if (!platform::ReadWholeFile(FilePath(), &bytes)) {
+    if (!platform::ReadWholeFile(FilePath(), &bytes, platform::kMaxPlayerFileBytes)) {
         rejectedOnLoad_ = true;
-        return;
+    } else {
+        Parse(bytes);
     }
-    Parse(bytes);
+    if (!rejectedOnLoad_) return;
+    // The player keeps the file the game could not take, and the game starts anew beside it.
+    std::string error;
+    if (platform::SetFileAside(FilePath(), RejectedCopyPath(), &error)) {
+        rejectedOnLoad_ = false;
+        loadReport_ = FilePath() + " could not be read; it is kept as " + RejectedCopyPath();
+    } else {
+        loadReport_ = FilePath() + " could not be read, nor set aside (" + error + ")";
+    }
 }
 
 bool SystemData::Parse(const std::string& bytes) {
-    const std::vector<std::u16string> lines = SplitTextLines(bytes);
-    if (lines.empty()) return false;
-    size_t fixed;
-    if (lines[0] == kHeader20) {
-        fixed = 17;
-    } else if (lines[0] == kHeader30) {
-        fixed = 30;
-    } else if (lines[0] == kHeader40) {
-        fixed = 32;
-    } else {
+    // The fixed lines are kept for reading by number; the read-flag words after them, of which
+    // a damaged file may hold very many, are taken as they come.
+    std::vector<std::u16string> lines;
+    std::vector<uint32_t> words;
+    size_t fixed = 0;
+    bool known = true;
+    ForEachTextLine(bytes, false, [&](const std::u16string& line) {
+        if (lines.empty()) {
+            if (line == kHeader20) {
+                fixed = 17;
+            } else if (line == kHeader30) {
+                fixed = 30;
+            } else if (line == kHeader40) {
+                fixed = 32;
+            } else {
+                known = false;
+                return false;
+            }
+        }
+        if (lines.size() < fixed) {
+            lines.push_back(line);
+        } else {
+            // Words were written unsigned; a 64-bit reading keeps their low 32 bits intact.
+            words.push_back(static_cast<uint32_t>(SafeStoll(line)));
+        }
+        return true;
+    });
+    if (!known) {
         rejectedOnLoad_ = true;
         return false;
     }
+    if (lines.empty()) return false;
     // A known header always leads to a rewrite in the current form.
     clean_ = false;
     if (lines.size() < fixed) {
@@ -119,11 +147,7 @@ bool SystemData::Parse(const std::string& bytes) {
         v.photoLooksUnlocked = flag(31);
         v.endingPlusSeen = flag(32);
     }
-    v.readChunkBits.clear();
-    for (size_t i = fixed; i < lines.size(); ++i) {
-        // Words were written unsigned; a 64-bit reading keeps their low 32 bits intact.
-        v.readChunkBits.push_back(static_cast<uint32_t>(SafeStoll(lines[i])));
-    }
+    v.readChunkBits = std::move(words);
     return true;
 }
 
@@ -169,9 +193,10 @@ std::string SystemData::Serialize() const {
 bool SystemData::WriteFile(std::string* error) {
     if (!platform::EnsureFolder(baseFolder_ + "user", error)) return false;
     if (rejectedOnLoad_) {
-        // The player's old file was not understood; keep its bytes before replacing it.
+        // The player's old file was not understood and could not be set aside at start; it
+        // must be before anything is written in its place.
         if (platform::FileExists(FilePath()) &&
-            !platform::KeepFileCopy(FilePath(), RejectedCopyPath(), error)) {
+            !platform::SetFileAside(FilePath(), RejectedCopyPath(), error)) {
             return false;
         }
         rejectedOnLoad_ = false;

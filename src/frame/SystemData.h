@@ -3,8 +3,9 @@
 // Every part of the game reads the values directly; a change goes through Modify or one of the
 // operations that keep a rule (heart points, pad, read chunks), each of which marks the record
 // unsaved, so that it is written at the next occasion and no change can miss it. The file is
-// only ever written whole through a safe replace; a file that was found but rejected is kept as
-// "user/system.dat.bad" before anything is saved over it.
+// only ever written whole through a safe replace. A file that was found but rejected (unreadable,
+// larger than a player's file can be, an unknown header, too short, or no file at all but a FIFO
+// or a folder) is set aside as "user/system.dat.bad" at once, and the game starts anew.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,8 @@ class SystemData {
     };
 
     // Defaults, then loads "<baseFolder>user/system.dat" (baseFolder empty: the current
-    // folder; otherwise it ends with "/"). Never throws; a damaged file leaves the defaults.
+    // folder; otherwise it ends with "/"). Never throws; a damaged file leaves the defaults and
+    // is set aside (see loadReport).
     // The pad queries are copied: install the library's before making the record.
     explicit SystemData(std::string baseFolder = std::string(),
                         const PadQueries& pads = LibraryPadQueries());
@@ -107,8 +109,11 @@ class SystemData {
     std::string FilePath() const;
     std::string RejectedCopyPath() const;
     // The file existed but was not taken (unreadable, unknown header, too short) and has not
-    // been set aside yet.
+    // been set aside yet: the next save sets it aside first.
     bool rejectedOnLoad() const { return rejectedOnLoad_; }
+    // What became of a file that was found at start but not taken, for the log: kept aside, or
+    // why it could not be. Empty when there was none.
+    const std::string& loadReport() const { return loadReport_; }
     // Reason of the last failed save; empty after a success.
     const std::string& lastSaveError() const { return lastSaveError_; }
 
@@ -130,6 +135,7 @@ class SystemData {
     std::string baseFolder_;
     PadQueries pads_;
     bool rejectedOnLoad_ = false;
+    std::string loadReport_;
     std::string lastSaveError_;
 };
 

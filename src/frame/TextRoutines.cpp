@@ -70,33 +70,43 @@ std::string WideToUtf8(const std::u16string& text) {
     return gamelib::Utf16ToUtf8(text);
 }
 
-std::vector<std::u16string> SplitTextLines(const std::string& bytes) {
-    std::vector<std::u16string> lines;
+void ForEachTextLine(const std::string& bytes, bool anyEnd,
+                     const std::function<bool(const std::u16string& line)>& take) {
     size_t start = 0;
     if (bytes.compare(0, 3, kUtf8Bom) == 0) start = 3;
     while (start < bytes.size()) {
+        if (anyEnd) {
+            const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+            if (!take(Utf8ToWide(bytes.substr(start, end - start)))) return;
+            start = end + 1;
+            if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
+            continue;
+        }
         size_t end = bytes.find('\n', start);
         const bool last = end == std::string::npos;
         if (last) end = bytes.size();
         size_t stop = end;
         if (stop > start && bytes[stop - 1] == '\r') --stop;
-        lines.push_back(Utf8ToWide(bytes.substr(start, stop - start)));
-        if (last) break;
+        if (!take(Utf8ToWide(bytes.substr(start, stop - start))) || last) return;
         start = end + 1;
     }
+}
+
+std::vector<std::u16string> SplitTextLines(const std::string& bytes) {
+    std::vector<std::u16string> lines;
+    ForEachTextLine(bytes, false, [&lines](const std::u16string& line) {
+        lines.push_back(line);
+        return true;
+    });
     return lines;
 }
 
 std::vector<std::u16string> SplitTextLinesAnyEnd(const std::string& bytes) {
     std::vector<std::u16string> lines;
-    size_t start = 0;
-    if (bytes.compare(0, 3, kUtf8Bom) == 0) start = 3;
-    while (start < bytes.size()) {
-        const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-        lines.push_back(Utf8ToWide(bytes.substr(start, end - start)));
-        start = end + 1;
-        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
-    }
+    ForEachTextLine(bytes, true, [&lines](const std::u16string& line) {
+        lines.push_back(line);
+        return true;
+    });
     return lines;
 }
 

@@ -27,6 +27,10 @@ std::vector<std::u16string> SplitTextLines(const std::string& bytes);
 // The same for files a player may have edited: a lone CR (an old editor's line end) ends a
 // line too, so CR, LF and CR LF read alike. "a\rb\r\nc\n" has three lines.
 std::vector<std::u16string> SplitTextLinesAnyEnd(const std::string& bytes);
+// Hands the lines of SplitTextLines (anyEnd false) or SplitTextLinesAnyEnd (anyEnd true) to
+// take one at a time, in order, while it answers true: a long file costs one line at a time.
+void ForEachTextLine(const std::string& bytes, bool anyEnd,
+                     const std::function<bool(const std::u16string& line)>& take);
 
 // Line end of every file the game writes.
 inline constexpr const char* kLineEnd = "\r\n";

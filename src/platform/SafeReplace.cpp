@@ -1,6 +1,7 @@
 // Replacing a player's file through a temporary file in the same folder and an atomic rename.
 #include "platform/SafeReplace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -30,8 +31,9 @@ bool SeamFails(ReplaceStep step) {
     return --n == 0;
 }
 
-void SetError(std::string* error, const std::string& what, int err) {
+void SetError(std::string* error, int* errorNumber, const std::string& what, int err) {
     if (error) *error = what + ": " + std::strerror(err);
+    if (errorNumber) *errorNumber = err;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -56,27 +58,21 @@ std::string TemporaryPath(const std::string& folder, const std::string& base) {
     return folder + "/." + base + "." + UniqueSuffix() + kTempEnd;
 }
 
-bool WriteAll(int fd, const std::string& bytes, std::string* error) {
+// 0 when every byte went out, else the error number of the write that failed.
+int WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         size_t chunk = std::min(kWriteChunk, bytes.size() - done);
-        if (SeamFails(ReplaceStep::Write)) {
-            SetError(error, "write", ENOSPC);
-            return false;
-        }
+        if (SeamFails(ReplaceStep::Write)) return ENOSPC;
         ssize_t n = ::write(fd, bytes.data() + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            SetError(error, "write", errno);
-            return false;
+            return errno;
         }
-        if (n == 0) {
-            SetError(error, "write", EIO);
-            return false;
-        }
+        if (n == 0) return EIO;
         done += static_cast<size_t>(n);
     }
-    return true;
+    return 0;
 }
 
 // A folder's entry list reaches the disk only when the folder itself is flushed. Some file
@@ -97,11 +93,13 @@ mode_t ModeFor(const std::string& path) {
 
 }  // namespace
 
-bool SafeReplaceFile(const std::string& path, const std::string& bytes, std::string* error) {
+bool SafeReplaceFile(const std::string& path, const std::string& bytes, std::string* error,
+                     int* errorNumber) {
     const std::string folder = FolderOf(path);
     const std::string base = fs::path(path).filename().string();
     if (base.empty()) {
         if (error) *error = "no file name";
+        if (errorNumber) *errorNumber = EINVAL;
         return false;
     }
     std::string temp;
@@ -112,22 +110,17 @@ bool SafeReplaceFile(const std::string& path, const std::string& bytes, std::str
         if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
     if (fd < 0) {
-        SetError(error, "create " + temp, errno);
+        SetError(error, errorNumber, "create " + temp, errno);
         return false;
     }
     auto fail = [&](const std::string& what, int err) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        SetError(error, what, err);
+        SetError(error, errorNumber, what, err);
         return false;
     };
-    if (!WriteAll(fd, bytes, error)) {
-        std::string reason = error ? *error : std::string();
-        ::close(fd);
-        ::unlink(temp.c_str());
-        if (error) *error = reason;
-        return false;
-    }
+    const int written = WriteAll(fd, bytes);
+    if (written != 0) return fail("write", written);
     ::fchmod(fd, ModeFor(path));
     if (SeamFails(ReplaceStep::Sync)) return fail("fsync", EIO);
     if (::fsync(fd) != 0) return fail("fsync", errno);
@@ -140,55 +133,48 @@ bool SafeReplaceFile(const std::string& path, const std::string& bytes, std::str
     return true;
 }
 
-bool EnsureFolder(const std::string& path, std::string* error) {
+bool IsNoRoomLeft(int errorNumber) {
+    return errorNumber == ENOSPC || errorNumber == EDQUOT;
+}
+
+bool EnsureFolder(const std::string& path, std::string* error, int* errorNumber) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return true;
     fs::create_directories(path, ec);
     if (ec) {
         if (error) *error = "create folder " + path + ": " + ec.message();
+        if (errorNumber) *errorNumber = ec.value();
         return false;
     }
     if (!fs::is_directory(path, ec)) {
         if (error) *error = path + " is not a folder";
+        if (errorNumber) *errorNumber = ENOTDIR;
         return false;
     }
     SyncFolder(FolderOf(path));
     return true;
 }
 
-bool KeepFileCopy(const std::string& source, const std::string& target, std::string* error) {
-    struct stat st;
-    if (::lstat(source.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (error) *error = source + " is not a file";
+bool SetFileAside(const std::string& source, const std::string& target, std::string* error,
+                  int* errorNumber) {
+    // A rename within the folder is atomic: the old name or the new one holds it, never neither.
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        SetError(error, errorNumber, "move " + source + " to " + target, errno);
         return false;
     }
-    const std::string folder = FolderOf(target);
-    const std::string base = fs::path(target).filename().string();
-    // A second name for the same bytes keeps them even when they cannot be read.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = TemporaryPath(folder, base);
-        if (::link(source.c_str(), temp.c_str()) == 0) {
-            if (::rename(temp.c_str(), target.c_str()) == 0) {
-                SyncFolder(folder);
-                return true;
-            }
-            ::unlink(temp.c_str());
-            break;
-        }
-        if (errno != EEXIST) break;
-    }
-    std::string bytes;
-    if (!ReadWholeFile(source, &bytes)) {
-        if (error) *error = "cannot read " + source;
-        return false;
-    }
-    return SafeReplaceFile(target, bytes, error);
+    SyncFolder(FolderOf(target));
+    return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
+bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxBytes) {
     // Opening a FIFO or a device for reading can wait for ever: the checked open refuses them.
-    const int fd = gamelib::OpenRegularFile(path);
+    int64_t size = 0;
+    const int fd = gamelib::OpenRegularFile(path, &size);
     if (fd < 0) return false;
+    if (size < 0 || uint64_t(size) > maxBytes) {
+        ::close(fd);
+        return false;
+    }
     std::string out;
     char buffer[16384];
     for (;;) {
@@ -199,6 +185,11 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
             return false;
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (uint64_t(n) > maxBytes - out.size()) {
+            ::close(fd);
+            return false;
+        }
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);

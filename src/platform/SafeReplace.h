@@ -8,15 +8,23 @@
 // short reason. Nothing is ever written to the system's temporary folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace halvenne::platform {
 
+// The failures below may also hand back the system's error number of the step that failed
+// (errno; 0 when none applies), so that a caller can tell the player what to mend.
+
 // Writes bytes as the new content of path. The folder must exist (see EnsureFolder).
 bool SafeReplaceFile(const std::string& path, const std::string& bytes,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, int* errorNumber = nullptr);
 
-// Whether a file name is one SafeReplaceFile or KeepFileCopy gives its temporary files:
+// Whether an error number says the file system has no room left: a full disk or a used-up
+// quota, which the player can mend, unlike the access rights every other failure may be.
+bool IsNoRoomLeft(int errorNumber);
+
+// Whether a file name is one SafeReplaceFile gives its temporary files:
 // "." + the target's name + "." + ten characters of a-z and 0-9 + ".tmp".
 bool IsReplaceTemporaryName(const std::string& name);
 // Removes the temporary files a save killed half-way left in a folder: the regular files
@@ -27,18 +35,24 @@ int RemoveReplaceLeftovers(const std::string& folder, std::string* error = nullp
 
 // Makes sure the folder exists, creating missing parents. false when it cannot be made or
 // something that is not a folder stands in its way.
-bool EnsureFolder(const std::string& path, std::string* error = nullptr);
+bool EnsureFolder(const std::string& path, std::string* error = nullptr,
+                  int* errorNumber = nullptr);
 
-// Keeps the current bytes of source under the name target (replacing an older target) without
-// touching source: a hard link where the file system allows it, else a copy through
-// SafeReplaceFile. false when neither works or source does not exist or is a folder. A FIFO
-// or device in a player file's place is kept by its second name only, never read.
-bool KeepFileCopy(const std::string& source, const std::string& target,
-                  std::string* error = nullptr);
+// Moves whatever stands at source (a damaged file, a FIFO, a folder) to the name target in
+// the same folder, replacing an older file there, so that the game can start that file anew
+// while the player keeps the old one. Nothing is read or copied, so a huge file costs nothing.
+// false when source does not exist or cannot be moved; source is then where it was.
+bool SetFileAside(const std::string& source, const std::string& target,
+                  std::string* error = nullptr, int* errorNumber = nullptr);
 
-// Reads a whole regular file. false when it is missing, not a regular file or unreadable; a
+// The largest file of the player's the game reads: settings, key assignments and saves are a
+// few kilobytes, so anything larger is damaged, and refused before a byte of it is read.
+constexpr uint64_t kMaxPlayerFileBytes = uint64_t(1) << 20;
+
+// Reads a whole regular file of at most maxBytes. false when it is missing, not a regular file,
+// unreadable or larger (its size is looked at on the opened file before anything is read); a
 // FIFO or device is never opened for reading, since that could wait for ever.
-bool ReadWholeFile(const std::string& path, std::string* bytes);
+bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxBytes = UINT64_MAX);
 
 // Whether path names a regular file (through symbolic links); an error counts as no.
 bool IsRegularFile(const std::string& path);

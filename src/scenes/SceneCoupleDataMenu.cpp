@@ -13,6 +13,7 @@
 #include "scenes/SceneArgs.h"
 #include "ui/CancelInput.h"
 #include "ui/MenuEvent.h"
+#include "ui/SaveFailureLines.h"
 
 namespace halvenne {
 
@@ -100,11 +101,13 @@ void SceneCoupleDataMenu::RefreshSlot(int slot) {
 }
 
 void SceneCoupleDataMenu::SaveInto(int slot) {
-    if (g_coupleData && g_coupleData->SaveToSlot(static_cast<unsigned>(slot))) {
+    int errorNumber = 0;
+    if (g_coupleData && g_coupleData->SaveToSlot(static_cast<unsigned>(slot), std::string(),
+                                                 nullptr, &errorNumber)) {
         coupleSaved = true;
     } else {
-        failureNotice.SetText(u"セーブに失敗しました。", u"userフォルダにアクセス権限がないか、",
-                              u"他のアプリケーションが使用中または不明のエラーです。");
+        const std::array<std::u16string, 3> lines = SaveFailureLines(errorNumber);
+        failureNotice.SetText(lines[0], lines[1], lines[2]);
         failureOpen = true;
     }
     RefreshSlot(slot);

@@ -1,7 +1,12 @@
-// Writes and reads the suspend save; a damaged file is refused whole and left in place.
+// Writes and reads the suspend save; a damaged file is refused whole and left in place, and a
+// save is resumed only when resuming can delete it.
 #include "script/TempData.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -17,6 +22,44 @@ namespace {
 constexpr const char16_t* kHeader20 = u"TempData Version 20";
 constexpr const char16_t* kHeader10 = u"TempData Version 10";
 constexpr size_t kLineCount = 13;
+
+// The file's lines; none when it has more line ends than a save's lines, so that a damaged
+// file is refused before it is split.
+std::vector<std::u16string> Lines(const std::string& bytes) {
+    if (std::count(bytes.begin(), bytes.end(), '\n') > std::ptrdiff_t(kLineCount)) return {};
+    return SplitTextLines(bytes);
+}
+
+// 10 or 20 when the lines are a save of that version whose state line the engine takes; 0
+// otherwise. Changes nothing.
+int AcceptedVersion(const std::vector<std::u16string>& lines, const ADVEngine& engine) {
+    if (lines.size() != kLineCount) return 0;
+    int version = 0;
+    if (lines[0] == kHeader10) {
+        version = 10;
+    } else if (lines[0] == kHeader20) {
+        version = 20;
+    } else {
+        return 0;
+    }
+    return engine.CheckState(lines[12], version) ? version : 0;
+}
+
+// Reads accepted lines into the couple and the engine.
+void Take(const std::vector<std::u16string>& lines, int version, CoupleData& couple,
+          ADVEngine& engine) {
+    if (version == 10) {
+        engine.ParseStateV10(lines[12]);
+    } else {
+        engine.ParseStateV20(lines[12]);
+    }
+    couple.heroName = lines[1];
+    couple.girlfriendName = lines[2];
+    int* const fields[] = {&couple.hair,     &couple.body,      &couple.nose,
+                           &couple.mouth,    &couple.frontHair, &couple.eye,
+                           &couple.intimacy, &couple.hand,      &couple.horb};
+    for (size_t i = 0; i < 9; ++i) *fields[i] = SafeStoi(lines[3 + i]);
+}
 
 }  // namespace
 
@@ -45,51 +88,47 @@ std::string TempData::Serialize(const CoupleData& couple, const ADVEngine& engin
 }
 
 bool TempData::Write(const CoupleData& couple, const ADVEngine& engine,
-                     const std::string& baseFolder, std::string* error) {
-    if (!platform::EnsureFolder(baseFolder + "user", error)) return false;
-    return platform::SafeReplaceFile(Path(baseFolder), Serialize(couple, engine), error);
+                     const std::string& baseFolder, std::string* error, int* errorNumber) {
+    if (!platform::EnsureFolder(baseFolder + "user", error, errorNumber)) return false;
+    return platform::SafeReplaceFile(Path(baseFolder), Serialize(couple, engine), error,
+                                     errorNumber);
 }
 
 bool TempData::Read(CoupleData& couple, ADVEngine& engine, const std::string& baseFolder) {
     if (!Exists(baseFolder)) return false;
     std::string bytes;
-    if (!platform::ReadWholeFile(Path(baseFolder), &bytes)) return false;
-    if (!Parse(bytes, couple, engine)) return false;
-    // The play now runs from memory; a leftover file would only offer the same resume again.
-    if (std::remove(Path(baseFolder).c_str()) != 0)
-        std::cerr << Path(baseFolder) << ": could not be deleted after resuming\n";
+    if (!platform::ReadWholeFile(Path(baseFolder), &bytes, platform::kMaxPlayerFileBytes))
+        return false;
+    const std::vector<std::u16string> lines = Lines(bytes);
+    const int version = AcceptedVersion(lines, engine);
+    if (version == 0) return false;
+    // The save is used up by resuming it. One that stays (a folder the player may not change)
+    // would be offered, and resumed, again and again: it is not resumed at all then.
+    if (std::remove(Path(baseFolder).c_str()) != 0) {
+        const int err = errno;
+        if (err != ENOENT) {
+            std::cerr << Path(baseFolder)
+                      << ": not resumed, since it could not be deleted: " << std::strerror(err)
+                      << '\n';
+            return false;
+        }
+    }
+    Take(lines, version, couple, engine);
     return true;
 }
 
 bool TempData::Parse(const std::string& bytes, CoupleData& couple, ADVEngine& engine) {
-    const std::vector<std::u16string> lines = SplitTextLines(bytes);
-    if (lines.size() != kLineCount) return false;
-    int version = 0;
-    if (lines[0] == kHeader10) {
-        version = 10;
-    } else if (lines[0] == kHeader20) {
-        version = 20;
-    } else {
-        return false;
-    }
-    // The engine takes its line whole or not at all, so it goes first: once it has, the
-    // couple's lines (plain numbers and names) cannot fail any more.
-    const bool taken =
-        version == 10 ? engine.ParseStateV10(lines[12]) : engine.ParseStateV20(lines[12]);
-    if (!taken) return false;
-    couple.heroName = lines[1];
-    couple.girlfriendName = lines[2];
-    int* const fields[] = {&couple.hair,     &couple.body,      &couple.nose,
-                           &couple.mouth,    &couple.frontHair, &couple.eye,
-                           &couple.intimacy, &couple.hand,      &couple.horb};
-    for (size_t i = 0; i < 9; ++i) *fields[i] = SafeStoi(lines[3 + i]);
+    const std::vector<std::u16string> lines = Lines(bytes);
+    const int version = AcceptedVersion(lines, engine);
+    if (version == 0) return false;
+    Take(lines, version, couple, engine);
     return true;
 }
 
-bool TempData::WriteCurrent(const std::string& baseFolder) {
+bool TempData::WriteCurrent(const std::string& baseFolder, int* errorNumber) {
     if (!g_coupleData || !g_advEngine) return false;
     std::string error;
-    if (Write(*g_coupleData, *g_advEngine, baseFolder, &error)) return true;
+    if (Write(*g_coupleData, *g_advEngine, baseFolder, &error, errorNumber)) return true;
     std::cerr << Path(baseFolder) << ": suspend save failed: " << error << '\n';
     return false;
 }

@@ -24,14 +24,17 @@ class TempData {
     static std::string Serialize(const CoupleData& couple, const ADVEngine& engine);
 
     // Writes the file through a safe replace, making "user" when missing. false (with the
-    // reason in error) when the folder cannot be made or the file cannot be replaced; the
-    // old file then stays as it was.
+    // reason in error and the system's error number in errorNumber) when the folder cannot be
+    // made or the file cannot be replaced; the old file then stays as it was.
     static bool Write(const CoupleData& couple, const ADVEngine& engine,
-                      const std::string& baseFolder = std::string(), std::string* error = nullptr);
+                      const std::string& baseFolder = std::string(), std::string* error = nullptr,
+                      int* errorNumber = nullptr);
 
     // Reads the file into the couple and the engine (which the caller has reset for a new
-    // play), then deletes it. Every line is checked first, the state line against the loaded
-    // script too; on any fault nothing changes, the file stays and the result is false.
+    // play), deleting it first. Every line is checked first, the state line against the loaded
+    // script too; on any fault, and when the file cannot be deleted (so that it could be
+    // resumed a second time), nothing changes, the file stays and the result is false. A file
+    // larger than a player's file can be is a fault.
     static bool Read(CoupleData& couple, ADVEngine& engine,
                      const std::string& baseFolder = std::string());
 
@@ -39,8 +42,10 @@ class TempData {
     // deleted). Never throws; on false nothing has changed.
     static bool Parse(const std::string& bytes, CoupleData& couple, ADVEngine& engine);
 
-    // The same with the global couple and engine; false when either is missing.
-    static bool WriteCurrent(const std::string& baseFolder = std::string());
+    // The same with the global couple and engine; false when either is missing. A failed
+    // write is reported on standard error.
+    static bool WriteCurrent(const std::string& baseFolder = std::string(),
+                             int* errorNumber = nullptr);
     static bool ReadCurrent(const std::string& baseFolder = std::string());
 };
 

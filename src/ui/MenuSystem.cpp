@@ -23,6 +23,7 @@
 #include "ui/MenuEvent.h"
 #include "ui/OffscreenPainter.h"
 #include "ui/PadConfigRow.h"
+#include "ui/SaveFailureLines.h"
 
 namespace halvenne {
 
@@ -46,10 +47,6 @@ const TabEntry kTabs[MenuSystem::kTabCount] = {
 // The date's command button in the menu: where it stands and where the mouse lights it.
 constexpr int kCommandX = 402, kCommandY = 528;
 constexpr int kCommandAlphaStep = 42, kCommandAlphaMin = 51, kCommandAlphaMax = 255;
-
-const char16_t kSaveFailLines[3][32] = {u"セーブに失敗しました。",
-                                        u"userフォルダにアクセス権限がないか、",
-                                        u"他のアプリケーションが使用中または不明のエラーです。"};
 
 const char16_t kTwoKeysLine[] = u"に設定するキーを２つまで押してください";
 const char16_t kOneKeyLine[] = u"に設定するキーを押してください";
@@ -103,7 +100,6 @@ MenuSystem::MenuSystem(bool fromTitle, bool& open, const ADVModes* dateModes)
       overwriteQuestion(u"前回の中断セーブデータは消えてしまいますが", u"よろしいですか？", u"",
                         false),
       titleQuestion(u"ここでタイトルに戻るとセーブされませんが", u"よろしいですか？", u"", false),
-      saveFailNotice(kSaveFailLines[0], kSaveFailLines[1], kSaveFailLines[2]),
       padChoiceNotice(u"", u"使用するコントローラーのボタンを押してください", u""),
       commandButton(3, kCommandX, kCommandY, this, dateModes) {
     cancelSound = GetCachedSound("data/se/cansel.wav");
@@ -348,8 +344,11 @@ void MenuSystem::WriteSuspendSave() {
         open = false;
         return;
     }
-    if (!TempData::WriteCurrent()) {
+    int errorNumber = 0;
+    if (!TempData::WriteCurrent(std::string(), &errorNumber)) {
         // The old save (if any) is untouched; the player stays in the date and is told.
+        const std::array<std::u16string, 3> lines = SaveFailureLines(errorNumber);
+        saveFailNotice.SetText(lines[0], lines[1], lines[2]);
         saveFailOpen = true;
         saveFailNotice.Initialize();
         return;

@@ -107,7 +107,8 @@ class MenuSystem : public AbsMenu {
     bool sizeQuestionOpen = false;
     int suspendQuestionState = 0;  // 0 closed, 1 suspend question, 2 overwrite question
     bool titleQuestionOpen = false;
-    // The suspend save could not be written: the menu stays, the date goes on.
+    // The suspend save could not be written: the menu stays, the date goes on. Its lines say
+    // why (SaveFailureLines) once a save has failed.
     MenuDialogOk saveFailNotice;
     bool saveFailOpen = false;
     MenuDialog padChoiceNotice;

@@ -1,9 +1,13 @@
 // The suspend save: exact bytes, a mid-date round trip, refused files and failed writes.
+#include <sys/stat.h>
+
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "AdvTestSupport.h"
+#include "files/FilesTestSupport.h"
 #include "platform/SafeReplace.h"
 #include "script/TempData.h"
 
@@ -131,9 +135,10 @@ TEST_F(TempDataTest, DamagedFilesChangeNothing) {
     const std::string pastEnd = "4" + line.substr(1);
     const std::string negative = "-1" + line.substr(1);
     const std::string couple12[] = {"x", "y", "0", "0", "0", "0", "0", "0", "5", "1", "1"};
-    const auto file = [&](const std::string& header, const std::string& state, int extraLines) {
-        std::string out = "\xEF\xBB\xBF" + header + "\r\n";
-        for (const std::string& l : couple12) out += l + "\r\n";
+    const auto file = [&](const std::string& header, const std::string& state, int extraLines,
+                          const std::string& hero = "x") {
+        std::string out = "\xEF\xBB\xBF" + header + "\r\n" + hero + "\r\n";
+        for (size_t i = 1; i < std::size(couple12); ++i) out += couple12[i] + "\r\n";
         out += state + "\r\n";
         for (int i = 0; i < extraLines; ++i) out += "\r\n";
         return out;
@@ -154,6 +159,8 @@ TEST_F(TempDataTest, DamagedFilesChangeNothing) {
         {"trailing comma", file("TempData Version 20", chunk2 + ",", 0)},
         {"version 20 with 54 values", file("TempData Version 20", chunk2.substr(2), 0)},
         {"version 10 with 55 values", file("TempData Version 10", chunk2, 0)},
+        {"larger than a save can be",
+         file("TempData Version 20", chunk2, 0, std::string(platform::kMaxPlayerFileBytes, 'x'))},
         {"empty file", ""},
         {"binary noise", std::string("\0\xff\r\n\xfe,", 6)},
     };
@@ -172,6 +179,32 @@ TEST_F(TempDataTest, DamagedFilesChangeNothing) {
     }
     std::remove(dir.file("user/temp.dat").c_str());
     EXPECT_FALSE(TempData::Read(*couple, engine, base));  // no file at all
+}
+
+// A save that cannot be deleted (a folder the player may not change) would be resumed again and
+// again: it is not resumed at all, and stays for when it can be.
+TEST_F(TempDataTest, ASaveThatCannotBeDeletedIsNotResumed) {
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
+    couple->heroName = u"saved";
+    engine.currentChunk = 2;
+    ASSERT_TRUE(TempData::Write(*couple, engine, base));
+    const std::string saved = ReadFile(dir.file("user/temp.dat"));
+    engine.ResetForNewPlay();
+    couple->heroName = u"kept";
+    const std::u16string engineBefore = engine.SerializeState();
+    ASSERT_EQ(::chmod(dir.file("user").c_str(), 0555), 0);
+    EXPECT_FALSE(TempData::Read(*couple, engine, base));
+    ASSERT_EQ(::chmod(dir.file("user").c_str(), 0755), 0);
+    EXPECT_EQ(couple->heroName, u"kept");
+    EXPECT_EQ(engine.SerializeState(), engineBefore);
+    EXPECT_FALSE(engine.resumed);
+    EXPECT_EQ(ReadFile(dir.file("user/temp.dat")), saved);
+    // Once it can be deleted, it is resumed, once.
+    ASSERT_TRUE(TempData::Read(*couple, engine, base));
+    EXPECT_EQ(couple->heroName, u"saved");
+    EXPECT_EQ(engine.currentChunk, 2u);
+    EXPECT_FALSE(TempData::Exists(base));
 }
 
 TEST_F(TempDataTest, FailedWriteLeavesTheOldFileByteForByte) {

@@ -1,10 +1,12 @@
 // Continuing a date from the suspend save: the screen comes back without transitions in a
 // double first pass, and a save that cannot be read leaves only its dialog.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "AdvSceneHarness.h"
+#include "files/FilesTestSupport.h"
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
 #include "frame/Globals.h"
@@ -117,36 +119,62 @@ TEST(Resume, NamesWithLineBreaksStillGiveASaveThatResumes) {
     EXPECT_FALSE(testsupport::FileExists(run.Path("user/temp.dat")));  // used up
 }
 
-TEST(Resume, ADamagedSaveShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
-    AdvRun run(kScript);
-    run.File("user/temp.dat", "\xEF\xBB\xBFTempData Version 20\r\nbroken\r\n");
-    std::vector<bool> resumeOk;
-    std::vector<uint32_t> positions;
-    int kindAfter = -1;
-    run.Start(true);
-    run.Run(
-        30,
-        [&](int u) {
-            constexpr ScreenPoint ok = MenuDialogOk::kOkButton.Centre();
-            if (u == 3) gamelib::headless::InjectMouseMove(ok.x, ok.y);
-            if (u == 4) gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, ok.x, ok.y, true);
-            if (u == 5)
-                gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, ok.x, ok.y, false);
-        },
-        [&](int) {
-            if (SceneADV* s = run.scene()) {
-                resumeOk.push_back(s->resumeOk);
-                positions.push_back(AdvRun::engine().currentCommand);
-            } else if (kindAfter == -1) {
-                kindAfter = run.game().scene()->sceneKind;
-            }
+// A save that cannot be resumed leaves only the dialog, whose ＯＫ leads to the title, and stays
+// where it was: a damaged one, and a good one the game may not delete (a folder the player may
+// not change), which would otherwise be resumed again and again.
+TEST(Resume, ASaveThatCannotBeResumedShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
+    struct Case {
+        const char* name;
+        bool readOnlyFolder;  // a good save in a folder that cannot change, else a damaged save
+    };
+    for (const Case& c : {Case{"a damaged save", false}, Case{"a save that stays", true}}) {
+        SCOPED_TRACE(c.name);
+        testfiles::FilePermissionsHold permissions;
+        ASSERT_EQ(permissions.error(), "");
+        AdvRun run(kScript);
+        if (!c.readOnlyFolder)
+            run.File("user/temp.dat", "\xEF\xBB\xBFTempData Version 20\r\nbroken\r\n");
+        std::vector<bool> resumeOk;
+        std::vector<uint32_t> positions;
+        std::u16string hero;
+        int kindAfter = -1;
+        run.Start(true, [&] {
+            if (!c.readOnlyFolder) return;
+            WriteSaveAtChunk1(u"のこる");
+            g_coupleData->heroName = u"いま";
+            ASSERT_EQ(::chmod(run.Path("user").c_str(), 0555), 0);
         });
-    ASSERT_FALSE(resumeOk.empty());
-    EXPECT_EQ(std::count(resumeOk.begin(), resumeOk.end(), true), 0);
-    EXPECT_EQ(std::count(positions.begin(), positions.end(), 0u), long(positions.size()));
-    EXPECT_EQ(kindAfter, kSceneTitle);
-    // The damaged file is left where it was.
-    EXPECT_TRUE(testsupport::FileExists(run.Path("user/temp.dat")));
+        run.Run(
+            30,
+            [&](int u) {
+                constexpr ScreenPoint ok = MenuDialogOk::kOkButton.Centre();
+                if (u == 3) gamelib::headless::InjectMouseMove(ok.x, ok.y);
+                if (u == 4)
+                    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, ok.x, ok.y, true);
+                if (u == 5)
+                    gamelib::headless::InjectMouseButton(gamelib::kMouseLeft, ok.x, ok.y, false);
+            },
+            [&](int) {
+                if (SceneADV* s = run.scene()) {
+                    resumeOk.push_back(s->resumeOk);
+                    positions.push_back(AdvRun::engine().currentChunk * 100 +
+                                        AdvRun::engine().currentCommand);
+                    hero = g_coupleData->heroName;
+                } else if (kindAfter == -1) {
+                    kindAfter = run.game().scene()->sceneKind;
+                }
+            });
+        ::chmod(run.Path("user").c_str(), 0755);
+        ASSERT_FALSE(resumeOk.empty());
+        EXPECT_EQ(std::count(resumeOk.begin(), resumeOk.end(), true), 0);
+        EXPECT_EQ(std::count(positions.begin(), positions.end(), 0u), long(positions.size()));
+        EXPECT_EQ(kindAfter, kSceneTitle);
+        if (c.readOnlyFolder) {
+            EXPECT_TRUE(hero == u"いま");
+        }
+        // The save is left where it was.
+        EXPECT_TRUE(testsupport::FileExists(run.Path("user/temp.dat")));
+    }
 }
 
 }  // namespace

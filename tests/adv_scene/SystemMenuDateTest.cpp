@@ -225,20 +225,24 @@ TEST(SystemMenuFromDate, NoToAQuestionReturnsToTheTabThatWasOpen) {
 // A suspend save that cannot be written is reported; the menu stays open over the date, which
 // goes on after ＯＫ. Whatever stood in the file's place stays as it was: a folder, or an old
 // save whose replacement fails at its write, its flush or its rename (answered はい to the
-// overwrite question) and which keeps every byte.
+// overwrite question) and which keeps every byte. The notice names a full disk (the seam's
+// writes fail as one would), which the player can mend; other failures get the usual lines.
 TEST(SystemMenuFromDate, AFailedSuspendSaveIsReportedAndTheDateGoesOn) {
     using platform::ReplaceStep;
     const std::string oldSave =
         "\xEF\xBB\xBFTempData Version 20\r\nan older date\r\n\x00\xFF kept as it is\r\n";
+    const std::u16string usualLine = u"userフォルダにアクセス権限がないか、";
+    const std::u16string fullLine = u"ディスクの空き容量が足りません。";
     struct Case {
         const char* what;
         bool folder;       // a folder where the file would go, else the old save
         ReplaceStep step;  // the step of the replace that fails (old save only)
+        std::u16string secondLine;
     };
-    const Case cases[] = {{"a folder in the file's place", true, ReplaceStep::Write},
-                          {"the write fails", false, ReplaceStep::Write},
-                          {"the flush fails", false, ReplaceStep::Sync},
-                          {"the rename fails", false, ReplaceStep::Rename}};
+    const Case cases[] = {{"a folder in the file's place", true, ReplaceStep::Write, usualLine},
+                          {"the write fails", false, ReplaceStep::Write, fullLine},
+                          {"the flush fails", false, ReplaceStep::Sync, usualLine},
+                          {"the rename fails", false, ReplaceStep::Rename, usualLine}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AdvRun run(kTwoChunks);
@@ -269,6 +273,7 @@ TEST(SystemMenuFromDate, AFailedSuspendSaveIsReportedAndTheDateGoesOn) {
             if (m.saveFailOpen) {
                 reported = true;
                 EXPECT_EQ(m.saveFailNotice.lines.text[0], u"セーブに失敗しました。");
+                EXPECT_EQ(m.saveFailNotice.lines.text[1], c.secondLine);
                 EXPECT_TRUE(run.scene()->modes.systemMenuOpen);
             }
             if (u == 34) {

@@ -1,6 +1,10 @@
 // The couple-data slot files: exact layout, round trips, what the reader accepts and failed saves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,20 +190,107 @@ TEST_F(CoupleSlots, FailedSaveReportsFalseAndKeepsTheOldSlot) {
     const std::string old = SlotFile(ValidSlotLines());
     WriteFile(dir.file("user/slot2.dat"), old);
     CoupleData couple;
-    for (platform::ReplaceStep step : {platform::ReplaceStep::Write, platform::ReplaceStep::Sync,
-                                       platform::ReplaceStep::Rename}) {
-        platform::FailReplaceStepForTesting(step, 1);
-        EXPECT_FALSE(couple.SaveToSlotAt(2, std::nullopt, base()));
+    struct Case {
+        platform::ReplaceStep step;
+        bool noRoom;  // the seam's writes fail as on a full disk
+    };
+    for (const Case& c :
+         {Case{platform::ReplaceStep::Write, true}, Case{platform::ReplaceStep::Sync, false},
+          Case{platform::ReplaceStep::Rename, false}}) {
+        platform::FailReplaceStepForTesting(c.step, 1);
+        std::string error;
+        int errorNumber = 0;
+        EXPECT_FALSE(couple.SaveToSlotAt(2, std::nullopt, base(), &error, &errorNumber));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(platform::IsNoRoomLeft(errorNumber), c.noRoom) << error;
         EXPECT_EQ(ReadFile(dir.file("user/slot2.dat")), old);
         EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"slot2.dat"});
     }
-    // The slot path taken by a folder, and "user" taken by a file.
-    WriteFile(dir.file("user/slot3.dat/x"), "x");
-    EXPECT_FALSE(couple.SaveToSlot(3, base()));
+    // "user" taken by a file.
     TempDir other;
     WriteFile(other.file("user"), "file");
     EXPECT_FALSE(couple.SaveToSlot(0, other.path() + "/"));
     EXPECT_EQ(ReadFile(other.file("user")), "file");
+}
+
+// A slot the reader refuses shows as empty, so a couple is saved over it without a question:
+// whatever stood there is kept as "slot<N>.dat.bad", whole and unread. A slot that reads is
+// simply replaced.
+TEST_F(CoupleSlots, SavingOverASlotThatCannotBeReadKeepsItAsBad) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        // Whether what the save found is now at the path (of the kept copy); null: nothing kept.
+        std::function<bool(const std::string& path)> kept;
+    };
+    std::vector<std::string> fourteen = ValidSlotLines();
+    fourteen.push_back("");
+    const std::string notASlot = SlotFile(fourteen);
+    const auto sameBytes = [](std::string bytes) {
+        return [bytes](const std::string& p) { return ReadFile(p) == bytes; };
+    };
+    const Case cases[] = {
+        {"a slot that reads",
+         [](const std::string& p) { WriteFile(p, SlotFile(ValidSlotLines())); }, nullptr},
+        {"a fourteenth line", [&](const std::string& p) { WriteFile(p, notASlot); },
+         sameBytes(notASlot)},
+        {"larger than a player's file can be",
+         [](const std::string& p) {
+             WriteFile(p, SlotFile(ValidSlotLines()));
+             ASSERT_EQ(::truncate(p.c_str(), off_t(64) << 20), 0);
+         },
+         [](const std::string& p) {
+             struct stat st {};
+             return ::stat(p.c_str(), &st) == 0 && st.st_size == off_t(64) << 20;
+         }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string& p) {
+             struct stat st {};
+             return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"a folder", [](const std::string& p) { WriteFile(p + "/inside", "x"); },
+         [](const std::string& p) { return ReadFile(p + "/inside") == "x"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir local;
+        const std::string base = local.path() + "/";
+        std::filesystem::create_directories(local.file("user"));
+        c.make(CoupleSlotPath(4, base));
+        CoupleSlotRecord record;
+        EXPECT_EQ(ReadCoupleSlot(4, record, base), c.kept == nullptr);
+        CoupleData couple;
+        couple.heroName = u"あらた";
+        std::string error;
+        ASSERT_TRUE(couple.SaveToSlotAt(4, std::nullopt, base, &error)) << error;
+        ASSERT_TRUE(ReadCoupleSlot(4, record, base));
+        EXPECT_EQ(record.heroName, u"あらた");
+        if (c.kept) {
+            EXPECT_EQ(CoupleSlotRejectedPath(4, base), local.file("user/slot4.dat.bad"));
+            EXPECT_TRUE(c.kept(CoupleSlotRejectedPath(4, base)));
+            EXPECT_EQ(ListFolder(local.file("user")),
+                      (std::vector<std::string>{"slot4.dat", "slot4.dat.bad"}));
+        } else {
+            EXPECT_EQ(ListFolder(local.file("user")), std::vector<std::string>{"slot4.dat"});
+        }
+    }
+}
+
+// When the slot cannot be set aside (a folder the player may not change), nothing is saved
+// over it.
+TEST_F(CoupleSlots, ASlotThatCannotBeSetAsideIsNeverWrittenOver) {
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
+    const std::string damaged = "PlayData Version 10 \r\n";
+    WriteFile(dir.file("user/slot1.dat"), damaged);
+    ASSERT_EQ(::chmod(dir.file("user").c_str(), 0555), 0);
+    CoupleData couple;
+    std::string error;
+    EXPECT_FALSE(couple.SaveToSlot(1, base(), &error));
+    ::chmod(dir.file("user").c_str(), 0755);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFile(dir.file("user/slot1.dat")), damaged);
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"slot1.dat"});
 }
 
 }  // namespace

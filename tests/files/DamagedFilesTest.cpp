@@ -205,5 +205,57 @@ TEST(DamagedFiles, HugeDataFilesAreRefusedBeforeTheyFillMemory) {
     }
 }
 
+// A player's file of a holey gigabyte was read whole, and split into lines, before its first
+// line was looked at. Every reader now refuses it by its size; the settings and the key table
+// set it aside.
+TEST(DamagedFiles, HugePlayerFilesAreRefusedBeforeTheyFillMemory) {
+    constexpr off_t kHuge = off_t(1) << 30;
+    constexpr long kPeakLimitMiB = 600;
+    struct Case {
+        const char* file;
+        std::string head;  // what the file starts with; the rest is a hole
+        std::function<bool(const std::string& base)> load;  // true when something was taken
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"user/system.dat", "\xEF\xBB\xBFSystem Version 40\r\n30\r\n17\r\n",
+         [](const std::string& base) { return !SystemData(base).clean(); }, true},
+        {"user/keypad.ini", "[KeySet]\r\n[PadSet1]\r\n[PadSet1]\r\n",
+         [](const std::string& base) {
+             KeyConfig keys(base);
+             return !keys.pads.empty();
+         },
+         true},
+        {"user/slot0.dat", "\xEF\xBB\xBFPlayData Version 10\r\n",
+         [](const std::string& base) {
+             CoupleSlotRecord record;
+             return ReadCoupleSlot(0, record, base);
+         },
+         false},
+        {"user/temp.dat", "\xEF\xBB\xBFTempData Version 20\r\n",
+         [](const std::string& base) {
+             CoupleData couple;
+             ADVEngine engine;
+             return TempData::Read(couple, engine, base);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::TempDir dir;
+        const std::string base = dir.path() + "/";
+        const std::string path = base + c.file;
+        testsupport::WriteFile(path, c.head);
+        ASSERT_EQ(truncate(path.c_str(), kHuge), 0);
+        int status = -1;
+        long peakMiB = 0;
+        RunInChild([&] { return c.load(base); }, &status, &peakMiB);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_LT(peakMiB, kPeakLimitMiB);
+        EXPECT_EQ(testsupport::FileExists(path + ".bad"), c.setAside);
+        EXPECT_NE(testsupport::FileExists(path), c.setAside);
+    }
+}
+
 }  // namespace
 }  // namespace halvenne

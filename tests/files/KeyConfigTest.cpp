@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,15 +305,122 @@ TEST_F(KeypadFile, FailedWritesKeepTheOldFile) {
     EXPECT_EQ(KeyConfig(base()).keyboard.Get(KeyAction::Enter), 99);
 }
 
-TEST_F(KeypadFile, AFileThatCannotBeReadIsNeverWrittenOver) {
-    // A folder in place of the file: nothing can be kept, so nothing is written.
-    WriteFile(dir.file("user/keypad.ini/x"), "x");
+// What cannot be read in the file's place is set aside as the game starts: a folder, or a file
+// larger than a key table can be (refused by its size, never read: the one of millions of pad
+// sections cost gigabytes); the defaults are then written at shutdown.
+TEST_F(KeypadFile, WhatCannotBeReadIsSetAsideAtStart) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::function<bool(const std::string& path)> kept;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { WriteFile(p + "/x", "x"); },
+         [](const std::string& p) { return ReadFile(p + "/x") == "x"; }},
+        {"larger than a key table can be",
+         [](const std::string& p) {
+             WriteFile(p, "[KeySet]\r\nEnter = 5\r\n");
+             ASSERT_EQ(::truncate(p.c_str(), off_t(64) << 20), 0);
+         },
+         [](const std::string& p) {
+             struct stat st {};
+             return ::stat(p.c_str(), &st) == 0 && st.st_size == off_t(64) << 20;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir local;
+        const std::string base = local.path() + "/";
+        std::filesystem::create_directories(local.file("user"));
+        c.make(local.file("user/keypad.ini"));
+        {
+            KeyConfig config(base);
+            EXPECT_EQ(config.keyboard.Get(KeyAction::Enter), 28);
+            EXPECT_NE(config.loadReport().find("keypad.ini.bad"), std::string::npos);
+            EXPECT_TRUE(c.kept(local.file("user/keypad.ini.bad")));
+            ASSERT_TRUE(config.Save()) << config.lastSaveError();
+        }
+        EXPECT_EQ(ReadFile(local.file("user/keypad.ini")), kDefaultFile);
+        EXPECT_TRUE(c.kept(local.file("user/keypad.ini.bad")));
+    }
+}
+
+// When it cannot be set aside (a folder the player may not change), nothing is written over it.
+TEST_F(KeypadFile, AFileThatCannotBeSetAsideIsNeverWrittenOver) {
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
+    const std::string old = "[Settings]\r\nvolume=3\r\n";
+    WriteFile(path(), old);
+    ASSERT_EQ(::chmod(dir.file("user").c_str(), 0555), 0);
     {
         KeyConfig config(base());
-        EXPECT_EQ(config.keyboard.Get(KeyAction::Enter), 28);
+        EXPECT_NE(config.loadReport().find("nor set aside"), std::string::npos)
+            << config.loadReport();
         EXPECT_FALSE(config.Save());
+        EXPECT_FALSE(config.lastSaveError().empty());
     }
-    EXPECT_EQ(ReadFile(dir.file("user/keypad.ini/x")), "x");
+    ::chmod(dir.file("user").c_str(), 0755);
+    EXPECT_EQ(ReadFile(path()), old);
+    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"keypad.ini"});
+}
+
+// A file of more pad sections than are kept (the file held millions) is read up to the
+// most kept, sections past them passed over with their lines; what follows them is still read,
+// and what is written back is small.
+TEST(KeypadLines, PadSectionsPastTheMostKeptArePassedOver) {
+    std::string named;
+    for (size_t i = 1; i <= KeyConfig::kMaxPadSets + 6; ++i)
+        named += PadSection(int(i), "inst-" + std::to_string(i), "p", std::to_string(i));
+    std::string repeated = "[KeySet]\r\n";
+    for (int i = 0; i < 90000; ++i) repeated += "[PadSet1]\r\n";
+    ASSERT_LT(repeated.size(), platform::kMaxPlayerFileBytes);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool named;
+    };
+    const Case cases[] = {
+        {"named sections, then keys", named + "[KeySet]\r\nEnter = 5\r\n", true},
+        {"one header repeated", repeated + "[KeySet]\r\nEnter = 5\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir scratch;
+        KeyConfig config(scratch.path() + "/");
+        config.Parse(c.bytes);
+        ASSERT_EQ(config.pads.size(), KeyConfig::kMaxPadSets);
+        EXPECT_EQ(config.keyboard.Get(KeyAction::Enter), 5);
+        if (c.named) {
+            EXPECT_EQ(config.pads.front().instanceName, u"inst-1");
+            EXPECT_EQ(config.pads.back().instanceName, u"inst-64");
+            EXPECT_EQ(config.pads.back().Get(KeyAction::Enter), 64);
+        }
+        EXPECT_LT(config.Serialize().size(), size_t(64 * 1024));
+    }
+}
+
+// With the list full, a pad met for the first time takes the place of the one met longest ago,
+// so that the pad in the player's hands always has its set, and its changes are kept.
+TEST_F(KeypadFile, APadMetWhenTheListIsFullTakesThePlaceOfTheEarliest) {
+    std::string file = kDefaultFile;
+    for (size_t i = 1; i <= KeyConfig::kMaxPadSets; ++i)
+        file += PadSection(int(i), "inst-" + std::to_string(i), "p");
+    WriteFile(path(), file);
+    const PadQueries pads = FakePads({{u"new-1", u"p"}, {u"new-2", u"p"}});
+    {
+        KeyConfig config(base(), pads);
+        ASSERT_EQ(config.pads.size(), KeyConfig::kMaxPadSets);
+        EXPECT_EQ(config.GetPadSet(1).Get(KeyAction::Enter), 32);
+        config.SetPadButton(2, KeyAction::Enter, 8);
+        ASSERT_EQ(config.pads.size(), KeyConfig::kMaxPadSets);
+        EXPECT_EQ(config.pads.front().instanceName, u"inst-3");
+        EXPECT_EQ(config.pads[KeyConfig::kMaxPadSets - 2].instanceName, u"new-1");
+        EXPECT_EQ(config.pads.back().instanceName, u"new-2");
+        ASSERT_TRUE(config.Save());
+    }
+    KeyConfig reread(base(), pads);
+    EXPECT_EQ(reread.pads.size(), KeyConfig::kMaxPadSets);
+    EXPECT_EQ(reread.GetPadSet(2).Get(KeyAction::Enter), 8);
 }
 
 TEST_F(KeypadFile, AnUnreadableFileIsKeptAsBadCopy) {

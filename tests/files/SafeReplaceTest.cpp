@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 
 #include "files/FilesTestSupport.h"
 #include "frame/u8ofstream.h"
@@ -40,12 +44,13 @@ TEST(SafeReplace, KeepsTheOldFileOnEveryFailure) {
         ReplaceStep step;
         int n;
         size_t size;  // bytes written; large ones go out in several writes
+        bool noRoom;  // the failure is a full disk's (the seam's writes fail as one would)
     };
     const Case cases[] = {
-        {"first write", ReplaceStep::Write, 1, 10},
-        {"a later write", ReplaceStep::Write, 2, 300 * 1024},
-        {"fsync", ReplaceStep::Sync, 1, 10},
-        {"rename", ReplaceStep::Rename, 1, 10},
+        {"first write", ReplaceStep::Write, 1, 10, true},
+        {"a later write", ReplaceStep::Write, 2, 300 * 1024, true},
+        {"fsync", ReplaceStep::Sync, 1, 10, false},
+        {"rename", ReplaceStep::Rename, 1, 10, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -53,8 +58,13 @@ TEST(SafeReplace, KeepsTheOldFileOnEveryFailure) {
         WriteFile(target, "precious");
         platform::FailReplaceStepForTesting(c.step, c.n);
         std::string error;
-        EXPECT_FALSE(platform::SafeReplaceFile(target, std::string(c.size, 'x'), &error)) << c.name;
+        int errorNumber = 0;
+        EXPECT_FALSE(
+            platform::SafeReplaceFile(target, std::string(c.size, 'x'), &error, &errorNumber))
+            << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_NE(errorNumber, 0) << c.name;
+        EXPECT_EQ(platform::IsNoRoomLeft(errorNumber), c.noRoom) << c.name << ": " << error;
         EXPECT_EQ(ReadFile(target), "precious") << c.name;
         EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"keypad.ini"}) << c.name;
         // The seam fires once; the next try goes through.
@@ -109,21 +119,46 @@ TEST(EnsureFolder, CreatesParentsAndRefusesAFileInTheWay) {
     EXPECT_FALSE(platform::EnsureFolder(dir.file("file/user")));
 }
 
-TEST(KeepFileCopy, KeepsTheBytesWhateverHappensToTheSourceLater) {
+// Whatever stands in a player file's place is moved aside whole, over an older kept file, and
+// nothing is read from it: a FIFO would hold a reader for ever.
+TEST(SetFileAside, MovesFilesFifosAndFoldersOverAnOlderKeptFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::function<bool(const std::string& path)> kept;
+    };
+    const Case cases[] = {
+        {"a damaged file", [](const std::string& p) { WriteFile(p, "first damaged file"); },
+         [](const std::string& p) { return ReadFile(p) == "first damaged file"; }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string& p) {
+             struct stat st {};
+             return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"a folder", [](const std::string& p) { WriteFile(p + "/inside", "x"); },
+         [](const std::string& p) { return ReadFile(p + "/inside") == "x"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string source = dir.file("user/system.dat");
+        const std::string kept = dir.file("user/system.dat.bad");
+        std::filesystem::create_directories(dir.file("user"));
+        c.make(source);
+        // An older kept file makes way; a kept folder could not, so it is only there for files.
+        if (std::string(c.name) != "a folder") WriteFile(kept, "an older copy");
+        std::string error;
+        ASSERT_TRUE(platform::SetFileAside(source, kept, &error)) << error;
+        EXPECT_TRUE(c.kept(kept));
+        EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat.bad"});
+    }
     TempDir dir;
-    const std::string source = dir.file("user/system.dat");
-    const std::string kept = dir.file("user/system.dat.bad");
-    WriteFile(source, "first damaged file");
-    WriteFile(kept, "an older copy");
-    ASSERT_TRUE(platform::KeepFileCopy(source, kept));
-    EXPECT_EQ(ReadFile(kept), "first damaged file");
-    // Replacing the source afterwards must not reach the kept copy.
-    ASSERT_TRUE(platform::SafeReplaceFile(source, "new"));
-    EXPECT_EQ(ReadFile(kept), "first damaged file");
-    EXPECT_EQ(ListFolder(dir.file("user")),
-              (std::vector<std::string>{"system.dat", "system.dat.bad"}));
-    EXPECT_FALSE(platform::KeepFileCopy(dir.file("user/missing"), kept));
-    EXPECT_EQ(ReadFile(kept), "first damaged file");
+    std::string error;
+    int errorNumber = 0;
+    EXPECT_FALSE(
+        platform::SetFileAside(dir.file("missing"), dir.file("missing.bad"), &error, &errorNumber));
+    EXPECT_EQ(errorNumber, ENOENT);
+    EXPECT_FALSE(error.empty());
 }
 
 // A save killed half-way leaves its temporary file; start-up removes exactly those.
@@ -207,6 +242,24 @@ TEST(ReadWholeFile, ReadsFilesOnly) {
     EXPECT_FALSE(platform::ReadWholeFile(dir.file("missing"), &bytes));
     EXPECT_FALSE(platform::ReadWholeFile(dir.path(), &bytes));
     EXPECT_EQ(bytes, "unchanged");
+}
+
+// A player's file larger than the limit is refused by its size, before a byte is read, so that a
+// holey file of any size costs nothing. One at the limit is read.
+TEST(ReadWholeFile, RefusesAFileLargerThanTheLimitUnread) {
+    TempDir dir;
+    const std::string path = dir.file("keypad.ini");
+    WriteFile(path, "[KeySet]\r\n");
+    ASSERT_EQ(::truncate(path.c_str(), off_t(64) << 20), 0);
+    std::string bytes = "unchanged";
+    EXPECT_FALSE(platform::ReadWholeFile(path, &bytes, platform::kMaxPlayerFileBytes));
+    EXPECT_EQ(bytes, "unchanged");
+    ASSERT_EQ(::truncate(path.c_str(), off_t(platform::kMaxPlayerFileBytes) + 1), 0);
+    EXPECT_FALSE(platform::ReadWholeFile(path, &bytes, platform::kMaxPlayerFileBytes));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(platform::kMaxPlayerFileBytes)), 0);
+    ASSERT_TRUE(platform::ReadWholeFile(path, &bytes, platform::kMaxPlayerFileBytes));
+    EXPECT_EQ(bytes.size(), platform::kMaxPlayerFileBytes);
+    EXPECT_EQ(bytes.compare(0, 10, "[KeySet]\r\n"), 0);
 }
 
 TEST(U8ofstream, WritesMarkAndCrLfLinesOnlyOnCommit) {

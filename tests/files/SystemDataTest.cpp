@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -342,9 +344,11 @@ TEST_F(SystemDataFile, RejectedFilesKeepDefaultsAndSurviveAsBadCopy) {
             SystemData data(base);
             EXPECT_EQ(data.values().bgmVolume, 200) << c.name;
             EXPECT_EQ(data.clean(), c.cleanAfterLoad) << c.name;
-            EXPECT_TRUE(data.rejectedOnLoad()) << c.name;
+            // Set aside at once, over the older copy.
+            EXPECT_FALSE(data.rejectedOnLoad()) << c.name;
+            EXPECT_EQ(ReadFile(local.file("user/system.dat.bad")), c.bytes) << c.name;
+            EXPECT_FALSE(testsupport::FileExists(local.file("user/system.dat"))) << c.name;
             data.Modify().bgmVolume = 100;
-            data.Modify();
             ASSERT_TRUE(data.Save()) << c.name;
         }
         EXPECT_EQ(ReadFile(local.file("user/system.dat.bad")), c.bytes) << c.name;
@@ -354,12 +358,78 @@ TEST_F(SystemDataFile, RejectedFilesKeepDefaultsAndSurviveAsBadCopy) {
     }
 }
 
-TEST_F(SystemDataFile, UnchangedRejectedFileIsLeftAlone) {
-    const std::string bytes = FileOf({"System Version 99"});
-    WriteFile(path(), bytes);
-    { SystemData data(base()); }
-    EXPECT_EQ(ReadFile(path()), bytes);
-    EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat"});
+// Whatever the game cannot take in the settings file's place is set aside as it starts, changed
+// settings or not, so that the player finds it beside the new file: a file of an unknown form,
+// one larger than a settings file can be (never read), a FIFO (never opened) or a folder.
+TEST_F(SystemDataFile, ARejectedFileIsSetAsideAtStartEvenWhenNothingChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::function<bool(const std::string& path)> kept;
+    };
+    const std::string unknown = FileOf({"System Version 99"});
+    const Case cases[] = {
+        {"an unknown header", [&](const std::string& p) { WriteFile(p, unknown); },
+         [&](const std::string& p) { return ReadFile(p) == unknown; }},
+        {"larger than a settings file can be",
+         [](const std::string& p) {
+             WriteFile(p, FileOf(Version40Lines()));
+             ASSERT_EQ(::truncate(p.c_str(), off_t(64) << 20), 0);
+         },
+         [](const std::string& p) {
+             struct stat st {};
+             return ::stat(p.c_str(), &st) == 0 && st.st_size == off_t(64) << 20;
+         }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string& p) {
+             struct stat st {};
+             return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"a folder", [](const std::string& p) { WriteFile(p + "/inside", "x"); },
+         [](const std::string& p) { return ReadFile(p + "/inside") == "x"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir local;
+        const std::string base = local.path() + "/";
+        std::filesystem::create_directories(local.file("user"));
+        c.make(local.file("user/system.dat"));
+        {
+            SystemData data(base);
+            EXPECT_EQ(data.values().bgmVolume, 200);
+            EXPECT_TRUE(data.clean());
+            EXPECT_FALSE(data.rejectedOnLoad());
+            EXPECT_NE(data.loadReport().find("system.dat.bad"), std::string::npos)
+                << data.loadReport();
+        }
+        EXPECT_TRUE(c.kept(local.file("user/system.dat.bad")));
+        EXPECT_EQ(ListFolder(local.file("user")), std::vector<std::string>{"system.dat.bad"});
+        // The next start finds no settings file, and starts as on the first day.
+        SystemData next(base);
+        EXPECT_TRUE(next.clean());
+        EXPECT_EQ(next.loadReport(), "");
+    }
+}
+
+// A rejected file that cannot be set aside (a folder the player may not change) stays where it
+// is, and no save writes over it until it can be.
+TEST_F(SystemDataFile, ARejectedFileThatCannotBeSetAsideIsNeverWrittenOver) {
+    testfiles::FilePermissionsHold permissions;
+    ASSERT_EQ(permissions.error(), "");
+    const std::string unknown = FileOf({"System Version 99"});
+    WriteFile(path(), unknown);
+    ASSERT_EQ(::chmod(dir.file("user").c_str(), 0555), 0);
+    SystemData data(base());
+    EXPECT_TRUE(data.rejectedOnLoad());
+    EXPECT_NE(data.loadReport().find("nor set aside"), std::string::npos) << data.loadReport();
+    data.Modify().bgmVolume = 7;
+    EXPECT_FALSE(data.Save());
+    EXPECT_FALSE(data.lastSaveError().empty());
+    EXPECT_EQ(ReadFile(path()), unknown);
+    ASSERT_EQ(::chmod(dir.file("user").c_str(), 0755), 0);
+    ASSERT_TRUE(data.Save()) << data.lastSaveError();
+    EXPECT_EQ(ReadFile(badPath()), unknown);
+    EXPECT_EQ(SystemData(base()).values().bgmVolume, 7);
 }
 
 TEST_F(SystemDataFile, EmptyFilesKeepDefaultsWithoutABadCopy) {
@@ -379,7 +449,7 @@ TEST_F(SystemDataFile, AnUnreadableFileIsKeptAsBadCopy) {
     ASSERT_EQ(::chmod(path().c_str(), 0), 0);
     {
         SystemData data(base());
-        EXPECT_TRUE(data.rejectedOnLoad());
+        EXPECT_FALSE(data.rejectedOnLoad());
         EXPECT_EQ(data.values().bgmVolume, 200);
         data.SetHeartPoints(3);
         ASSERT_TRUE(data.Save()) << data.lastSaveError();
@@ -409,25 +479,11 @@ TEST_F(SystemDataFile, FailedSavesLeaveTheOldFileAndStayChanged) {
 
 TEST_F(SystemDataFile, SaveFailsWhenUserCannotHoldTheFile) {
     // "user" is a plain file.
-    {
-        TempDir local;
-        WriteFile(local.file("user"), "not a folder");
-        SystemData data(local.path() + "/");
-        data.Modify();
-        EXPECT_FALSE(data.Save());
-        EXPECT_EQ(ReadFile(local.file("user")), "not a folder");
-    }
-    // "user/system.dat" is a folder.
-    {
-        TempDir local;
-        WriteFile(local.file("user/system.dat/x"), "x");
-        SystemData data(local.path() + "/");
-        EXPECT_TRUE(data.rejectedOnLoad());
-        data.Modify();
-        EXPECT_FALSE(data.Save());
-        EXPECT_EQ(ReadFile(local.file("user/system.dat/x")), "x");
-        EXPECT_EQ(ListFolder(local.file("user")), std::vector<std::string>{"system.dat"});
-    }
+    WriteFile(dir.file("user"), "not a folder");
+    SystemData data(base());
+    data.Modify();
+    EXPECT_FALSE(data.Save());
+    EXPECT_EQ(ReadFile(dir.file("user")), "not a folder");
 }
 
 TEST_F(SystemDataFile, CreatesUserWhenSavedAndWritesNothingAsItGoes) {

@@ -316,7 +316,11 @@ TEST(Startup, FifosInPlaceOfFilesNeverHoldTheProgram) {
 TEST(Startup, LeftoversOfKilledSavesGoAndASecondCopyIsRefused) {
     InstalledGame game;
     const std::string user = game.file("user");
-    testsupport::WriteFile(user + "/system.dat", "\xEF\xBB\xBFSystem Version 40\r\n");
+    // A settings file the game takes, so that it stays where it is.
+    const std::string settings =
+        testsupport::ReadFile(testsupport::SourceDir() + "/tests/fuzz/corpus/systemdata/v40.dat");
+    ASSERT_FALSE(settings.empty());
+    testsupport::WriteFile(user + "/system.dat", settings);
     testsupport::WriteFile(user + "/.system.dat.k3j9x0q2zz.tmp", std::string(100000, 'x'));
     testsupport::WriteFile(user + "/.keypad.ini.0a1b2c3d4e.tmp", "half a file");
     testsupport::WriteFile(user + "/.notes.tmp", "not the game's");

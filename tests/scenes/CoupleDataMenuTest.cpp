@@ -150,38 +150,82 @@ TEST(CoupleDataSlots, SavingFromTheEndMenuAndComingBack) {
     EXPECT_FALSE(asked) << "a saved couple leaves without the question";
 }
 
+// A failed save says why where it can: a full disk (the seam's writes fail as one would) is
+// named, as the player can mend it; any other failure gets the usual lines.
 TEST(CoupleDataSlots, AFailedSaveIsReportedAndKeepsTheOldSlot) {
+    struct Case {
+        const char* name;
+        platform::ReplaceStep step;
+        std::u16string lines[3];
+    };
+    const Case cases[] = {
+        {"the disk fills up",
+         platform::ReplaceStep::Write,
+         {u"セーブに失敗しました。", u"ディスクの空き容量が足りません。",
+          u"空き容量を増やしてから、もう一度お試しください。"}},
+        {"the rename fails",
+         platform::ReplaceStep::Rename,
+         {u"セーブに失敗しました。", u"userフォルダにアクセス権限がないか、",
+          u"他のアプリケーションが使用中または不明のエラーです。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrontDoorRun run;
+        const std::string old =
+            SlotFile("2024/05/01 10:00:00", "たろう", "はなこ", {0, 0, 0, 0, 0, 0, 2, 0, 0});
+        run.File("user/slot1.dat", old);
+        StartAfterADate(run);
+        auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
+        const int titleY =
+            MenuButtonY(run.scene<SceneEndMenu>()->buttons[SceneEndMenu::kTitleId]->top);
+        const std::string stuck = PlayMoves(
+            run,
+            {Wait("end menu", EndMenuReady(run)),
+             ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run),
+                        SlotsChoosing(run)),
+             ClickUntil("used slot 1", kSlotX, SlotY(1), [&] { return slots()->overwriteOpen; }),
+             Check(c.name, [&] { platform::FailReplaceStepForTesting(c.step, 1); }),
+             ClickUntil("はい", kYesX, kAnswerY, [&] { return slots()->failureOpen; }),
+             Check("the failure notice",
+                   [&] {
+                       platform::FailReplaceStepForTesting(c.step, 0);
+                       const auto& text = slots()->failureNotice.lines.text;
+                       for (int i = 0; i < 3; ++i) EXPECT_EQ(text[i], c.lines[i]) << i;
+                       EXPECT_FALSE(slots()->coupleSaved);
+                       EXPECT_EQ(testsupport::ReadFile(run.Path("user/slot1.dat")), old);
+                       EXPECT_EQ(slots()->slotButtons[1]->NamesLine(), u"たろう♥はなこ");
+                   }),
+             ClickUntil("ＯＫ", kOkX, kOkY, [&] { return !slots()->failureOpen; }),
+             ClickUntil("戻る", kSlotsBackX, kSlotsBackY, EndMenuReady(run)),
+             ClickUntil("タイトルに戻る still asks", kMenuButtonX, titleY,
+                        [&] { return run.scene<SceneEndMenu>()->unsavedOpen; })});
+        platform::FailReplaceStepForTesting(c.step, 0);
+        EXPECT_EQ(stuck, "");
+    }
+}
+
+// A slot whose file cannot be read shows as empty and is saved into at once; the player keeps
+// the old file beside the new one.
+TEST(CoupleDataSlots, SavingIntoASlotThatCannotBeReadKeepsItsFileAside) {
     FrontDoorRun run;
-    const std::string old =
-        SlotFile("2024/05/01 10:00:00", "たろう", "はなこ", {0, 0, 0, 0, 0, 0, 2, 0, 0});
-    run.File("user/slot1.dat", old);
+    const std::string damaged =
+        SlotFile("2024/05/02 11:00:00", "じろう", "ゆき", {0, 0, 0, 0, 0, 0, 2, 0, 0}) + "\r\n";
+    run.File("user/slot3.dat", damaged);
     StartAfterADate(run);
     auto slots = [&] { return run.scene<SceneCoupleDataMenu>(); };
-    const int titleY = MenuButtonY(run.scene<SceneEndMenu>()->buttons[SceneEndMenu::kTitleId]->top);
     const std::string stuck = PlayMoves(
         run,
         {Wait("end menu", EndMenuReady(run)),
          ClickUntil("カップルデータをセーブ", kMenuButtonX, SaveButtonY(run), SlotsChoosing(run)),
-         ClickUntil("used slot 1", kSlotX, SlotY(1), [&] { return slots()->overwriteOpen; }),
-         Check("the disk fills up",
-               [] { platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 1); }),
-         ClickUntil("はい", kYesX, kAnswerY, [&] { return slots()->failureOpen; }),
-         Check("the failure notice",
-               [&] {
-                   platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
-                   const auto& text = slots()->failureNotice.lines.text;
-                   EXPECT_EQ(text[0], u"セーブに失敗しました。");
-                   EXPECT_EQ(text[1], u"userフォルダにアクセス権限がないか、");
-                   EXPECT_EQ(text[2], u"他のアプリケーションが使用中または不明のエラーです。");
-                   EXPECT_FALSE(slots()->coupleSaved);
-                   EXPECT_EQ(testsupport::ReadFile(run.Path("user/slot1.dat")), old);
-                   EXPECT_EQ(slots()->slotButtons[1]->NamesLine(), u"たろう♥はなこ");
-               }),
-         ClickUntil("ＯＫ", kOkX, kOkY, [&] { return !slots()->failureOpen; }),
-         ClickUntil("戻る", kSlotsBackX, kSlotsBackY, EndMenuReady(run)),
-         ClickUntil("タイトルに戻る still asks", kMenuButtonX, titleY,
-                    [&] { return run.scene<SceneEndMenu>()->unsavedOpen; })});
-    platform::FailReplaceStepForTesting(platform::ReplaceStep::Write, 0);
+         Check("slot 3 shows as empty",
+               [&] { EXPECT_FALSE(slots()->HasData(slots()->records[3])); }),
+         ClickUntil("slot 3", kSlotX, SlotY(3), [&] { return slots()->coupleSaved; }),
+         Check("saved, the old file kept", [&] {
+             EXPECT_FALSE(slots()->overwriteOpen);
+             EXPECT_FALSE(slots()->failureOpen);
+             EXPECT_EQ(slots()->records[3].heroName, u"ゆうき");
+             EXPECT_EQ(testsupport::ReadFile(run.Path("user/slot3.dat.bad")), damaged);
+         })});
     EXPECT_EQ(stuck, "");
 }
 

@@ -20,6 +20,7 @@
 
 #include "support/GameScreens.h"
 #include "support/GameWindow.h"
+#include "ui/MenuDialogOk.h"
 #include "support/VirtualDisplay.h"
 
 namespace {
@@ -118,10 +119,38 @@ Running Start(const InstalledGame& game, const SaveKind& kind) {
 class SaveFaults : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(display_.ready()) << display_.problem(); }
+    void TearDown() override {
+        if (mounted_) umount2(user().c_str(), MNT_DETACH);
+    }
     std::string user() const { return game_.file("user"); }
+    // A small tmpfs under user/, in a mount namespace of the test's own so that nothing outlives
+    // the test; that takes root, as CI has.
+    void MountSmallUserFolder() {
+        ASSERT_EQ(geteuid(), 0u)
+            << "this test mounts a small tmpfs under user/ and so must run as root (CI does); as "
+               "another user it cannot check saves on a full file system";
+        ASSERT_EQ(unshare(CLONE_NEWNS), 0) << "no mount namespace of its own: " << strerror(errno);
+        ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << strerror(errno);
+        ASSERT_EQ(mount("tmpfs", user().c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                        "size=256k,mode=0700"),
+                  0)
+            << strerror(errno);
+        mounted_ = true;
+    }
+    // Fills what is left of user/ with the file "filler".
+    void FillUserFolder() {
+        std::FILE* filler = std::fopen((user() + "/filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
     // For the saves that need a window.
     testsupport::VirtualDisplay display_;
     InstalledGame game_;
+    bool mounted_ = false;
 };
 
 // Fifty kills at random moments of a save, the game started again between them: the old or the
@@ -208,33 +237,12 @@ TEST_F(SaveFaults, KilledWhileSavingLeavesOldOrNewFilesAndNoLeftovers) {
 // as it was. A small tmpfs of the test's own, mounted in a mount namespace of the test's own so
 // that nothing outlives the test; that takes root, as CI has.
 TEST_F(SaveFaults, FullFileSystemFailsEverySaveVisiblyAndKeepsEveryFile) {
-    ASSERT_EQ(geteuid(), 0u)
-        << "this test mounts a small tmpfs under user/ and so must run as root (CI does); as "
-           "another user it cannot check saves on a full file system";
-    ASSERT_EQ(unshare(CLONE_NEWNS), 0) << "no mount namespace of its own: " << strerror(errno);
-    ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << strerror(errno);
-    ASSERT_EQ(mount("tmpfs", user().c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                    "size=256k,mode=0700"),
-              0)
-        << strerror(errno);
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{user()};
+    ASSERT_NO_FATAL_FAILURE(MountSmallUserFolder());
 
     for (const SaveKind& kind : SaveKinds()) {
         SCOPED_TRACE(kind.name);
         WriteUserFolder(user(), kind.before);
-        // Fill what is left.
-        {
-            std::FILE* filler = std::fopen((user() + "/filler").c_str(), "wb");
-            ASSERT_NE(filler, nullptr);
-            const std::string block(4096, 'f');
-            while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-                   std::fflush(filler) == 0) {
-            }
-            std::fclose(filler);
-        }
+        ASSERT_NO_FATAL_FAILURE(FillUserFolder());
         const PlayerFiles before = ReadUserFolder(user());
         Running run = Start(game_, kind);
         ASSERT_GT(run.pid, 0);
@@ -257,6 +265,95 @@ TEST_F(SaveFaults, FullFileSystemFailsEverySaveVisiblyAndKeepsEveryFile) {
         EXPECT_EQ(ReadUserFolder(user()), before);
         fs::remove(user() + "/filler");
     }
+}
+
+// The pixels of a work-screen rectangle [x1,x2)x[y1,y2) that differ between two screenshots.
+int DifferingPixels(const testsupport::WindowShot& a, const testsupport::WindowShot& b, int x1,
+                    int y1, int x2, int y2) {
+    int differing = 0;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            if (!testsupport::Near(a.AtWork(x, y), b.AtWork(x, y), 0)) ++differing;
+    return differing;
+}
+
+// The suspend save in the date with no room left under user/: the notice names the full disk,
+// where a save that fails otherwise (a folder in the save's place) gets the usual lines on the
+// user folder; with room again, the same save goes through to the title.
+TEST_F(SaveFaults, AFullDiskIsNamedInTheNoticeOfAFailedSuspendSave) {
+    namespace aim = testsupport::aim;
+    namespace sign = testsupport::sign;
+    ASSERT_NO_FATAL_FAILURE(MountSmallUserFolder());
+    const pid_t pid = game_.StartRunning(Video::Window, true);
+    ASSERT_GT(pid, 0);
+    testsupport::GameWindow window(pid);
+    ASSERT_TRUE(window.Find(20)) << window.problem();
+    ASSERT_TRUE(testsupport::PlayIntoTheDate(window));
+
+    // The system menu (its key, Z), its 中断セーブ tab, and はい to every question until what
+    // shows is no question: the notice of a failed save (its one button stands mid-screen), or
+    // the title. The screen that shows.
+    constexpr halvenne::ScreenPoint ok = halvenne::MenuDialogOk::kOkButton.Centre();
+    // Where a question shows the white of its box between はい and いいえ.
+    const testsupport::ScreenSign notice = {
+        "the notice's ＯＫ button", ok.x - 20, ok.y - 4, ok.x + 20, ok.y + 4, [](gamelib::Pixel p) {
+            return p.r > 150 && p.g < 150 && p.b > 90;
+        }};
+    const auto suspend = [&](const char* kept) {
+        testsupport::WindowShot shot = window.Shot();
+        for (int i = 0; i < 3 && !Shows(shot, sign::kSystemMenu); ++i) {
+            window.PressKey("z");
+            shot = window.WaitForShot(
+                5, [](const testsupport::WindowShot& s) { return Shows(s, sign::kSystemMenu); });
+        }
+        shot = testsupport::ClickUntil(window, aim::kSuspendTab, testsupport::ShowsQuestion);
+        for (int i = 0; i < 3 && testsupport::ShowsQuestion(shot) && !Shows(shot, notice); ++i) {
+            // The next question, the notice or the title: other lines above the buttons.
+            const testsupport::WindowShot asked = shot;
+            window.Click(aim::kYes.x, aim::kYes.y);
+            shot = window.WaitForShot(5, [&](const testsupport::WindowShot& s) {
+                return DifferingPixels(asked, s, 110, 190, 690, 295) > 50;
+            });
+        }
+        shot = window.WaitForShot(10, [&](const testsupport::WindowShot& s) {
+            return Shows(s, notice) || Shows(s, sign::kTitle);
+        });
+        if (!Shows(shot, notice) && !Shows(shot, sign::kTitle))
+            ADD_FAILURE() << "neither a notice nor the title; last screen in "
+                          << testsupport::KeepShot(shot, kept);
+        return shot;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(FillUserFolder());
+    const testsupport::WindowShot full = suspend("no-full-disk-notice");
+    ASSERT_TRUE(Shows(full, notice));
+    window.Click(ok.x, ok.y);
+    ASSERT_TRUE(window.WaitToShow(sign::kSystemMenu, 5));
+
+    fs::remove(user() + "/filler");
+    fs::create_directory(user() + "/temp.dat");
+    const testsupport::WindowShot folder = suspend("no-usual-notice");
+    ASSERT_TRUE(Shows(folder, notice));
+    window.Click(ok.x, ok.y);
+    ASSERT_TRUE(window.WaitToShow(sign::kSystemMenu, 5));
+
+    // Both notices begin with the same line; the next says why, differently. The notice's lines
+    // stand 22 points apart from 217 down, 19 high.
+    constexpr int kLineTop = 217, kLinePitch = 22, kLineHeight = 19;
+    EXPECT_EQ(DifferingPixels(full, folder, 100, kLineTop, 700, kLineTop + kLineHeight), 0)
+        << testsupport::KeepShot(full, "full-disk-notice") << " "
+        << testsupport::KeepShot(folder, "usual-notice");
+    EXPECT_GT(DifferingPixels(full, folder, 100, kLineTop + kLinePitch, 700,
+                              kLineTop + kLinePitch + kLineHeight),
+              100)
+        << testsupport::KeepShot(full, "full-disk-notice") << " "
+        << testsupport::KeepShot(folder, "usual-notice");
+
+    fs::remove(user() + "/temp.dat");
+    const testsupport::WindowShot title = suspend("no-title-after-the-save");
+    EXPECT_TRUE(Shows(title, sign::kTitle));
+    EXPECT_TRUE(window.WaitToShow(sign::kResumeOffered, 5));
+    EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 20), 0);
 }
 
 }  // namespace
