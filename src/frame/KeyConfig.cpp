@@ -72,13 +72,8 @@ KeyConfig::KeyConfig(std::string baseFolder, const PadQueries& pads)
     }
     if (!rejectedOnLoad_) return;
     // The player keeps the file the game could not take, and the game starts anew beside it.
-    std::string error;
-    if (platform::SetFileAside(FilePath(), RejectedCopyPath(), &error)) {
-        rejectedOnLoad_ = false;
-        loadReport_ = FilePath() + " could not be read; it is kept as " + RejectedCopyPath();
-    } else {
-        loadReport_ = FilePath() + " could not be read, nor set aside (" + error + ")";
-    }
+    rejectedOnLoad_ =
+        !platform::SetUnreadableFileAside(FilePath(), RejectedCopyPath(), &loadReport_);
 }
 
 std::string KeyConfig::FilePath() const {

@@ -58,13 +58,8 @@ void SystemData::Load() {
     }
     if (!rejectedOnLoad_) return;
     // The player keeps the file the game could not take, and the game starts anew beside it.
-    std::string error;
-    if (platform::SetFileAside(FilePath(), RejectedCopyPath(), &error)) {
-        rejectedOnLoad_ = false;
-        loadReport_ = FilePath() + " could not be read; it is kept as " + RejectedCopyPath();
-    } else {
-        loadReport_ = FilePath() + " could not be read, nor set aside (" + error + ")";
-    }
+    rejectedOnLoad_ =
+        !platform::SetUnreadableFileAside(FilePath(), RejectedCopyPath(), &loadReport_);
 }
 
 bool SystemData::Parse(const std::string& bytes) {

@@ -166,6 +166,16 @@ bool SetFileAside(const std::string& source, const std::string& target, std::str
     return true;
 }
 
+bool SetUnreadableFileAside(const std::string& path, const std::string& kept, std::string* report) {
+    std::string error;
+    if (!SetFileAside(path, kept, &error)) {
+        *report = path + " could not be read, nor set aside (" + error + ")";
+        return false;
+    }
+    *report = path + " could not be read; it is kept as " + kept;
+    return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxBytes) {
     // Opening a FIFO or a device for reading can wait for ever: the checked open refuses them.
     int64_t size = 0;

@@ -44,6 +44,9 @@ bool EnsureFolder(const std::string& path, std::string* error = nullptr,
 // false when source does not exist or cannot be moved; source is then where it was.
 bool SetFileAside(const std::string& source, const std::string& target,
                   std::string* error = nullptr, int* errorNumber = nullptr);
+// The same for a player's file the game could not read as it started: report gets the line
+// that tells the player where the file is kept (true), or why it is still where it was (false).
+bool SetUnreadableFileAside(const std::string& path, const std::string& kept, std::string* report);
 
 // The largest file of the player's the game reads: settings, key assignments and saves are a
 // few kilobytes, so anything larger is damaged, and refused before a byte of it is read.

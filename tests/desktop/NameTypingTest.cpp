@@ -431,6 +431,24 @@ bool UseAnthy() {
     return true;
 }
 
+// The game started with Anthy, at the hero's field with its proposed name, its window focused
+// and the field taking keys; null, with the test failed, when it never gets there.
+std::unique_ptr<testsupport::GameWindow> TypingWithAnthy(GameInWindow& game) {
+    if (!game.Start(UseAnthy)) {
+        ADD_FAILURE() << "the game did not start";
+        return nullptr;
+    }
+    EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
+    std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
+    if (!window) return nullptr;
+    // Once the field takes keys (the screen may still be fading in).
+    if (!SaysNow(game, "typing:", "1", 10)) {
+        ADD_FAILURE() << "the field never took keys: " << transcript << game.pending;
+        return nullptr;
+    }
+    return window;
+}
+
 // The girlfriend's screen types as soon as it is shown, also while the pointer still rests on
 // the hero's ＯＫ that brought it: the name typed there is the one the date starts with.
 TEST(DesktopTypingSeams, TheGirlfriendsScreenTypesUnderThePointerLeftOnOk) {
@@ -509,12 +527,8 @@ TEST(DesktopTypingSeams, KeysTheInputMethodTakesPressNoButton) {
         SCOPED_TRACE(c.name);
         transcript.clear();
         GameInWindow game;
-        ASSERT_TRUE(game.Start(UseAnthy));
-        EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
-        const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
+        const std::unique_ptr<testsupport::GameWindow> window = TypingWithAnthy(game);
         ASSERT_TRUE(window);
-        // Once the field takes keys (the screen may still be fading in).
-        ASSERT_TRUE(SaysNow(game, "typing:", "1", 10)) << transcript << game.pending;
         window->Type("tarou");
         std::string composing;
         for (int i = 0; i < 8 && composing != "たろう"; ++i)
@@ -567,11 +581,8 @@ TEST(DesktopTypingSeams, ALongCompositionStaysInsideTheField) {
     ASSERT_TRUE(ibus.started()) << ibus.problem();
     transcript.clear();
     GameInWindow game;
-    ASSERT_TRUE(game.Start(UseAnthy));
-    EXPECT_EQ(WaitFor(game.fds[0], "field:", 30, &game.pending), "きりと") << transcript;
-    const std::unique_ptr<testsupport::GameWindow> window = FocusWindow(game);
+    const std::unique_ptr<testsupport::GameWindow> window = TypingWithAnthy(game);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(SaysNow(game, "typing:", "1", 10)) << transcript << game.pending;
     window->Type("aiueokakikukekosasisuseso");
     ASSERT_TRUE(
         WaitToHear(game.fds[0], "composing:あいうえおかきくけこさしすせそ", 10, &game.pending))

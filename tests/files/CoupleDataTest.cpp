@@ -1,10 +1,8 @@
 // The couple-data slot files: exact layout, round trips, what the reader accepts and failed saves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -219,55 +217,36 @@ TEST_F(CoupleSlots, FailedSaveReportsFalseAndKeepsTheOldSlot) {
 TEST_F(CoupleSlots, SavingOverASlotThatCannotBeReadKeepsItAsBad) {
     struct Case {
         const char* name;
-        std::function<void(const std::string& path)> make;
-        // Whether what the save found is now at the path (of the kept copy); null: nothing kept.
-        std::function<bool(const std::string& path)> kept;
+        testfiles::StandIn slot;
+        bool reads;  // else the save keeps what it found
     };
     std::vector<std::string> fourteen = ValidSlotLines();
     fourteen.push_back("");
-    const std::string notASlot = SlotFile(fourteen);
-    const auto sameBytes = [](std::string bytes) {
-        return [bytes](const std::string& p) { return ReadFile(p) == bytes; };
-    };
     const Case cases[] = {
-        {"a slot that reads",
-         [](const std::string& p) { WriteFile(p, SlotFile(ValidSlotLines())); }, nullptr},
-        {"a fourteenth line", [&](const std::string& p) { WriteFile(p, notASlot); },
-         sameBytes(notASlot)},
-        {"larger than a player's file can be",
-         [](const std::string& p) {
-             WriteFile(p, SlotFile(ValidSlotLines()));
-             ASSERT_EQ(::truncate(p.c_str(), off_t(64) << 20), 0);
-         },
-         [](const std::string& p) {
-             struct stat st {};
-             return ::stat(p.c_str(), &st) == 0 && st.st_size == off_t(64) << 20;
-         }},
-        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         [](const std::string& p) {
-             struct stat st {};
-             return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-         }},
-        {"a folder", [](const std::string& p) { WriteFile(p + "/inside", "x"); },
-         [](const std::string& p) { return ReadFile(p + "/inside") == "x"; }},
+        {"a slot that reads", testfiles::FileOfBytes(SlotFile(ValidSlotLines())), true},
+        {"a fourteenth line", testfiles::FileOfBytes(SlotFile(fourteen)), false},
+        {"larger than a player's file can be", testfiles::OversizedFile(SlotFile(ValidSlotLines())),
+         false},
+        {"a FIFO", testfiles::Fifo(), false},
+        {"a folder", testfiles::Folder(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir local;
         const std::string base = local.path() + "/";
         std::filesystem::create_directories(local.file("user"));
-        c.make(CoupleSlotPath(4, base));
+        c.slot.make(CoupleSlotPath(4, base));
         CoupleSlotRecord record;
-        EXPECT_EQ(ReadCoupleSlot(4, record, base), c.kept == nullptr);
+        EXPECT_EQ(ReadCoupleSlot(4, record, base), c.reads);
         CoupleData couple;
         couple.heroName = u"あらた";
         std::string error;
         ASSERT_TRUE(couple.SaveToSlotAt(4, std::nullopt, base, &error)) << error;
         ASSERT_TRUE(ReadCoupleSlot(4, record, base));
         EXPECT_EQ(record.heroName, u"あらた");
-        if (c.kept) {
+        if (!c.reads) {
             EXPECT_EQ(CoupleSlotRejectedPath(4, base), local.file("user/slot4.dat.bad"));
-            EXPECT_TRUE(c.kept(CoupleSlotRejectedPath(4, base)));
+            EXPECT_TRUE(c.slot.kept(CoupleSlotRejectedPath(4, base)));
             EXPECT_EQ(ListFolder(local.file("user")),
                       (std::vector<std::string>{"slot4.dat", "slot4.dat.bad"}));
         } else {

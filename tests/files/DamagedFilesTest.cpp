@@ -163,11 +163,25 @@ void RunInChild(const std::function<bool()>& load, int* status, long* peakMiB) {
     *peakMiB = usage.ru_maxrss / 1024;
 }
 
+// Makes path a file that starts with head and runs on, as a hole, to size bytes, and has load
+// (true when it took something) run in a child of its own: it must refuse the file, and its
+// memory must stay far below what reading the file would cost.
+void ExpectRefusedBeforeItFillsMemory(const std::string& path, const std::string& head, off_t size,
+                                      const std::function<bool()>& load) {
+    constexpr long kPeakLimitMiB = 600;
+    testsupport::WriteFile(path, head);
+    ASSERT_EQ(truncate(path.c_str(), size), 0);
+    int status = -1;
+    long peakMiB = 0;
+    RunInChild(load, &status, &peakMiB);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_LT(peakMiB, kPeakLimitMiB);
+}
+
 // A huge file where a picture, a sound, the music or the font belongs was read whole before it
 // was rejected: 2 GB of memory for a file that costs nothing on disk. It is refused unread now.
 TEST(DamagedFiles, HugeDataFilesAreRefusedBeforeTheyFillMemory) {
     constexpr off_t kHuge = off_t(2) << 30;
-    constexpr long kPeakLimitMiB = 600;
     struct Case {
         const char* file;
         std::string head;  // what the file starts with; the rest is a hole
@@ -194,13 +208,7 @@ TEST(DamagedFiles, HugeDataFilesAreRefusedBeforeTheyFillMemory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = dir.file(c.file);
-        testsupport::WriteFile(path, c.head);
-        ASSERT_EQ(truncate(path.c_str(), kHuge), 0);
-        int status = -1;
-        long peakMiB = 0;
-        RunInChild([&] { return c.load(path); }, &status, &peakMiB);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        EXPECT_LT(peakMiB, kPeakLimitMiB);
+        ExpectRefusedBeforeItFillsMemory(path, c.head, kHuge, [&] { return c.load(path); });
         std::filesystem::remove(path);
     }
 }
@@ -210,7 +218,6 @@ TEST(DamagedFiles, HugeDataFilesAreRefusedBeforeTheyFillMemory) {
 // set it aside.
 TEST(DamagedFiles, HugePlayerFilesAreRefusedBeforeTheyFillMemory) {
     constexpr off_t kHuge = off_t(1) << 30;
-    constexpr long kPeakLimitMiB = 600;
     struct Case {
         const char* file;
         std::string head;  // what the file starts with; the rest is a hole
@@ -245,13 +252,7 @@ TEST(DamagedFiles, HugePlayerFilesAreRefusedBeforeTheyFillMemory) {
         testsupport::TempDir dir;
         const std::string base = dir.path() + "/";
         const std::string path = base + c.file;
-        testsupport::WriteFile(path, c.head);
-        ASSERT_EQ(truncate(path.c_str(), kHuge), 0);
-        int status = -1;
-        long peakMiB = 0;
-        RunInChild([&] { return c.load(base); }, &status, &peakMiB);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        EXPECT_LT(peakMiB, kPeakLimitMiB);
+        ExpectRefusedBeforeItFillsMemory(path, c.head, kHuge, [&] { return c.load(base); });
         EXPECT_EQ(testsupport::FileExists(path + ".bad"), c.setAside);
         EXPECT_NE(testsupport::FileExists(path), c.setAside);
     }

@@ -1,8 +1,9 @@
 // Small helpers for the saved-file tests: folder listings, a seam reset, file permissions that
-// hold for the superuser too, and a watched FIFO.
+// hold for the superuser too, a watched FIFO and the things that can stand in a file's place.
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,11 +15,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/SafeReplace.h"
+#include "support/TestSupport.h"
 
 namespace halvenne::testfiles {
 
@@ -121,5 +124,48 @@ class WatchedFifo {
     std::atomic<bool> done_{false};
     std::thread watcher_;
 };
+
+// Something that can stand in a player file's place: how to put it at a path, and how to tell
+// that what was put there is now, whole, at a path (where it was kept). None of the checks
+// reads more than it must: a FIFO is only looked at, never opened.
+struct StandIn {
+    std::function<void(const std::string& path)> make;
+    std::function<bool(const std::string& path)> kept;
+};
+
+// A file of these bytes.
+inline StandIn FileOfBytes(std::string bytes) {
+    return {[bytes](const std::string& p) { testsupport::WriteFile(p, bytes); },
+            [bytes](const std::string& p) { return testsupport::ReadFile(p) == bytes; }};
+}
+
+// A file that starts as a good one (head) and runs on, as a hole, to 64 MiB: larger than a
+// player's file can be, so it is refused by its size alone.
+inline StandIn OversizedFile(std::string head) {
+    constexpr off_t kSize = off_t(64) << 20;
+    return {[head](const std::string& p) {
+                testsupport::WriteFile(p, head);
+                ASSERT_EQ(::truncate(p.c_str(), kSize), 0);
+            },
+            [](const std::string& p) {
+                struct stat st {};
+                return ::stat(p.c_str(), &st) == 0 && st.st_size == kSize;
+            }};
+}
+
+// A FIFO: a reader that opens it waits for a writer for ever.
+inline StandIn Fifo() {
+    return {[](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+            [](const std::string& p) {
+                struct stat st {};
+                return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+            }};
+}
+
+// A folder with a file in it.
+inline StandIn Folder() {
+    return {[](const std::string& p) { testsupport::WriteFile(p + "/inside", "x"); },
+            [](const std::string& p) { return testsupport::ReadFile(p + "/inside") == "x"; }};
+}
 
 }  // namespace halvenne::testfiles

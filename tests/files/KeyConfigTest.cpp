@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,37 +309,27 @@ TEST_F(KeypadFile, FailedWritesKeepTheOldFile) {
 TEST_F(KeypadFile, WhatCannotBeReadIsSetAsideAtStart) {
     struct Case {
         const char* name;
-        std::function<void(const std::string& path)> make;
-        std::function<bool(const std::string& path)> kept;
+        testfiles::StandIn file;
     };
     const Case cases[] = {
-        {"a folder", [](const std::string& p) { WriteFile(p + "/x", "x"); },
-         [](const std::string& p) { return ReadFile(p + "/x") == "x"; }},
-        {"larger than a key table can be",
-         [](const std::string& p) {
-             WriteFile(p, "[KeySet]\r\nEnter = 5\r\n");
-             ASSERT_EQ(::truncate(p.c_str(), off_t(64) << 20), 0);
-         },
-         [](const std::string& p) {
-             struct stat st {};
-             return ::stat(p.c_str(), &st) == 0 && st.st_size == off_t(64) << 20;
-         }},
+        {"a folder", testfiles::Folder()},
+        {"larger than a key table can be", testfiles::OversizedFile("[KeySet]\r\nEnter = 5\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir local;
         const std::string base = local.path() + "/";
         std::filesystem::create_directories(local.file("user"));
-        c.make(local.file("user/keypad.ini"));
+        c.file.make(local.file("user/keypad.ini"));
         {
             KeyConfig config(base);
             EXPECT_EQ(config.keyboard.Get(KeyAction::Enter), 28);
             EXPECT_NE(config.loadReport().find("keypad.ini.bad"), std::string::npos);
-            EXPECT_TRUE(c.kept(local.file("user/keypad.ini.bad")));
+            EXPECT_TRUE(c.file.kept(local.file("user/keypad.ini.bad")));
             ASSERT_TRUE(config.Save()) << config.lastSaveError();
         }
         EXPECT_EQ(ReadFile(local.file("user/keypad.ini")), kDefaultFile);
-        EXPECT_TRUE(c.kept(local.file("user/keypad.ini.bad")));
+        EXPECT_TRUE(c.file.kept(local.file("user/keypad.ini.bad")));
     }
 }
 

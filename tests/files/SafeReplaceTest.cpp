@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 
 #include "files/FilesTestSupport.h"
 #include "frame/u8ofstream.h"
@@ -124,19 +123,12 @@ TEST(EnsureFolder, CreatesParentsAndRefusesAFileInTheWay) {
 TEST(SetFileAside, MovesFilesFifosAndFoldersOverAnOlderKeptFile) {
     struct Case {
         const char* name;
-        std::function<void(const std::string& path)> make;
-        std::function<bool(const std::string& path)> kept;
+        testfiles::StandIn source;
     };
     const Case cases[] = {
-        {"a damaged file", [](const std::string& p) { WriteFile(p, "first damaged file"); },
-         [](const std::string& p) { return ReadFile(p) == "first damaged file"; }},
-        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         [](const std::string& p) {
-             struct stat st {};
-             return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-         }},
-        {"a folder", [](const std::string& p) { WriteFile(p + "/inside", "x"); },
-         [](const std::string& p) { return ReadFile(p + "/inside") == "x"; }},
+        {"a damaged file", testfiles::FileOfBytes("first damaged file")},
+        {"a FIFO", testfiles::Fifo()},
+        {"a folder", testfiles::Folder()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,12 +136,12 @@ TEST(SetFileAside, MovesFilesFifosAndFoldersOverAnOlderKeptFile) {
         const std::string source = dir.file("user/system.dat");
         const std::string kept = dir.file("user/system.dat.bad");
         std::filesystem::create_directories(dir.file("user"));
-        c.make(source);
+        c.source.make(source);
         // An older kept file makes way; a kept folder could not, so it is only there for files.
         if (std::string(c.name) != "a folder") WriteFile(kept, "an older copy");
         std::string error;
         ASSERT_TRUE(platform::SetFileAside(source, kept, &error)) << error;
-        EXPECT_TRUE(c.kept(kept));
+        EXPECT_TRUE(c.source.kept(kept));
         EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat.bad"});
     }
     TempDir dir;

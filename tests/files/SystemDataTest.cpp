@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -364,36 +363,20 @@ TEST_F(SystemDataFile, RejectedFilesKeepDefaultsAndSurviveAsBadCopy) {
 TEST_F(SystemDataFile, ARejectedFileIsSetAsideAtStartEvenWhenNothingChanges) {
     struct Case {
         const char* name;
-        std::function<void(const std::string& path)> make;
-        std::function<bool(const std::string& path)> kept;
+        testfiles::StandIn file;
     };
-    const std::string unknown = FileOf({"System Version 99"});
     const Case cases[] = {
-        {"an unknown header", [&](const std::string& p) { WriteFile(p, unknown); },
-         [&](const std::string& p) { return ReadFile(p) == unknown; }},
-        {"larger than a settings file can be",
-         [](const std::string& p) {
-             WriteFile(p, FileOf(Version40Lines()));
-             ASSERT_EQ(::truncate(p.c_str(), off_t(64) << 20), 0);
-         },
-         [](const std::string& p) {
-             struct stat st {};
-             return ::stat(p.c_str(), &st) == 0 && st.st_size == off_t(64) << 20;
-         }},
-        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         [](const std::string& p) {
-             struct stat st {};
-             return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-         }},
-        {"a folder", [](const std::string& p) { WriteFile(p + "/inside", "x"); },
-         [](const std::string& p) { return ReadFile(p + "/inside") == "x"; }},
+        {"an unknown header", testfiles::FileOfBytes(FileOf({"System Version 99"}))},
+        {"larger than a settings file can be", testfiles::OversizedFile(FileOf(Version40Lines()))},
+        {"a FIFO", testfiles::Fifo()},
+        {"a folder", testfiles::Folder()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir local;
         const std::string base = local.path() + "/";
         std::filesystem::create_directories(local.file("user"));
-        c.make(local.file("user/system.dat"));
+        c.file.make(local.file("user/system.dat"));
         {
             SystemData data(base);
             EXPECT_EQ(data.values().bgmVolume, 200);
@@ -402,7 +385,7 @@ TEST_F(SystemDataFile, ARejectedFileIsSetAsideAtStartEvenWhenNothingChanges) {
             EXPECT_NE(data.loadReport().find("system.dat.bad"), std::string::npos)
                 << data.loadReport();
         }
-        EXPECT_TRUE(c.kept(local.file("user/system.dat.bad")));
+        EXPECT_TRUE(c.file.kept(local.file("user/system.dat.bad")));
         EXPECT_EQ(ListFolder(local.file("user")), std::vector<std::string>{"system.dat.bad"});
         // The next start finds no settings file, and starts as on the first day.
         SystemData next(base);

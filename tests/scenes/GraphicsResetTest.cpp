@@ -44,6 +44,26 @@ StripePicture& StripeOf(AbsScene& s) {
     return *dynamic_cast<Sceneタイトル&>(s).stripe;
 }
 
+// The title, its backdrop and the two pictures its stripe picture renders.
+std::unique_ptr<AbsScene> NewTitle() {
+    return std::make_unique<Sceneタイトル>();
+}
+const ParticleBackdrop* TitleBackdrop(AbsScene& s) {
+    return &dynamic_cast<Sceneタイトル&>(s).backdrop;
+}
+std::vector<int> StripeScreens(AbsScene& s) {
+    return {StripeOf(s).stripScreen.get(), StripeOf(s).pictureScreen.get()};
+}
+
+// The ending and the pictures it renders.
+std::unique_ptr<AbsScene> NewEnding() {
+    return std::make_unique<SceneEnding>();
+}
+std::vector<int> EndingScreens(AbsScene& s) {
+    auto& e = dynamic_cast<SceneEnding&>(s);
+    return {e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
+}
+
 // What an old renderer leaves of a picture it loses: transparent black.
 void Empty(int handle) {
     int w = 0, h = 0;
@@ -75,35 +95,13 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
          },
          345, nullptr},
         // While the phone shows its notice.
-        {"the ending, its phone's notice", [] { return std::make_unique<SceneEnding>(); }, nullptr,
-         [](AbsScene& s) {
-             auto& e = dynamic_cast<SceneEnding&>(s);
-             return std::vector<int>{e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
-         },
-         400, nullptr},
+        {"the ending, its phone's notice", NewEnding, nullptr, EndingScreens, 400, nullptr},
         // Once the phone screen has swollen to her photo look.
-        {"the ending, her photo look", [] { return std::make_unique<SceneEnding>(); }, nullptr,
-         [](AbsScene& s) {
-             auto& e = dynamic_cast<SceneEnding&>(s);
-             return std::vector<int>{e.phoneScreen.get(), e.photoLookStill.get(), e.herStill.get()};
-         },
-         1200, nullptr},
+        {"the ending, her photo look", NewEnding, nullptr, EndingScreens, 1200, nullptr},
         // While the strips open over the title character.
-        {"the title's stripe picture", [] { return std::make_unique<Sceneタイトル>(); },
-         [](AbsScene& s) { return &dynamic_cast<Sceneタイトル&>(s).backdrop; },
-         [](AbsScene& s) {
-             auto& t = dynamic_cast<Sceneタイトル&>(s);
-             return std::vector<int>{t.stripe->stripScreen.get(), t.stripe->pictureScreen.get()};
-         },
-         10, nullptr},
+        {"the title's stripe picture", NewTitle, TitleBackdrop, StripeScreens, 10, nullptr},
         // While the strips close, the outermost one still full.
-        {"the title's strips closing, the last still full",
-         [] { return std::make_unique<Sceneタイトル>(); },
-         [](AbsScene& s) { return &dynamic_cast<Sceneタイトル&>(s).backdrop; },
-         [](AbsScene& s) {
-             return std::vector<int>{StripeOf(s).stripScreen.get(),
-                                     StripeOf(s).pictureScreen.get()};
-         },
+        {"the title's strips closing, the last still full", NewTitle, TitleBackdrop, StripeScreens,
          400,
          [](AbsScene& s) {
              const StripePicture& stripe = StripeOf(s);
@@ -111,13 +109,7 @@ TEST(GraphicsReset, TheSceneDrawsAsBeforeOnceItHasRenderedItsPicturesAgain) {
                     stripe.strips.back().width == StripePicture::kStripWidth;
          }},
         // Once the outermost strip shrinks too.
-        {"the title's strips closing, the last shrinking",
-         [] { return std::make_unique<Sceneタイトル>(); },
-         [](AbsScene& s) { return &dynamic_cast<Sceneタイトル&>(s).backdrop; },
-         [](AbsScene& s) {
-             return std::vector<int>{StripeOf(s).stripScreen.get(),
-                                     StripeOf(s).pictureScreen.get()};
-         },
+        {"the title's strips closing, the last shrinking", NewTitle, TitleBackdrop, StripeScreens,
          400,
          [](AbsScene& s) {
              const StripePicture& stripe = StripeOf(s);

@@ -38,6 +38,16 @@ pid_t Launch(const std::string& program, Video video, const std::function<void()
 bool WaitFor(pid_t pid, double seconds, int* status);
 // Ends a program that did not do what it should (SIGKILL) and reaps it.
 void Stop(pid_t pid);
+
+// A program a test started, stopped when the test ends however it ends, unless the test took
+// it over to end it its own way (and set pid to -1).
+struct Running {
+    pid_t pid;
+    ~Running() {
+        if (pid > 0) Stop(pid);
+    }
+};
+
 // Sends a signal and waits up to `seconds` for the end. The exit status, or -1 (the test
 // failed) when the program had to be killed or did not exit normally.
 int EndWith(pid_t pid, int signal, double seconds);

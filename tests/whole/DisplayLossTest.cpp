@@ -73,12 +73,7 @@ TEST_P(DisplayLoss, TheGameEndsThroughItsShutdown) {
         const InstalledGame& game;
         ~HelperLeft() { desktoptest::EndHelper(desktoptest::HelperPid(game)); }
     } cleanUp{game};
-    struct Running {
-        pid_t pid;
-        ~Running() {
-            if (pid > 0) testsupport::Stop(pid);
-        }
-    } run{game.StartRunning(Video::Window, true)};
+    testsupport::Running run{game.StartRunning(Video::Window, true)};
     ASSERT_GT(run.pid, 0);
     {
         GameWindow window(run.pid);

@@ -16,6 +16,7 @@ namespace {
 using desktoptest::DesktopView;
 using testsupport::GameWindow;
 using testsupport::InstalledGame;
+using testsupport::Running;
 using testsupport::Video;
 using testsupport::WindowShot;
 namespace aim = testsupport::aim;
@@ -33,14 +34,6 @@ constexpr testsupport::ScreenSign kEndMenu = {
     "the end menu's pink カップルデータをセーブ button", 268, 264, 300, 284, [](gamelib::Pixel p) {
         return testsupport::Near(p, gamelib::Pixel{220, 113, 169, 255}, 40);
     }};
-
-// The program started, ended by the test if it does not end by itself.
-struct Running {
-    pid_t pid;
-    ~Running() {
-        if (pid > 0) testsupport::Stop(pid);
-    }
-};
 
 // From the title to the end menu: はじめから, ＯＫ on both name screens and はい; the tutorial
 // was seen, and the date goes straight on to the end menu.

@@ -90,12 +90,7 @@ TEST_P(OversizedData, TheGameStaysSmallAndEndsOnAQuitSignal) {
     InstalledGame game;
     c.install(game);
     if (HasFatalFailure()) return;
-    struct Running {
-        pid_t pid;
-        ~Running() {
-            if (pid > 0) testsupport::Stop(pid);
-        }
-    } run{game.StartRunning(Video::Window, true)};
+    testsupport::Running run{game.StartRunning(Video::Window, true)};
     ASSERT_GT(run.pid, 0);
     {
         GameWindow window(run.pid);

@@ -208,12 +208,7 @@ TEST_P(WindowSizes, ChosenInTheScreenPanelAndClickedThrough) {
     testsupport::WindowManager manager;
     ASSERT_TRUE(manager.ready()) << manager.problem();
     InstalledGame game;
-    struct Running {
-        pid_t pid;
-        ~Running() {
-            if (pid > 0) testsupport::Stop(pid);
-        }
-    } running{game.StartRunning(Video::Window, true)};
+    testsupport::Running running{game.StartRunning(Video::Window, true)};
     const pid_t pid = running.pid;
     ASSERT_GT(pid, 0);
     GameWindow window(pid);

@@ -17,18 +17,12 @@ using desktoptest::DesktopView;
 using desktoptest::ScreenRect;
 using testsupport::GameWindow;
 using testsupport::InstalledGame;
+using testsupport::Running;
 using testsupport::Video;
 namespace aim = testsupport::aim;
 namespace sign = testsupport::sign;
 
 constexpr testsupport::WorkPoint kRadio800 = {410, 283};
-
-struct Running {
-    pid_t pid;
-    ~Running() {
-        if (pid > 0) testsupport::Stop(pid);
-    }
-};
 
 // Whether a frame lies wholly inside an area.
 bool Inside(const ScreenRect& frame, const ScreenRect& area) {
