@@ -1,8 +1,6 @@
 // The current couple and the couple-data slot files.
 #include "frame/CoupleData.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <vector>
 
 #include "frame/TextRoutines.h"
@@ -76,9 +74,7 @@ bool CoupleData::SaveToSlot(unsigned slot, const std::string& baseFolder, std::s
 }
 
 bool ParseCoupleSlot(const std::string& bytes, unsigned slot, CoupleSlotRecord& record) {
-    // More line ends than a slot's lines: refused before a damaged file is split into lines.
-    if (std::count(bytes.begin(), bytes.end(), '\n') > std::ptrdiff_t(kSlotLines)) return false;
-    const std::vector<std::u16string> lines = SplitTextLines(bytes);
+    const std::vector<std::u16string> lines = SplitTextLinesAtMost(bytes, kSlotLines);
     if (lines.size() != kSlotLines || lines[0] != kSlotHeader) return false;
     CoupleSlotRecord read;
     read.slotIndex = static_cast<int>(slot);

@@ -153,10 +153,11 @@ bool MainLoopGame::OpenWindow() {
             // On a desktop too small for the chosen window, the window opens in the largest
             // that fits; the choice stays, for a larger desktop. Only the large window gives
             // way to the normal size for good: it cannot even be chosen here.
-            const int shown = WindowModeWithinDesktop(WindowModeFits(mode) ? mode : 1);
+            const bool choosable = WindowModeFits(mode);
+            const int shown = WindowModeWithinDesktop(mode);
             if (OpenInWindowMode(shown)) {
                 drawingMode_ = shown;
-                if (!WindowModeFits(mode)) StoreWindowMode(SystemData::kWindow800);
+                if (!choosable) StoreWindowMode(SystemData::kWindow800);
                 if (g_systemData) g_systemData->UseWindowMode(shown);
             } else {
                 // The window cannot take that size: open at the normal size and remember that

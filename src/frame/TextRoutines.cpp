@@ -92,13 +92,20 @@ void ForEachTextLine(const std::string& bytes, bool anyEnd,
     }
 }
 
-std::vector<std::u16string> SplitTextLines(const std::string& bytes) {
+std::vector<std::u16string> SplitTextLinesAtMost(const std::string& bytes, size_t most) {
     std::vector<std::u16string> lines;
-    ForEachTextLine(bytes, false, [&lines](const std::u16string& line) {
-        lines.push_back(line);
-        return true;
+    bool tooMany = false;
+    ForEachTextLine(bytes, false, [&](const std::u16string& line) {
+        tooMany = lines.size() == most;
+        if (!tooMany) lines.push_back(line);
+        return !tooMany;
     });
+    if (tooMany) lines.clear();
     return lines;
+}
+
+std::vector<std::u16string> SplitTextLines(const std::string& bytes) {
+    return SplitTextLinesAtMost(bytes, std::numeric_limits<size_t>::max());
 }
 
 std::vector<std::u16string> SplitTextLinesAnyEnd(const std::string& bytes) {

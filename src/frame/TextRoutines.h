@@ -27,6 +27,9 @@ std::vector<std::u16string> SplitTextLines(const std::string& bytes);
 // The same for files a player may have edited: a lone CR (an old editor's line end) ends a
 // line too, so CR, LF and CR LF read alike. "a\rb\r\nc\n" has three lines.
 std::vector<std::u16string> SplitTextLinesAnyEnd(const std::string& bytes);
+// The lines of SplitTextLines, or none when the bytes hold more than `most`: a damaged file
+// with countless line ends is refused after `most` lines, not split whole.
+std::vector<std::u16string> SplitTextLinesAtMost(const std::string& bytes, size_t most);
 // Hands the lines of SplitTextLines (anyEnd false) or SplitTextLinesAnyEnd (anyEnd true) to
 // take one at a time, in order, while it answers true: a long file costs one line at a time.
 void ForEachTextLine(const std::string& bytes, bool anyEnd,

@@ -282,11 +282,17 @@ constexpr int kBoxQuitCheckMillis = 50;
 // The error box's own process (see WindowBackend::ShowErrorBox), as its toolkit's child sees it.
 pid_t g_boxProcess = 0;
 
+// Makes this process, just forked, end when its parent does; at once where the parent has
+// ended already.
+void EndWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+}
+
 // Runs first in every process the box's process forks (SDL shows its X11 box from a child of
 // its own): that one ends with the box's process, as the box's process ends with the game.
 void EndWithTheBoxProcess() {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != g_boxProcess) _exit(1);
+    EndWithParent(g_boxProcess);
 }
 
 // A descriptor that becomes readable when the child ends; -1 where the kernel has none.
@@ -1005,8 +1011,7 @@ void WindowBackend::ShowErrorBox(const std::u16string& caption, const std::u16st
         return;
     }
     if (box == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != game) _exit(1);
+        EndWithParent(game);
         // The game's quit handlers only raise its flag; here a quit signal ends the box. A
         // signal the game ignores stays ignored.
         for (int quit : {SIGINT, SIGTERM, SIGHUP}) {

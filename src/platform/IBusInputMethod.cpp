@@ -333,12 +333,7 @@ void IBusInputMethod::LeaveKey(uint32_t keysym, uint32_t modifiers, const std::u
     const gunichar c = Calls().ibus_keyval_to_unicode(keysym);
     if (c >= 0x20 && c != 0x7F) {
         std::u16string text;
-        if (c >= 0x10000) {
-            text += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            text += char16_t(c);
-        }
+        gamelib::AppendUtf16(&text, c);
         typed_.AddText(text);
     } else {
         typed_.AddText(typed);

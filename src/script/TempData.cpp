@@ -2,9 +2,7 @@
 // save is resumed only when resuming can delete it.
 #include "script/TempData.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -22,13 +20,6 @@ namespace {
 constexpr const char16_t* kHeader20 = u"TempData Version 20";
 constexpr const char16_t* kHeader10 = u"TempData Version 10";
 constexpr size_t kLineCount = 13;
-
-// The file's lines; none when it has more line ends than a save's lines, so that a damaged
-// file is refused before it is split.
-std::vector<std::u16string> Lines(const std::string& bytes) {
-    if (std::count(bytes.begin(), bytes.end(), '\n') > std::ptrdiff_t(kLineCount)) return {};
-    return SplitTextLines(bytes);
-}
 
 // 10 or 20 when the lines are a save of that version whose state line the engine takes; 0
 // otherwise. Changes nothing.
@@ -99,7 +90,7 @@ bool TempData::Read(CoupleData& couple, ADVEngine& engine, const std::string& ba
     std::string bytes;
     if (!platform::ReadWholeFile(Path(baseFolder), &bytes, platform::kMaxPlayerFileBytes))
         return false;
-    const std::vector<std::u16string> lines = Lines(bytes);
+    const std::vector<std::u16string> lines = SplitTextLinesAtMost(bytes, kLineCount);
     const int version = AcceptedVersion(lines, engine);
     if (version == 0) return false;
     // The save is used up by resuming it. One that stays (a folder the player may not change)
@@ -118,7 +109,7 @@ bool TempData::Read(CoupleData& couple, ADVEngine& engine, const std::string& ba
 }
 
 bool TempData::Parse(const std::string& bytes, CoupleData& couple, ADVEngine& engine) {
-    const std::vector<std::u16string> lines = Lines(bytes);
+    const std::vector<std::u16string> lines = SplitTextLinesAtMost(bytes, kLineCount);
     const int version = AcceptedVersion(lines, engine);
     if (version == 0) return false;
     Take(lines, version, couple, engine);

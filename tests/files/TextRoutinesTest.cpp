@@ -55,6 +55,11 @@ TEST(SplitTextLines, HandlesLineEndsAndByteOrderMark) {
     for (const Case& c : cases) {
         EXPECT_EQ(SplitTextLines(c.bytes), c.lines) << c.name;
         EXPECT_EQ(SplitTextLinesAnyEnd(c.bytes), c.anyEnd) << c.name;
+        // A limit of as many lines as there are keeps them all; one fewer keeps none.
+        EXPECT_EQ(SplitTextLinesAtMost(c.bytes, c.lines.size()), c.lines) << c.name;
+        if (!c.lines.empty()) {
+            EXPECT_EQ(SplitTextLinesAtMost(c.bytes, c.lines.size() - 1), Lines()) << c.name;
+        }
     }
 }
 
