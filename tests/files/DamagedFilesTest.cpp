@@ -152,15 +152,18 @@ TEST(DamagedFiles, NoReaderOpensAFifoInAFilesPlace) {
     }
 }
 
-// Runs load in a child process of its own: its exit status (0 when load answered false, 1 when
-// true) and its peak resident memory in MiB.
-void RunInChild(const std::function<bool()>& load, int* status, long* peakMiB) {
+// Runs load in a child process of its own, within a memory limit: its exit status (0 when load
+// answered false, 1 when true) and its peak resident memory in MiB.
+void RunInChild(const std::function<bool()>& load, int64_t limit, int* status, long* peakMiB) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(load() ? 1 : 0);
-    struct rusage usage {};
-    ASSERT_EQ(wait4(pid, status, 0, &usage), pid);
-    *peakMiB = usage.ru_maxrss / 1024;
+    if (pid == 0) {
+        testsupport::LimitMemoryOfChild(limit);
+        _exit(load() ? 1 : 0);
+    }
+    int64_t peak = 0;
+    *status = testsupport::WaitWithinMemory(pid, limit, &peak);
+    *peakMiB = long(peak >> 20);
 }
 
 // Makes path a file that starts with head and runs on, as a hole, to size bytes, and has load
@@ -173,7 +176,7 @@ void ExpectRefusedBeforeItFillsMemory(const std::string& path, const std::string
     ASSERT_EQ(truncate(path.c_str(), size), 0);
     int status = -1;
     long peakMiB = 0;
-    RunInChild(load, &status, &peakMiB);
+    RunInChild(load, int64_t(kPeakLimitMiB) << 20, &status, &peakMiB);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_LT(peakMiB, kPeakLimitMiB);
 }

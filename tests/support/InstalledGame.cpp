@@ -34,12 +34,19 @@ void Pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+namespace {
+
+// In the child: its standard error into the file, when one is named.
+void SendErrorsTo(const std::string& errors) {
+    if (errors.empty()) return;
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) dup2(fd, 2);
+}
+
+}  // namespace
+
 pid_t Launch(const std::string& program, const std::string& errors, Video video) {
-    return Launch(program, video, [&errors] {
-        if (errors.empty()) return;
-        int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) dup2(fd, 2);
-    });
+    return Launch(program, video, [&errors] { SendErrorsTo(errors); });
 }
 
 pid_t Launch(const std::string& program, Video video, const std::function<void()>& prepare) {
@@ -125,7 +132,13 @@ std::string InstalledGame::OwnPath(const std::string& name) const {
 }
 
 pid_t InstalledGame::StartRunning(Video video, bool keepErrors, double settle) const {
-    return WaitUntilRunning(Launch(program(), keepErrors ? errors() : std::string(), video),
+    const std::string errorFile = keepErrors ? errors() : std::string();
+    const int64_t limit = memoryLimit_;
+    return WaitUntilRunning(Launch(program(), video,
+                                   [&errorFile, limit] {
+                                       SendErrorsTo(errorFile);
+                                       if (limit > 0) LimitMemoryOfProgram(limit);
+                                   }),
                             settle);
 }
 

@@ -85,9 +85,13 @@ class InstalledGame {
     pid_t StartRunning(Video video = Video::Dummy, bool keepErrors = false,
                        double settle = 1.0) const;
     std::string errors() const { return file("errors.txt"); }
+    // The programs StartRunning starts from now on run within this memory limit (see
+    // LimitMemoryOfProgram), for a test that gives the game a hostile file.
+    void LimitMemory(int64_t bytes) { memoryLimit_ = bytes; }
 
   private:
     TempDir dir_;
+    int64_t memoryLimit_ = 0;
 };
 
 }  // namespace testsupport

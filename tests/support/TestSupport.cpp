@@ -2,6 +2,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,6 +108,57 @@ bool ResetPeakResidentBytes() {
     if (!f) return false;
     const bool written = std::fputs("5", f) >= 0;
     return std::fclose(f) == 0 && written;
+}
+
+void LimitMemoryOfProgram(int64_t bytes) {
+    if (kSanitizedBuild) {
+        const char* before = std::getenv("ASAN_OPTIONS");
+        std::string options = before ? std::string(before) + ":" : std::string();
+        options += "hard_rss_limit_mb=" + std::to_string(bytes >> 20);
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+        return;
+    }
+    const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+void LimitMemoryOfChild(int64_t bytes) {
+    if (kSanitizedBuild) return;
+    long pages = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return;
+    const bool read = std::fscanf(f, "%ld", &pages) == 1;
+    std::fclose(f);
+    if (!read) return;
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(bytes);
+    const rlimit both{limit, limit};
+    setrlimit(RLIMIT_AS, &both);
+}
+
+int WaitWithinMemory(pid_t pid, int64_t bytes, int64_t* peak) {
+    int status = 0;
+    struct rusage usage {};
+    const long page = sysconf(_SC_PAGESIZE);
+    bool killed = false;
+    for (;;) {
+        const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid) break;
+        if (ended < 0) return -1;
+        long pages = 0, resident = 0;
+        if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/statm").c_str(), "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(f);
+        }
+        if (!killed && int64_t(resident) * page > bytes) {
+            ADD_FAILURE() << "the child passed its memory limit of " << (bytes >> 20)
+                          << " MiB and was ended";
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+        usleep(2000);
+    }
+    *peak = int64_t(usage.ru_maxrss) * 1024;
+    return status;
 }
 
 }  // namespace testsupport

@@ -39,6 +39,29 @@ int64_t PeakResidentBytes(pid_t pid = 0);
 // system does not let it.
 bool ResetPeakResidentBytes();
 
+// Whether this build runs under AddressSanitizer, whose shadow memory takes a vast address
+// space and which holds freed memory back for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
+// A program under test that reads a hostile file runs within a memory limit, so that a
+// regression fails its test instead of filling the machine. Called in a child just forked,
+// before it executes the program: `bytes` of address space, or, for a sanitized build, its
+// sanitizer's own limit on resident memory (ASAN_OPTIONS' hard_rss_limit_mb), which the
+// program reads as it starts.
+void LimitMemoryOfProgram(int64_t bytes);
+// The same for a child that does the work of a program itself, without executing one: `bytes`
+// of address space beyond what it maps already (nothing for a sanitized build; the wait
+// below holds it to its limit).
+void LimitMemoryOfChild(int64_t bytes);
+// Waits for such a child, killing it once its resident memory passes `bytes`: a limit that
+// holds for a sanitized build too. The wait status; *peak gets the child's peak resident
+// bytes as the kernel counts them.
+int WaitWithinMemory(pid_t pid, int64_t bytes, int64_t* peak);
+
 // The built program's folder (with data/, license/, user/).
 inline std::string RuntimeDir() {
     return HALVENNE_RUNTIME_DIR;

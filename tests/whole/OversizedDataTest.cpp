@@ -1,7 +1,7 @@
-// The real program over data files far larger than what they hold: a picture whose small file
-// unpacks to hundreds of megabytes, and a licence text of a gigabyte. The game shows its title
-// (and the licence viewer) with its memory small, and a quit signal ends it through its
-// shutdown as at any other time.
+// The real program with one hostile file in place of one of its data files: a file that claims,
+// or unpacks to, far more than the game can show of it. The game plays on with its memory small,
+// within a memory limit that turns a regression into a failed test, and a quit signal ends it
+// through its shutdown save as at any other time.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -23,13 +23,15 @@ using testsupport::GameWindow;
 using testsupport::InstalledGame;
 using testsupport::Video;
 
-// Far above what the game holds at its title, far below what the oversized files unpack to.
-// A sanitized game keeps shadow memory and holds freed memory back for a while.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int64_t kMostResident = int64_t(600) << 20;
-#else
-constexpr int64_t kMostResident = int64_t(200) << 20;
-#endif
+// What the game may hold with any one hostile file in its data: far above what it holds at its
+// title, far below what the hostile files unpack to. A sanitized game keeps shadow memory and
+// holds freed memory back for a while.
+constexpr int64_t kMostResident = int64_t(testsupport::kSanitizedBuild ? 600 : 300) << 20;
+// The limit it runs within, which keeps a regression from taking the machine down: its address
+// space (some 270 MB at the title), or a sanitized game's resident memory. Loose enough that a
+// reader that would allocate gigabytes still does, and shows in the peak, rather than failing
+// an allocation it may survive.
+constexpr int64_t kMemoryLimit = int64_t(testsupport::kSanitizedBuild ? 1536 : 4096) << 20;
 
 // The licence icon on the title.
 constexpr testsupport::WorkPoint kLicenceIcon = {776, 536};
@@ -88,6 +90,7 @@ TEST_P(OversizedData, TheGameStaysSmallAndEndsOnAQuitSignal) {
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
     InstalledGame game;
+    game.LimitMemory(kMemoryLimit);
     c.install(game);
     if (HasFatalFailure()) return;
     testsupport::Running run{game.StartRunning(Video::Window, true)};
@@ -105,6 +108,8 @@ TEST_P(OversizedData, TheGameStaysSmallAndEndsOnAQuitSignal) {
     const pid_t pid = run.pid;
     run.pid = -1;
     EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 20), 0) << testsupport::ReadFile(game.errors());
+    // The key assignments are written at every shutdown.
+    EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OversizedData, ::testing::ValuesIn(Cases()),
