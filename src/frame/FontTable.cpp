@@ -40,6 +40,15 @@ constexpr int kTextLineSpacing = 21;
 
 const char16_t kMainFace[] = u"Koruri-Regular";
 
+// What the player reads first (see CharactersTheGameFaceCannotDraw): kana, kanji, full-width
+// signs, Latin letters and digits, each drawn at the size of the title's buttons.
+const char16_t kTextTheFaceMustDraw[] =
+    u"はじめから 中断したところから カップルデータをロード ゲーム終了 "
+    u"中断セーブデータはロードすると消えてしまいますが よろしいですか？ "
+    u"ゲームを終了しますか？ （セーブしていない内容は失われます） はい いいえ ＯＫ "
+    u"Version 2.02";
+constexpr int kCheckedSize = 16;
+
 }  // namespace
 
 FontTable& FontTable::Instance() {
@@ -108,6 +117,10 @@ gamelib::SharedFont GetFontHandle(FontId id) {
 
 void ReattachFallbackFonts() {
     FontTable::Instance().ReattachFallbacks();
+}
+
+std::u16string CharactersTheGameFaceCannotDraw() {
+    return gamelib::CharactersTheFaceCannotDraw(kMainFace, kTextTheFaceMustDraw, kCheckedSize);
 }
 
 }  // namespace halvenne

@@ -1,6 +1,8 @@
 // The game's 25 font numbers and the fonts behind them, made on first use.
 #pragma once
 
+#include <string>
+
 #include "gamelib/UniqueHandle.h"
 
 namespace halvenne {
@@ -44,5 +46,11 @@ class FontTable {
 gamelib::SharedFont GetFontHandle(FontId id);
 // Called when the loop starts and after every graphics reset.
 void ReattachFallbackFonts();
+
+// The characters of the game's own text that its registered face "Koruri-Regular" cannot draw
+// by itself; empty when it draws them all. The text is what the player meets first: the title's
+// buttons and its resume question, the close question with its answers and the version line.
+// A face that lacks them is damaged or not the game's, whatever an installed face might lend.
+std::u16string CharactersTheGameFaceCannotDraw();
 
 }  // namespace halvenne

@@ -18,6 +18,11 @@ bool AddPrivateFont(const std::string& path) {
     return FontEngine::Get().AddPrivateFont(path);
 }
 
+std::u16string CharactersTheFaceCannotDraw(const std::u16string& privateFace,
+                                           const std::u16string& text, int size) {
+    return FontEngine::Get().Undrawn(Utf16ToUtf8(privateFace), text, size);
+}
+
 bool IsFontInstalled(const std::u16string& family) {
     return !family.empty() && FontEngine::Get().IsInstalled(Utf16ToUtf8(family));
 }

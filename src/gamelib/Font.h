@@ -27,10 +27,25 @@ namespace gamelib {
 constexpr int kFontTypeAntialiased = 18;
 constexpr int kFontTypeAntialiasedFine = 50;
 
+// The largest font file registered: a Japanese face with all its kanji is a few megabytes (the
+// game's own under 4), and the largest single faces made for Japanese text stay under 20. The
+// whole file is held in memory while the game runs, so a larger one is refused unread.
+constexpr uint64_t kMaxFontFileBytes = uint64_t(24) << 20;
+
 // Registers a font file for this process only. Its face becomes findable under the file's
 // name without folder and extension ("data/Koruri-Regular.ttf" -> "Koruri-Regular") and under
-// the family names stored in the file. false when the file is missing or unreadable as a font.
+// the family names stored in the file. false when the file is missing, larger than
+// kMaxFontFileBytes or unreadable as a font.
 bool AddPrivateFont(const std::string& path);
+
+// The characters of text, once each and in their order, that the privately registered face of
+// this name cannot draw by itself at this pixel size: those it has no glyph for, and those whose
+// glyph draws nothing (an outline lost to damage, or one too large to be a glyph). Blanks and
+// control characters are never among them. Substitutes and installed faces are not asked.
+// Empty when the face draws every character; every character when no private face has the
+// name.
+std::u16string CharactersTheFaceCannotDraw(const std::u16string& privateFace,
+                                           const std::u16string& text, int size);
 
 // true when a face of exactly this family name is registered privately or installed in the
 // system; fontconfig's aliases and substitutions do not count.

@@ -2,18 +2,22 @@
 #include "gamelib/FontEngine.h"
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include FT_MODULE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <new>
 
 #include "gamelib/FileAccess.h"
+#include "gamelib/Font.h"
 #include "gamelib/System.h"
 #include "gamelib/Utf.h"
 
@@ -27,6 +31,40 @@ std::string FileStem(const std::string& path) {
     size_t dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
+
+// FreeType's own memory for all the faces, sizes and glyphs it holds. The game's fonts made from
+// the stand-in face ask some 2 MB of it. A hostile font asks for gigabytes: a control-value table
+// of megabytes is copied into every face and, widened, into every size; thousands of table
+// entries are copied into every face; one glyph's outline may span a bitmap of a gigabyte. Past
+// this much FreeType's allocations fail, which it answers as a face that does not open or a
+// glyph that does not load: such a font draws less, and the game stays small.
+constexpr size_t kFreeTypeMemoryAtMost = size_t(96) << 20;
+size_t g_freeTypeBytes = 0;
+
+void* FreeTypeAlloc(FT_Memory, long size) {
+    if (size <= 0 || size_t(size) > kFreeTypeMemoryAtMost - g_freeTypeBytes) return nullptr;
+    void* block = std::malloc(size_t(size));
+    if (block) g_freeTypeBytes += malloc_usable_size(block);
+    return block;
+}
+
+void FreeTypeFree(FT_Memory, void* block) {
+    if (!block) return;
+    g_freeTypeBytes -= malloc_usable_size(block);
+    std::free(block);
+}
+
+void* FreeTypeRealloc(FT_Memory, long, long newSize, void* block) {
+    const size_t old = block ? malloc_usable_size(block) : 0;
+    if (newSize <= 0 || size_t(newSize) > kFreeTypeMemoryAtMost - (g_freeTypeBytes - old))
+        return nullptr;
+    void* moved = std::realloc(block, size_t(newSize));
+    if (!moved) return nullptr;
+    g_freeTypeBytes = g_freeTypeBytes - old + malloc_usable_size(moved);
+    return moved;
+}
+
+FT_MemoryRec_ g_freeTypeMemory = {nullptr, FreeTypeAlloc, FreeTypeFree, FreeTypeRealloc};
 
 bool g_fontconfigUsed = false;
 // Cleared when the engine ends with the process, so that a font handle released after it (by an
@@ -52,12 +90,24 @@ uint32_t BigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
+// The most control values a face may hold, in bytes. FreeType copies them into every face and,
+// widened, into every size, and scales them all again whenever a glyph cannot be hinted: real
+// faces hold a few hundred, while megabytes of them would make every glyph a pause.
+constexpr uint32_t kControlValueBytesAtMost = 64 << 10;
+
+// The most tables a face may list. Real faces list a few dozen (the game's own 18); FreeType finds
+// a table by walking them all, again and again for every glyph, so thousands make a pause of
+// every glyph and of the game's start.
+constexpr size_t kTablesAtMost = 256;
+
 // Whether every table an OpenType or TrueType file lists (in each face of a collection) lies
-// within the file. FreeType opens a file cut short and quietly drops the tables that run past
-// its end: the face registers, and then draws no glyph at all. Files of other kinds are left to
-// FreeType's own checks.
-bool TablesLieWithinFile(const uint8_t* data, size_t size) {
-    constexpr uint32_t kCollection = 0x74746366;  // "ttcf"
+// within the file, with no more than kTablesAtMost of them and control values within
+// kControlValueBytesAtMost. FreeType opens a file cut short and quietly drops the tables that
+// run past its end: the face registers, and then draws no glyph at all. Files of other kinds are
+// left to FreeType's own checks.
+bool TablesFitTheFile(const uint8_t* data, size_t size) {
+    constexpr uint32_t kControlValueTag = 0x63767420;  // "cvt "
+    constexpr uint32_t kCollection = 0x74746366;       // "ttcf"
     constexpr uint32_t kSfntTags[] = {0x00010000, 0x74727565 /* "true" */, 0x4F54544F /* "OTTO" */};
     if (size < 4) return true;
     const uint32_t tag = BigEndian32(data);
@@ -78,11 +128,13 @@ bool TablesLieWithinFile(const uint8_t* data, size_t size) {
         // checksum, offset, length).
         if (at > size || size - at < 12) return false;
         const size_t tables = size_t(data[at + 4]) << 8 | data[at + 5];
-        if ((size - at - 12) / 16 < tables) return false;
+        if (tables > kTablesAtMost || (size - at - 12) / 16 < tables) return false;
         for (size_t i = 0; i < tables; ++i) {
             const uint8_t* record = data + at + 12 + 16 * i;
             const uint32_t offset = BigEndian32(record + 8), length = BigEndian32(record + 12);
             if (offset > size || length > size - offset) return false;
+            if (BigEndian32(record) == kControlValueTag && length > kControlValueBytesAtMost)
+                return false;
         }
     }
     return true;
@@ -92,7 +144,27 @@ Look LookOf(const Font& font) {
     return {font.size, font.thickness, font.type, font.baseline};
 }
 
+// A glyph's ink and advance stay within this many ems: real glyphs reach about two (accents
+// stacked over a capital), while an outline at the largest coordinates a font can hold would
+// ask for a bitmap of a gigabyte at the game's sizes. A larger one is damaged: it draws nothing
+// and advances this far at most.
+constexpr int kGlyphEmsAtMost = 4;
+
+// Characters drawn without ink in every face: the blanks and the control characters.
+bool IsBlank(char32_t c) {
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || (c >= 0x2000 && c <= 0x200F) || c == 0x3000;
+}
+
+bool HasInk(const Glyph& g) {
+    return g.coverage &&
+           std::any_of(g.coverage->begin(), g.coverage->end(), [](uint8_t c) { return c != 0; });
+}
+
 }  // namespace
+
+size_t FreeTypeBytesHeld() {
+    return g_freeTypeBytes;
+}
 
 std::shared_ptr<const FontFileBytes> FontFileBytes::Open(const std::string& path) {
     int64_t size = 0;
@@ -100,7 +172,7 @@ std::shared_ptr<const FontFileBytes> FontFileBytes::Open(const std::string& path
     if (fd < 0) return nullptr;
     uint8_t* data = nullptr;
     size_t mapped = 0;
-    if (size > 0 && uint64_t(size) <= kMaxDataFileBytes) {
+    if (size > 0 && uint64_t(size) <= kMaxFontFileBytes) {
         // A font is megabytes, and the first write to each page of fresh memory is a fault of its
         // own: a thousand of them cost a 4 MB font some 13 ms of the start. So the bytes go into a
         // mapping of their own that starts on a huge-page boundary, where the system backs each
@@ -141,7 +213,13 @@ FontEngine& FontEngine::Get() {
 }
 
 FontEngine::FontEngine() {
-    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    // FreeType's usual set-up, on the counted memory.
+    if (FT_New_Library(&g_freeTypeMemory, &library_) == 0) {
+        FT_Add_Default_Modules(library_);
+        FT_Set_Default_Properties(library_);
+    } else {
+        library_ = nullptr;
+    }
     g_engineAlive = true;
     AddReleaser([](int handle) { return g_engineAlive && Get().Release(handle); });
 }
@@ -150,14 +228,14 @@ FontEngine::~FontEngine() {
     g_engineAlive = false;
     // Every face was made from this library, which takes them all with it.
     fonts_.clear();
-    if (library_) FT_Done_FreeType(library_);
+    if (library_) FT_Done_Library(library_);
     if (g_fontconfigUsed) FcFini();
 }
 
 bool FontEngine::AddPrivateFont(const std::string& path) {
     if (!library_) return false;
     std::shared_ptr<const FontFileBytes> bytes = FontFileBytes::Open(path);
-    if (!bytes || !TablesLieWithinFile(bytes->data(), bytes->size())) return false;
+    if (!bytes || !TablesFitTheFile(bytes->data(), bytes->size())) return false;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, bytes->data(), FT_Long(bytes->size()), 0, &face) != 0)
         return false;
@@ -253,6 +331,28 @@ const FaceSource* FontEngine::CoveringFace(char32_t ch) {
     return (covering_[ch] = std::move(found)).get();
 }
 
+std::u16string FontEngine::Undrawn(const std::string& privateFace, const std::u16string& text,
+                                   int size) {
+    std::u32string asked;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, &i);
+        if (!IsBlank(c) && asked.find(c) == std::u32string::npos) asked.push_back(c);
+    }
+    auto it = privateFaces_.find(privateFace);
+    FT_Face face = it == privateFaces_.end() || size < 1 ? nullptr : OpenFace(it->second, size);
+    if (!face) return CodePointsToUtf16(asked);
+    // Drawn as a regular font of the plain anti-aliased type, the look of most of the game's.
+    const Look look{size, 4, kFontTypeAntialiased, BaselineOf(face, size)};
+    std::u32string undrawn;
+    for (char32_t c : asked) {
+        Glyph g;
+        if (FT_UInt index = FT_Get_Char_Index(face, c)) Render(look, face, index, 0, 0, &g);
+        if (!HasInk(g)) undrawn.push_back(c);
+    }
+    FT_Done_Face(face);
+    return CodePointsToUtf16(undrawn);
+}
+
 FT_Face FontEngine::OpenFace(const FaceSource& source, int size) {
     if (!library_) return nullptr;
     FT_Face face = nullptr;
@@ -318,7 +418,13 @@ void FontEngine::Render(const Look& font, FT_Face face, FT_UInt index, int dx, i
         FT_Outline_EmboldenXY(&slot->outline, extra, extra);
         FT_Outline_Translate(&slot->outline, 0, -extra / 2);
     }
-    out->advance = int((slot->advance.x + extra + 32) >> 6);
+    const FT_Pos most = FT_Pos(kGlyphEmsAtMost) * font.size * 64;
+    out->advance = int((std::clamp<FT_Pos>(slot->advance.x + extra, 0, most) + 32) >> 6);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        if (box.xMax - box.xMin > most || box.yMax - box.yMin > most) return;
+    }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return;

@@ -106,6 +106,9 @@ class FontEngine {
 
     bool AddPrivateFont(const std::string& path);
     bool IsInstalled(const std::string& family);
+    // The characters of text, once each, that the private face of this name draws no ink for
+    // at this size (see CharactersTheFaceCannotDraw).
+    std::u16string Undrawn(const std::string& privateFace, const std::u16string& text, int size);
     int Create(const std::string& face, int size, int thickness, int type);
     Font* Find(int handle);
     // Closes the font's faces and forgets it; false for a handle that is no font.
@@ -151,6 +154,9 @@ class FontEngine {
 
 // Width of the widest line and the number of lines (U+000A separated, at least 1).
 void MeasureLines(Font& font, const std::u16string& text, int* width, int* lines);
+
+// The bytes FreeType holds now, for all faces, sizes and glyphs.
+size_t FreeTypeBytesHeld();
 
 // Characters measured or drawn so far (headless::CharactersLaidOut).
 extern int64_t charactersLaidOut;

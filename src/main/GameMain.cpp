@@ -8,9 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "frame/FontTable.h"
 #include "frame/MainLoopGame.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
+#include "gamelib/Utf.h"
 #include "platform/StandardStreams.h"
 #include "platform/UserFolderLock.h"
 #include "scenes/SceneFactory.h"
@@ -69,8 +71,22 @@ int GameMain(int, char**) {
     MainLoopGame game;
     if (!gamelib::AddPrivateFont(kFontPath)) {
         // A missing data folder ends here too: the font is the first of its files the game reads.
-        std::fprintf(stderr, "halvenne: cannot register the font %s: missing or damaged\n",
+        std::fprintf(stderr,
+                     "halvenne: cannot register the font %s: missing, too large or damaged\n",
                      kFontPath);
+        game.setStartupError(kStartupFontFailed);
+        game.ShowStartupError();
+        return 1;
+    }
+    // A font that registers but cannot draw the game's own words (its outlines or their index
+    // lost, its character map emptied, a face for another script) would start a game of blank
+    // buttons: it is refused as a damaged one.
+    const std::u16string undrawn = CharactersTheGameFaceCannotDraw();
+    if (!undrawn.empty()) {
+        std::fprintf(stderr,
+                     "halvenne: the font %s cannot draw the game's own text (%s): damaged or not "
+                     "the game's font\n",
+                     kFontPath, gamelib::Utf16ToUtf8(undrawn).c_str());
         game.setStartupError(kStartupFontFailed);
         game.ShowStartupError();
         return 1;

@@ -13,6 +13,7 @@
 #include "platform/SafeReplace.h"
 #include "script/ADVCondition.h"
 #include "script/ADVEffect.h"
+#include "script/TempData.h"
 
 namespace halvenne {
 
@@ -21,7 +22,13 @@ std::unique_ptr<ADVEngine> g_advEngine;
 void InstallScriptEngine() {
     ScriptEngineSteps& steps = InstalledScriptEngine();
     steps.create = [] { g_advEngine = std::make_unique<ADVEngine>(); };
-    steps.loadScript = [] { return g_advEngine && g_advEngine->LoadScript(); };
+    steps.loadScript = [] {
+        if (!g_advEngine || !g_advEngine->LoadScript()) return false;
+        // A suspend save this script cannot resume goes aside before the title can offer it.
+        const std::string report = TempData::SetAsideIfUnresumable(*g_advEngine);
+        if (!report.empty()) std::fprintf(stderr, "halvenne: %s\n", report.c_str());
+        return true;
+    };
     steps.release = DestroyADVEngine;
 }
 

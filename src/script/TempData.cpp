@@ -1,10 +1,13 @@
-// Writes and reads the suspend save; a damaged file is refused whole and left in place, and a
-// save is resumed only when resuming can delete it.
+// Writes and reads the suspend save; a damaged file is refused whole and set aside at start, and
+// a save is resumed only when resuming can delete it.
 #include "script/TempData.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -36,6 +39,31 @@ int AcceptedVersion(const std::vector<std::u16string>& lines, const ADVEngine& e
     return engine.CheckState(lines[12], version) ? version : 0;
 }
 
+// The save found unresumable at start that could not be set aside: its place and the file itself,
+// so that neither another folder's save nor a new file put in its place is taken for it.
+struct StayedSave {
+    std::string path;  // absolute
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+StayedSave g_stayed;
+
+bool Identify(const std::string& path, StayedSave* out) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    struct stat st;
+    if (ec || ::lstat(path.c_str(), &st) != 0) return false;
+    *out = {absolute.lexically_normal().string(), st.st_dev, st.st_ino};
+    return true;
+}
+
+bool IsTheSaveThatStayed(const std::string& path) {
+    if (g_stayed.path.empty()) return false;
+    StayedSave here;
+    return Identify(path, &here) && here.path == g_stayed.path && here.device == g_stayed.device &&
+           here.inode == g_stayed.inode;
+}
+
 // Reads accepted lines into the couple and the engine.
 void Take(const std::vector<std::u16string>& lines, int version, CoupleData& couple,
           ADVEngine& engine) {
@@ -58,8 +86,28 @@ std::string TempData::Path(const std::string& baseFolder) {
     return baseFolder + "user/temp.dat";
 }
 
+std::string TempData::RejectedCopyPath(const std::string& baseFolder) {
+    return Path(baseFolder) + ".bad";
+}
+
 bool TempData::Exists(const std::string& baseFolder) {
-    return platform::FolderExists(baseFolder + "user") && platform::FileExists(Path(baseFolder));
+    return platform::FolderExists(baseFolder + "user") && platform::FileExists(Path(baseFolder)) &&
+           !IsTheSaveThatStayed(Path(baseFolder));
+}
+
+std::string TempData::SetAsideIfUnresumable(const ADVEngine& engine,
+                                            const std::string& baseFolder) {
+    g_stayed = StayedSave();
+    if (!Exists(baseFolder)) return std::string();
+    const std::string path = Path(baseFolder);
+    std::string bytes;
+    if (platform::ReadWholeFile(path, &bytes, platform::kMaxPlayerFileBytes) &&
+        AcceptedVersion(SplitTextLinesAtMost(bytes, kLineCount), engine) != 0)
+        return std::string();
+    std::string report;
+    if (!platform::SetUnreadableFileAside(path, RejectedCopyPath(baseFolder), &report))
+        Identify(path, &g_stayed);
+    return report;
 }
 
 std::string TempData::Serialize(const CoupleData& couple, const ADVEngine& engine) {
@@ -81,6 +129,14 @@ std::string TempData::Serialize(const CoupleData& couple, const ADVEngine& engin
 bool TempData::Write(const CoupleData& couple, const ADVEngine& engine,
                      const std::string& baseFolder, std::string* error, int* errorNumber) {
     if (!platform::EnsureFolder(baseFolder + "user", error, errorNumber)) return false;
+    if (IsTheSaveThatStayed(Path(baseFolder))) {
+        // The player keeps the save the game could not resume: it goes aside before anything
+        // takes its place.
+        if (!platform::SetFileAside(Path(baseFolder), RejectedCopyPath(baseFolder), error,
+                                    errorNumber))
+            return false;
+        g_stayed = StayedSave();
+    }
     return platform::SafeReplaceFile(Path(baseFolder), Serialize(couple, engine), error,
                                      errorNumber);
 }

@@ -17,15 +17,28 @@ class TempData {
   public:
     // "<baseFolder>user/temp.dat"; baseFolder is empty (the current folder) or ends with "/".
     static std::string Path(const std::string& baseFolder = std::string());
-    // Whether the folder "user" and the file exist; an error counts as not existing.
+    // "<baseFolder>user/temp.dat.bad": where a save that could not be resumed is kept.
+    static std::string RejectedCopyPath(const std::string& baseFolder = std::string());
+    // Whether the folder "user" and the file exist; an error counts as not existing, and so
+    // does a save found unresumable at start that could not be set aside.
     static bool Exists(const std::string& baseFolder = std::string());
+
+    // At start, once the engine has its script: a save it could not resume (unreadable, larger
+    // than a player's file can be, no regular file, not a save of this script) is moved to
+    // RejectedCopyPath, so that the title never offers what cannot be resumed. One that cannot
+    // be moved stays as it is, and is then never offered, resumed or written over: Write moves
+    // it first. Returns the line that tells the player what became of it; empty when the save
+    // can be resumed or there is none.
+    static std::string SetAsideIfUnresumable(const ADVEngine& engine,
+                                             const std::string& baseFolder = std::string());
 
     // The whole file as it is written.
     static std::string Serialize(const CoupleData& couple, const ADVEngine& engine);
 
     // Writes the file through a safe replace, making "user" when missing. false (with the
     // reason in error and the system's error number in errorNumber) when the folder cannot be
-    // made or the file cannot be replaced; the old file then stays as it was.
+    // made, an unresumable save that stayed at start cannot be set aside now, or the file cannot
+    // be replaced; the old file then stays as it was.
     static bool Write(const CoupleData& couple, const ADVEngine& engine,
                       const std::string& baseFolder = std::string(), std::string* error = nullptr,
                       int* errorNumber = nullptr);

@@ -1,6 +1,7 @@
 // The suspend save: exact bytes, a mid-date round trip, refused files and failed writes.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 
@@ -205,6 +206,34 @@ TEST_F(TempDataTest, ASaveThatCannotBeDeletedIsNotResumed) {
     EXPECT_EQ(couple->heroName, u"saved");
     EXPECT_EQ(engine.currentChunk, 2u);
     EXPECT_FALSE(TempData::Exists(base));
+}
+
+// A save found at start that cannot be resumed, nor set aside (a folder with something in it
+// holds the place it would go to), is never offered, resumed or written over: a new suspend
+// save sets it aside first, and fails while it cannot. One that can be resumed is left alone.
+TEST_F(TempDataTest, AnUnresumableSaveThatCannotBeSetAsideIsNeverResumedNorWrittenOver) {
+    ASSERT_TRUE(TempData::Write(*couple, engine, base));
+    EXPECT_EQ(TempData::SetAsideIfUnresumable(engine, base), "");
+    EXPECT_TRUE(TempData::Exists(base));
+
+    const std::string damaged = Lines({"TempData Version 20", "only a name"});
+    WriteFile(dir.file("user/temp.dat"), damaged);
+    WriteFile(dir.file("user/temp.dat.bad/kept"), "");
+    EXPECT_NE(TempData::SetAsideIfUnresumable(engine, base).find("nor set aside"),
+              std::string::npos);
+    EXPECT_FALSE(TempData::Exists(base));
+    EXPECT_FALSE(TempData::Read(*couple, engine, base));
+    std::string error;
+    EXPECT_FALSE(TempData::Write(*couple, engine, base, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFile(dir.file("user/temp.dat")), damaged);
+
+    // Once its place is free, the next save moves it there and is written.
+    std::filesystem::remove_all(dir.file("user/temp.dat.bad"));
+    ASSERT_TRUE(TempData::Write(*couple, engine, base));
+    EXPECT_EQ(ReadFile(dir.file("user/temp.dat.bad")), damaged);
+    EXPECT_TRUE(TempData::Exists(base));
+    EXPECT_TRUE(TempData::Read(*couple, engine, base));
 }
 
 TEST_F(TempDataTest, FailedWriteLeavesTheOldFileByteForByte) {

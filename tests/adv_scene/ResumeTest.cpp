@@ -132,14 +132,14 @@ TEST(Resume, ASaveThatCannotBeResumedShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
         testfiles::FilePermissionsHold permissions;
         ASSERT_EQ(permissions.error(), "");
         AdvRun run(kScript);
-        if (!c.readOnlyFolder)
-            run.File("user/temp.dat", "\xEF\xBB\xBFTempData Version 20\r\nbroken\r\n");
         std::vector<bool> resumeOk;
         std::vector<uint32_t> positions;
         std::u16string hero;
         int kindAfter = -1;
         run.Start(true, [&] {
-            if (!c.readOnlyFolder) return;
+            // Damaged while the game runs: one damaged before is set aside at start.
+            if (!c.readOnlyFolder)
+                return run.File("user/temp.dat", "\xEF\xBB\xBFTempData Version 20\r\nbroken\r\n");
             WriteSaveAtChunk1(u"のこる");
             g_coupleData->heroName = u"いま";
             ASSERT_EQ(::chmod(run.Path("user").c_str(), 0555), 0);

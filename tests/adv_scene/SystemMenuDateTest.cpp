@@ -146,12 +146,13 @@ TEST(SystemMenuFromDate, TheSuspendSaveWritesAndReturnsToTheTitle) {
 }
 
 // With a suspend save already there, はい asks the overwrite question; いいえ keeps the old
-// file and goes back to the tab list with the cursor on 中断セーブ's row.
+// file and goes back to the tab list with the cursor on 中断セーブ's row. (The old files of these
+// tests are put in place once the game has started: at start one the script cannot resume is
+// set aside.)
 TEST(SystemMenuFromDate, AnOldSuspendSaveIsKeptUnlessOverwritten) {
     AdvRun run(kTwoChunks);
     run.LinkDemoData();
-    run.File("user/temp.dat", "old save");
-    run.Start();
+    run.Start(false, [&] { run.File("user/temp.dat", "old save"); });
     Inputs in;
     AddClick(in, 4, kTabX, TabY(5));
     AddClick(in, 8, kYesX, kAnswerY);
@@ -197,8 +198,9 @@ TEST(SystemMenuFromDate, NoToAQuestionReturnsToTheTabThatWasOpen) {
         SCOPED_TRACE(c.name);
         AdvRun run(kTwoChunks);
         run.LinkDemoData();
-        if (c.oldSave) run.File("user/temp.dat", "old save");
-        run.Start();
+        run.Start(false, [&] {
+            if (c.oldSave) run.File("user/temp.dat", "old save");
+        });
         Inputs in;
         AddClick(in, 4, kTabX, TabY(c.openTab));
         AddClick(in, 10, kTabX, TabY(c.questionTab));
@@ -247,11 +249,12 @@ TEST(SystemMenuFromDate, AFailedSuspendSaveIsReportedAndTheDateGoesOn) {
         SCOPED_TRACE(c.what);
         AdvRun run(kTwoChunks);
         run.LinkDemoData();
-        if (c.folder)
-            std::filesystem::create_directories(run.Path("user/temp.dat/x"));
-        else
-            run.File("user/temp.dat", oldSave);
-        run.Start();
+        run.Start(false, [&] {
+            if (c.folder)
+                std::filesystem::create_directories(run.Path("user/temp.dat/x"));
+            else
+                run.File("user/temp.dat", oldSave);
+        });
         Inputs in;
         AddClick(in, 4, kTabX, TabY(5));
         AddClick(in, 8, kYesX, kAnswerY);

@@ -217,8 +217,8 @@ TEST(DamagedFiles, HugeDataFilesAreRefusedBeforeTheyFillMemory) {
 }
 
 // A player's file of a holey gigabyte was read whole, and split into lines, before its first
-// line was looked at. Every reader now refuses it by its size; the settings and the key table
-// set it aside.
+// line was looked at. Every reader now refuses it by its size; the settings, the key table and
+// the suspend save's check at start set it aside.
 TEST(DamagedFiles, HugePlayerFilesAreRefusedBeforeTheyFillMemory) {
     constexpr off_t kHuge = off_t(1) << 30;
     struct Case {
@@ -246,9 +246,10 @@ TEST(DamagedFiles, HugePlayerFilesAreRefusedBeforeTheyFillMemory) {
          [](const std::string& base) {
              CoupleData couple;
              ADVEngine engine;
+             TempData::SetAsideIfUnresumable(engine, base);
              return TempData::Read(couple, engine, base);
          },
-         false},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "gamelib/Font.h"
 #include "support/TestSupport.h"
@@ -78,6 +79,23 @@ TEST(FontRegistration, AFontFileCutShortIsRefused) {
     }
     testsupport::WriteFile(dir.file("Whole.ttf"), bytes);
     EXPECT_TRUE(AddPrivateFont(dir.file("Whole.ttf")));
+}
+
+// The whole font file is held while the game runs: one larger than any face of its kind is
+// refused unread, one at the cap still registers.
+TEST(FontRegistration, AFontFileLargerThanAnyFaceIsRefused) {
+    const std::string bytes = testsupport::ReadFile(StandInFont());
+    ASSERT_FALSE(bytes.empty());
+    testsupport::TempDir dir;
+    for (const auto& [name, size, registers] :
+         {std::tuple<const char*, uint64_t, bool>{"AtTheCap", kMaxFontFileBytes, true},
+          {"PastTheCap", kMaxFontFileBytes + 1, false}}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(std::string(name) + ".ttf");
+        testsupport::WriteFile(path, bytes);
+        ASSERT_EQ(truncate(path.c_str(), off_t(size)), 0);
+        EXPECT_EQ(AddPrivateFont(path), registers);
+    }
 }
 
 TEST(FontRegistration, InstalledCheckWantsTheExactFamily) {

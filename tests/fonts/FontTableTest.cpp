@@ -1,5 +1,7 @@
 // The game's font numbers: which numbers share a font, what each font is, and the substitutes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "frame/FontTable.h"
 #include "gamelib/Font.h"
+#include "support/FontFiles.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -110,6 +113,85 @@ TEST(FontTable, SubstituteIsTheFirstInstalledFaceAtItsOwnSize) {
         std::exit(problems.empty() ? 0 : 1);
     };
     EXPECT_EXIT(tryChain(), ::testing::ExitedWithCode(0), "");
+}
+
+// Registers a font file as the game's face, as the game does from its data folder.
+void RegisterAsTheGameFace(const testsupport::TempDir& dir, const std::string& bytes) {
+    ASSERT_FALSE(bytes.empty()) << "no font to spoil";
+    const std::string path = dir.file("Koruri-Regular.ttf");
+    testsupport::WriteFile(path, bytes);
+    ASSERT_TRUE(gamelib::AddPrivateFont(path));
+}
+
+// A font that registers but draws nothing of the game's own text (outlines or their index lost,
+// no way from a character to its glyph, a face for another script) is told apart from one that
+// draws it all, character by character; glyph names stand in for a lost character map.
+TEST(FontTable, TheGameFaceIsCheckedAgainstTheGamesOwnText) {
+    using testsupport::FontFault;
+    struct Case {
+        const char* what;
+        FontFault fault;
+        std::u16string drawn, undrawn;  // some characters of each kind
+    };
+    const Case cases[] = {
+        {"outlines zeroed", FontFault::kOutlinesZeroed, u"", u"は中ＯV2"},
+        {"index pointing nowhere", FontFault::kIndexPointingNowhere, u"", u"は中ＯV2"},
+        {"character map and glyph names lost", FontFault::kCharacterMapAndNamesLost, u"",
+         u"は中ＯV2"},
+        {"a face for Latin text", FontFault::kLatinOnly, u"V2", u"は中Ｏ"},
+        {"character map emptied", FontFault::kCharacterMapEmptied, u"は中ＯV2", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        RegisterAsTheGameFace(dir, testsupport::FontFileWith(c.fault));
+        const std::u16string undrawn = CharactersTheGameFaceCannotDraw();
+        for (char16_t ch : c.undrawn) EXPECT_NE(undrawn.find(ch), std::u16string::npos);
+        for (char16_t ch : c.drawn) EXPECT_EQ(undrawn.find(ch), std::u16string::npos);
+        // Blanks are never counted against a face.
+        EXPECT_EQ(undrawn.find(u' '), std::u16string::npos);
+    }
+    RegisterMainFace();
+    EXPECT_EQ(CharactersTheGameFaceCannotDraw(), u"");
+}
+
+// Hostile fonts at the largest size the game registers: a control-value table that FreeType
+// would copy into every face and size, and table records by the thousand that it would walk for
+// every glyph (both refused), counts claimed to the top, outlines sixty ems wide. Every font of the
+// table made from one that registers, and measuring text, keeps the game small.
+TEST(FontTable, AHostileFaceIsRefusedOrKeepsEveryFontSmall) {
+    using testsupport::FontFault;
+    constexpr int64_t kMostResident = int64_t(200) << 20;
+    const struct {
+        FontFault fault;
+        bool registers;
+    } cases[] = {{FontFault::kControlValuesToTheCap, false},
+                 {FontFault::kTablesByTheThousand, false},
+                 {FontFault::kCountsClaimedToTheTop, true},
+                 {FontFault::kOutlinesSixtyEmsWide, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        testsupport::TempDir dir;
+        const std::string bytes = testsupport::FontFileWith(c.fault);
+        ASSERT_FALSE(bytes.empty());
+        testsupport::WriteFile(dir.file("Koruri-Regular.ttf"), bytes);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            testsupport::LimitMemoryOfChild(int64_t(4) << 30);
+            if (gamelib::AddPrivateFont(dir.file("Koruri-Regular.ttf")) != c.registers) _exit(2);
+            FontTable table;
+            for (FontId id = 0; c.registers && id < FontTable::kIds; ++id)
+                gamelib::GetStringWidth(
+                    u"彼女の名前を入力してください。中断したところから Version 2.02",
+                    table.GetHandle(id));
+            _exit(0);
+        }
+        int64_t peak = 0;
+        const int status = testsupport::WaitWithinMemory(pid, kMostResident, &peak);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_LT(peak, kMostResident) << (peak >> 20) << " MB";
+    }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // the title music, the menu's cursor grid and buttons, leaving the game, its questions, the
 // unlock notice and the licence viewer opened from the title.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/Sound.h"
+#include "platform/SafeReplace.h"
 #include "scenes/SceneADV.h"
 #include "scenes/SceneCopyright.h"
 #include "scenes/SceneCoupleDataMenu.h"
@@ -25,6 +29,7 @@
 #include "scenes/Sceneタイトル.h"
 #include "scenes/Scene名前入力.h"
 #include "script/ADVEngine.h"
+#include "script/TempData.h"
 #include "ui/MenuDialogYesNo.h"
 
 namespace halvenne::fronttest {
@@ -220,10 +225,14 @@ TEST(Title, QuestionnaireIconIsOfferedOnlyAfterTheSpecialRoute) {
               iconPixel[0].r + iconPixel[0].g + iconPixel[0].b);
 }
 
+// A suspend save the script can resume, written once it is loaded.
+void WriteResumableSave() {
+    ASSERT_TRUE(TempData::WriteCurrent());
+}
+
 TEST(Title, ResumeButtonAsksFirstAndResumesOnYes) {
     FrontDoorRun run;
-    run.File("user/temp.dat", "TempData Version 20\r\n");
-    run.Start(NewTitle);
+    run.Start(NewTitle, WriteResumableSave);
     bool enabled = false, reopened = false, resumed = false;
     int questions = 0;
     RunTitleMenu(run, 200,
@@ -247,6 +256,98 @@ TEST(Title, ResumeButtonAsksFirstAndResumesOnYes) {
     EXPECT_TRUE(resumed);
 }
 
+// A suspend save the script cannot resume, found at start, is set aside as temp.dat.bad, as it
+// is, and the title offers no resume; one that cannot be set aside stays, and is not offered
+// either. A save the script can resume is offered.
+TEST(Title, ASuspendSaveThatCannotBeResumedIsSetAsideAtStartAndNotOffered) {
+    enum class Kept { Resumable, SetAside, Stays };
+    struct Case {
+        const char* what;
+        std::function<void(FrontDoorRun&, const std::string& resumable)> install;
+        Kept kept;
+    };
+    const auto noise = [] {
+        std::string bytes(4096, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 13);
+        return bytes;
+    };
+    const Case cases[] = {
+        {"a save of the script",
+         [](FrontDoorRun& run, const std::string& resumable) {
+             run.File("user/temp.dat", resumable);
+         },
+         Kept::Resumable},
+        {"random bytes",
+         [&](FrontDoorRun& run, const std::string&) { run.File("user/temp.dat", noise()); },
+         Kept::SetAside},
+        {"a header of no version",
+         [](FrontDoorRun& run, const std::string& resumable) {
+             std::string bytes = resumable;
+             const size_t at = bytes.find("Version 20");
+             ASSERT_NE(at, std::string::npos);
+             run.File("user/temp.dat", bytes.replace(at, 10, "Version 99"));
+         },
+         Kept::SetAside},
+        {"larger than a player's file",
+         [](FrontDoorRun& run, const std::string& resumable) {
+             run.File("user/temp.dat", resumable);
+             ASSERT_EQ(truncate(run.Path("user/temp.dat").c_str(),
+                                off_t(platform::kMaxPlayerFileBytes) + 1),
+                       0);
+         },
+         Kept::SetAside},
+        {"a FIFO",
+         [](FrontDoorRun& run, const std::string&) {
+             ASSERT_EQ(mkfifo(run.Path("user/temp.dat").c_str(), 0644), 0);
+         },
+         Kept::SetAside},
+        {"a folder",
+         [](FrontDoorRun& run, const std::string&) {
+             std::filesystem::create_directories(run.Path("user/temp.dat/inside"));
+         },
+         Kept::SetAside},
+        // Its place taken by a folder with something in it, the save cannot be moved there.
+        {"random bytes that cannot be set aside",
+         [&](FrontDoorRun& run, const std::string&) {
+             run.File("user/temp.dat", noise());
+             run.File("user/temp.dat.bad/kept", "");
+         },
+         Kept::Stays},
+    };
+    // A save of the demo script, as the game writes it.
+    ADVEngine engine;
+    std::string resumable;
+    {
+        FrontDoorRun scratch;
+        ASSERT_TRUE(engine.LoadScript(scratch.Path("")));
+        resumable = TempData::Serialize(CoupleData(), engine);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrontDoorRun run;
+        c.install(run, resumable);
+        if (HasFatalFailure()) return;
+        const auto kind = [&run](const std::string& path) {
+            return std::filesystem::symlink_status(run.Path(path)).type();
+        };
+        const auto placed = kind("user/temp.dat");
+        run.Start(NewTitle);
+        Sceneタイトル* title = run.scene<Sceneタイトル>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->menuButtons[Sceneタイトル::kResumeId]->enabled, c.kept == Kept::Resumable);
+        switch (c.kept) {
+            case Kept::Resumable:
+            case Kept::Stays:
+                EXPECT_EQ(kind("user/temp.dat"), placed);
+                break;
+            case Kept::SetAside:
+                EXPECT_EQ(kind("user/temp.dat"), std::filesystem::file_type::not_found);
+                EXPECT_EQ(kind("user/temp.dat.bad"), placed);
+                break;
+        }
+    }
+}
+
 // The question's first line ends in "が" on a title made fresh, in "。" on one that carries on
 // another scene's backdrop.
 TEST(Title, TheResumeQuestionReadsAsTheTitleWasMade) {
@@ -266,8 +367,7 @@ TEST(Title, TheResumeQuestionReadsAsTheTitleWasMade) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrontDoorRun run;
-        run.File("user/temp.dat", "TempData Version 20\r\n");
-        run.Start(c.title);
+        run.Start(c.title, WriteResumableSave);
         bool asked = false;
         RunTitleMenu(run, 200,
                      {[](int k) { ClickAt(k, 2, kMenuX, MenuY(1)); },
@@ -324,9 +424,11 @@ TEST(Title, TheHeartGaugeStandsWithTheMenuOnceTheFirstRouteIsCleared) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrontDoorRun run;
-        run.File("user/temp.dat", "TempData Version 20\r\n");
         run.File(CoupleSlotPath(0), "");
-        run.Start(NewTitle, [&] { g_systemData->Modify().routeClearBits = c.routeClearBits; });
+        run.Start(NewTitle, [&] {
+            WriteResumableSave();
+            g_systemData->Modify().routeClearBits = c.routeClearBits;
+        });
         // Shown before the menu stood, with it, and as the fade-out began.
         std::vector<bool> shown;
         int menuAt = 0;

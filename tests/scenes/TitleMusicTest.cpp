@@ -169,9 +169,10 @@ TEST(TitleMusic, EveryWayIntoTheTitlePlaysTheThemeFromItsLoopStartAndKeepsItLoop
                                       fronttest::MenuY(2), In(run, kSceneCoupleDataLoad)),
                            ClickUntil("戻る", kSlotsBackX, kSlotsBackY, In(run, kSceneTitle))}});
          }},
-        // The title made again by a date whose suspend save cannot be read, after its notice.
+        // The title made again by a date whose suspend save cannot be read, after its notice: one
+        // damaged while the game runs (one damaged before is set aside at start).
         {"a suspend save that fails to load", [] { return std::make_unique<SceneCopyright>(true); },
-         [](FrontDoorRun& run) { run.File("user/temp.dat", "not a suspend save"); }, nullptr,
+         nullptr, [] { testsupport::WriteFile("user/temp.dat", "not a suspend save"); },
          [](FrontDoorRun& run) {
              auto title = [&run] { return run.scene<Sceneタイトル>(); };
              return Join({CopyrightToTitleMenu(run),

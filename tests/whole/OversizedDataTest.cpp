@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -48,6 +49,8 @@ struct OversizedCase {
     // What the player does at the title before the quit signal; false, with the test failed,
     // when it cannot be done.
     std::function<bool(GameWindow&)> atTheTitle;
+    // What is checked in the game's folder once it has ended; nothing when null.
+    std::function<void(const InstalledGame&)> afterwards = nullptr;
 };
 
 void PrintTo(const OversizedCase& c, std::ostream* os) {
@@ -80,6 +83,30 @@ std::vector<OversizedCase> Cases() {
                            << testsupport::KeepShot(shot, "no-licence-viewer");
              return false;
          }},
+        // A suspend save of 100 MB, its start a header and the rest a hole: set aside at start,
+        // and the title offers no resume.
+        {"HundredMegabyteSuspendSave",
+         [](const InstalledGame& game) {
+             const std::string path = game.file("user/temp.dat");
+             testsupport::WriteFile(path, "\xEF\xBB\xBFTempData Version 20\r\n");
+             ASSERT_EQ(truncate(path.c_str(), off_t(100) << 20), 0);
+         },
+         [](GameWindow& window) {
+             const testsupport::WindowShot shot =
+                 window.WaitForShot(2, [](const testsupport::WindowShot& s) {
+                     return Shows(s, testsupport::sign::kResumeOffered);
+                 });
+             if (!Shows(shot, testsupport::sign::kResumeOffered)) return true;
+             ADD_FAILURE() << "中断したところから is offered; the screen in "
+                           << testsupport::KeepShot(shot, "resume-offered");
+             return false;
+         },
+         [](const InstalledGame& game) {
+             EXPECT_FALSE(testsupport::FileExists(game.file("user/temp.dat")));
+             std::error_code ec;
+             EXPECT_EQ(std::filesystem::file_size(game.file("user/temp.dat.bad"), ec),
+                       uintmax_t(100) << 20);
+         }},
     };
 }
 
@@ -110,6 +137,7 @@ TEST_P(OversizedData, TheGameStaysSmallAndEndsOnAQuitSignal) {
     EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 20), 0) << testsupport::ReadFile(game.errors());
     // The key assignments are written at every shutdown.
     EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
+    if (c.afterwards) c.afterwards(game);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OversizedData, ::testing::ValuesIn(Cases()),

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FontFiles.h"
 #include "support/InstalledGame.h"
 #include "support/VirtualDisplay.h"
 #include "support/Waiting.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using testsupport::Deadline;
+using testsupport::FontFault;
 using testsupport::InstalledGame;
 using testsupport::Video;
 
@@ -185,8 +187,8 @@ TEST(StartupErrorBox, EndsWithTheGame) {
 }
 
 // Data the game cannot show a word without ends the start with the data-file box, as a missing
-// script does, and with a failure; a font cut short is refused like a missing one, rather than
-// starting a game without text.
+// script does, and with a failure; a font cut short, or one that cannot draw the game's own
+// text, is refused like a missing one, rather than starting a game without text.
 TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
     struct Case {
         const char* what;
@@ -201,6 +203,28 @@ TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
              testsupport::WriteFile(game.OwnPath(font), bytes.substr(0, bytes.size() / 2));
          }},
         {"no font", [&font](const InstalledGame& game) { game.OwnPath(font); }},
+        // Fonts that register but cannot draw the game's text: the title would have blank buttons.
+        {"the font's outlines zeroed",
+         [&font](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath(font),
+                                    testsupport::FontFileWith(FontFault::kOutlinesZeroed));
+         }},
+        {"the font's outline index pointing nowhere",
+         [&font](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath(font),
+                                    testsupport::FontFileWith(FontFault::kIndexPointingNowhere));
+         }},
+        {"the font's character map and glyph names lost",
+         [&font](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath(font), testsupport::FontFileWith(
+                                                            FontFault::kCharacterMapAndNamesLost));
+         }},
+        {"a face for Latin text as the font",
+         [&font](const InstalledGame& game) {
+             const std::string latin = testsupport::FontFileWith(FontFault::kLatinOnly);
+             ASSERT_FALSE(latin.empty());
+             testsupport::WriteFile(game.OwnPath(font), latin);
+         }},
         {"no data folder",
          [](const InstalledGame& game) { std::filesystem::remove(game.file("data")); }},
     };
