@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "archive/ArchiveCodePage.h"
 #include "archive/ArchiveFileSystem.h"
@@ -81,7 +80,7 @@ class OpenedArchive {
     std::unique_ptr<ReadOnlyFile> file_;
     ArchiveHeader header_;
     uint32_t codePage_ = 932;
-    std::vector<uint8_t> head_;
+    ArchiveBlock head_;
     uint64_t nameTableSize_ = 0;  // the name table starts the head
     uint64_t fileTableSize_ = 0;
     uint64_t directoryTableSize_ = 0;
