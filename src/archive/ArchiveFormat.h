@@ -105,6 +105,7 @@ struct ArchiveHeader {
 };
 
 struct ArchiveFileEntry {
+    uint64_t offset = 0;  // where this record lies in the file table
     uint64_t nameOffset = 0;
     uint64_t attributes = 0;
     uint64_t dataOffset = 0;  // a file: from dataStart; a directory: its record's offset
@@ -116,8 +117,9 @@ struct ArchiveFileEntry {
     bool IsLzCoded() const { return lzSize != kNotSet; }
     bool IsHuffmanCoded() const { return huffmanSize != kNotSet; }
 
-    static ArchiveFileEntry Parse(const uint8_t* bytes) {
+    static ArchiveFileEntry Parse(uint64_t offset, const uint8_t* bytes) {
         ArchiveFileEntry e;
+        e.offset = offset;
         e.nameOffset = ReadU64(bytes);
         e.attributes = ReadU64(bytes + 8);
         e.dataOffset = ReadU64(bytes + 40);

@@ -64,10 +64,14 @@ int EntryStream::BeginEntryStream(ArchiveFileSystem& files, OpenedArchive& archi
     if (ok) {
         dataPosition_ = h.dataStart + entry.dataOffset;
         coded_ = entry.IsLzCoded() || entry.IsHuffmanCoded();
-        if (coded_) {
+        if (coded_) decoded_ = archive.DecodedEntry(directory, entry);
+        if (coded_ && !decoded_) {
             auto decoded = std::make_shared<ArchiveBlock>();
             ok = Decode(entry, h.huffmanKb, decoded.get());
-            decoded_ = decoded;
+            if (ok) {
+                decoded_ = decoded;
+                archive.ShareDecodedEntry(directory, entry, decoded_);
+            }
         }
         size_ = int64_t(entry.dataSize);  // within the file when plain, within the cap if coded
     }

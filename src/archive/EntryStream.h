@@ -22,9 +22,9 @@ class EntryStream {
     EntryStream& operator=(const EntryStream&) = delete;
 
     // Finds the entry of `innerPath` (in the archive's code page), opens a file of its own on
-    // the archive and, for a coded entry, decodes the whole entry. 0, or -1 with nothing held:
-    // also when the archive file is too short for the entry, or the entry would unpack beyond
-    // its cap.
+    // the archive and, for a coded entry, decodes the whole entry, or shares the bytes another
+    // stream of the entry holds. 0, or -1 with nothing held: also when the archive file is too
+    // short for the entry, or the entry would unpack beyond its cap.
     int BeginEntryStream(ArchiveFileSystem& files, OpenedArchive& archive,
                          const std::string& innerPath);
     // A plain file read through the same stream operations.

@@ -2,6 +2,7 @@
 #include "archive/OpenedArchive.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "archive/ArchiveDecoders.h"
 
@@ -99,6 +100,7 @@ int OpenedArchive::CloseOpenedArchive() {
     header_ = ArchiveHeader();
     codePage_ = 932;
     head_ = ArchiveBlock();
+    decodedEntries_.clear();
     root_ = current_ = ArchiveDirectory();
     nameTableSize_ = fileTableSize_ = directoryTableSize_ = 0;
     path_.clear();
@@ -109,7 +111,7 @@ int OpenedArchive::CloseOpenedArchive() {
 
 bool OpenedArchive::FileEntryAt(uint64_t offset, ArchiveFileEntry* out) const {
     if (!RangeInside(offset, kFileEntrySize, fileTableSize_)) return false;
-    *out = ArchiveFileEntry::Parse(head_.data() + header_.fileTableOffset + offset);
+    *out = ArchiveFileEntry::Parse(offset, head_.data() + header_.fileTableOffset + offset);
     return true;
 }
 
@@ -117,6 +119,21 @@ bool OpenedArchive::DirectoryAt(uint64_t offset, ArchiveDirectory* out) const {
     if (!RangeInside(offset, kDirectorySize, directoryTableSize_)) return false;
     *out = ArchiveDirectory::Parse(offset, head_.data() + header_.directoryTableOffset + offset);
     return true;
+}
+
+std::shared_ptr<const ArchiveBlock> OpenedArchive::DecodedEntry(
+    const ArchiveDirectory& directory, const ArchiveFileEntry& entry) const {
+    const auto kept = decodedEntries_.find({directory.offset, entry.offset});
+    return kept == decodedEntries_.end() ? nullptr : kept->second.lock();
+}
+
+void OpenedArchive::ShareDecodedEntry(const ArchiveDirectory& directory,
+                                      const ArchiveFileEntry& entry,
+                                      const std::shared_ptr<const ArchiveBlock>& bytes) {
+    // Entries no stream holds any more are forgotten on the way.
+    for (auto kept = decodedEntries_.begin(); kept != decodedEntries_.end();)
+        kept = kept->second.expired() ? decodedEntries_.erase(kept) : std::next(kept);
+    decodedEntries_[{directory.offset, entry.offset}] = bytes;
 }
 
 uint64_t OpenedArchive::DirectoryCount() const {

@@ -1,6 +1,7 @@
 // What the archive reader's memory costs: archives that declare far more than they hold, or whose
 // few coded bytes really unpack to far more than the game can use, opened and read in a child
-// within a memory limit; coded blocks up to their caps; and a long decode ended by a quit signal.
+// within a memory limit; coded blocks up to their caps; the streams of one coded entry (the
+// music's play buffers) sharing its bytes; and a long decode ended by a quit signal.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "ArchiveTestSupport.h"
+#include "archive/ArchiveFileAccess.h"
 #include "archive/ArchiveFormat.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/HeadlessControl.h"
@@ -159,6 +161,37 @@ TEST(ArchiveMemory, CodedBlocksUpToTheirCapsReadBack) {
             CodedHeadArchive(testsupport::EncodeLzZerosForTest(head.first), head.first));
         EXPECT_EQ(head.second, a.opened());
     }
+}
+
+// The music is played through three streams of its file at once: a coded one is unpacked once
+// for all of them, not held three times over.
+TEST(ArchiveMemory, StreamsOfOneCodedEntryShareOneCopy) {
+    using namespace halvenne::archive;
+    constexpr uint32_t kSize = uint32_t(24) << 20;
+    const std::string image = LzEntry(testsupport::EncodeLzZerosForTest(kSize), kSize);
+    auto peakWithStreams = [&](int count) {
+        return PeakOfChild([&] {
+            auto files = std::make_shared<MemoryFileSystem>();
+            files->Add("/data/bgm.dat", Bytes(image));
+            SetArchiveFileSystem(files);
+            SetArchiveExtension("dat");
+            const gamelib::StreamFunctionTable& ops = ArchiveStreamFunctions();
+            bool read = true;
+            for (int i = 0; i < count; ++i) {
+                const gamelib::StreamHandle h = ops.open("/data/bgm/a.png", 0, 1, 0);
+                char byte = 1;
+                read = read && h != gamelib::kNoStream && ops.inArchive(h) == 1 &&
+                       ops.seek(h, kSize - 1, gamelib::kSeekFromStart) == 0 &&
+                       ops.read(&byte, 1, 1, h) == 1 && byte == 0;
+            }
+            return read;
+        });
+    };
+    const int64_t one = peakWithStreams(1), three = peakWithStreams(3);
+    ASSERT_GT(one, 0);
+    ASSERT_GT(three, 0);
+    EXPECT_LT(three - one, int64_t(kSize) / 2)
+        << "one stream " << (one >> 20) << " MiB, three " << (three >> 20) << " MiB";
 }
 
 // A quit signal ends a long decode: the entry is not read, and the game ends without waiting
