@@ -1,6 +1,7 @@
 // LZ and Huffman decoding of archive streams, bounded by their buffers.
 #include "archive/ArchiveDecoders.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <queue>
@@ -8,11 +9,14 @@
 #include <vector>
 
 #include "archive/ArchiveFormat.h"
+#include "gamelib/System.h"
 
 namespace halvenne::archive {
 namespace {
 
-constexpr uint64_t kLzHeaderSize = 9;
+// How much a decoder writes between two looks for a quit signal: a few milliseconds of work,
+// so that a long decode never holds up the game's end. Smaller decodes never look.
+constexpr uint64_t kQuitCheckBytes = uint64_t(1) << 20;
 
 // Huffman tree: leaves 0..255 are the byte values, 256..510 the joined nodes, 510 the root.
 constexpr int kLeaves = 256;
@@ -72,14 +76,22 @@ int64_t DecodeLz(const uint8_t* src, uint64_t srcLength, uint8_t* dst, uint64_t 
     const uint64_t decodedSize = ReadU32(src);
     const uint64_t storedSize = ReadU32(src + 4);
     const uint8_t escape = src[8];
+    if (storedSize < kLzHeaderSize || storedSize > srcLength ||
+        decodedSize / kLzMostBytesPerCodedByte > storedSize - kLzHeaderSize)
+        return -1;
     if (!dst) return int64_t(decodedSize);
-    if (storedSize < kLzHeaderSize || storedSize > srcLength || decodedSize > dstLength) return -1;
+    if (decodedSize > dstLength) return -1;
 
     const uint8_t* in = src + kLzHeaderSize;
     const uint64_t inLength = storedSize - kLzHeaderSize;
     uint64_t at = 0, out = 0;
     uint64_t last = 0;  // the distance value kept across codes
+    uint64_t nextQuitCheck = kQuitCheckBytes;
     while (at < inLength) {
+        if (out >= nextQuitCheck) {
+            if (gamelib::QuitSignalArrived()) return -1;
+            nextQuitCheck = out + kQuitCheckBytes;
+        }
         const uint8_t c = in[at++];
         if (c != escape) {
             if (out >= decodedSize) return -1;
@@ -114,11 +126,13 @@ int64_t DecodeLz(const uint8_t* src, uint64_t srcLength, uint8_t* dst, uint64_t 
         if (distance > out || length > decodedSize - out) return -1;
         uint8_t* to = dst + out;
         const uint8_t* from = to - distance;
-        if (distance >= length) {
-            std::memcpy(to, from, length);
-        } else {
-            // The copy overlaps what it writes: the pattern repeats, as byte by byte.
-            for (uint64_t i = 0; i < length; ++i) to[i] = from[i];
+        // The copy may overlap what it writes, repeating the last `distance` bytes as a copy
+        // byte by byte would. What is written repeats with that period, so each piece, taken
+        // from the pattern's start, can be as long as all written since it.
+        for (uint64_t done = 0, piece = distance; done < length; piece = done + distance) {
+            const uint64_t n = std::min(piece, length - done);
+            std::memcpy(to + done, from, size_t(n));
+            done += n;
         }
         out += length;
     }
@@ -167,6 +181,7 @@ int64_t DecodeHuffman(const uint8_t* src, uint64_t srcLength, uint8_t* dst, uint
     const uint64_t totalBits = (srcLength - header.BytesUsed()) * 8;
     uint64_t bit = 0;
     for (uint64_t out = 0; out < decodedSize; ++out) {
+        if (out % kQuitCheckBytes == kQuitCheckBytes - 1 && gamelib::QuitSignalArrived()) return -1;
         int node = kRoot;
         if (totalBits - bit >= kTableBits + 7) {
             // Bits are taken from the least significant end of each byte.

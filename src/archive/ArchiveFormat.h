@@ -1,13 +1,14 @@
 // The data archive's on-disk records: the 64-byte header, file entries, directories and the
-// little-endian reads that take them out of a buffer.
+// little-endian reads that take them out of a buffer, with the caps on the blocks read from them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "gamelib/FileAccess.h"
+#include "gamelib/Graphics.h"
 
 namespace halvenne::archive {
 
@@ -27,19 +28,37 @@ constexpr uint64_t kNotSet = ~uint64_t(0);
 // huffmanKb: the whole stream is Huffman-coded.
 constexpr uint8_t kHuffmanWhole = 255;
 
-// No buffer the archive reader allocates for a head block or an entry is larger than the
-// largest data file the game reads: damaged sizes fail cleanly instead of exhausting memory.
+// No stored block the reader takes in whole, nor anything made from one, is larger than the
+// largest data file the game reads; each is also checked against the bytes the file has left.
 constexpr uint64_t kMaxArchiveAllocation = gamelib::kMaxDataFileBytes;
+// The decoded head holds the names and records of every file and folder, some hundred bytes
+// each: room for a hundred thousand files, where the game ships some hundreds. It stays in
+// memory as long as the archive is open.
+constexpr uint64_t kMaxHeadBlockBytes = uint64_t(16) << 20;
+// What one coded entry may unpack to. It is held whole while it is open, and a reader that takes
+// a file whole holds a second copy, so it is sized for what the archive holds rather than for
+// the largest loose file: the largest picture the game shows, at four bytes a pixel stored
+// without compression, with a mebibyte for its file's framing. An hour of music or minutes of
+// sound come to less.
+constexpr uint64_t kMaxCodedEntryBytes = gamelib::kMaxPicturePixels * 4 + (uint64_t(1) << 20);
 
-// Sizes `buffer` to `size` zero bytes; false beyond the cap or when memory is short.
-inline bool AllocateArchiveBuffer(std::vector<uint8_t>* buffer, uint64_t size) {
-    if (size > kMaxArchiveAllocation) return false;
-    try {
-        buffer->assign(size_t(size), 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
+// A block sized from what the archive declares, made without being filled: the system gives its
+// pages memory only as a read or a decoder writes them, so a stream that declares more than it
+// yields costs only what it yields.
+struct ArchiveBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint64_t size = 0;
+
+    uint8_t* data() { return bytes.get(); }
+    const uint8_t* data() const { return bytes.get(); }
+};
+
+// Makes `block` `size` bytes; false beyond `cap` or when memory is short.
+inline bool AllocateArchiveBlock(ArchiveBlock* block, uint64_t size, uint64_t cap) {
+    if (size > cap || size > kMaxArchiveAllocation) return false;
+    block->bytes.reset(new (std::nothrow) uint8_t[size_t(size)]);
+    block->size = block->bytes ? size : 0;
+    return block->bytes != nullptr;
 }
 
 inline uint16_t ReadU16(const uint8_t* p) {
@@ -86,6 +105,7 @@ struct ArchiveHeader {
 };
 
 struct ArchiveFileEntry {
+    uint64_t offset = 0;  // where this record lies in the file table
     uint64_t nameOffset = 0;
     uint64_t attributes = 0;
     uint64_t dataOffset = 0;  // a file: from dataStart; a directory: its record's offset
@@ -97,8 +117,9 @@ struct ArchiveFileEntry {
     bool IsLzCoded() const { return lzSize != kNotSet; }
     bool IsHuffmanCoded() const { return huffmanSize != kNotSet; }
 
-    static ArchiveFileEntry Parse(const uint8_t* bytes) {
+    static ArchiveFileEntry Parse(uint64_t offset, const uint8_t* bytes) {
         ArchiveFileEntry e;
+        e.offset = offset;
         e.nameOffset = ReadU64(bytes);
         e.attributes = ReadU64(bytes + 8);
         e.dataOffset = ReadU64(bytes + 40);

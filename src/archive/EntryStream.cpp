@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <memory>
 
 #include "archive/ArchiveDecoders.h"
 
@@ -64,7 +64,15 @@ int EntryStream::BeginEntryStream(ArchiveFileSystem& files, OpenedArchive& archi
     if (ok) {
         dataPosition_ = h.dataStart + entry.dataOffset;
         coded_ = entry.IsLzCoded() || entry.IsHuffmanCoded();
-        ok = coded_ ? Decode(entry, h.huffmanKb) : true;
+        if (coded_) decoded_ = archive.DecodedEntry(directory, entry);
+        if (coded_ && !decoded_) {
+            auto decoded = std::make_shared<ArchiveBlock>();
+            ok = Decode(entry, h.huffmanKb, decoded.get());
+            if (ok) {
+                decoded_ = decoded;
+                archive.ShareDecodedEntry(directory, entry, decoded_);
+            }
+        }
         size_ = int64_t(entry.dataSize);  // within the file when plain, within the cap if coded
     }
     if (!ok) {
@@ -74,48 +82,52 @@ int EntryStream::BeginEntryStream(ArchiveFileSystem& files, OpenedArchive& archi
     return 0;
 }
 
-bool EntryStream::Decode(const ArchiveFileEntry& e, uint8_t huffmanKb) {
-    // The stored bytes lie inside the file (checked at the start); every decoded size is
-    // checked against its stream's header before a buffer is made for it.
+bool EntryStream::Decode(const ArchiveFileEntry& e, uint8_t huffmanKb, ArchiveBlock* decoded) {
+    // The stored bytes lie inside the file (checked at the start). Every decoded size is held to
+    // the entry's cap and to what its coded bytes can unpack to before a block is made for it.
     const uint64_t dataSize = e.dataSize;
     const uint64_t beforeHuffman = e.IsLzCoded() ? e.lzSize : dataSize;
-    std::vector<uint8_t> pre;  // the bytes before Huffman coding
+    if (dataSize > kMaxCodedEntryBytes ||
+        (e.IsLzCoded() && beforeHuffman > LongestLzStream(dataSize)))
+        return false;
+    const uint64_t mostBeforeHuffman = LongestLzStream(kMaxCodedEntryBytes);
+    ArchiveBlock pre;  // the bytes before Huffman coding
     if (e.IsHuffmanCoded()) {
         const bool partly = IsPartlyCoded(beforeHuffman, huffmanKb);
         const uint64_t end = uint64_t(huffmanKb) * 1024;
-        std::vector<uint8_t> scratch;
-        if (!AllocateArchiveBuffer(&scratch, e.huffmanSize) ||
-            !ReadStored(dataPosition_, dataSize, scratch.data(), scratch.size()) ||
-            DecodeHuffman(scratch.data(), scratch.size(), nullptr, 0) !=
+        ArchiveBlock scratch;
+        if (!AllocateArchiveBlock(&scratch, e.huffmanSize, kMaxArchiveAllocation) ||
+            !ReadStored(dataPosition_, dataSize, scratch.data(), scratch.size) ||
+            DecodeHuffman(scratch.data(), scratch.size, nullptr, 0) !=
                 int64_t(partly ? 2 * end : beforeHuffman) ||
-            !AllocateArchiveBuffer(&pre, beforeHuffman))
+            !AllocateArchiveBlock(&pre, beforeHuffman, mostBeforeHuffman))
             return false;
         if (!partly) {
-            if (DecodeHuffman(scratch.data(), scratch.size(), pre.data(), pre.size()) !=
+            if (DecodeHuffman(scratch.data(), scratch.size, pre.data(), pre.size) !=
                 int64_t(beforeHuffman))
                 return false;
         } else {
             // The coded ends decode back to back; the last part moves to the end, and the raw
             // middle is read in between.
             uint8_t* to = pre.data();
-            if (DecodeHuffman(scratch.data(), scratch.size(), to, 2 * end) != int64_t(2 * end))
+            if (DecodeHuffman(scratch.data(), scratch.size, to, 2 * end) != int64_t(2 * end))
                 return false;
             std::memmove(to + beforeHuffman - end, to + end, size_t(end));
             if (!ReadStored(dataPosition_ + e.huffmanSize, dataSize + e.huffmanSize, to + end,
                             beforeHuffman - 2 * end))
                 return false;
         }
-    } else if (!AllocateArchiveBuffer(&pre, beforeHuffman) ||
-               !ReadStored(dataPosition_, dataSize, pre.data(), pre.size())) {
+    } else if (!AllocateArchiveBlock(&pre, beforeHuffman, mostBeforeHuffman) ||
+               !ReadStored(dataPosition_, dataSize, pre.data(), pre.size)) {
         return false;
     }
     if (!e.IsLzCoded()) {
-        decoded_.swap(pre);
+        *decoded = std::move(pre);
         return true;
     }
-    return DecodeLz(pre.data(), pre.size(), nullptr, 0) == int64_t(dataSize) &&
-           AllocateArchiveBuffer(&decoded_, dataSize) &&
-           DecodeLz(pre.data(), pre.size(), decoded_.data(), dataSize) == int64_t(dataSize);
+    return DecodeLz(pre.data(), pre.size, nullptr, 0) == int64_t(dataSize) &&
+           AllocateArchiveBlock(decoded, dataSize, kMaxCodedEntryBytes) &&
+           DecodeLz(pre.data(), pre.size, decoded->data(), dataSize) == int64_t(dataSize);
 }
 
 int EntryStream::BeginPlainStream(ArchiveFileSystem& files, const std::string& path) {
@@ -139,7 +151,7 @@ int64_t EntryStream::ReadEntryStream(void* destination, uint64_t size) {
     if (size == 0) return 0;
     uint64_t got = size;
     if (coded_) {
-        std::memcpy(destination, decoded_.data() + position_, size_t(size));
+        std::memcpy(destination, decoded_->data() + position_, size_t(size));
     } else {
         got = ownFile_->ReadAt(dataPosition_ + uint64_t(position_), destination, size);
         if (keyed_)
@@ -165,7 +177,7 @@ int EntryStream::SeekEntryStream(int64_t offset, int origin) {
 
 void EntryStream::EndEntryStream() {
     ownFile_.reset();
-    std::vector<uint8_t>().swap(decoded_);
+    decoded_.reset();
     coded_ = keyed_ = atEnd_ = false;
     key_ = ArchiveKey{};
     dataPosition_ = 0;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "archive/ArchiveFileSystem.h"
 #include "archive/ArchiveFormat.h"
@@ -23,8 +22,9 @@ class EntryStream {
     EntryStream& operator=(const EntryStream&) = delete;
 
     // Finds the entry of `innerPath` (in the archive's code page), opens a file of its own on
-    // the archive and, for a coded entry, decodes the whole entry. 0, or -1 with nothing held:
-    // also when the archive file is too short for the entry.
+    // the archive and, for a coded entry, decodes the whole entry, or shares the bytes another
+    // stream of the entry holds. 0, or -1 with nothing held: also when the archive file is too
+    // short for the entry, or the entry would unpack beyond its cap.
     int BeginEntryStream(ArchiveFileSystem& files, OpenedArchive& archive,
                          const std::string& innerPath);
     // A plain file read through the same stream operations.
@@ -46,11 +46,11 @@ class EntryStream {
     int64_t size() const { return size_; }
 
   private:
-    bool Decode(const ArchiveFileEntry& entry, uint8_t huffmanKb);
+    bool Decode(const ArchiveFileEntry& entry, uint8_t huffmanKb, ArchiveBlock* decoded);
     bool ReadStored(uint64_t fileOffset, uint64_t keyPosition, uint8_t* to, uint64_t size);
 
     std::unique_ptr<ReadOnlyFile> ownFile_;
-    std::vector<uint8_t> decoded_;  // the whole file, for a coded entry
+    std::shared_ptr<const ArchiveBlock> decoded_;  // the whole file, for a coded entry
     bool coded_ = false;
     bool keyed_ = false;
     ArchiveKey key_{};

@@ -2,7 +2,7 @@
 #include "archive/OpenedArchive.h"
 
 #include <algorithm>
-#include <new>
+#include <iterator>
 
 #include "archive/ArchiveDecoders.h"
 
@@ -50,7 +50,7 @@ int OpenedArchive::OpenArchiveFile(ArchiveFileSystem& files, const std::string& 
 bool OpenedArchive::LocateTables() {
     // The header gives only where each table starts, and writers put them in any order: a
     // table runs from its start to the next table's start above it, or to the head's end.
-    const uint64_t head = head_.size();
+    const uint64_t head = head_.size;
     const uint64_t starts[] = {0, header_.fileTableOffset, header_.directoryTableOffset};
     if (starts[1] > head || starts[2] > head) return false;
     uint64_t* sizes[] = {&nameTableSize_, &fileTableSize_, &directoryTableSize_};
@@ -64,38 +64,43 @@ bool OpenedArchive::LocateTables() {
 }
 
 bool OpenedArchive::ReadHeadBlock() {
-    // Every size is checked against what the file can hold before a buffer is made for it.
+    // Every size is checked against the head's cap, the bytes the file has left and what the
+    // coded bytes can unpack to, before a block is made for it.
     const uint64_t size = file_->Size();
+    const uint64_t headSize = header_.headSize;
+    if (headSize > kMaxHeadBlockBytes) return false;
     if (header_.flags & kFlagRawHead) {
-        if (!RangeInside(header_.headPosition, header_.headSize, size) ||
-            !AllocateArchiveBuffer(&head_, header_.headSize))
+        if (!RangeInside(header_.headPosition, headSize, size) ||
+            !AllocateArchiveBlock(&head_, headSize, kMaxHeadBlockBytes))
             return false;
-        if (file_->ReadAt(header_.headPosition, head_.data(), head_.size()) != head_.size())
+        if (file_->ReadAt(header_.headPosition, head_.data(), head_.size) != head_.size)
             return false;
-        if (!noKey()) ApplyArchiveKey(head_.data(), head_.size(), 0, key_);
+        if (!noKey()) ApplyArchiveKey(head_.data(), head_.size, 0, key_);
         return true;
     }
     // Coded: Huffman over LZ, from the head's position to the end of the file.
     if (header_.headPosition >= size) return false;
-    std::vector<uint8_t> stored, lz;
-    if (!AllocateArchiveBuffer(&stored, size - header_.headPosition)) return false;
-    if (file_->ReadAt(header_.headPosition, stored.data(), stored.size()) != stored.size())
+    ArchiveBlock stored, lz;
+    if (!AllocateArchiveBlock(&stored, size - header_.headPosition, kMaxArchiveAllocation) ||
+        file_->ReadAt(header_.headPosition, stored.data(), stored.size) != stored.size)
         return false;
-    if (!noKey()) ApplyArchiveKey(stored.data(), stored.size(), 0, key_);
-    const int64_t lzSize = DecodeHuffman(stored.data(), stored.size(), nullptr, 0);
-    if (lzSize < 0 || !AllocateArchiveBuffer(&lz, uint64_t(lzSize)) ||
-        DecodeHuffman(stored.data(), stored.size(), lz.data(), lz.size()) != lzSize ||
-        DecodeLz(lz.data(), lz.size(), nullptr, 0) != int64_t(header_.headSize) ||
-        !AllocateArchiveBuffer(&head_, header_.headSize))
+    if (!noKey()) ApplyArchiveKey(stored.data(), stored.size, 0, key_);
+    const int64_t lzSize = DecodeHuffman(stored.data(), stored.size, nullptr, 0);
+    if (lzSize < 0 || !AllocateArchiveBlock(&lz, uint64_t(lzSize), LongestLzStream(headSize)) ||
+        DecodeHuffman(stored.data(), stored.size, lz.data(), lz.size) != lzSize)
         return false;
-    return DecodeLz(lz.data(), lz.size(), head_.data(), head_.size()) == int64_t(head_.size());
+    stored = ArchiveBlock();
+    return DecodeLz(lz.data(), lz.size, nullptr, 0) == int64_t(headSize) &&
+           AllocateArchiveBlock(&head_, headSize, kMaxHeadBlockBytes) &&
+           DecodeLz(lz.data(), lz.size, head_.data(), head_.size) == int64_t(headSize);
 }
 
 int OpenedArchive::CloseOpenedArchive() {
     file_.reset();
     header_ = ArchiveHeader();
     codePage_ = 932;
-    std::vector<uint8_t>().swap(head_);
+    head_ = ArchiveBlock();
+    decodedEntries_.clear();
     root_ = current_ = ArchiveDirectory();
     nameTableSize_ = fileTableSize_ = directoryTableSize_ = 0;
     path_.clear();
@@ -106,7 +111,7 @@ int OpenedArchive::CloseOpenedArchive() {
 
 bool OpenedArchive::FileEntryAt(uint64_t offset, ArchiveFileEntry* out) const {
     if (!RangeInside(offset, kFileEntrySize, fileTableSize_)) return false;
-    *out = ArchiveFileEntry::Parse(head_.data() + header_.fileTableOffset + offset);
+    *out = ArchiveFileEntry::Parse(offset, head_.data() + header_.fileTableOffset + offset);
     return true;
 }
 
@@ -114,6 +119,21 @@ bool OpenedArchive::DirectoryAt(uint64_t offset, ArchiveDirectory* out) const {
     if (!RangeInside(offset, kDirectorySize, directoryTableSize_)) return false;
     *out = ArchiveDirectory::Parse(offset, head_.data() + header_.directoryTableOffset + offset);
     return true;
+}
+
+std::shared_ptr<const ArchiveBlock> OpenedArchive::DecodedEntry(
+    const ArchiveDirectory& directory, const ArchiveFileEntry& entry) const {
+    const auto kept = decodedEntries_.find({directory.offset, entry.offset});
+    return kept == decodedEntries_.end() ? nullptr : kept->second.lock();
+}
+
+void OpenedArchive::ShareDecodedEntry(const ArchiveDirectory& directory,
+                                      const ArchiveFileEntry& entry,
+                                      const std::shared_ptr<const ArchiveBlock>& bytes) {
+    // Entries no stream holds any more are forgotten on the way.
+    for (auto kept = decodedEntries_.begin(); kept != decodedEntries_.end();)
+        kept = kept->second.expired() ? decodedEntries_.erase(kept) : std::next(kept);
+    decodedEntries_[{directory.offset, entry.offset}] = bytes;
 }
 
 uint64_t OpenedArchive::DirectoryCount() const {

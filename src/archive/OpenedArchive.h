@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "archive/ArchiveCodePage.h"
 #include "archive/ArchiveFileSystem.h"
@@ -54,6 +55,13 @@ class OpenedArchive {
     bool BuildFileKeyString(const ArchiveDirectory& directory, const ArchiveFileEntry& entry,
                             std::string* out) const;
 
+    // The decoded bytes of a coded entry while a stream holds them, so that every stream of one
+    // entry shares one copy (the music is read through several at once); null when none does.
+    std::shared_ptr<const ArchiveBlock> DecodedEntry(const ArchiveDirectory& directory,
+                                                     const ArchiveFileEntry& entry) const;
+    void ShareDecodedEntry(const ArchiveDirectory& directory, const ArchiveFileEntry& entry,
+                           const std::shared_ptr<const ArchiveBlock>& bytes);
+
     const ArchiveHeader& header() const { return header_; }
     uint32_t codePageInUse() const { return codePage_; }
     bool noKey() const { return (header_.flags & kFlagNoKey) != 0; }
@@ -81,7 +89,7 @@ class OpenedArchive {
     std::unique_ptr<ReadOnlyFile> file_;
     ArchiveHeader header_;
     uint32_t codePage_ = 932;
-    std::vector<uint8_t> head_;
+    ArchiveBlock head_;
     uint64_t nameTableSize_ = 0;  // the name table starts the head
     uint64_t fileTableSize_ = 0;
     uint64_t directoryTableSize_ = 0;
@@ -90,6 +98,9 @@ class OpenedArchive {
     std::string path_;
     ArchiveKey key_{};
     std::string keyString_;
+    // By the places in their tables of the directory an entry was found in (whose names its key
+    // rests on) and of the entry.
+    std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<const ArchiveBlock>> decodedEntries_;
 };
 
 }  // namespace halvenne::archive

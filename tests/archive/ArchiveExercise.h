@@ -44,13 +44,15 @@ inline std::map<std::string, ExerciseResult> ExerciseArchiveImage(const uint8_t*
         const int64_t length = ops.tell(h);
         ops.seek(h, 0, gamelib::kSeekFromStart);
         char buffer[509];  // an odd size, so reads straddle the key's 7-byte groups
+        // Room for all of it at once: the largest allocation stays the size the archive gave,
+        // which the fuzz target's limit on allocations holds to the archive's caps.
+        r.bytes.reserve(size_t(length > 0 ? length : 0) + 16);
         int64_t n;
         while ((n = ops.read(buffer, 1, sizeof buffer, h)) > 0) r.bytes.append(buffer, size_t(n));
         if (int64_t(r.bytes.size()) != length) r.bytes += "<short>";
         ops.seek(h, length / 2, gamelib::kSeekFromStart);
-        std::string tail;
-        while ((n = ops.read(buffer, 7, sizeof buffer / 7, h)) > 0)
-            tail.append(buffer, size_t(n) * 7);
+        while (ops.read(buffer, 7, sizeof buffer / 7, h) > 0) {
+        }
         if (ops.eof(h) == 0 && ops.read(buffer, 1, 1, h) != 0) r.bytes += "<no end>";
         ops.close(h);
     }

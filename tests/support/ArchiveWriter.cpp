@@ -268,6 +268,36 @@ std::string EncodeLzForTest(const std::string& data) {
 std::string EncodeHuffmanForTest(const std::string& data) {
     return Huffman(data);
 }
+
+std::string EncodeLzZerosForTest(uint64_t size, const std::string& start) {
+    constexpr unsigned char kEscape = 0xFF;
+    std::string out;
+    PutLe(&out, size, 4);
+    PutLe(&out, 0, 4);  // stored size, set at the end
+    out.push_back(char(kEscape));
+    for (unsigned char b : start) {
+        out.push_back(char(b));
+        if (b == kEscape) out.push_back(char(kEscape));
+    }
+    uint64_t left = size - std::min<uint64_t>(size, start.size());
+    if (left > 0) {
+        out.push_back('\0');  // what the copies repeat
+        --left;
+    }
+    while (left >= kMinMatch) {
+        const uint64_t extra = std::min<uint64_t>(left, kMaxMatch) - kMinMatch;
+        // A one-byte distance value of 0, so distance 1; the code stays below the escape.
+        out.push_back(char(kEscape));
+        out.push_back(char(((extra & 31) << 3) | (extra >= 32 ? 4u : 0u)));
+        if (extra >= 32) out.push_back(char(extra >> 5));
+        out.push_back('\0');
+        left -= extra + kMinMatch;
+    }
+    out.append(size_t(left), '\0');
+    SetLe(&out, 4, out.size(), 4);
+    return out;
+}
+
 std::string ArchiveWriterKey(const std::string& keyString) {
     return Key(keyString);
 }
@@ -298,6 +328,19 @@ size_t ArchiveWriter::Directory(const std::string& path) {
 
 void ArchiveWriter::AddDirectory(const std::string& path) {
     Directory(path);
+}
+
+void ArchiveWriter::AddStoredFile(const std::string& path, const std::string& stored,
+                                  uint64_t dataSize, uint64_t lzSize, uint64_t huffmanSize) {
+    const size_t slash = path.rfind('/');
+    const size_t d = slash == std::string::npos ? 0 : Directory(path.substr(0, slash));
+    const size_t f = Child(d, slash == std::string::npos ? path : path.substr(slash + 1), false);
+    Node& node = nodes_[f];
+    node.bytes = stored;
+    node.storedAsGiven = true;
+    node.dataSize = dataSize;
+    node.lzSize = lzSize;
+    node.huffmanSize = huffmanSize;
 }
 
 void ArchiveWriter::AddFile(const std::string& path, const std::string& bytes,
@@ -345,11 +388,16 @@ std::string ArchiveWriter::Build() const {
         const Node& node = nodes_[n];
         if (node.directory) continue;
         std::string stored = node.bytes;
-        if (node.coding == ArchiveCoding::kLz || node.coding == ArchiveCoding::kLzHuffman) {
+        const uint64_t dataSize = node.storedAsGiven ? node.dataSize : node.bytes.size();
+        if (node.storedAsGiven) {
+            lzSize[n] = node.lzSize;
+            huffmanSize[n] = node.huffmanSize;
+        } else if (node.coding == ArchiveCoding::kLz || node.coding == ArchiveCoding::kLzHuffman) {
             stored = Lz(stored);
             lzSize[n] = stored.size();
         }
-        if (node.coding == ArchiveCoding::kHuffman || node.coding == ArchiveCoding::kLzHuffman) {
+        if (!node.storedAsGiven &&
+            (node.coding == ArchiveCoding::kHuffman || node.coding == ArchiveCoding::kLzHuffman)) {
             const uint64_t end = uint64_t(options_.huffmanKb) * 1024;
             if (options_.huffmanKb != 255 && stored.size() > 2 * end) {
                 const std::string ends = stored.substr(0, end) + stored.substr(stored.size() - end);
@@ -365,7 +413,7 @@ std::string ArchiveWriter::Build() const {
             std::string keyString = options_.keyString + UpperName(cp, node.name);
             for (size_t d = node.parent; d != 0; d = nodes_[d].parent)
                 keyString += UpperName(cp, nodes_[d].name);
-            Scramble(&stored, node.bytes.size(), Key(keyString));
+            Scramble(&stored, dataSize, Key(keyString));
         }
         dataOffset[n] = data.size();
         data += stored;
@@ -378,7 +426,11 @@ std::string ArchiveWriter::Build() const {
         SetLe(&files, at, nameOffset[n], 8);
         SetLe(&files, at + 8, node.directory ? 0x10 : 0x20, 8);
         SetLe(&files, at + 40, node.directory ? dirOffset[n] : dataOffset[n], 8);
-        SetLe(&files, at + 48, node.directory ? 0 : node.bytes.size(), 8);
+        SetLe(&files, at + 48,
+              node.directory       ? 0
+              : node.storedAsGiven ? node.dataSize
+                                   : node.bytes.size(),
+              8);
         SetLe(&files, at + 56, lzSize[n], 8);
         SetLe(&files, at + 64, huffmanSize[n], 8);
     };

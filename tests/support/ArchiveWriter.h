@@ -31,6 +31,11 @@ class ArchiveWriter {
     void AddFile(const std::string& path, const std::string& bytes,
                  ArchiveCoding coding = ArchiveCoding::kNone);
     void AddDirectory(const std::string& path);
+    // Adds a file whose stored bytes (before scrambling) and recorded sizes are taken as
+    // given, however little they agree: for archives that declare more than they hold.
+    // lzSize or huffmanSize all ones: that coding is not used.
+    void AddStoredFile(const std::string& path, const std::string& stored, uint64_t dataSize,
+                       uint64_t lzSize, uint64_t huffmanSize);
     // The whole archive file.
     std::string Build() const;
 
@@ -40,6 +45,8 @@ class ArchiveWriter {
         bool directory = false;
         std::string bytes;
         ArchiveCoding coding = ArchiveCoding::kNone;
+        bool storedAsGiven = false;  // bytes are the stored bytes; the sizes below are recorded
+        uint64_t dataSize = 0, lzSize = 0, huffmanSize = 0;
         std::vector<size_t> children;  // indices into nodes_
         size_t parent = 0;
     };
@@ -47,7 +54,7 @@ class ArchiveWriter {
     size_t Child(size_t directory, const std::string& name, bool isDirectory);
 
     ArchiveOptions options_;
-    std::vector<Node> nodes_{Node{"", true, "", ArchiveCoding::kNone, {}, 0}};
+    std::vector<Node> nodes_{Node{"", true, "", ArchiveCoding::kNone, false, 0, 0, 0, {}, 0}};
 };
 
 // Every file below `folder` (its relative path inside the archive), each coded alike.
@@ -57,6 +64,9 @@ std::string BuildArchiveFromFolder(const std::string& folder, ArchiveCoding codi
 // The encoders, for the tests of the decoders.
 std::string EncodeLzForTest(const std::string& data);
 std::string EncodeHuffmanForTest(const std::string& data);
+// An LZ stream of `start` and then zero bytes up to `size` in all (below 4 GiB), the zeros at
+// the coder's best: copies from one byte back of 8195 bytes each, four stored bytes apiece.
+std::string EncodeLzZerosForTest(uint64_t size, const std::string& start = std::string());
 // The key bytes for a key string, and the scrambling at a stream position.
 std::string ArchiveWriterKey(const std::string& keyString);
 void ScrambleForTest(std::string* bytes, uint64_t position, const std::string& key);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveFormat.h"
+#include "support/ArchiveWriter.h"
 #include "support/GameScreens.h"
 #include "support/GameWindow.h"
 #include "support/Screenshot.h"
@@ -64,6 +66,35 @@ std::vector<OversizedCase> Cases() {
          [](const InstalledGame& game) {
              ASSERT_TRUE(testsupport::WriteBlackPng(game.OwnPath("data/img/titlecharacter.png"),
                                                     8000, 8000));
+         },
+         [](GameWindow&) { return true; }},
+        // One data archive for everything under data/, of some 10 MB, whose coded entries
+        // unpack to far more than they hold: the title's character picture to a quarter
+        // gigabyte; its logo to all that a coded entry may hold, the real picture and nothing
+        // after it, through an LZ stream of 70 MiB that the Huffman coder packs into 9; and the
+        // title's music to the real music and as much nothing, which stays in memory while it
+        // plays. What the archive refuses is read from the loose file.
+        {"ArchiveBombs",
+         [](const InstalledGame& game) {
+             const uint64_t most = halvenne::archive::kMaxCodedEntryBytes;
+             auto demo = [](const char* path) {
+                 return testsupport::ReadFile(testsupport::DemoDataPath(path));
+             };
+             testsupport::ArchiveWriter writer;
+             auto bomb = [&](const char* path, uint64_t size, const std::string& start,
+                             bool underHuffman) {
+                 const std::string lz = testsupport::EncodeLzZerosForTest(size, start);
+                 const std::string stored =
+                     underHuffman ? testsupport::EncodeHuffmanForTest(lz) : lz;
+                 writer.AddStoredFile(path, stored, size, lz.size(),
+                                      underHuffman ? stored.size() : ~uint64_t(0));
+             };
+             bomb("img/titlecharacter.png", uint64_t(255) << 20, "", false);
+             // The escape byte stands for itself written twice: 35 MiB of it take 70.
+             bomb("img/logo.png", most, demo("data/img/logo.png") + std::string(35u << 20, '\xFF'),
+                  true);
+             bomb("bgm/quindale.ogg", most, demo("data/bgm/quindale.ogg"), false);
+             testsupport::WriteFile(game.OwnPath("data.dat"), writer.Build());
          },
          [](GameWindow&) { return true; }},
         // A gigabyte of licence, its start a line of text and the rest a hole of zero bytes
