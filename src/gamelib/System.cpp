@@ -14,6 +14,7 @@
 #include "gamelib/EventHooks.h"
 #include "gamelib/FileAccess.h"
 #include "gamelib/HeadlessControl.h"
+#include "gamelib/QuitDeadline.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
@@ -52,9 +53,12 @@ volatile std::sig_atomic_t g_quitSignal = 0;
 
 extern "C" void OnQuitSignal(int) {
     g_quitSignal = 1;
+    // A loop held up by a display that does not answer would never see the flag.
+    detail::StartQuitDeadline();
 }
 
 void InstallQuitSignalHandlers() {
+    detail::PrepareQuitDeadline();
     struct sigaction sa {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
@@ -280,6 +284,10 @@ bool DisplayLost() {
     return backend().DisplayLost();
 }
 
+bool DisplayCutForQuit() {
+    return detail::ConnectionCutForQuit();
+}
+
 int GraphicsApiLevel() {
     return backend().GraphicsApiLevel();
 }
@@ -351,6 +359,7 @@ DateTime LocalDate() {
 namespace headless {
 void ClearQuitSignal() {
     g_quitSignal = 0;
+    detail::CancelQuitDeadline();
 }
 }  // namespace headless
 

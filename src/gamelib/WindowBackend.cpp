@@ -28,6 +28,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Letterbox.h"
+#include "gamelib/QuitDeadline.h"
 #include "gamelib/SessionBusDrain.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
@@ -134,7 +135,11 @@ int OpenVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     TheSessionBusDrain().BeforeVideoStart();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The opening itself waits on a display that does not answer.
+    SetOnDisplay(true);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (started != 0) {
+        SetOnDisplay(false);
         SayNoDisplay(SDL_GetError());
         return kErrWindowCreate;
     }
@@ -144,9 +149,11 @@ int OpenVideo() {
     const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if ((!chosen || !*chosen) && DriverWithoutDisplay(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SetOnDisplay(false);
         SayNoDisplay(nullptr);
         return kErrWindowCreate;
     }
+    SetOnDisplay(!DriverWithoutDisplay(SDL_GetCurrentVideoDriver()));
     g_win.videoOpen = true;
     return kErrNone;
 }
@@ -154,6 +161,7 @@ int OpenVideo() {
 void CloseVideo() {
     if (g_win.videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     g_win.videoOpen = false;
+    SetOnDisplay(false);
 }
 
 // Whether a GPU could serve OpenGL at all, told without loading any of it: a driver that is
@@ -664,15 +672,19 @@ void WindowBackend::End() {
     if (g_win.window) InputEnd();
     // Closing the window and SDL's video on a lost display would only talk to the dead server
     // again (SDL's second connection to it included, which would end the process with Xlib's
-    // words); they go with the process, which ends next.
-    const bool lost = X11DisplayLost();
+    // words); they go with the process, which ends next. The watch ends first: a connection cut
+    // for a quit signal until then counts as lost, and none is cut after.
     X11StopWatching();
+    const bool lost = X11DisplayLost();
     if (!lost) {
         if (g_win.texture) SDL_DestroyTexture(g_win.texture);
         if (g_win.renderer) SDL_DestroyRenderer(g_win.renderer);
         if (g_win.window) SDL_DestroyWindow(g_win.window);
         CloseVideo();
+    } else {
+        SetOnDisplay(false);
     }
+    if (g_win.window && ConnectionCutForQuit()) SayEndedWithoutDisplay();
     g_win = Window{};
 }
 
