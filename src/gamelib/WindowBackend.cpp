@@ -101,6 +101,9 @@ constexpr int kShowPatienceMs = 20000;
 
 Window g_win;
 
+// The variable that names the session bus's address to libdbus.
+constexpr char kSessionBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+
 // SDL's video drivers that show nothing anywhere: its off-screen one it falls back to by
 // itself, and the ones only a player's choice brings.
 bool DriverWithoutDisplay(const char* driver) {
@@ -135,9 +138,19 @@ int OpenVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     TheSessionBusDrain().BeforeVideoStart();
+    // SDL connects to the session bus as its video starts. Where there is no bus to find,
+    // libdbus would start one through dbus-launch and wait for it, deaf to quit signals: the
+    // launcher asks the X server first, so a display that does not answer holds the game there,
+    // and a game killed meanwhile leaves the launcher behind. The game needs no bus of its own
+    // making (IBus, which it types through, has a bus of its own, and SDL keeps the screen saver
+    // off through X as well), so SDL goes without one then.
+    const bool withoutBus = !SessionBusDrain::BusToFind();
+    if (withoutBus) setenv(kSessionBusVariable, SessionBusDrain::kNoBus, 1);
     // The opening itself waits on a display that does not answer.
     SetOnDisplay(true);
     const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // Programs the game starts look for the bus themselves.
+    if (withoutBus) unsetenv(kSessionBusVariable);
     if (started != 0) {
         SetOnDisplay(false);
         SayNoDisplay(SDL_GetError());
