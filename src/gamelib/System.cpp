@@ -18,6 +18,7 @@
 #include "gamelib/SoundDevice.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WindowBackend.h"
 #include "gamelib/WorkScreen.h"
 
 namespace gamelib {
@@ -322,6 +323,10 @@ void ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
     backend().ShowErrorBox(caption, text);
+}
+
+int RunAsErrorBox(int argc, char** argv) {
+    return detail::RunErrorBoxProcess(argc, argv);
 }
 
 void PostKeyPress(int virtualKey) {

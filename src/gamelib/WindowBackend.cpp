@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -36,6 +37,8 @@
 #include "gamelib/WorkScreen.h"
 #include "gamelib/X11Desktop.h"
 #include "gamelib/X11Framebuffer.h"
+
+extern char** environ;
 
 namespace gamelib::detail {
 namespace {
@@ -324,6 +327,50 @@ int OpenProcessDescriptor(pid_t pid) {
     (void)pid;
     return -1;
 #endif
+}
+
+// The variable that makes the program show an error box instead of starting the game, holding the
+// pid of the game that asked for it.
+constexpr char kBoxVariable[] = "HALVENNE_ERROR_BOX_OF";
+
+// Starts the box's process: the game's own program started anew, the caption and text its
+// arguments, the game's pid in kBoxVariable. Not a fork of the game: the game may run threads by
+// then (the picture decoded ahead, the sound device's), and a lock one of them held at the
+// moment of a fork (in the C library, SDL or Xlib) would stay held for good in the child, which
+// would show nothing and keep the game waiting. Only standard input, output and error go along,
+// and the quit signals the game catches are back at their defaults there. The pid, or -1.
+pid_t StartBoxProcess(const std::string& title, const std::string& message) {
+    const std::string mark = std::string(kBoxVariable) + "=" + std::to_string(getpid());
+    std::vector<char*> environment;
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (std::strncmp(*entry, mark.c_str(), sizeof kBoxVariable) != 0)
+            environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(mark.c_str()));
+    environment.push_back(nullptr);
+    char program[] = "halvenne";
+    char* arguments[] = {program, const_cast<char*>(title.c_str()),
+                         const_cast<char*>(message.c_str()), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    int rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    sigset_t none;
+    sigemptyset(&none);
+    if (rc == 0) rc = posix_spawnattr_setsigmask(&attributes, &none);
+    if (rc == 0) rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t box = -1;
+    // The running program itself, even where its file has been replaced since it started.
+    if (rc == 0)
+        rc = posix_spawn(&box, "/proc/self/exe", &actions, &attributes, arguments,
+                         environment.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? box : -1;
 }
 
 // Waits until the player closes the box, or until a quit signal, which ends the box at once.
@@ -1026,31 +1073,31 @@ void WindowBackend::ShowErrorBox(const std::u16string& caption, const std::u16st
     // connection to the display.
     if (g_win.window) End();
     const std::string title = Utf16ToUtf8(caption), message = Utf16ToUtf8(text);
-    // The box runs in a process of its own, which the game can end when a quit signal comes
-    // (SDL's own wait for its box would go on through any signal), and which ends with the game
-    // however the game ends.
-    const pid_t game = getpid();
-    const pid_t box = fork();
+    // The box runs in a process of its own (RunErrorBoxProcess), which the game can end when a
+    // quit signal comes (SDL's own wait for its box would go on through any signal), and which
+    // ends with the game however the game ends.
+    const pid_t box = StartBoxProcess(title, message);
     if (box < 0) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
         return;
     }
-    if (box == 0) {
-        EndWithParent(game);
-        // The game's quit handlers only raise its flag; here a quit signal ends the box. A
-        // signal the game ignores stays ignored.
-        for (int quit : {SIGINT, SIGTERM, SIGHUP}) {
-            struct sigaction now {};
-            if (sigaction(quit, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
-                signal(quit, SIG_DFL);
-        }
-        g_boxProcess = getpid();
-        pthread_atfork(nullptr, nullptr, EndWithTheBoxProcess);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
-        // Nothing of the game's (buffers, handlers at exit) is the box's to finish.
-        _exit(0);
-    }
     WaitForTheBox(box);
+}
+
+int RunErrorBoxProcess(int argc, char** argv) {
+    const char* mark = std::getenv(kBoxVariable);
+    if (!mark) return -1;
+    const pid_t game = pid_t(std::atol(mark));
+    // Nothing this process starts is a box in turn.
+    unsetenv(kBoxVariable);
+    if (game <= 0 || argc != 3) return 1;
+    EndWithParent(game);
+    // Started as /proc/self/exe, it would be listed as "exe".
+    prctl(PR_SET_NAME, "halvenne");
+    g_boxProcess = getpid();
+    pthread_atfork(nullptr, nullptr, EndWithTheBoxProcess);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[1], argv[2], nullptr);
+    return 0;
 }
 
 int64_t WindowBackend::NowMicros() {

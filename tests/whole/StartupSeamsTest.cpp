@@ -1,7 +1,8 @@
 // The real program at the seams of its start and its standard streams: the start-up error box on
-// a real X display ends with the game, data the game cannot run without shows that box, an X
-// server that does not answer at the start holds no launcher of a session bus, and broken or
-// closed standard streams never cost the player's shutdown save.
+// a real X display is shown by the program started anew and ends with the game, data the game
+// cannot run without shows that box, an X server that does not answer at the start holds no
+// launcher of a session bus, and broken or closed standard streams never cost the player's
+// shutdown save.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -185,6 +186,45 @@ TEST(StartupErrorBox, EndsWithTheGame) {
         EXPECT_TRUE(left.empty()) << "the box's processes outlived the game: " << Listed(left);
         for (pid_t p : left) kill(p, SIGKILL);
     }
+}
+
+// The pid of a process's parent; 0 when it cannot be read.
+pid_t ParentOf(pid_t pid) {
+    const std::string stat = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 >= stat.size()) return 0;
+    return pid_t(std::atoi(stat.c_str() + close + 4));
+}
+
+// The box is shown by the game's own program started anew with the box's words, not by a fork of
+// the game: by the time the start fails the game runs threads (the picture decoded ahead, the
+// sound device's), and a lock one of them held at the moment of a fork would stay held in the
+// child for good, which would then show no box and keep the game waiting.
+TEST(StartupErrorBox, IsShownByTheProgramStartedAnew) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    const ErrorBoxes boxes;
+    ASSERT_TRUE(boxes.ready());
+    const InstalledGame game(true);  // its data without the script
+    testsupport::Running run{testsupport::Launch(game.program(), game.errors(), Video::Window)};
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(boxes.WaitUntil(true, 20, run.pid))
+        << "no error box; " << testsupport::ReadFile(game.errors());
+    pid_t box = 0;
+    for (pid_t p : Descendants(run.pid))
+        if (ParentOf(p) == run.pid) box = p;
+    ASSERT_GT(box, 0) << "the box is shown by a process of its own";
+    const std::string proc = "/proc/" + std::to_string(box);
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(proc + "/exe", error),
+              std::filesystem::canonical(game.program()));
+    const std::string words =
+        std::string(kBoxCaption) + '\0' + "データファイルにアクセスできませんでした。" + '\0';
+    const std::string arguments = testsupport::ReadFile(proc + "/cmdline");
+    EXPECT_NE(arguments, testsupport::ReadFile("/proc/" + std::to_string(run.pid) + "/cmdline"));
+    EXPECT_NE(arguments.find(words), std::string::npos) << arguments;
+    EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 5), 1);
+    run.pid = -1;
 }
 
 // With no session bus to find (no address named, none where the login session keeps it), SDL
