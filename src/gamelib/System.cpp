@@ -325,8 +325,8 @@ void ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
     backend().ShowErrorBox(caption, text);
 }
 
-int RunAsErrorBox(int argc, char** argv) {
-    return detail::RunErrorBoxProcess(argc, argv);
+void RunAsErrorBoxIfAsked(int argc, char** argv) {
+    detail::RunErrorBoxProcess(argc, argv);
 }
 
 void PostKeyPress(int virtualKey) {

@@ -113,9 +113,9 @@ bool IsSystemCursorVisible();
 // game.
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text);
 // The box is shown by the game's own program, started anew: its main() hands over here first
-// thing. In such a process this shows the box and returns the exit status; -1 elsewhere, where
-// the game starts as usual.
-int RunAsErrorBox(int argc, char** argv);
+// thing. In such a process this shows the box and ends the process; elsewhere it returns at
+// once, and the game starts as usual.
+void RunAsErrorBoxIfAsked(int argc, char** argv);
 // Queues one press and one release of a key, as if typed on the game's window; they arrive
 // through the next ProcessMessages. Takes the virtual-key codes of Enter (13), Space (32)
 // and the arrows (37 left, 38 up, 39 right, 40 down); other codes are ignored.

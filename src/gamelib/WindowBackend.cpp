@@ -1084,20 +1084,21 @@ void WindowBackend::ShowErrorBox(const std::u16string& caption, const std::u16st
     WaitForTheBox(box);
 }
 
-int RunErrorBoxProcess(int argc, char** argv) {
+void RunErrorBoxProcess(int argc, char** argv) {
     const char* mark = std::getenv(kBoxVariable);
-    if (!mark) return -1;
+    if (!mark) return;
     const pid_t game = pid_t(std::atol(mark));
     // Nothing this process starts is a box in turn.
     unsetenv(kBoxVariable);
-    if (game <= 0 || argc != 3) return 1;
+    if (game <= 0 || argc != 3) _exit(1);
     EndWithParent(game);
     // Started as /proc/self/exe, it would be listed as "exe".
     prctl(PR_SET_NAME, "halvenne");
     g_boxProcess = getpid();
     pthread_atfork(nullptr, nullptr, EndWithTheBoxProcess);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[1], argv[2], nullptr);
-    return 0;
+    // What SDL and Xlib leave at the box's end is the system's to clear: no handlers at exit.
+    _exit(0);
 }
 
 int64_t WindowBackend::NowMicros() {

@@ -63,8 +63,8 @@ class WindowBackend final : public SystemBackend {
 bool WindowStarted();
 
 // In a process that ShowErrorBox started to show its box: shows it, ending with the game, and
-// returns the process's exit status. -1 in any other process.
-int RunErrorBoxProcess(int argc, char** argv);
+// then ends the process. Returns at once in any other process.
+void RunErrorBoxProcess(int argc, char** argv);
 
 // What the presents since Start handed to the window: how many uploaded anything, and the
 // rectangles the last of them uploaded (framebuffer pixels, or back-buffer pixels through a

@@ -4,7 +4,6 @@
 #include "main/GameMain.h"
 
 int main(int argc, char** argv) {
-    const int boxStatus = gamelib::RunAsErrorBox(argc, argv);
-    if (boxStatus >= 0) return boxStatus;
+    gamelib::RunAsErrorBoxIfAsked(argc, argv);
     return halvenne::GameMain(argc, argv);
 }
