@@ -158,6 +158,17 @@ std::vector<std::string> SessionBusDrain::SocketNames(const std::string& address
     return names;
 }
 
+bool SessionBusDrain::BusToFind() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    // As libdbus takes it: a socket of the player's own.
+    struct stat st {};
+    const std::string bus = std::string(runtime) + "/bus";
+    return lstat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
+}
+
 void SessionBusDrain::BeforeVideoStart() {
     before_.clear();
     for (const OpenSocket& s : OpenSockets()) before_.insert(s.inode);

@@ -36,6 +36,13 @@ class SessionBusDrain {
     // The socket names (a path, or an abstract name after a zero byte) that a bus address
     // ("unix:path=...;unix:abstract=...") names.
     static std::vector<std::string> SocketNames(const std::string& address);
+    // Whether the session bus can be found without starting one: the desktop names its address,
+    // or it waits where the login session keeps it (XDG_RUNTIME_DIR/bus). Where it cannot,
+    // libdbus would start a bus of its own through dbus-launch.
+    static bool BusToFind();
+    // An address that names no bus, which libdbus refuses at once: SDL's video starts with it
+    // where there is no bus to find (see WindowBackend's OpenVideo).
+    static constexpr const char* kNoBus = "disabled:";
 
   private:
     struct Connection {

@@ -14,9 +14,11 @@
 #include "gamelib/EventHooks.h"
 #include "gamelib/FileAccess.h"
 #include "gamelib/HeadlessControl.h"
+#include "gamelib/QuitDeadline.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/SystemBackend.h"
 #include "gamelib/Utf.h"
+#include "gamelib/WindowBackend.h"
 #include "gamelib/WorkScreen.h"
 
 namespace gamelib {
@@ -52,9 +54,12 @@ volatile std::sig_atomic_t g_quitSignal = 0;
 
 extern "C" void OnQuitSignal(int) {
     g_quitSignal = 1;
+    // A loop held up by a display that does not answer would never see the flag.
+    detail::StartQuitDeadline();
 }
 
 void InstallQuitSignalHandlers() {
+    detail::PrepareQuitDeadline();
     struct sigaction sa {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
@@ -280,6 +285,10 @@ bool DisplayLost() {
     return backend().DisplayLost();
 }
 
+bool DisplayCutForQuit() {
+    return detail::ConnectionCutForQuit();
+}
+
 int GraphicsApiLevel() {
     return backend().GraphicsApiLevel();
 }
@@ -314,6 +323,10 @@ void ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
     backend().ShowErrorBox(caption, text);
+}
+
+void RunAsErrorBoxIfAsked(int argc, char** argv) {
+    detail::RunErrorBoxProcess(argc, argv);
 }
 
 void PostKeyPress(int virtualKey) {
@@ -351,6 +364,7 @@ DateTime LocalDate() {
 namespace headless {
 void ClearQuitSignal() {
     g_quitSignal = 0;
+    detail::CancelQuitDeadline();
 }
 }  // namespace headless
 

@@ -42,7 +42,11 @@ void GetWindowSize(int* w, int* h);
 
 // From now on SIGINT, SIGTERM and SIGHUP make ProcessMessages() report -1, so the game ends
 // through its normal shutdown. SIGHUP stays ignored when it was ignored at start (nohup). The
-// program calls it first thing; Start() calls it too.
+// program calls it first thing, on its main thread; Start() calls it too. A display that does
+// not answer cannot hold the game after a quit signal: within two seconds its connection is cut,
+// so that the game ends through its shutdown as on a lost display (DisplayCutForQuit), or,
+// where the game holds nothing of the player's yet or any more (before the window exists, after
+// End has let go of the display's connection), the program ends at once with status 0.
 void CatchQuitSignals();
 // Whether one of those signals has arrived. The frame loop asks between updates, so that an
 // update that takes long never holds up the shutdown by more than itself.
@@ -91,6 +95,10 @@ void GetWindowFrameMargins(int* left, int* top, int* right, int* bottom);
 // From then on ProcessMessages() reports -1, so that the game ends through its normal
 // shutdown, and nothing more is shown.
 bool DisplayLost();
+// Whether the display did not answer when a quit signal came (its X server stopped or hung), so
+// that the game cut its connection to end through its shutdown all the same (End says so on
+// stderr). DisplayLost() reports true from then on, but the game ends as on any quit.
+bool DisplayCutForQuit();
 // Renderer generation: always 3 or more for the CPU compositor, so graphics never need
 // restoring by themselves. Headless tests may lower it to exercise the restore paths.
 int GraphicsApiLevel();
@@ -104,6 +112,10 @@ bool IsSystemCursorVisible();
 // quit signal ends the box at once (and none shows after one), and the box never outlives the
 // game.
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text);
+// The box is shown by the game's own program, started anew: its main() hands over here first
+// thing. In such a process this shows the box and ends the process; elsewhere it returns at
+// once, and the game starts as usual.
+void RunAsErrorBoxIfAsked(int argc, char** argv);
 // Queues one press and one release of a key, as if typed on the game's window; they arrive
 // through the next ProcessMessages. Takes the virtual-key codes of Enter (13), Space (32)
 // and the arrows (37 left, 38 up, 39 right, 40 down); other codes are ignored.

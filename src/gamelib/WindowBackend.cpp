@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -28,6 +29,7 @@
 #include "gamelib/Graphics.h"
 #include "gamelib/Input.h"
 #include "gamelib/Letterbox.h"
+#include "gamelib/QuitDeadline.h"
 #include "gamelib/SessionBusDrain.h"
 #include "gamelib/SoundDevice.h"
 #include "gamelib/System.h"
@@ -35,6 +37,8 @@
 #include "gamelib/WorkScreen.h"
 #include "gamelib/X11Desktop.h"
 #include "gamelib/X11Framebuffer.h"
+
+extern char** environ;
 
 namespace gamelib::detail {
 namespace {
@@ -100,6 +104,9 @@ constexpr int kShowPatienceMs = 20000;
 
 Window g_win;
 
+// The variable that names the session bus's address to libdbus.
+constexpr char kSessionBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+
 // SDL's video drivers that show nothing anywhere: its off-screen one it falls back to by
 // itself, and the ones only a player's choice brings.
 bool DriverWithoutDisplay(const char* driver) {
@@ -134,7 +141,21 @@ int OpenVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     TheSessionBusDrain().BeforeVideoStart();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // SDL connects to the session bus as its video starts. Where there is no bus to find,
+    // libdbus would start one through dbus-launch and wait for it, deaf to quit signals: the
+    // launcher asks the X server first, so a display that does not answer holds the game there,
+    // and a game killed meanwhile leaves the launcher behind. The game needs no bus of its own
+    // making (IBus, which it types through, has a bus of its own, and SDL keeps the screen saver
+    // off through X as well), so SDL goes without one then.
+    const bool withoutBus = !SessionBusDrain::BusToFind();
+    if (withoutBus) setenv(kSessionBusVariable, SessionBusDrain::kNoBus, 1);
+    // The opening itself waits on a display that does not answer.
+    SetOnDisplay(true);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // Programs the game starts look for the bus themselves.
+    if (withoutBus) unsetenv(kSessionBusVariable);
+    if (started != 0) {
+        SetOnDisplay(false);
         SayNoDisplay(SDL_GetError());
         return kErrWindowCreate;
     }
@@ -144,9 +165,11 @@ int OpenVideo() {
     const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if ((!chosen || !*chosen) && DriverWithoutDisplay(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SetOnDisplay(false);
         SayNoDisplay(nullptr);
         return kErrWindowCreate;
     }
+    SetOnDisplay(!DriverWithoutDisplay(SDL_GetCurrentVideoDriver()));
     g_win.videoOpen = true;
     return kErrNone;
 }
@@ -154,6 +177,7 @@ int OpenVideo() {
 void CloseVideo() {
     if (g_win.videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     g_win.videoOpen = false;
+    SetOnDisplay(false);
 }
 
 // Whether a GPU could serve OpenGL at all, told without loading any of it: a driver that is
@@ -303,6 +327,50 @@ int OpenProcessDescriptor(pid_t pid) {
     (void)pid;
     return -1;
 #endif
+}
+
+// The variable that makes the program show an error box instead of starting the game, holding the
+// pid of the game that asked for it.
+constexpr char kBoxVariable[] = "HALVENNE_ERROR_BOX_OF";
+
+// Starts the box's process: the game's own program started anew, the caption and text its
+// arguments, the game's pid in kBoxVariable. Not a fork of the game: the game may run threads by
+// then (the picture decoded ahead, the sound device's), and a lock one of them held at the
+// moment of a fork (in the C library, SDL or Xlib) would stay held for good in the child, which
+// would show nothing and keep the game waiting. Only standard input, output and error go along,
+// and the quit signals the game catches are back at their defaults there. The pid, or -1.
+pid_t StartBoxProcess(const std::string& title, const std::string& message) {
+    const std::string mark = std::string(kBoxVariable) + "=" + std::to_string(getpid());
+    std::vector<char*> environment;
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (std::strncmp(*entry, mark.c_str(), sizeof kBoxVariable) != 0)
+            environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(mark.c_str()));
+    environment.push_back(nullptr);
+    char program[] = "halvenne";
+    char* arguments[] = {program, const_cast<char*>(title.c_str()),
+                         const_cast<char*>(message.c_str()), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    int rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    sigset_t none;
+    sigemptyset(&none);
+    if (rc == 0) rc = posix_spawnattr_setsigmask(&attributes, &none);
+    if (rc == 0) rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t box = -1;
+    // The running program itself, even where its file has been replaced since it started.
+    if (rc == 0)
+        rc = posix_spawn(&box, "/proc/self/exe", &actions, &attributes, arguments,
+                         environment.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? box : -1;
 }
 
 // Waits until the player closes the box, or until a quit signal, which ends the box at once.
@@ -664,15 +732,19 @@ void WindowBackend::End() {
     if (g_win.window) InputEnd();
     // Closing the window and SDL's video on a lost display would only talk to the dead server
     // again (SDL's second connection to it included, which would end the process with Xlib's
-    // words); they go with the process, which ends next.
-    const bool lost = X11DisplayLost();
+    // words); they go with the process, which ends next. The watch ends first: a connection cut
+    // for a quit signal until then counts as lost, and none is cut after.
     X11StopWatching();
+    const bool lost = X11DisplayLost();
     if (!lost) {
         if (g_win.texture) SDL_DestroyTexture(g_win.texture);
         if (g_win.renderer) SDL_DestroyRenderer(g_win.renderer);
         if (g_win.window) SDL_DestroyWindow(g_win.window);
         CloseVideo();
+    } else {
+        SetOnDisplay(false);
     }
+    if (g_win.window && ConnectionCutForQuit()) SayEndedWithoutDisplay();
     g_win = Window{};
 }
 
@@ -1001,31 +1073,32 @@ void WindowBackend::ShowErrorBox(const std::u16string& caption, const std::u16st
     // connection to the display.
     if (g_win.window) End();
     const std::string title = Utf16ToUtf8(caption), message = Utf16ToUtf8(text);
-    // The box runs in a process of its own, which the game can end when a quit signal comes
-    // (SDL's own wait for its box would go on through any signal), and which ends with the game
-    // however the game ends.
-    const pid_t game = getpid();
-    const pid_t box = fork();
+    // The box runs in a process of its own (RunErrorBoxProcess), which the game can end when a
+    // quit signal comes (SDL's own wait for its box would go on through any signal), and which
+    // ends with the game however the game ends.
+    const pid_t box = StartBoxProcess(title, message);
     if (box < 0) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
         return;
     }
-    if (box == 0) {
-        EndWithParent(game);
-        // The game's quit handlers only raise its flag; here a quit signal ends the box. A
-        // signal the game ignores stays ignored.
-        for (int quit : {SIGINT, SIGTERM, SIGHUP}) {
-            struct sigaction now {};
-            if (sigaction(quit, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
-                signal(quit, SIG_DFL);
-        }
-        g_boxProcess = getpid();
-        pthread_atfork(nullptr, nullptr, EndWithTheBoxProcess);
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
-        // Nothing of the game's (buffers, handlers at exit) is the box's to finish.
-        _exit(0);
-    }
     WaitForTheBox(box);
+}
+
+void RunErrorBoxProcess(int argc, char** argv) {
+    const char* mark = std::getenv(kBoxVariable);
+    if (!mark) return;
+    const pid_t game = pid_t(std::atol(mark));
+    // Nothing this process starts is a box in turn.
+    unsetenv(kBoxVariable);
+    if (game <= 0 || argc != 3) _exit(1);
+    EndWithParent(game);
+    // Started as /proc/self/exe, it would be listed as "exe".
+    prctl(PR_SET_NAME, "halvenne");
+    g_boxProcess = getpid();
+    pthread_atfork(nullptr, nullptr, EndWithTheBoxProcess);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[1], argv[2], nullptr);
+    // What SDL and Xlib leave at the box's end is the system's to clear: no handlers at exit.
+    _exit(0);
 }
 
 int64_t WindowBackend::NowMicros() {

@@ -62,6 +62,10 @@ class WindowBackend final : public SystemBackend {
 // Whether the window is open (between a successful Start and End).
 bool WindowStarted();
 
+// In a process that ShowErrorBox started to show its box: shows it, ending with the game, and
+// then ends the process. Returns at once in any other process.
+void RunErrorBoxProcess(int argc, char** argv);
+
 // What the presents since Start handed to the window: how many uploaded anything, and the
 // rectangles the last of them uploaded (framebuffer pixels, or back-buffer pixels through a
 // renderer); whether it went from memory shared with the X server, and with the frame composed

@@ -2,6 +2,8 @@
 // and a broken connection to the X server.
 #include "gamelib/X11Desktop.h"
 
+#include "gamelib/QuitDeadline.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
@@ -43,6 +45,13 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 // Whether the watched connection (below) broke.
 std::atomic<bool> g_lost{false};
 
+// Whether the watched connection is gone: broken, or cut by the game itself because its server
+// did not answer a quit signal (Xlib notices that only at its next use of the connection, and
+// nothing more is sent meanwhile).
+bool Lost() {
+    return g_lost || ConnectionCutForQuit();
+}
+
 // Whether a request failed while NoteErrors was the handler.
 std::atomic<bool> g_requestFailed{false};
 
@@ -63,7 +72,7 @@ class ErrorTrap {
     ~ErrorTrap() {
         XSync(display_, False);
         // A connection that broke meanwhile keeps ignoring what it still reports.
-        XSetErrorHandler(g_lost ? IgnoreErrors : previous_);
+        XSetErrorHandler(Lost() ? IgnoreErrors : previous_);
     }
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
@@ -161,25 +170,25 @@ bool X11Handles(SDL_Window* window, void** display, unsigned long* xwindow) {
 
 bool X11RequestsSucceed(SDL_Window* window, const std::function<void()>& requests) {
     X11Link x;
-    if (!LinkOf(window, &x) || g_lost) return false;
+    if (!LinkOf(window, &x) || Lost()) return false;
     XSync(x.display, False);
     g_requestFailed = false;
     auto previous = XSetErrorHandler(NoteErrors);
     requests();
     XSync(x.display, False);
     XSetErrorHandler(previous);
-    return !g_requestFailed && !g_lost;
+    return !g_requestFailed && !Lost();
 }
 
 bool X11HasWindowManager(SDL_Window* window) {
     X11Link x;
-    if (!LinkOf(window, &x) || g_lost) return true;
+    if (!LinkOf(window, &x) || Lost()) return true;
     return WindowManagerRuns(x.display);
 }
 
 void X11BringBack(SDL_Window* window) {
     X11Link x;
-    if (!LinkOf(window, &x) || g_lost) return;
+    if (!LinkOf(window, &x) || Lost()) return;
     Display* d = x.display;
     ErrorTrap trap(d);
     // Mapping a minimised (iconic) window asks the window manager for its normal state again;
@@ -209,7 +218,7 @@ void X11BringBack(SDL_Window* window) {
 X11Showing X11MapAndWait(SDL_Window* window, int patienceMs, const std::function<bool()>& stop) {
     X11Link x;
     if (!LinkOf(window, &x)) return X11Showing::Shown;
-    if (g_lost) return X11Showing::Lost;
+    if (Lost()) return X11Showing::Lost;
     Display* d = x.display;
     // A round asks the server twice and sleeps briefly; it counts as its sleep alone, so that a
     // machine too busy to run the game, its X server or its window manager waits longer.
@@ -223,10 +232,10 @@ X11Showing X11MapAndWait(SDL_Window* window, int patienceMs, const std::function
         }
         XWindowAttributes a{};
         const bool read = XGetWindowAttributes(d, x.window, &a) != 0;
-        if (g_lost) return X11Showing::Lost;
+        if (Lost()) return X11Showing::Lost;
         if (read && a.map_state != IsUnmapped) return X11Showing::Shown;
         if (WindowManagerState(d, x.window) == IconicState) return X11Showing::Iconic;
-        if (g_lost) return X11Showing::Lost;
+        if (Lost()) return X11Showing::Lost;
         if (stop && stop()) return X11Showing::Interrupted;
         if (round * kRoundMs >= patienceMs) return X11Showing::NotAnswered;
         std::this_thread::sleep_for(std::chrono::milliseconds(kRoundMs));
@@ -241,38 +250,42 @@ void X11WatchConnection(SDL_Window* window) {
     g_watched = x.display;
     g_previousIoHandler = XSetIOErrorHandler(OnIoError);
     XSetIOErrorExitHandler(x.display, OnConnectionExit, nullptr);
+    // A quit signal that the server does not let the game answer cuts this connection.
+    SetCuttableConnection(ConnectionNumber(x.display));
 }
 
 void X11StopWatching() {
     Display* watched = g_watched.exchange(nullptr);
     if (!watched) return;
+    // First: from here on the connection may be closed, and it is not cut any more.
+    SetCuttableConnection(-1);
     XSetIOErrorHandler(g_previousIoHandler);
     g_previousIoHandler = nullptr;
     // Null puts Xlib's own exit handler back; a broken connection keeps ours.
-    if (!g_lost) XSetIOErrorExitHandler(watched, nullptr, nullptr);
+    if (!Lost()) XSetIOErrorExitHandler(watched, nullptr, nullptr);
 }
 
 bool X11ConnectionAlive(SDL_Window* window) {
     X11Link x;
     if (!LinkOf(window, &x)) return true;
-    if (!g_lost) XSync(x.display, False);
-    return !g_lost;
+    if (!Lost()) XSync(x.display, False);
+    return !Lost();
 }
 
 bool X11DisplayLost() {
-    return g_lost;
+    return Lost();
 }
 
 bool X11EventsWaiting(SDL_Window* window, int droppedType) {
     X11Link x;
     if (!LinkOf(window, &x)) return true;
-    if (g_lost) return false;
+    if (Lost()) return false;
     Display* d = x.display;
     for (;;) {
         // Xlib reads the connection only once its queue is empty: what came after an event
         // already queued is seen once that one is dropped. Reading notes a broken connection
         // as any read does.
-        if (XEventsQueued(d, QueuedAfterReading) == 0 || g_lost) return false;
+        if (XEventsQueued(d, QueuedAfterReading) == 0 || Lost()) return false;
         XEvent e;
         XPeekEvent(d, &e);
         if (e.type != droppedType) return true;

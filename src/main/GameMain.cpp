@@ -105,6 +105,9 @@ int GameMain(int, char**) {
     // The shutdown has written the player's files by now, also when the display went away.
     const bool displayLost = gamelib::DisplayLost();
     gamelib::End();
+    // A display that did not answer a quit signal was let go of by the game itself (End has
+    // said so): the quit ends the game as usual.
+    if (gamelib::DisplayCutForQuit()) return 0;
     if (displayLost) {
         std::fprintf(stderr, "halvenne: the display was lost; the game has ended\n");
         return 1;

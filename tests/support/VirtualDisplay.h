@@ -89,6 +89,8 @@ class VirtualDisplay {
         if (pid_ > 0) {
             ForgetHelper(pid_);
             kill(pid_, SIGTERM);
+            // A stopped server ends only once it goes on.
+            kill(pid_, SIGCONT);
             waitpid(pid_, nullptr, 0);
         }
         if (oldDisplay_.empty())
@@ -105,6 +107,14 @@ class VirtualDisplay {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
+    }
+    // Stops the server where it stands, as a hung X server does: its clients' requests stay
+    // unanswered until Continue (or the object's end).
+    void Stop() {
+        if (pid_ > 0) kill(pid_, SIGSTOP);
+    }
+    void Continue() {
+        if (pid_ > 0) kill(pid_, SIGCONT);
     }
     // The display's name, as DISPLAY holds it while the object lives.
     std::string name() const { return ":" + std::to_string(number_); }

@@ -1,13 +1,17 @@
 // The real program at the seams of its start and its standard streams: the start-up error box on
-// a real X display ends with the game, data the game cannot run without shows that box, and
-// broken or closed standard streams never cost the player's shutdown save.
+// a real X display is shown by the program started anew and ends with the game, data the game
+// cannot run without shows that box, an X server that does not answer at the start holds no
+// launcher of a session bus, and broken or closed standard streams never cost the player's
+// shutdown save.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -182,6 +186,93 @@ TEST(StartupErrorBox, EndsWithTheGame) {
         EXPECT_TRUE(boxes.WaitUntil(false, 2, pid)) << "the box stayed on the screen";
         const std::vector<pid_t> left = StillRunning(boxProcesses, 2);
         EXPECT_TRUE(left.empty()) << "the box's processes outlived the game: " << Listed(left);
+        for (pid_t p : left) kill(p, SIGKILL);
+    }
+}
+
+// The pid of a process's parent; 0 when it cannot be read.
+pid_t ParentOf(pid_t pid) {
+    const std::string stat = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 >= stat.size()) return 0;
+    return pid_t(std::atoi(stat.c_str() + close + 4));
+}
+
+// The box is shown by the game's own program started anew with the box's words, not by a fork of
+// the game: by the time the start fails the game runs threads (the picture decoded ahead, the
+// sound device's), and a lock one of them held at the moment of a fork would stay held in the
+// child for good, which would then show no box and keep the game waiting.
+TEST(StartupErrorBox, IsShownByTheProgramStartedAnew) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    const ErrorBoxes boxes;
+    ASSERT_TRUE(boxes.ready());
+    const InstalledGame game(true);  // its data without the script
+    testsupport::Running run{testsupport::Launch(game.program(), game.errors(), Video::Window)};
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(boxes.WaitUntil(true, 20, run.pid))
+        << "no error box; " << testsupport::ReadFile(game.errors());
+    pid_t box = 0;
+    for (pid_t p : Descendants(run.pid))
+        if (ParentOf(p) == run.pid) box = p;
+    ASSERT_GT(box, 0) << "the box is shown by a process of its own";
+    const std::string proc = "/proc/" + std::to_string(box);
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(proc + "/exe", error),
+              std::filesystem::canonical(game.program()));
+    const std::string words =
+        std::string(kBoxCaption) + '\0' + "データファイルにアクセスできませんでした。" + '\0';
+    const std::string arguments = testsupport::ReadFile(proc + "/cmdline");
+    EXPECT_NE(arguments, testsupport::ReadFile("/proc/" + std::to_string(run.pid) + "/cmdline"));
+    EXPECT_NE(arguments.find(words), std::string::npos) << arguments;
+    EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 5), 1);
+    run.pid = -1;
+}
+
+// With no session bus to find (no address named, none where the login session keeps it), SDL
+// would have libdbus start one as the game's video starts, through dbus-launch, which asks the X
+// server first and is waited for. An X server that does not answer at the start must hold no such
+// launcher: a quit signal ends the game within a few seconds, and a game killed outright leaves no
+// process of its own behind. The launcher is a stand-in first on the game's path, which libdbus
+// runs where /usr/bin/dbus-launch is missing (elsewhere the real one waits on the stopped server
+// just the same): it notes its pid and never answers.
+TEST(StoppedDisplayAtStart, HoldsNoLauncherOfASessionBus) {
+    for (int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        testsupport::VirtualDisplay display;
+        ASSERT_TRUE(display.ready()) << display.problem();
+        const InstalledGame game;
+        const testsupport::TempDir tools;
+        testsupport::WriteFile(tools.file("dbus-launch"),
+                               "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/launcher.pid\"\n"
+                               "exec sleep 100000\n");
+        ASSERT_EQ(chmod(tools.file("dbus-launch").c_str(), 0755), 0);
+        const std::string path = tools.path() + ":" + std::getenv("PATH");
+        const std::string errors = game.errors();
+        display.Stop();
+        const pid_t pid = testsupport::WaitUntilRunning(
+            testsupport::Launch(game.program(), Video::Window, [&path, &errors] {
+                unsetenv("DBUS_SESSION_BUS_ADDRESS");
+                unsetenv("XDG_RUNTIME_DIR");
+                setenv("PATH", path.c_str(), 1);
+                const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd >= 0) dup2(fd, STDERR_FILENO);
+            }));
+        if (pid < 0) continue;
+        std::vector<pid_t> started = Descendants(pid);
+        const pid_t launcher =
+            pid_t(std::atol(testsupport::ReadFile(tools.file("launcher.pid")).c_str()));
+        if (launcher > 0 && std::find(started.begin(), started.end(), launcher) == started.end())
+            started.push_back(launcher);
+        if (signal == SIGKILL) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        } else {
+            EXPECT_EQ(testsupport::EndWith(pid, signal, 6), 0)
+                << testsupport::ReadFile(game.errors());
+        }
+        const std::vector<pid_t> left = StillRunning(started, 2);
+        EXPECT_TRUE(left.empty()) << "processes the game started outlived it: " << Listed(left);
         for (pid_t p : left) kill(p, SIGKILL);
     }
 }

@@ -1,0 +1,128 @@
+// The deadline a quit signal starts: a timer aimed at the main thread, and a handler that cuts
+// the watched connection to the display or ends the program where the game has not ended.
+#include "gamelib/QuitDeadline.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "gamelib/System.h"
+
+// Older C libraries name the target thread of a timer's signal only through the union.
+#ifndef sigev_notify_thread_id
+#define sigev_notify_thread_id _sigev_un._tid
+#endif
+
+namespace gamelib::detail {
+namespace {
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the handler reads these atomics");
+
+std::atomic<bool> g_ready{false};
+timer_t g_timer{};
+// Whether the deadline runs, or has cut the connection (it then stays set: nothing more to do).
+std::atomic<bool> g_running{false};
+std::atomic<bool> g_onDisplay{false};
+std::atomic<int> g_cuttable{-1};
+std::atomic<bool> g_cut{false};
+
+// The line the program leaves on stderr where the deadline ended it or its display.
+constexpr char kEndedWithoutDisplay[] =
+    "halvenne: the display did not answer within 2 s of the quit signal; the game has ended "
+    "without it\n";
+static_assert(kQuitGraceSeconds == 2, "the line above names the grace");
+
+// A real-time signal of its own: SIGALRM may be a library's.
+int DeadlineSignal() {
+    return SIGRTMIN + 1;
+}
+
+extern "C" void OnQuitDeadline(int) {
+    const int savedErrno = errno;
+    // A test that sent itself the signal may have cleared it since.
+    if (!QuitSignalArrived()) {
+        g_running = false;
+        errno = savedErrno;
+        return;
+    }
+    const int fd = g_cuttable.load();
+    if (fd >= 0) {
+        // The main thread is interrupted here, so the socket is still the connection's: it is
+        // closed only after it stops being watched. Xlib finds it broken at its next read.
+        g_cut = true;
+        shutdown(fd, SHUT_RDWR);
+    } else if (g_onDisplay.load()) {
+        // Nothing of the player's is in memory before the window's connection is watched, and
+        // all of it is written before the watch ends.
+        SayEndedWithoutDisplay();
+        _exit(0);
+    } else {
+        // Nothing waits on a display: the loop answers the flag itself. Should the game open
+        // one after all, the deadline starts again then (SetOnDisplay).
+        g_running = false;
+    }
+    errno = savedErrno;
+}
+
+}  // namespace
+
+void PrepareQuitDeadline() {
+    if (g_ready) return;
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitDeadline;
+    sigemptyset(&sa.sa_mask);
+    // What the main thread was doing goes on where it can.
+    sa.sa_flags = SA_RESTART;
+    if (sigaction(DeadlineSignal(), &sa, nullptr) != 0) return;
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = DeadlineSignal();
+    event.sigev_notify_thread_id = gettid();
+    if (timer_create(CLOCK_MONOTONIC, &event, &g_timer) != 0) return;
+    g_ready = true;
+}
+
+void StartQuitDeadline() {
+    if (!g_ready || g_running.exchange(true)) return;
+    itimerspec when{};
+    when.it_value.tv_sec = kQuitGraceSeconds;
+    timer_settime(g_timer, 0, &when, nullptr);
+}
+
+void CancelQuitDeadline() {
+    if (!g_ready) return;
+    const itimerspec never{};
+    timer_settime(g_timer, 0, &never, nullptr);
+    g_running = false;
+}
+
+void SetOnDisplay(bool on) {
+    g_onDisplay = on;
+    if (on && QuitSignalArrived()) StartQuitDeadline();
+}
+
+void SetCuttableConnection(int fd) {
+    g_cuttable = fd;
+    if (fd >= 0) {
+        g_cut = false;
+        if (QuitSignalArrived()) StartQuitDeadline();
+    }
+}
+
+bool ConnectionCutForQuit() {
+    return g_cut;
+}
+
+void SayEndedWithoutDisplay() {
+    const ssize_t written =
+        write(STDERR_FILENO, kEndedWithoutDisplay, sizeof kEndedWithoutDisplay - 1);
+    (void)written;
+}
+
+}  // namespace gamelib::detail
