@@ -3,6 +3,7 @@
 #include "gamelib/QuitDeadline.h"
 
 #include <errno.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -32,6 +33,46 @@ std::atomic<bool> g_onDisplay{false};
 std::atomic<int> g_cuttable{-1};
 std::atomic<bool> g_cut{false};
 
+// The main thread's CPU clock, and what it read when the deadline last started: a main thread
+// that has kept working since (a long shutdown on a busy machine) is not waiting on a display,
+// and gets the grace again, a few times at most. One blocked on a display that does not answer
+// uses next to none.
+clockid_t g_mainCpuClock{};
+std::atomic<bool> g_haveMainCpuClock{false};
+std::atomic<int64_t> g_cpuAtStart{0};
+std::atomic<int> g_extensions{0};
+// A quarter of the grace spent working counts as working; after four more graces the deadline
+// acts whatever the thread does.
+constexpr int64_t kWorkingNanos = int64_t(kQuitGraceSeconds) * 1000000000 / 4;
+constexpr int kMostExtensions = 4;
+
+static_assert(std::atomic<int64_t>::is_always_lock_free, "the handlers read this atomic");
+
+// The main thread's CPU time (async-signal-safe); 0 where it cannot be read.
+int64_t MainThreadCpuNanos() {
+    timespec t{};
+    if (!g_haveMainCpuClock || clock_gettime(g_mainCpuClock, &t) != 0) return 0;
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void ArmTimer() {
+    itimerspec when{};
+    when.it_value.tv_sec = kQuitGraceSeconds;
+    timer_settime(g_timer, 0, &when, nullptr);
+}
+
+// Whether the main thread kept working through the grace just passed; if so the grace starts
+// again (async-signal-safe).
+bool StillWorking() {
+    const int64_t now = MainThreadCpuNanos();
+    if (now - g_cpuAtStart.load() < kWorkingNanos || g_extensions.load() >= kMostExtensions)
+        return false;
+    ++g_extensions;
+    g_cpuAtStart = now;
+    ArmTimer();
+    return true;
+}
+
 // The line the program leaves on stderr where the deadline ended it or its display.
 constexpr char kEndedWithoutDisplay[] =
     "halvenne: the display did not answer within 2 s of the quit signal; the game has ended "
@@ -48,6 +89,10 @@ extern "C" void OnQuitDeadline(int) {
     // A test that sent itself the signal may have cleared it since.
     if (!QuitSignalArrived()) {
         g_running = false;
+        errno = savedErrno;
+        return;
+    }
+    if (StillWorking()) {
         errno = savedErrno;
         return;
     }
@@ -85,14 +130,15 @@ void PrepareQuitDeadline() {
     event.sigev_signo = DeadlineSignal();
     event.sigev_notify_thread_id = gettid();
     if (timer_create(CLOCK_MONOTONIC, &event, &g_timer) != 0) return;
+    g_haveMainCpuClock = pthread_getcpuclockid(pthread_self(), &g_mainCpuClock) == 0;
     g_ready = true;
 }
 
 void StartQuitDeadline() {
     if (!g_ready || g_running.exchange(true)) return;
-    itimerspec when{};
-    when.it_value.tv_sec = kQuitGraceSeconds;
-    timer_settime(g_timer, 0, &when, nullptr);
+    g_cpuAtStart = MainThreadCpuNanos();
+    g_extensions = 0;
+    ArmTimer();
 }
 
 void CancelQuitDeadline() {

@@ -12,7 +12,9 @@
 // - while the game talks to a display without a watched connection (before the window exists,
 //   and after the shutdown has let go of it), there is nothing of the player's left to write:
 //   the process ends at once, with the status of a quit (0) and a line on stderr.
-// Off any display nothing is done: the loop answers the flag by itself.
+// Off any display nothing is done: the loop answers the flag by itself. A main thread that kept
+// working through the grace (a long shutdown on a busy machine) is not waiting on a display: it
+// gets the grace again, a few times at most.
 #pragma once
 
 namespace gamelib::detail {
