@@ -11,6 +11,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "gamelib/System.h"
 #include "platform/SafeReplace.h"
 #include "script/ADVCondition.h"
 #include "script/ADVEffect.h"
@@ -87,7 +88,14 @@ bool ADVEngine::LoadScript(const std::string& baseFolder) {
     const bool parsed = ParseScript(bytes, &notes);
     // The refusal, when there is one, is the last note.
     for (size_t i = 0; i + (parsed ? 0 : 1) < notes.size(); ++i) std::cerr << notes[i] << '\n';
-    if (!parsed) return refuse(notes.back());
+    if (!parsed) {
+        // Nothing is wrong with a script whose load a quit signal stopped: the game is ending.
+        if (gamelib::QuitSignalArrived()) {
+            std::cerr << notes.back() << '\n';
+            return false;
+        }
+        return refuse(notes.back());
+    }
     if (!HasPlayableChunk()) {
         chunks.clear();
         labels.clear();

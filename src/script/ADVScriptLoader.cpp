@@ -67,7 +67,6 @@ bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
     labels.clear();
     warnings.clear();
     refusal.clear();
-    interrupted = false;
     warningsCut_ = false;
 
     size_t start = 0;
@@ -89,7 +88,6 @@ bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
     // within the cache while it is read. Only "#" and "[" lines can mean anything; the others
     // are passed over unread.
     int64_t chunkCounter = -1;
-    size_t chunkBytes = 0;
     std::u16string keyword;
     std::vector<std::u16string> fields;
     std::string bytes;
@@ -97,10 +95,8 @@ bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
     size_t pos = start;
     for (size_t lineNumber = 1; pos < size; ++lineNumber) {
         // A quit signal ends the load here; the game then ends through its shutdown.
-        if (gamelib::QuitSignalArrived()) {
-            interrupted = true;
+        if (gamelib::QuitSignalArrived())
             return Refuse("data/script.dat: the load stopped at a quit signal");
-        }
         const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(data + pos, '\n', size - pos));
         const size_t end = lf ? static_cast<size_t>(lf - data) : size;
         size_t stop = end;
@@ -112,15 +108,10 @@ bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
             if (!chunks.empty()) Trim(chunks.back());
             ++chunkCounter;
             chunks.emplace_back();
-            chunkBytes = 0;
             continue;
         }
         // Command lines before the first chunk are dropped.
         if (data[from] != '[' || chunks.empty()) continue;
-        chunkBytes += stop - from;
-        if (chunkBytes > kMaxChunkBytes)
-            return Refuse(LineTag(lineNumber) + "chunk " + std::to_string(chunks.size() - 1) +
-                          " passes " + std::to_string(kMaxChunkBytes) + " bytes of command lines");
 
         bytes.assign(reinterpret_cast<const char*>(data) + from, stop - from);
         line = Utf8ToWide(bytes);
@@ -132,6 +123,10 @@ bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
                 // ever executes it; better to drop it and tell the author.
                 Warn(LineTag(lineNumber) + "unknown command [" + Shown(keyword) + "] ignored");
             } else {
+                if (chunks.back().commands.size() == kMaxChunkCommands)
+                    return Refuse(LineTag(lineNumber) + "chunk " +
+                                  std::to_string(chunks.size() - 1) + " has more than " +
+                                  std::to_string(kMaxChunkCommands) + " commands");
                 chunks.back().commands.push_back(command->code);
                 StoreCommandArguments(*command, fields, chunks.size() - 1);
             }

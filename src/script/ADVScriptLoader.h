@@ -34,10 +34,9 @@ constexpr uint64_t kMaxScriptBytes = uint64_t(8) << 20;
 constexpr size_t kMaxScriptChunks = 100000;
 static_assert(kMaxScriptChunks / 25 * 10 < platform::kMaxPlayerFileBytes / 4,
               "the read flags of every chunk fit the settings file many times over");
-// The bytes of the lines that begin with "[" in one chunk: a chunk is one page of the date, and
-// the backlog keeps the text of each page it shows, the same page many times over when the date
-// comes back to it.
-constexpr size_t kMaxChunkBytes = 16 * 1024;
+// Commands in one chunk, one page of the date: its lists of records grow while the chunk is read,
+// and for a moment hold their old block beside the new one.
+constexpr size_t kMaxChunkCommands = 4096;
 // Warnings written out: a damaged script may have a problem on every line, and a million lines
 // on stderr tell the author no more than the first hundred.
 constexpr size_t kMaxScriptWarnings = 100;
@@ -51,7 +50,7 @@ class ADVScriptLoader {
     // Parses a whole file: a leading UTF-8 byte-order mark is skipped when present, lines
     // end with LF or CR LF, and a last line without its line end still counts. false, with
     // nothing kept but the warnings and the reason in refusal, when the script passes one of
-    // the bounds above or a quit signal arrives (interrupted) before the end.
+    // the bounds above or a quit signal arrives before the end.
     bool Parse(const uint8_t* data, size_t size);
 
     // Examines one line. A "#" line adds 1 to chunkCounter and empties keyword and fields;
@@ -69,7 +68,6 @@ class ADVScriptLoader {
     std::vector<std::string> warnings;
     // Why Parse gave the script up; empty when it did not.
     std::string refusal;
-    bool interrupted = false;
 
   private:
     // Stores what a command line's fields say in the chunk (its record, the speaker name) or

@@ -421,17 +421,11 @@ std::string PlayableThen(const std::string& body, size_t count, uint64_t limit =
 // Labels of names never used twice, in chunks full to their bound, filling the file.
 std::string UniqueLabels() {
     std::string out = "#\n[PS]\n";
-    size_t inChunk = kMaxChunkBytes;
     for (uint64_t i = 0;; ++i) {
-        const std::string line = "[Label]" + std::to_string(i) + "\n";
-        const bool newChunk = inChunk + line.size() - 1 > kMaxChunkBytes;
-        if (out.size() + line.size() + (newChunk ? 2 : 0) > kMaxScriptBytes) return out;
-        if (newChunk) {
-            out += "#\n";
-            inChunk = 0;
-        }
+        const bool newChunk = i % kMaxChunkCommands == 0;
+        const std::string line = (newChunk ? "#\n[Label]" : "[Label]") + std::to_string(i) + "\n";
+        if (out.size() + line.size() > kMaxScriptBytes) return out;
         out += line;
-        inChunk += line.size() - 1;
     }
 }
 
@@ -499,12 +493,12 @@ TEST(ScriptFile, HostileShapesWithinTheBoundsCostLittleAndPastThemAreRefused) {
          true},
         {"chunks full to their bound with jumps",
          [] {
-             return PlayableThen("#\n" + Times("[Jump]\n", kMaxChunkBytes / 7), kMaxScriptChunks);
+             return PlayableThen("#\n" + Times("[Jump]\n", kMaxChunkCommands), kMaxScriptChunks);
          },
          true},
         {"chunks full to their bound with choices",
          [] {
-             return PlayableThen("#\n" + Times("[SelectionAdd]\n", kMaxChunkBytes / 15),
+             return PlayableThen("#\n" + Times("[SelectionAdd]\n", kMaxChunkCommands),
                                  kMaxScriptChunks);
          },
          true},
@@ -515,17 +509,19 @@ TEST(ScriptFile, HostileShapesWithinTheBoundsCostLittleAndPastThemAreRefused) {
          },
          true},
         {"labels of their own names filling the file", UniqueLabels, true},
-        {"texts as long as a chunk takes",
+        {"one text as long as the file has room for",
          [] {
-             return PlayableThen("#\n[Text]" + std::string(kMaxChunkBytes - 6, 'a') + "\n",
-                                 kMaxScriptChunks);
+             const std::string head = "#\n[PS]\n#\n[Text]";
+             return head + std::string(kMaxScriptBytes - head.size() - 1, 'a') + "\n";
          },
          true},
         {"unknown commands on every line",
-         [] { return PlayableThen("#\n" + Times("[a]\n", kMaxChunkBytes / 3), kMaxScriptChunks); },
+         [] {
+             return PlayableThen("#\n" + Times("[a]\n", 2 * kMaxChunkCommands), kMaxScriptChunks);
+         },
          true},
-        {"a text a byte longer than a chunk takes",
-         [] { return "#\n[Text]" + std::string(kMaxChunkBytes - 5, 'a') + "\n"; }, false},
+        {"a chunk of one command more than a chunk may hold",
+         [] { return "#\n" + Times("[PS]\n", kMaxChunkCommands + 1); }, false},
         {"a file a byte past its bound",
          [] {
              std::string s = PlayableThen("#\n", kMaxScriptChunks);
@@ -563,10 +559,10 @@ TEST(ScriptLoader, WarningsStopAtTheirBound) {
     // The script itself is whole.
     EXPECT_EQ(engine.chunks[0].commands.size(), 301u);
     // A keyword of stray bytes is shown by its start.
-    const std::vector<std::string> long_ =
+    const std::vector<std::string> shown =
         engine.LoadScriptBytes("#\n[" + std::string(5000, 'x') + "]\n");
-    ASSERT_EQ(long_.size(), 1u);
-    EXPECT_LT(long_[0].size(), 100u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_LT(shown[0].size(), 100u);
 }
 
 // A quit signal while the script loaded waited for the whole load, seconds of a huge script.
