@@ -130,7 +130,9 @@ bool MainLoopGame::Init() {
     CreateGameGlobals();
     CreateInputStates();
 
-    if (!LoadScriptAtStart()) {
+    // A quit signal that stopped the load is no failure: the loop ends at its first round,
+    // through its shutdown save, and no box shows.
+    if (!LoadScriptAtStart() && !gamelib::QuitSignalArrived()) {
         startupError_ = kStartupScriptFailed;
         return false;
     }

@@ -186,6 +186,8 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, uint64_t maxByte
         return false;
     }
     std::string out;
+    // Made once at the file's size, not grown (and copied) as it is read.
+    out.reserve(static_cast<size_t>(size));
     char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

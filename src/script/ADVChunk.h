@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -85,8 +86,8 @@ struct ADVJumpArgs {
 
 // The records of one kind in a chunk, read newest first: index 0 is the chunk's last record
 // of the kind and index size - 1 its first. Underneath they are kept in script order in one
-// block, which costs a chunk nothing for the kinds it does not use (a script has thousands
-// of chunks and fifteen kinds).
+// block, made at the first record: a chunk pays a pointer for each of the fifteen kinds it does
+// not use (a script has thousands of chunks, most of them using a few kinds).
 template <typename T>
 class ADVRecordQueue {
   public:
@@ -95,25 +96,49 @@ class ADVRecordQueue {
     using iterator = const_iterator;
 
     ADVRecordQueue() = default;
-    ADVRecordQueue(std::initializer_list<T> newestFirst)
-        : items_(newestFirst.begin(), newestFirst.end()) {
-        std::reverse(items_.begin(), items_.end());
+    ADVRecordQueue(std::initializer_list<T> newestFirst) {
+        if (newestFirst.size() == 0) return;
+        items_ = std::make_unique<std::vector<T>>(newestFirst.begin(), newestFirst.end());
+        std::reverse(items_->begin(), items_->end());
     }
+    // Copies are deep.
+    ADVRecordQueue(const ADVRecordQueue& o) : items_(Copy(o)) {}
+    ADVRecordQueue& operator=(const ADVRecordQueue& o) {
+        if (this != &o) items_ = Copy(o);
+        return *this;
+    }
+    ADVRecordQueue(ADVRecordQueue&&) noexcept = default;
+    ADVRecordQueue& operator=(ADVRecordQueue&&) noexcept = default;
 
     // Adds the record that comes next in the script; it becomes index 0.
-    void push_front(T record) { items_.push_back(std::move(record)); }
-    void clear() { items_.clear(); }
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    const T& operator[](size_t i) const { return items_[items_.size() - 1 - i]; }
+    void push_front(T record) {
+        if (!items_) items_ = std::make_unique<std::vector<T>>();
+        items_->push_back(std::move(record));
+    }
+    void clear() { items_.reset(); }
+    // Lets go of the room kept for records to come.
+    void shrink_to_fit() {
+        if (items_) items_->shrink_to_fit();
+    }
+    size_t size() const { return items_ ? items_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const T& operator[](size_t i) const { return (*items_)[items_->size() - 1 - i]; }
     // Newest first, like the indices.
-    const_iterator begin() const { return items_.rbegin(); }
-    const_iterator end() const { return items_.rend(); }
-    bool operator==(const ADVRecordQueue& o) const { return items_ == o.items_; }
-    bool operator!=(const ADVRecordQueue& o) const { return items_ != o.items_; }
+    const_iterator begin() const { return Items().rbegin(); }
+    const_iterator end() const { return Items().rend(); }
+    bool operator==(const ADVRecordQueue& o) const { return Items() == o.Items(); }
+    bool operator!=(const ADVRecordQueue& o) const { return Items() != o.Items(); }
 
   private:
-    std::vector<T> items_;
+    static std::unique_ptr<std::vector<T>> Copy(const ADVRecordQueue& o) {
+        return o.items_ ? std::make_unique<std::vector<T>>(*o.items_) : nullptr;
+    }
+    const std::vector<T>& Items() const {
+        static const std::vector<T> kNone;
+        return items_ ? *items_ : kNone;
+    }
+
+    std::unique_ptr<std::vector<T>> items_;
 };
 
 // A chunk is built once by the loader and only read afterwards. Every queue holds its

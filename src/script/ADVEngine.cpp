@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include "frame/Globals.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "gamelib/System.h"
 #include "platform/SafeReplace.h"
 #include "script/ADVCondition.h"
 #include "script/ADVEffect.h"
@@ -75,22 +77,67 @@ bool ADVEngine::LoadScript(const std::string& baseFolder) {
     labels.clear();
     stepBudget_ = 1;
     cycleReported_.clear();
+    // Every way this fails is said on stderr: the player sees only the start-up box.
+    const auto refuse = [](const std::string& why) {
+        std::cerr << why << "; the game cannot start with it\n";
+        return false;
+    };
     std::string bytes;
-    if (!platform::ReadWholeFile(path, &bytes)) return false;
-    for (const std::string& warning : LoadScriptBytes(bytes)) std::cerr << warning << '\n';
+    if (!platform::ReadWholeFile(path, &bytes, kMaxScriptBytes)) {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && size > kMaxScriptBytes)
+            return refuse("data/script.dat: " + std::to_string(size) +
+                          " bytes, where a script may hold " + std::to_string(kMaxScriptBytes));
+        return refuse("data/script.dat: cannot be read");
+    }
+    std::vector<std::string> notes;
+    const bool parsed = ParseScript(bytes, &notes);
+    // The refusal, when there is one, is the last note.
+    for (size_t i = 0; i + (parsed ? 0 : 1) < notes.size(); ++i) std::cerr << notes[i] << '\n';
+    if (!parsed) {
+        // Nothing is wrong with a script whose load a quit signal stopped: the game is ending.
+        if (gamelib::QuitSignalArrived()) {
+            std::cerr << notes.back() << '\n';
+            return false;
+        }
+        return refuse(notes.back());
+    }
+    if (!HasPlayableChunk()) {
+        chunks.clear();
+        labels.clear();
+        return refuse(
+            "data/script.dat: no chunk the date can play (each is empty or holds only labels and "
+            "jumps)");
+    }
     return true;
 }
 
 std::vector<std::string> ADVEngine::LoadScriptBytes(const std::string& bytes) {
+    std::vector<std::string> notes;
+    ParseScript(bytes, &notes);
+    return notes;
+}
+
+bool ADVEngine::ParseScript(const std::string& bytes, std::vector<std::string>* notes) {
     ADVScriptLoader loader;
-    loader.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const bool parsed = loader.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     chunks = std::move(loader.chunks);
     labels = std::move(loader.labels);
     size_t commands = 0;
     for (const ADVChunk& c : chunks) commands += c.commands.size();
     stepBudget_ = commands + chunks.size() + 1;
     cycleReported_.assign(chunks.size(), false);
-    return std::move(loader.warnings);
+    *notes = std::move(loader.warnings);
+    if (!parsed) notes->push_back(std::move(loader.refusal));
+    return parsed;
+}
+
+bool ADVEngine::HasPlayableChunk() const {
+    for (const ADVChunk& chunk : chunks)
+        for (int32_t code : chunk.commands)
+            if (code != kAdvLabel && code != kAdvJump) return true;
+    return false;
 }
 
 // ---- Position -------------------------------------------------------------------------------

@@ -57,11 +57,19 @@ class ADVEngine {
     // ---- Script ------------------------------------------------------------------------
     // Loads "<baseFolder>data/script.dat" (baseFolder empty: the current folder; otherwise
     // it ends with "/"). A missing folder or file: false and nothing changes. A file that
-    // exists but cannot be read: false with the script emptied. Otherwise true, even for a
-    // file without any chunk; the loader's warnings go to stderr.
+    // exists but cannot be read, passes the loader's bounds (ADVScriptLoader.h), has no chunk
+    // the date can play, or whose load a quit signal stopped: false with the script emptied
+    // and the reason on stderr. Otherwise true; the loader's warnings go to stderr.
     bool LoadScript(const std::string& baseFolder = std::string());
-    // Replaces the script with the one in these bytes; returns the loader's warnings.
+    // Replaces the script with the one in these bytes, whether the date can play it or not;
+    // returns the loader's warnings, and last the reason when the loader gave the script up
+    // (the script is empty then).
     std::vector<std::string> LoadScriptBytes(const std::string& bytes);
+    // Whether the date can play the script: some chunk holds a command that is neither a Label
+    // nor a Jump. Advance steps over empty chunks, labels and jumps, and comes to rest only on
+    // such a command, which a part of the date then runs; without one a new play rests in no
+    // chunk at all (a black date that never moves on) or goes round its jumps for ever.
+    bool HasPlayableChunk() const;
 
     // ---- Position ----------------------------------------------------------------------
     // Position chunk 0 (or the first chunk with commands), command 0, every run value back
@@ -161,6 +169,9 @@ class ADVEngine {
     std::u16string endingKind;
 
   private:
+    // Parses bytes into the script: false, with the script empty, when the loader gave it up.
+    // notes gets the warnings, and last the reason for giving up.
+    bool ParseScript(const std::string& bytes, std::vector<std::string>* notes);
     bool ParseState(const std::u16string& line, int version);
     // Enters the label's chunk at its command: cursors skip the records of the commands
     // before it, so a label in mid-chunk does not replay what came earlier.

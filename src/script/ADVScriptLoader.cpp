@@ -3,8 +3,10 @@
 
 #include <cstring>
 #include <set>
+#include <tuple>
 
 #include "frame/TextRoutines.h"
+#include "gamelib/System.h"
 #include "script/ADVCommandLayout.h"
 
 namespace halvenne {
@@ -12,6 +14,23 @@ namespace {
 
 std::string LineTag(size_t lineNumber) {
     return "data/script.dat:" + std::to_string(lineNumber) + ": ";
+}
+
+// A name from the script as a warning shows it: a line of stray bytes is no keyword, and its
+// start says enough.
+std::string Shown(const std::u16string& name) {
+    constexpr size_t kShownChars = 40;
+    if (name.size() <= kShownChars) return WideToUtf8(name);
+    size_t cut = kShownChars;
+    if (name[cut - 1] >= 0xD800 && name[cut - 1] < 0xDC00) --cut;  // whole pairs only
+    return WideToUtf8(name.substr(0, cut)) + "...";
+}
+
+// A finished chunk gives back what its lists took beyond their records: the loaded script is
+// only ever read.
+void Trim(ADVChunk& chunk) {
+    chunk.commands.shrink_to_fit();
+    std::apply([&chunk](auto... queue) { ((chunk.*queue).shrink_to_fit(), ...); }, kADVChunkQueues);
 }
 
 }  // namespace
@@ -43,41 +62,71 @@ void ADVScriptLoader::ParseScriptLine(const std::u16string& line, int64_t& chunk
     }
 }
 
-void ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
+bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
     chunks.clear();
     labels.clear();
     warnings.clear();
+    refusal.clear();
+    warningsCut_ = false;
+
+    size_t start = 0;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) start = 3;
+
+    // The chunks are counted before any is made: a script with too many costs nothing, and the
+    // list is made once at its size rather than grown (and moved) a step at a time.
+    size_t chunkLines = 0;
+    for (size_t pos = start; pos < size;) {
+        if (data[pos] == '#' && ++chunkLines > kMaxScriptChunks)
+            return Refuse("data/script.dat: more than " + std::to_string(kMaxScriptChunks) +
+                          " chunks (\"#\" lines)");
+        const void* lf = std::memchr(data + pos, '\n', size - pos);
+        pos = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - data) + 1 : size;
+    }
+    chunks.reserve(chunkLines);
 
     // Line by line rather than through a list of every line: a long script then stays
-    // within the cache while it is read.
-    size_t pos = 0;
-    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) pos = 3;
+    // within the cache while it is read. Only "#" and "[" lines can mean anything; the others
+    // are passed over unread.
     int64_t chunkCounter = -1;
     std::u16string keyword;
     std::vector<std::u16string> fields;
     std::string bytes;
     std::u16string line;
+    size_t pos = start;
     for (size_t lineNumber = 1; pos < size; ++lineNumber) {
+        // A quit signal ends the load here; the game then ends through its shutdown.
+        if (gamelib::QuitSignalArrived())
+            return Refuse("data/script.dat: the load stopped at a quit signal");
         const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(data + pos, '\n', size - pos));
         const size_t end = lf ? static_cast<size_t>(lf - data) : size;
         size_t stop = end;
         if (stop > pos && data[stop - 1] == '\r') --stop;  // CR LF files read as LF files
-        bytes.assign(reinterpret_cast<const char*>(data) + pos, stop - pos);
+        const size_t from = pos;
         pos = end + 1;
-        line = Utf8ToWide(bytes);
 
-        ParseScriptLine(line, chunkCounter, keyword, fields, false);
-        while (chunkCounter >= 0 && static_cast<uint64_t>(chunkCounter) >= chunks.size())
+        if (data[from] == '#') {
+            if (!chunks.empty()) Trim(chunks.back());
+            ++chunkCounter;
             chunks.emplace_back();
+            continue;
+        }
+        // Command lines before the first chunk are dropped.
+        if (data[from] != '[' || chunks.empty()) continue;
 
-        if (!keyword.empty() && !chunks.empty()) {
+        bytes.assign(reinterpret_cast<const char*>(data) + from, stop - from);
+        line = Utf8ToWide(bytes);
+        ParseScriptLine(line, chunkCounter, keyword, fields, false);
+        if (!keyword.empty()) {
             const ADVCommandLayout* command = FindCommandLayout(keyword);
             if (!command) {
                 // An unknown command would stop the date where it stands, since no part
                 // ever executes it; better to drop it and tell the author.
-                warnings.push_back(LineTag(lineNumber) + "unknown command [" + WideToUtf8(keyword) +
-                                   "] ignored");
+                Warn(LineTag(lineNumber) + "unknown command [" + Shown(keyword) + "] ignored");
             } else {
+                if (chunks.back().commands.size() == kMaxChunkCommands)
+                    return Refuse(LineTag(lineNumber) + "chunk " +
+                                  std::to_string(chunks.size() - 1) + " has more than " +
+                                  std::to_string(kMaxChunkCommands) + " commands");
                 chunks.back().commands.push_back(command->code);
                 StoreCommandArguments(*command, fields, chunks.size() - 1);
             }
@@ -85,7 +134,30 @@ void ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
         keyword.clear();
         fields.clear();
     }
+    if (!chunks.empty()) Trim(chunks.back());
     WarnAboutMissingLabels();
+    return true;
+}
+
+bool ADVScriptLoader::Warn(std::string text) {
+    if (warnings.size() < kMaxScriptWarnings) {
+        warnings.push_back(std::move(text));
+        return true;
+    }
+    if (!warningsCut_) {
+        warningsCut_ = true;
+        warnings.push_back("data/script.dat: more warnings left out; the first " +
+                           std::to_string(kMaxScriptWarnings) + " are above");
+    }
+    return false;
+}
+
+bool ADVScriptLoader::Refuse(std::string reason) {
+    chunks.clear();
+    chunks.shrink_to_fit();
+    labels.clear();
+    refusal = std::move(reason);
+    return false;
 }
 
 void ADVScriptLoader::StoreCommandArguments(const ADVCommandLayout& command,
@@ -104,15 +176,20 @@ void ADVScriptLoader::StoreCommandArguments(const ADVCommandLayout& command,
 }
 
 void ADVScriptLoader::WarnAboutMissingLabels() {
-    std::set<std::u16string> missing;
+    // In script order, each missing name once, until the warnings are full.
+    std::set<std::u16string> reported;
+    const auto check = [&](const std::u16string& name) {
+        if (labels.count(name) || reported.count(name)) return true;
+        reported.insert(name);
+        return Warn("data/script.dat: no Label defines \"" + Shown(name) + "\"");
+    };
     for (const ADVChunk& chunk : chunks) {
-        for (const ADVJumpArgs& j : chunk.jumpQueue)
-            if (!labels.count(j.label)) missing.insert(j.label);
-        for (const ADVSelectionAddArgs& s : chunk.selectionAddQueue)
-            if (!labels.count(s.label)) missing.insert(s.label);
+        // The queues read newest first: their last index is the chunk's first record.
+        for (size_t i = chunk.jumpQueue.size(); i-- > 0;)
+            if (!check(chunk.jumpQueue[i].label)) return;
+        for (size_t i = chunk.selectionAddQueue.size(); i-- > 0;)
+            if (!check(chunk.selectionAddQueue[i].label)) return;
     }
-    for (const std::u16string& name : missing)
-        warnings.push_back("data/script.dat: no Label defines \"" + WideToUtf8(name) + "\"");
 }
 
 }  // namespace halvenne

@@ -1,4 +1,12 @@
 // Loading the script: how lines become chunks, codes and records, and the file-level cases.
+#include <malloc.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -7,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/TextRoutines.h"
+#include "gamelib/HeadlessControl.h"
+#include "gamelib/System.h"
 #include "script/ADVCommandLayout.h"
 #include "script/ADVEngine.h"
 #include "script/ADVScriptLoader.h"
@@ -335,8 +345,6 @@ TEST(ScriptFile, ReadsWithOrWithoutByteOrderMarkAndCrLf) {
     } cases[] = {
         {"mark and CR LF", "\xEF\xBB\xBF#\r\n[Text]a\r\n[Wait]1000\r\n", 1, u"a"},
         {"no mark", "#\n[Text]a\n", 1, u"a"},  // the first "#" must survive
-        {"no chunk line", "[Text]a\n[Click]\n", 0, u""},
-        {"empty file", "", 0, u""},
         {"no final line end", "#\n[Text]a", 1, u"a"},
     };
     for (const Case& c : cases) {
@@ -345,7 +353,6 @@ TEST(ScriptFile, ReadsWithOrWithoutByteOrderMarkAndCrLf) {
         ADVEngine engine;
         ASSERT_TRUE(engine.LoadScript(dir.path() + "/")) << c.name;
         ASSERT_EQ(engine.chunks.size(), c.chunks) << c.name;
-        if (c.chunks == 0) continue;
         EXPECT_EQ(engine.chunks[0].textQueue[engine.chunks[0].textQueue.size() - 1], c.firstText)
             << c.name;
     }
@@ -354,4 +361,221 @@ TEST(ScriptFile, ReadsWithOrWithoutByteOrderMarkAndCrLf) {
     ADVEngine engine;
     ASSERT_TRUE(engine.LoadScript(dir.path() + "/"));
     EXPECT_EQ(engine.chunks[0].waitQueue[0], 1000);
+}
+
+// A script the date cannot play (nothing in it, stray bytes, comments, or chunks of nothing but
+// labels and jumps) loaded as a script all the same: the new play rested nowhere, on a black
+// date that never moved on. The start now ends as for a missing script.
+TEST(ScriptFile, AScriptTheDateCannotPlayIsRefused) {
+    std::mt19937 random(42);
+    std::string strayBytes(64 * 1024, '\0');
+    for (char& b : strayBytes) b = static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool played;
+    } cases[] = {
+        {"empty file", "", false},
+        {"byte-order mark alone", "\xEF\xBB\xBF", false},
+        {"stray bytes", strayBytes, false},
+        {"comments alone", "# one\n# two\n\n   [Text]indented\n", false},
+        {"commands before any chunk", "[Text]a\n[Click]\n", false},
+        {"unknown commands alone", "#\n[Foo]\n[text]x\n", false},
+        {"labels and jumps alone", "#\n[Label]a\n[Jump]b\n#\n[Label]b\n[Jump]a\n#\n", false},
+        // One command a part of the date runs is enough, wherever it stands.
+        {"a text after labels and jumps", "#\n[Label]a\n[Jump]b\n#\n#\n[Label]b\n[Text]x\n", true},
+        {"a lone TextDel", "#\n[TextDel]\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        testsupport::WriteFile(dir.file("data/script.dat"), c.bytes);
+        ADVEngine engine;
+        engine.LoadScriptBytes("#\n[Text]old\n");
+        EXPECT_EQ(engine.LoadScript(dir.path() + "/"), c.played);
+        EXPECT_EQ(engine.HasPlayableChunk(), c.played);
+        if (!c.played) {
+            EXPECT_TRUE(engine.chunks.empty());
+            EXPECT_TRUE(engine.labels.empty());
+        }
+    }
+}
+
+namespace {
+
+std::string Times(const std::string& piece, size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+// A first chunk the date can play, then chunks made of body for as long as the file has room:
+// count chunks at most, and no more than limit bytes in all.
+std::string PlayableThen(const std::string& body, size_t count, uint64_t limit = kMaxScriptBytes) {
+    std::string out = "#\n[PS]\n";
+    for (size_t i = 1; i < count && out.size() + body.size() <= limit; ++i) out += body;
+    return out;
+}
+
+// Labels of names never used twice, in chunks full to their bound, filling the file.
+std::string UniqueLabels() {
+    std::string out = "#\n[PS]\n";
+    for (uint64_t i = 0;; ++i) {
+        const bool newChunk = i % kMaxChunkCommands == 0;
+        const std::string line = (newChunk ? "#\n[Label]" : "[Label]") + std::to_string(i) + "\n";
+        if (out.size() + line.size() > kMaxScriptBytes) return out;
+        out += line;
+    }
+}
+
+// The script's resident cost in a child of its own, within a memory limit: whether the load
+// took it, and how far the child's memory rose above what it held before the load.
+struct LoadCost {
+    int status = -1;
+    int64_t grewBy = -1;
+};
+
+LoadCost LoadInAChild(const std::string& base, int64_t limit) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        testsupport::LimitMemoryOfChild(limit);
+        // What the test freed before (the script it made) would otherwise be taken again unseen.
+        malloc_trim(0);
+        testsupport::ResetPeakResidentBytes();
+        const int64_t before = testsupport::ResidentBytes();
+        ADVEngine engine;
+        const bool taken = engine.LoadScript(base);
+        const int64_t grewBy = testsupport::PeakResidentBytes() - before;
+        const bool told = write(ends[1], &grewBy, sizeof grewBy) == sizeof grewBy;
+        _exit(told ? (taken ? 1 : 0) : 2);
+    }
+    close(ends[1]);
+    LoadCost cost;
+    int64_t peak = 0;
+    if (pid > 0) cost.status = testsupport::WaitWithinMemory(pid, limit, &peak);
+    if (read(ends[0], &cost.grewBy, sizeof cost.grewBy) != sizeof cost.grewBy) cost.grewBy = -1;
+    close(ends[0]);
+    return cost;
+}
+
+}  // namespace
+
+// The loader took a script of any size and shape: the issue's 36 MB of one-line chunks grew to
+// almost 2 GB, for 450 bytes of empty queues in every chunk and a list of chunks grown step by
+// step. Within its bounds every shape now costs what the game can carry; past them the script
+// is refused before it costs anything.
+TEST(ScriptFile, HostileShapesWithinTheBoundsCostLittleAndPastThemAreRefused) {
+    // What the worst script within the bounds may cost: the game holds some 40 MB at its title
+    // and must stay below 300 MB with its pictures of the date besides. A sanitized load also
+    // keeps what it freed for a while.
+    constexpr int64_t kMostCost = int64_t(testsupport::kSanitizedBuild ? 600 : 200) << 20;
+    // What a refused script may cost: its bytes, read once.
+    constexpr int64_t kMostRefusedCost = int64_t(testsupport::kSanitizedBuild ? 64 : 32) << 20;
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    const size_t jumpsPerChunk = (kMaxScriptBytes / kMaxScriptChunks - 2) / 7;
+    struct Case {
+        const char* name;
+        std::function<std::string()> script;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"every chunk allowed, empty but the first",
+         [] { return PlayableThen("#\n", kMaxScriptChunks); }, true},
+        {"one chunk more than allowed", [] { return PlayableThen("#\n", kMaxScriptChunks + 1); },
+         false},
+        {"every chunk allowed, each with as many jumps as the file has room for",
+         [&] { return PlayableThen("#\n" + Times("[Jump]\n", jumpsPerChunk), kMaxScriptChunks); },
+         true},
+        {"chunks full to their bound with jumps",
+         [] {
+             return PlayableThen("#\n" + Times("[Jump]\n", kMaxChunkCommands), kMaxScriptChunks);
+         },
+         true},
+        {"chunks full to their bound with choices",
+         [] {
+             return PlayableThen("#\n" + Times("[SelectionAdd]\n", kMaxChunkCommands),
+                                 kMaxScriptChunks);
+         },
+         true},
+        {"every chunk allowed, each full of backgrounds",
+         [] {
+             return PlayableThen("#\n" + Times("[BG]\n", (kMaxScriptBytes / kMaxScriptChunks) / 5),
+                                 kMaxScriptChunks);
+         },
+         true},
+        {"labels of their own names filling the file", UniqueLabels, true},
+        {"one text as long as the file has room for",
+         [] {
+             const std::string head = "#\n[PS]\n#\n[Text]";
+             return head + std::string(kMaxScriptBytes - head.size() - 1, 'a') + "\n";
+         },
+         true},
+        {"unknown commands on every line",
+         [] {
+             return PlayableThen("#\n" + Times("[a]\n", 2 * kMaxChunkCommands), kMaxScriptChunks);
+         },
+         true},
+        {"a chunk of one command more than a chunk may hold",
+         [] { return "#\n" + Times("[PS]\n", kMaxChunkCommands + 1); }, false},
+        {"a file a byte past its bound",
+         [] {
+             std::string s = PlayableThen("#\n", kMaxScriptChunks);
+             return s + std::string(kMaxScriptBytes + 1 - s.size(), '\n');
+         },
+         false},
+        {"the issue's 36 MB of one-line chunks", [] { return Times("# c\n[Click]\n", 3000000); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        testsupport::WriteFile(dir.file("data/script.dat"), c.script());
+        const LoadCost cost = LoadInAChild(dir.path() + "/", kLimit);
+        ASSERT_TRUE(WIFEXITED(cost.status)) << "status " << cost.status;
+        EXPECT_EQ(WEXITSTATUS(cost.status), c.taken ? 1 : 0);
+        EXPECT_GE(cost.grewBy, 0);
+        EXPECT_LT(cost.grewBy, c.taken ? kMostCost : kMostRefusedCost)
+            << "grew by " << (cost.grewBy >> 20) << " MiB";
+        std::printf("%-72s %4lld MiB\n", c.name, static_cast<long long>(cost.grewBy >> 20));
+    }
+}
+
+// A script with a problem on every line wrote a warning for every line: a million lines on
+// stderr, each kept in memory until then.
+TEST(ScriptLoader, WarningsStopAtTheirBound) {
+    ADVEngine engine;
+    std::string script = "#\n[Text]kept\n";
+    for (int i = 0; i < 300; ++i)
+        script += "[Foo" + std::to_string(i) + "]\n[Jump]nowhere" + std::to_string(i) + "\n";
+    const std::vector<std::string> warnings = engine.LoadScriptBytes(script);
+    ASSERT_EQ(warnings.size(), kMaxScriptWarnings + 1);
+    EXPECT_NE(warnings.front().find(":3: unknown command [Foo0]"), std::string::npos);
+    EXPECT_NE(warnings.back().find("more warnings left out"), std::string::npos);
+    // The script itself is whole.
+    EXPECT_EQ(engine.chunks[0].commands.size(), 301u);
+    // A keyword of stray bytes is shown by its start.
+    const std::vector<std::string> shown =
+        engine.LoadScriptBytes("#\n[" + std::string(5000, 'x') + "]\n");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_LT(shown[0].size(), 100u);
+}
+
+// A quit signal while the script loaded waited for the whole load, seconds of a huge script.
+// The load now stops at the next line and keeps nothing.
+TEST(ScriptFile, AQuitSignalStopsTheLoad) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("data/script.dat"), "#\n[Text]a\n[Click]\n");
+    gamelib::CatchQuitSignals();
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    ADVEngine engine;
+    EXPECT_FALSE(engine.LoadScript(dir.path() + "/"));
+    EXPECT_TRUE(engine.chunks.empty());
+    gamelib::headless::ClearQuitSignal();
+    EXPECT_TRUE(engine.LoadScript(dir.path() + "/"));
+    EXPECT_EQ(engine.chunks.size(), 1u);
 }

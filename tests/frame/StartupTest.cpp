@@ -94,6 +94,32 @@ TEST(Startup, MissingOrUnreadableScriptEndsStartWithTheDataFileBox) {
     }
 }
 
+// A quit signal while the script loads stops the load, and is no failure of it: no box shows,
+// and the loop ends at its first round through its shutdown save.
+TEST(Startup, AQuitSignalDuringTheScriptLoadEndsThroughTheShutdown) {
+    HeadlessGame h;
+    gamelib::CatchQuitSignals();
+    ScriptEngineSteps& steps = InstalledScriptEngine();
+    const std::function<bool()> load = steps.loadScript;
+    steps.loadScript = [load] {
+        kill(getpid(), SIGTERM);
+        return load();
+    };
+    const int boxes = gamelib::headless::ErrorBoxCount();
+    EXPECT_TRUE(h.game().Init());
+    EXPECT_EQ(h.game().startupError(), kStartupSilent);
+    ASSERT_NE(g_advEngine, nullptr);
+    EXPECT_TRUE(g_advEngine->chunks.empty()) << "the load went on to its end";
+    ProbeLog log;
+    h.game().SetScene(std::make_unique<ProbeScene>("first", &log));
+    h.game().Run();
+    EXPECT_EQ(log.updates, 0);
+    EXPECT_TRUE(testsupport::FileExists("user/keypad.ini"));
+    EXPECT_EQ(gamelib::headless::ErrorBoxCount(), boxes);
+    gamelib::headless::ClearQuitSignal();
+    steps.loadScript = load;
+}
+
 // The start-up picture is read and decoded on a thread of its own while the library starts, and
 // still only once: a picture that reads fills the back buffer, a damaged or missing one leaves it
 // as it was, and either way the picture cache has the outcome for the copyright notice, which does

@@ -15,6 +15,7 @@
 
 #include "archive/ArchiveFormat.h"
 #include "support/ArchiveWriter.h"
+#include "script/ADVScriptLoader.h"
 #include "support/GameScreens.h"
 #include "support/GameWindow.h"
 #include "support/Screenshot.h"
@@ -138,6 +139,20 @@ std::vector<OversizedCase> Cases() {
              EXPECT_EQ(std::filesystem::file_size(game.file("user/temp.dat.bad"), ec),
                        uintmax_t(100) << 20);
          }},
+        // The costliest script the game takes: as many chunks as a script may hold, each with
+        // as many empty jumps (a record of three texts for seven bytes) as the file has room for.
+        {"ScriptAtItsBounds",
+         [](const InstalledGame& game) {
+             const size_t jumpsPerChunk =
+                 (halvenne::kMaxScriptBytes / halvenne::kMaxScriptChunks - 2) / 7;
+             std::string chunk = "#\n";
+             for (size_t i = 0; i < jumpsPerChunk; ++i) chunk += "[Jump]\n";
+             std::string script = "#\n[Click]\n";
+             for (size_t i = 1; i < halvenne::kMaxScriptChunks; ++i) script += chunk;
+             ASSERT_LE(script.size(), halvenne::kMaxScriptBytes);
+             testsupport::WriteFile(game.OwnPath("data/script.dat"), script);
+         },
+         [](GameWindow&) { return true; }},
     };
 }
 

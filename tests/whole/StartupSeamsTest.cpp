@@ -17,10 +17,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/FontFiles.h"
+#include "script/ADVScriptLoader.h"
 #include "support/InstalledGame.h"
 #include "support/VirtualDisplay.h"
 #include "support/Waiting.h"
@@ -38,6 +40,7 @@ using testsupport::Video;
 
 constexpr char kBoxCaption[] = "起動エラー";
 constexpr char kDataFileLine[] = "起動エラー: データファイルにアクセスできませんでした。";
+constexpr char kScript[] = "data/script.dat";
 
 // The start-up error boxes on the display named by DISPLAY, seen through a connection of the
 // test's own.
@@ -318,6 +321,26 @@ TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
          }},
         {"no data folder",
          [](const InstalledGame& game) { std::filesystem::remove(game.file("data")); }},
+        // A script without a chunk the date can play started a black date that never moved on.
+        {"an empty script",
+         [](const InstalledGame& game) { testsupport::WriteFile(game.OwnPath(kScript), ""); }},
+        {"a script of a byte-order mark alone",
+         [](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath(kScript), "\xEF\xBB\xBF");
+         }},
+        {"a script of stray bytes",
+         [](const InstalledGame& game) {
+             std::mt19937 random(7);
+             std::string bytes(64 * 1024, '\0');
+             for (char& b : bytes) b = static_cast<char>(random());
+             testsupport::WriteFile(game.OwnPath(kScript), bytes);
+         }},
+        {"a script of more chunks than a script may hold",
+         [](const InstalledGame& game) {
+             std::string script = "#\n[Click]\n";
+             for (size_t i = 0; i < halvenne::kMaxScriptChunks; ++i) script += "#\n";
+             testsupport::WriteFile(game.OwnPath(kScript), script);
+         }},
     };
     testsupport::VirtualDisplay display;
     ASSERT_TRUE(display.ready()) << display.problem();
@@ -334,6 +357,42 @@ TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
             << testsupport::ReadFile(game.errors());
         EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 5), 1);
     }
+}
+
+// The 36 MB script of one-line chunks was loaded whole before the title, near 2 GB, and a
+// quit signal waited for the whole load. A script past what a script may hold now ends the start
+// with the data-file box before any of it is read.
+TEST(StartupErrorBox, ShowsForAScriptPastItsBoundsWithTheGameSmall) {
+    // As for the other hostile files (see OversizedDataTest.cpp).
+    constexpr int64_t kMostResident = int64_t(testsupport::kSanitizedBuild ? 600 : 300) << 20;
+    constexpr int64_t kMemoryLimit = int64_t(testsupport::kSanitizedBuild ? 1536 : 4096) << 20;
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    const ErrorBoxes boxes;
+    ASSERT_TRUE(boxes.ready());
+    const InstalledGame game;
+    {
+        std::string script;
+        for (int i = 0; i < 3000000; ++i) script += "# c\n[Click]\n";
+        testsupport::WriteFile(game.OwnPath(kScript), script);
+    }
+    const std::string errors = game.errors();
+    const pid_t pid = testsupport::Launch(game.program(), Video::Window, [&errors] {
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, STDERR_FILENO);
+            close(fd);
+        }
+        testsupport::LimitMemoryOfProgram(kMemoryLimit);
+    });
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(boxes.WaitUntil(true, 20, pid)) << "no error box";
+    const int64_t peak = testsupport::PeakResidentBytes(pid);
+    EXPECT_LT(peak, kMostResident) << "the game grew to " << (peak >> 20) << " MB";
+    const std::string said = testsupport::ReadFile(errors);
+    EXPECT_NE(said.find("data/script.dat: 36000000 bytes"), std::string::npos) << said;
+    EXPECT_NE(said.find(kDataFileLine), std::string::npos) << said;
+    EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 5), 1);
 }
 
 // Whatever the game's standard streams are, it runs until it is told to quit and then writes the
