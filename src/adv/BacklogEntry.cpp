@@ -36,7 +36,9 @@ void BacklogEntry::Build(const ADVChunk& chunk) {
     std::u16string text;
     // The queue reads newest first: the last index is the first text of the chunk.
     for (size_t i = chunk.textQueue.size(); i-- > 0;) text += chunk.textQueue[i];
-    lines = WrapText(ObjADVTextBox::PrepareText(text), kWrapWidth, kFont, true);
+    const std::u16string prepared = ObjADVTextBox::PrepareText(text);
+    lines = WrapText(ObjADVTextBox::FirstChars(prepared, kMostCharacters), kWrapWidth, kFont, true);
+    if (lines.size() > kMostLines) lines.resize(kMostLines);
     height = static_cast<int>(lines.size()) * kLineHeight + kPadding;
 }
 

@@ -168,6 +168,38 @@ TEST(Backlog, FiveHundredEntriesAreKept) {
     });
 }
 
+// A script whose chunks hold huge texts, shown over and over: every entry kept held the whole
+// text, so five hundred of them held the text five hundred times. An entry keeps what a player
+// could read of the chunk, for a text of letters and for one of marks that take no width (a
+// single line however long).
+TEST(Backlog, AnEntryKeepsABoundedPartOfAHugeText) {
+    const std::string letters(64 * 1024, 'a');
+    std::string marks;
+    for (int k = 0; k < 32 * 1024; ++k) marks += "\xCC\x81";  // a combining acute accent
+    AdvRun run("#\n[Text]" + letters + "\n[Click]\n#\n[Text]" + marks + "\n[Click]\n");
+    run.Start();
+    run.Run(1, nullptr, [&](int) {
+        MenuADVバックログ b;
+        ADVModes modes;
+        b.LendModes(&modes);
+        ADVEngine& e = AdvRun::engine();
+        for (uint32_t k = 0; k < 501; ++k) {
+            e.currentChunk = k % 2;
+            b.Update();
+        }
+        ASSERT_EQ(b.entries.size(), 500u);
+        for (const auto& entry : b.entries) {
+            size_t kept = 0;
+            for (const std::u16string& line : entry->lines) kept += line.size();
+            EXPECT_GT(kept, 0u);
+            EXPECT_LE(kept, size_t(BacklogEntry::kMostCharacters));
+            EXPECT_LE(entry->lines.size(), BacklogEntry::kMostLines);
+            EXPECT_EQ(entry->height, int(entry->lines.size()) * BacklogEntry::kLineHeight +
+                                         BacklogEntry::kPadding);
+        }
+    });
+}
+
 // The visible range follows the scroll offset on every change; a view that shows a single
 // entry still draws it.
 TEST(Backlog, TheVisibleRangeFollowsTheScroll) {
