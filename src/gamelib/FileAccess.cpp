@@ -171,13 +171,13 @@ std::atomic<void (*)()> g_layerStart{nullptr};
 std::atomic<void (*)()> g_layerEnd{nullptr};
 
 // The picture loader's way through the stream operations.
-bool ReadThroughStreams(const std::string& path, std::vector<uint8_t>* out) {
+bool ReadThroughStreams(const std::string& path, std::vector<uint8_t>* out, uint64_t maxBytes) {
     const StreamFunctionTable& ops = InstalledStreamFunctions();
     const StreamHandle h = ops.open(path.c_str(), 0, 1, 0);
     if (h == kNoStream) return false;
     bool ok = ops.seek(h, 0, kSeekFromEnd) == 0;
     const int64_t size = ok ? ops.tell(h) : -1;
-    ok = ok && size >= 0 && uint64_t(size) <= kMaxDataFileBytes &&
+    ok = ok && size >= 0 && uint64_t(size) <= std::min(maxBytes, kMaxDataFileBytes) &&
          ops.seek(h, 0, kSeekFromStart) == 0;
     std::vector<uint8_t> data;
     if (ok) {
@@ -264,8 +264,13 @@ bool ReadFromProviders(const std::string& path, std::vector<uint8_t>* out) {
     return false;
 }
 
-bool ReadDataFile(const std::string& path, std::vector<uint8_t>* out) {
-    return ReadFromProviders(path, out) || ReadThroughStreams(path, out);
+bool ReadDataFile(const std::string& path, std::vector<uint8_t>* out, uint64_t maxBytes) {
+    if (ReadFromProviders(path, out)) {
+        if (out->size() <= maxBytes) return true;
+        std::vector<uint8_t>().swap(*out);
+        return false;
+    }
+    return ReadThroughStreams(path, out, maxBytes);
 }
 
 bool DataFileExists(const std::string& path) {
