@@ -75,6 +75,14 @@ std::vector<OversizedCase> Cases() {
                  path, head + std::string("\x7f\xff\xff\xf0tEXt", 8) + std::string(100, 'x'));
          },
          [](GameWindow&) { return true; }},
+        // The tallest picture there is room for as the title's character: its stripe effect made
+        // two screens of the picture's diagonal squared, 270 MB each.
+        {"TallestPictureAsTheTitleCharacter",
+         [](const InstalledGame& game) {
+             ASSERT_TRUE(testsupport::WriteBlackPng(game.OwnPath("data/img/titlecharacter.png"),
+                                                    512, 8192));
+         },
+         [](GameWindow&) { return true; }},
         // A gigabyte of licence, its start a line of text and the rest a hole of zero bytes
         // (nothing of it takes room on the disk), opened from the title's licence icon.
         {"GigabyteLicence",
