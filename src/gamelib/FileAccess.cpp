@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -177,8 +178,14 @@ bool ReadThroughStreams(const std::string& path, std::vector<uint8_t>* out, uint
     if (h == kNoStream) return false;
     bool ok = ops.seek(h, 0, kSeekFromEnd) == 0;
     const int64_t size = ok ? ops.tell(h) : -1;
-    ok = ok && size >= 0 && uint64_t(size) <= std::min(maxBytes, kMaxDataFileBytes) &&
-         ops.seek(h, 0, kSeekFromStart) == 0;
+    maxBytes = std::min(maxBytes, kMaxDataFileBytes);
+    if (ok && size >= 0 && uint64_t(size) > maxBytes) {
+        std::fprintf(
+            stderr, "%s: not read: %lld bytes, more than a file of its kind can hold (%llu)\n",
+            path.c_str(), static_cast<long long>(size), static_cast<unsigned long long>(maxBytes));
+        ok = false;
+    }
+    ok = ok && size >= 0 && ops.seek(h, 0, kSeekFromStart) == 0;
     std::vector<uint8_t> data;
     if (ok) {
         try {

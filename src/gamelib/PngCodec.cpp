@@ -168,13 +168,7 @@ int64_t headless::PictureDecodes(const std::string& path) {
 
 DecodedPicture DecodePicture(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadDataFile(path, &bytes, kMaxPictureFileBytes)) {
-        // A missing picture is no news; one that is there could not be read or is too large.
-        if (DataFileExists(path))
-            Refuse(path, "unreadable, or larger than any picture file can be (" +
-                             std::to_string(kMaxPictureFileBytes >> 20) + " MB)");
-        return nullptr;
-    }
+    if (!ReadDataFile(path, &bytes, kMaxPictureFileBytes)) return nullptr;
     if (const char* problem = KeepPixelChunks(&bytes)) {
         Refuse(path, problem);
         return nullptr;

@@ -247,8 +247,8 @@ TEST_F(PngTest, HostileFilesCostNoMoreThanThePictureTheyMayHold) {
     const int64_t largest = int64_t(gamelib::kMaxPicturePixels) * 4;
     const off_t fileCap = off_t(gamelib::kMaxPictureFileBytes);
     const Case cases[] = {
-        // Chunks of every kind that libpng reads whole, and the image data, each claiming far
-        // more than the file holds.
+        // Chunks of every kind that libpng reads whole, a private one and the image data, each
+        // claiming far more than the file holds.
         {"text note longer than the file", write(head + ChunkClaimingMoreThanFollows("tEXt")),
          false, kSlack},
         {"compressed note longer than the file", write(head + ChunkClaimingMoreThanFollows("zTXt")),
