@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -171,14 +172,20 @@ std::atomic<void (*)()> g_layerStart{nullptr};
 std::atomic<void (*)()> g_layerEnd{nullptr};
 
 // The picture loader's way through the stream operations.
-bool ReadThroughStreams(const std::string& path, std::vector<uint8_t>* out) {
+bool ReadThroughStreams(const std::string& path, std::vector<uint8_t>* out, uint64_t maxBytes) {
     const StreamFunctionTable& ops = InstalledStreamFunctions();
     const StreamHandle h = ops.open(path.c_str(), 0, 1, 0);
     if (h == kNoStream) return false;
     bool ok = ops.seek(h, 0, kSeekFromEnd) == 0;
     const int64_t size = ok ? ops.tell(h) : -1;
-    ok = ok && size >= 0 && uint64_t(size) <= kMaxDataFileBytes &&
-         ops.seek(h, 0, kSeekFromStart) == 0;
+    maxBytes = std::min(maxBytes, kMaxDataFileBytes);
+    if (ok && size >= 0 && uint64_t(size) > maxBytes) {
+        std::fprintf(
+            stderr, "%s: not read: %lld bytes, more than a file of its kind can hold (%llu)\n",
+            path.c_str(), static_cast<long long>(size), static_cast<unsigned long long>(maxBytes));
+        ok = false;
+    }
+    ok = ok && size >= 0 && ops.seek(h, 0, kSeekFromStart) == 0;
     std::vector<uint8_t> data;
     if (ok) {
         try {
@@ -264,8 +271,13 @@ bool ReadFromProviders(const std::string& path, std::vector<uint8_t>* out) {
     return false;
 }
 
-bool ReadDataFile(const std::string& path, std::vector<uint8_t>* out) {
-    return ReadFromProviders(path, out) || ReadThroughStreams(path, out);
+bool ReadDataFile(const std::string& path, std::vector<uint8_t>* out, uint64_t maxBytes) {
+    if (ReadFromProviders(path, out)) {
+        if (out->size() <= maxBytes) return true;
+        std::vector<uint8_t>().swap(*out);
+        return false;
+    }
+    return ReadThroughStreams(path, out, maxBytes);
 }
 
 bool DataFileExists(const std::string& path) {

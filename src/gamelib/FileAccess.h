@@ -32,8 +32,10 @@ bool ReadRegularFile(const std::string& path, std::vector<uint8_t>* out,
 
 // Reads a whole data file: the installed operations are used the way the picture loader
 // uses them (open, seek to the end, tell, seek to 0, read everything, close). false when
-// no provider has it and it cannot be opened or read, or is larger than kMaxDataFileBytes.
-bool ReadDataFile(const std::string& path, std::vector<uint8_t>* out);
+// no provider has it and it cannot be opened or read, or is larger than maxBytes (a cap for
+// its kind of file, checked before anything is read).
+bool ReadDataFile(const std::string& path, std::vector<uint8_t>* out,
+                  uint64_t maxBytes = kMaxDataFileBytes);
 bool DataFileExists(const std::string& path);
 
 // A provider answers for the paths it knows (a test fixture). Providers are asked newest

@@ -53,11 +53,18 @@ constexpr uint32_t MakeColor(int r, int g, int b) {
 
 // ---- Pictures and off-screens -------------------------------------------------------
 
-// The largest picture the game loads, 64 MB of pixels: none of its pictures comes near it. A
+// The largest picture the game loads, 16 MB of pixels. The game shows an 800 x 600 screen; what
+// it loads beyond that is a background it scrolls or a sheet of the girlfriend's parts, the
+// largest of which holds 2.6 million pixels. The game may keep a few copies of a picture it
+// recolours or renders into its own off-screens, and each copy costs as much as the picture. A
 // larger one (or a side beyond kMaxPictureSide) is refused as a damaged one, before its pixels
 // are decoded.
-constexpr uint64_t kMaxPicturePixels = uint64_t(4096) * 4096;
-constexpr uint32_t kMaxPictureSide = 32768;
+constexpr uint64_t kMaxPicturePixels = uint64_t(2048) * 2048;
+// The longest side, the height of a tall sheet of parts (the tallest is 5355 pixels).
+constexpr uint32_t kMaxPictureSide = 8192;
+// The largest picture file, refused unread beyond it: the largest picture at 16 bits a channel,
+// not compressed at all, and room for the format's framing and the notes a paint program adds.
+constexpr uint64_t kMaxPictureFileBytes = kMaxPicturePixels * 8 + (uint64_t(8) << 20);
 
 // Loads a PNG through the file-access seam and premultiplies it. -1 on any failure.
 int LoadPicture(const std::string& path);

@@ -18,6 +18,7 @@
 #include "gamelib/FileAccess.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/HeadlessControl.h"
+#include "gamelib/System.h"
 
 namespace gamelib {
 namespace {
@@ -58,6 +59,96 @@ bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
     return ok;
 }
 
+// What a PNG holds is never taken on trust: libpng allocates a chunk's whole claimed length
+// before it reads it (2 GB for a file of 141 bytes that claims so much), and keeps every note it
+// inflates for as long as the picture is read. So libpng is given only the chunks that make the
+// pixels, each no longer than a sound one of its kind can be, and only once every chunk up to the
+// end of the pixels has been seen to lie within the file.
+constexpr size_t kSignatureBytes = 8;
+constexpr uint8_t kSignature[kSignatureBytes] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// A chunk's length, type and check sum around its data.
+constexpr size_t kChunkFrameBytes = 12;
+// The format's own limit on a chunk's length.
+constexpr uint32_t kLongestChunk = 0x7fffffff;
+
+struct PixelChunk {
+    char type[5];
+    // The longest a sound one is: 13 bytes of header fields, 256 colours of 3 bytes, a
+    // transparency byte for each colour, a 4-byte gamma, eight 4-byte chromaticities, a 1-byte
+    // intent. The image data has no such bound: it is inflated a row at a time, never held
+    // whole, and may be split into chunks as the writer chose.
+    uint32_t most;
+};
+constexpr PixelChunk kPixelChunks[] = {
+    {"IHDR", 13}, {"PLTE", 768}, {"IDAT", kLongestChunk}, {"IEND", 0}, {"tRNS", 256}, {"gAMA", 4},
+    {"cHRM", 32}, {"sRGB", 1},
+};
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+bool IsChunkType(const uint8_t* type) {
+    for (int i = 0; i < 4; ++i)
+        if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
+            return false;
+    return true;
+}
+
+// Leaves in file, in place, only the chunks that make the picture's pixels, up to the end of its
+// image data. What follows the image data libpng never reads (whatever it claims); any other
+// note, of any length, is passed over, as an ill-sized note of the kinds it would read: libpng
+// would ignore either. What is wrong with a file libpng is not to be given (one that is not a
+// PNG, a chunk before the end of the image data that claims more than the file holds or is not a
+// chunk at all, a critical chunk libpng does not know, which it would refuse, or of an impossible
+// length); null for one it may read.
+const char* KeepPixelChunks(std::vector<uint8_t>* file) {
+    std::vector<uint8_t>& bytes = *file;
+    if (bytes.size() < kSignatureBytes ||
+        std::memcmp(bytes.data(), kSignature, kSignatureBytes) != 0)
+        return "not a PNG file";
+    size_t at = kSignatureBytes, kept = kSignatureBytes;
+    bool inImageData = false;
+    for (;;) {
+        const size_t left = bytes.size() - at;
+        // The file may end after the image data, not before.
+        if (left < kChunkFrameBytes) {
+            if (!inImageData) return "the file ends before its picture data";
+            break;
+        }
+        const uint8_t* chunk = bytes.data() + at;
+        const uint32_t length = BigEndian32(chunk);
+        const uint8_t* type = chunk + 4;
+        const bool imageData = std::memcmp(type, "IDAT", 4) == 0;
+        if (inImageData && !imageData) break;
+        if (!IsChunkType(type)) return "a chunk of no known form";
+        if (length > kLongestChunk || length > left - kChunkFrameBytes)
+            return "a chunk claims more than the file holds";
+        const PixelChunk* use = nullptr;
+        for (const PixelChunk& c : kPixelChunks)
+            if (std::memcmp(type, c.type, 4) == 0) use = &c;
+        const bool critical = (type[0] & 0x20) == 0;
+        const size_t whole = kChunkFrameBytes + length;
+        if (use && length <= use->most) {
+            std::memmove(bytes.data() + kept, chunk, whole);
+            kept += whole;
+        } else if (critical) {
+            return use ? "a chunk longer than one of its kind can be"
+                       : "a chunk the picture cannot be read without, of a kind no reader knows";
+        }
+        at += whole;
+        inImageData = imageData;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    bytes.resize(kept);
+    return nullptr;
+}
+
+// A picture that cannot be shown: why, on stderr.
+void Refuse(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "%s: not shown: %s\n", path.c_str(), why.c_str());
+}
+
 // Decodes per path, for the tests that check a picture is decoded only once.
 std::mutex g_decodesLock;
 std::map<std::string, int64_t> g_decodes;
@@ -77,17 +168,28 @@ int64_t headless::PictureDecodes(const std::string& path) {
 
 DecodedPicture DecodePicture(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadDataFile(path, &bytes) || bytes.empty()) return nullptr;
+    if (!ReadDataFile(path, &bytes, kMaxPictureFileBytes)) return nullptr;
+    if (const char* problem = KeepPixelChunks(&bytes)) {
+        Refuse(path, problem);
+        return nullptr;
+    }
+    // A game told to quit decodes nothing more: it is going.
+    if (QuitSignalArrived()) return nullptr;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        Refuse(path, image.message);
+        return nullptr;
+    }
     image.format = PNG_FORMAT_RGBA;
     // The header's size is checked before a pixel is allocated: a small file can claim a huge
     // picture whose pixels compress to nothing, and such a one is refused as a damaged one.
     if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide ||
         image.height > kMaxPictureSide ||
         uint64_t(image.width) * image.height > kMaxPicturePixels) {
+        Refuse(path, std::to_string(image.width) + " x " + std::to_string(image.height) +
+                         " pixels, beyond the largest picture the game shows");
         png_image_free(&image);
         return nullptr;
     }
@@ -101,6 +203,7 @@ DecodedPicture DecodePicture(const std::string& path) {
         return nullptr;
     }
     if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
+        Refuse(path, image.message);
         png_image_free(&image);
         return nullptr;
     }

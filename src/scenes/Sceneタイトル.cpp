@@ -16,6 +16,7 @@
 #include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "scenes/HelperProgram.h"
 #include "scenes/SceneArgs.h"
 #include "script/ADVEngine.h"
@@ -35,8 +36,6 @@ constexpr int64_t kMusicStart = 661500;
 constexpr int kIntroStep = 5;
 constexpr int kFadeStep = 10;
 constexpr int kFullStep = 90;
-// The strip screen is drawn turned back by this angle (the silhouette is held at -0.6).
-constexpr float kStripTilt = 0.6f;
 // The logo is shown at 1/1.2 of its size.
 constexpr float kLogoScale = 1.2f;
 // routeClearBits: the first route, whose clearing shows the heart gauge, and the special route
@@ -131,9 +130,11 @@ void Sceneタイトル::ScaledLogoSize(float* w, float* h) const {
 void Sceneタイトル::MakeScaledLogos() {
     float w = 0.0f, h = 0.0f;
     ScaledLogoSize(&w, &h);
-    // The pixels whose centres the stretched logo covers.
-    const int columns = static_cast<int>(std::ceil(w - 0.5f));
-    const int rows = static_cast<int>(std::ceil(h - 0.5f));
+    // The pixels whose centres the stretched logo covers, as far as the work screen reaches.
+    const int columns =
+        std::min(static_cast<int>(std::ceil(w - 0.5f)), gamelib::kWorkScreenWidth - kLogoX);
+    const int rows =
+        std::min(static_cast<int>(std::ceil(h - 0.5f)), gamelib::kWorkScreenHeight - kLogoY);
     scaledLogoA.reset(gamelib::CreateScreen(columns, rows, true));
     scaledLogoB.reset(gamelib::CreateScreen(columns, rows, true));
     RenderScaledLogos();
@@ -374,13 +375,7 @@ void Sceneタイトル::DrawLogo(gamelib::PictureRef scaledLogo, int alpha) cons
 
 void Sceneタイトル::DrawStrips() const {
     if (stripe->Gone()) return;  // an empty strip screen
-    int w = 0, h = 0;
-    gamelib::GetPictureSize(character, &w, &h);
-    const int centre = stripe->d / 2;
-    gamelib::DrawPictureRotatedAt(static_cast<float>(kCharacterX + w / 2),
-                                  static_cast<float>(kCharacterY + h / 2),
-                                  static_cast<float>(centre), static_cast<float>(centre), 1.0, 1.0,
-                                  static_cast<double>(kStripTilt), stripe->stripScreen, true);
+    stripe->Draw();
 }
 
 void Sceneタイトル::DrawControls() {

@@ -6,6 +6,7 @@
 
 #include "adv/DegreeSine.h"
 #include "gamelib/Graphics.h"
+#include "gamelib/WorkScreen.h"
 #include "ui/OffscreenPainter.h"
 
 namespace halvenne {
@@ -14,6 +15,9 @@ namespace {
 
 // The silhouette's tilt; the owner turns it back by the same angle.
 constexpr float kTilt = -0.6f;
+// Pixels kept beyond the part of the square the work screen shows: a turned draw samples the
+// neighbours of the points it maps.
+constexpr int kSamplingMargin = 3;
 constexpr uint32_t kPink = gamelib::MakeColor(212, 91, 152);
 // The widths follow the sine from 290 degrees, just past its lowest point.
 constexpr int kCurveStart = 290;
@@ -36,27 +40,64 @@ int StripePicture::CloseWidth(int step) {
 StripePicture::StripePicture(gamelib::SharedPicture source) : source(std::move(source)) {
     gamelib::GetPictureSize(this->source, &w, &h);
     d = static_cast<int>(std::sqrt(static_cast<float>(w * w + h * h)) + 0.5f);
-    pictureScreen.reset(gamelib::CreateScreen(std::max(d, 1), std::max(d, 1), true));
+    FindShownPart();
+    pictureScreen.reset(gamelib::CreateScreen(shownWidth, shownHeight, true));
     RenderSilhouette();
-    stripScreen.reset(gamelib::CreateScreen(std::max(d, 1), std::max(d, 1), true));
+    stripScreen.reset(gamelib::CreateScreen(shownWidth, shownHeight, true));
     strips.assign(static_cast<size_t>(d / kStripWidth + 1), Strip{});
+}
+
+void StripePicture::FindShownPart() {
+    // The owner puts the square's centre on the picture's and turns it by -kTilt: each corner of
+    // the work screen, taken back through that turn, is a point of the square.
+    const double turn = -static_cast<double>(kTilt);
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double centre = d / 2;
+    const double atX = x + w / 2, atY = y + h / 2;
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (const int sx : {0, gamelib::kWorkScreenWidth}) {
+        for (const int sy : {0, gamelib::kWorkScreenHeight}) {
+            const double dx = sx - atX, dy = sy - atY;
+            const double u = centre + c * dx + s * dy, v = centre - s * dx + c * dy;
+            left = std::min(left, u);
+            right = std::max(right, u);
+            top = std::min(top, v);
+            bottom = std::max(bottom, v);
+        }
+    }
+    const auto within = [this](double v) {
+        return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(d)));
+    };
+    shownLeft = within(std::floor(left) - kSamplingMargin);
+    shownTop = within(std::floor(top) - kSamplingMargin);
+    // A picture of nothing still gets screens to draw: one pixel of nothing.
+    shownWidth = std::max(within(std::ceil(right) + kSamplingMargin) - shownLeft, 1);
+    shownHeight = std::max(within(std::ceil(bottom) + kSamplingMargin) - shownTop, 1);
 }
 
 void StripePicture::RenderSilhouette() {
     {
         OffscreenPainter painter(pictureScreen);
         if (!painter.ok()) return;
-        gamelib::DrawPictureRotated(static_cast<float>(d / 2), static_cast<float>(d / 2), 1.0,
+        gamelib::DrawPictureRotated(static_cast<float>(d / 2 - shownLeft),
+                                    static_cast<float>(d / 2 - shownTop), 1.0,
                                     static_cast<double>(kTilt), source, true);
     }
-    const gamelib::ScreenHandle tint(gamelib::CreateScreen(d, d, true));
+    const gamelib::ScreenHandle tint(gamelib::CreateScreen(shownWidth, shownHeight, true));
     if (!tint) return;
     {
         OffscreenPainter painter(tint);
-        gamelib::DrawBox(0, 0, d, d, kPink, true);
+        gamelib::DrawBox(0, 0, shownWidth, shownHeight, kPink, true);
     }
     // Colour from the pink screen (selectors 4, 5, 6), alpha from the character (3).
     gamelib::BlendSelect(pictureScreen, tint, pictureScreen, 4, 5, 6, 3);
+}
+
+void StripePicture::Draw() const {
+    gamelib::DrawPictureRotatedAt(static_cast<float>(x + w / 2), static_cast<float>(y + h / 2),
+                                  static_cast<float>(d / 2 - shownLeft),
+                                  static_cast<float>(d / 2 - shownTop), 1.0, 1.0,
+                                  -static_cast<double>(kTilt), stripScreen, true);
 }
 
 int StripePicture::CellLeft(int i) const {
@@ -64,8 +105,12 @@ int StripePicture::CellLeft(int i) const {
 }
 
 void StripePicture::DrawStrip(int left, int width) {
-    gamelib::DrawPicturePart(left, 0, left, 0, width, d, pictureScreen, true);
     shown_.push_back({left, width});
+    // The column in the square, as far as the screens hold it.
+    const int from = std::max(left - shownLeft, 0);
+    const int to = std::min(left + width - shownLeft, shownWidth);
+    if (from < to)
+        gamelib::DrawPicturePart(from, 0, from, 0, to - from, shownHeight, pictureScreen, true);
 }
 
 void StripePicture::OpenStep() {

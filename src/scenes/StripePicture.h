@@ -10,7 +10,9 @@ namespace halvenne {
 
 // The silhouette is the source turned by -0.6 radian in a square of the source's diagonal; the
 // owner draws the strip screen turned back by +0.6 over the plain picture, so the character
-// stands upright and the strips run slanted.
+// stands upright and the strips run slanted. The square of a large picture is far larger than
+// the screen (a tall one's would take hundreds of megabytes), so its two screens hold only the
+// part of the square that can reach the work screen.
 class StripePicture {
   public:
     static constexpr int kStripWidth = 24;
@@ -36,6 +38,9 @@ class StripePicture {
     // Renders the silhouette again, and the strip screen as the last step left it: the
     // opening's strips, the full silhouette once opened, or the closing's strips.
     void RestoreGraphics();
+    // Draws the strip screen turned back upright over the character picture at (x, y), in the
+    // current draw state.
+    void Draw() const;
 
     // Opening and closing widths of a strip at its step.
     static int OpenWidth(int step);
@@ -53,6 +58,9 @@ class StripePicture {
     gamelib::SharedPicture source;
     int d = 0;
     int w = 0, h = 0;
+    // The part of the square the two screens hold: shownWidth x shownHeight pixels at
+    // (shownLeft, shownTop) in it.
+    int shownLeft = 0, shownTop = 0, shownWidth = 0, shownHeight = 0;
     std::vector<Strip> strips;
     int progress = 1;
     int state = kOpening;
@@ -64,6 +72,8 @@ class StripePicture {
         int width = 0;
     };
 
+    // The part of the square that the owner's draw can bring onto the work screen.
+    void FindShownPart();
     void RenderSilhouette();
     // Copies a column onto the strip screen, which is the draw target, and notes it.
     void DrawStrip(int left, int width);

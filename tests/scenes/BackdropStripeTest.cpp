@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "FrontDoorHarness.h"
@@ -166,6 +167,58 @@ TEST_F(PictureEffects, StripeGeometryFollowsTheSourcesDiagonal) {
     for (const Pixel& px : Read(stripe.pictureScreen))
         if (px.a == 255) pink = pink || (px.r == 212 && px.g == 91 && px.b == 152);
     EXPECT_TRUE(pink);
+}
+
+// The square of a picture larger than the screen is far larger than the screen (a tall picture's
+// took two screens of 270 MB). The stripe's screens hold only what the title can show of it,
+// and the title shows exactly what the whole square would.
+TEST_F(PictureEffects, AStripeShowsWhatItsWholeSquareWouldFromScreensNoLargerThanTheScreen) {
+    // The work screen turned by the tilt stays within a square of its diagonal, 1000 pixels.
+    constexpr int kMostSide = 1000 + 8;
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{300, 400}, Case{900, 1400}, Case{300, 2400}, Case{2400, 300}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        std::vector<Pixel> px(size_t(c.w) * c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const uint8_t a = ((x / 40 + y / 30) % 3) ? 255 : uint8_t(x * 7 + y * 3);
+                px[size_t(y) * c.w + x] = Pixel{uint8_t(a / 2), uint8_t(a / 3), a, a};
+            }
+        const gamelib::SharedPicture source =
+            gamelib::Share(gamelib::PictureHandle(gamelib::CreatePictureFromPixels(c.w, c.h, px)));
+        StripePicture stripe(source);
+        int sw = 0, sh = 0;
+        ASSERT_TRUE(gamelib::GetPictureSize(stripe.stripScreen, &sw, &sh));
+        EXPECT_LE(sw, std::min(stripe.d, kMostSide));
+        EXPECT_LE(sh, std::min(stripe.d, kMostSide));
+        // Every strip shown: the whole silhouette on the strip screen.
+        ASSERT_TRUE(gamelib::WritePixels(stripe.stripScreen, Read(stripe.pictureScreen)));
+
+        // The whole square: the picture turned by -0.6 about its centre, in pink.
+        const int d = stripe.d;
+        const gamelib::ScreenHandle square(gamelib::CreateScreen(d, d, true));
+        const gamelib::ScreenHandle pink(gamelib::CreateScreen(d, d, true));
+        gamelib::SetDrawTarget(square);
+        gamelib::DrawPictureRotated(float(d / 2), float(d / 2), 1.0, double(-0.6f), source, true);
+        gamelib::SetDrawTarget(pink);
+        gamelib::DrawBox(0, 0, d, d, gamelib::MakeColor(212, 91, 152), true);
+        gamelib::BlendSelect(square, pink, square, 4, 5, 6, 3);
+        const gamelib::ScreenHandle expected(
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+        gamelib::SetDrawTarget(expected);
+        gamelib::DrawPictureRotatedAt(float(32 + c.w / 2), float(38 + c.h / 2), float(d / 2),
+                                      float(d / 2), 1.0, 1.0, double(0.6f), square, true);
+        const gamelib::ScreenHandle shown(
+            gamelib::CreateScreen(gamelib::kWorkScreenWidth, gamelib::kWorkScreenHeight, true));
+        gamelib::SetDrawTarget(shown);
+        stripe.Draw();
+        gamelib::SetDrawTarget(gamelib::kBackBuffer);
+        EXPECT_TRUE(testsupport::ImagesEqual("stripe", Read(shown), Read(expected),
+                                             gamelib::kWorkScreenWidth,
+                                             gamelib::kWorkScreenHeight));
+    }
 }
 
 TEST_F(PictureEffects, StripWidthsOpenAndClose) {

@@ -98,6 +98,26 @@ std::vector<OversizedCase> Cases() {
              testsupport::WriteFile(game.OwnPath("data.dat"), writer.Build());
          },
          [](GameWindow&) { return true; }},
+        // A picture's header and then a note that claims 2 GB in a file of 141 bytes, where the
+        // title's character picture belongs: libpng allocated the claim whole.
+        {"PictureNoteLongerThanTheFile",
+         [](const InstalledGame& game) {
+             const std::string path = game.OwnPath("data/img/titlecharacter.png");
+             ASSERT_TRUE(testsupport::WriteBlackPng(path, 300, 300));
+             // The signature and the header chunk, as libpng wrote them.
+             const std::string head = testsupport::ReadFile(path).substr(0, 33);
+             testsupport::WriteFile(
+                 path, head + std::string("\x7f\xff\xff\xf0tEXt", 8) + std::string(100, 'x'));
+         },
+         [](GameWindow&) { return true; }},
+        // The tallest picture there is room for as the title's character: its stripe effect made
+        // two screens of the picture's diagonal squared, 270 MB each.
+        {"TallestPictureAsTheTitleCharacter",
+         [](const InstalledGame& game) {
+             ASSERT_TRUE(testsupport::WriteBlackPng(game.OwnPath("data/img/titlecharacter.png"),
+                                                    512, 8192));
+         },
+         [](GameWindow&) { return true; }},
         // A gigabyte of licence, its start a line of text and the rest a hole of zero bytes
         // (nothing of it takes room on the disk), opened from the title's licence icon.
         {"GigabyteLicence",
