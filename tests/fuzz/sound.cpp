@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/DataStream.h"
 #include "gamelib/Mixer.h"
 #include "gamelib/OggDecoder.h"
 #include "gamelib/Sound.h"
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto samples = std::make_shared<std::vector<int16_t>>();
         if (gamelib::DecodeWav(bytes, &format, samples.get()) && format.frames > 0)
             MixSome(std::make_unique<gamelib::MemorySoundSource>(format, samples), position);
+        auto stream = std::make_unique<gamelib::WavDecoder>();
+        if (stream->Open(gamelib::DataStream::FromBytes(
+                std::make_shared<const std::vector<uint8_t>>(bytes))) &&
+            stream->format().frames > 0)
+            MixSome(std::move(stream), position);
     }
     if (gamelib::LooksLikeOgg(bytes)) {
         auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);
