@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "gamelib/OggStreamCheck.h"
 #include "gamelib/System.h"
 
 namespace gamelib {
@@ -57,7 +58,7 @@ bool SameFormat(const vorbis_info* info, const SoundFormat& format) {
     return info && info->channels == format.channels && info->rate == format.rate;
 }
 
-// Opens a stream and checks that it is one the mixer can play.
+// Opens a stream that CheckOggStream has passed and checks that it is one the mixer can play.
 // Read straight through, its length is not known before it is decoded (frames stays 0).
 bool OpenState(OggDecoder::State* s, SoundFormat* format, bool forward = false) {
     if (ov_open_callbacks(s, &s->file, nullptr, 0, forward ? kForwardCallbacks : kCallbacks) != 0)
@@ -77,8 +78,14 @@ bool OpenState(OggDecoder::State* s, SoundFormat* format, bool forward = false) 
     return true;
 }
 
-// Opens the stream.
-bool CheckAndOpen(OggDecoder::State* s, SoundFormat* format, std::string*, bool forward = false) {
+// Checks the stream and opens it.
+bool CheckAndOpen(OggDecoder::State* s, SoundFormat* format, std::string* problem,
+                  bool forward = false) {
+    std::string why;
+    if (!CheckOggStream(*s->stream, &why)) {
+        if (problem) *problem = why;
+        return false;
+    }
     return OpenState(s, format, forward);
 }
 

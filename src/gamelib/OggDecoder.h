@@ -24,8 +24,9 @@ class OggDecoder : public SoundSource {
     OggDecoder(const OggDecoder&) = delete;
     OggDecoder& operator=(const OggDecoder&) = delete;
 
-    // false when the data is not a readable Vorbis stream of one or two channels. A stream
-    // is read from whichever thread calls Fetch.
+    // false when the data is not a readable Vorbis stream of one or two channels, or when
+    // CheckOggStream refuses it (then *problem says why; it stays empty for a file that is not
+    // Vorbis at all or a quit signal). A stream is read from whichever thread calls Fetch.
     bool Open(std::unique_ptr<DataStream> stream, std::string* problem = nullptr);
     bool Open(std::shared_ptr<const std::vector<uint8_t>> bytes);
     // The same for a further play of a file that an Open has just checked.
