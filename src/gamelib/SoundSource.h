@@ -7,9 +7,9 @@
 
 namespace gamelib {
 
-// The rates a sound may have: what sound files are made at, from the lowest telephone rate up to
-// the highest studio rate. With at most two channels of 16-bit samples, this bounds what a second
-// of any sound costs decoded.
+// The rates a sound may have: from well below the lowest rate sound files are made at (8000 Hz)
+// up to the highest studio rate. With at most two channels of 16-bit samples, this bounds what a
+// second of any sound costs decoded.
 constexpr int kMinSoundRate = 1000;
 constexpr int kMaxSoundRate = 192000;
 constexpr int kMaxSoundChannels = 2;
