@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "gamelib/OggStreamCheck.h"
+#include "gamelib/System.h"
+
 namespace gamelib {
 
 struct OggDecoder::State {
@@ -37,8 +40,9 @@ long TellCb(void* source) {
 }
 
 const ov_callbacks kCallbacks = {ReadCb, SeekCb, nullptr, TellCb};
-
-constexpr ogg_int64_t kMaxFrames = ogg_int64_t(1) << 31;
+// Read straight through, as a sound decoded whole is: the library then neither looks for every
+// chained stream when it opens nor keeps their headers, but takes each as it comes.
+const ov_callbacks kForwardCallbacks = {ReadCb, nullptr, nullptr, nullptr};
 
 // Frames a streamed play decodes beyond what the mixer asks for whenever it runs out: about a
 // fifth of a second at 44 100 Hz, so the decoder wakes five times a second, not forty.
@@ -49,21 +53,40 @@ constexpr int64_t kPacketFrames = 4096;
 
 std::atomic<int64_t> g_decodeRuns{0};
 
-// Opens the stream and checks that it is one the mixer can play.
-bool OpenState(OggDecoder::State* s, SoundFormat* format) {
-    if (ov_open_callbacks(s, &s->file, nullptr, 0, kCallbacks) != 0) return false;
+// Whether a link of a chained stream plays on as the one before it did.
+bool SameFormat(const vorbis_info* info, const SoundFormat& format) {
+    return info && info->channels == format.channels && info->rate == format.rate;
+}
+
+// Opens a stream that CheckOggStream has passed and checks that it is one the mixer can play.
+// Read straight through, its length is not known before it is decoded (frames stays 0).
+bool OpenState(OggDecoder::State* s, SoundFormat* format, bool forward = false) {
+    if (ov_open_callbacks(s, &s->file, nullptr, 0, forward ? kForwardCallbacks : kCallbacks) != 0)
+        return false;
     s->open = true;
     const vorbis_info* info = ov_info(&s->file, -1);
-    const ogg_int64_t total = ov_pcm_total(&s->file, -1);
     // The length comes from the last page's granule position, which a damaged file may set
-    // to anything: beyond the mixer's reach (13 hours) the file counts as unreadable.
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1000 ||
-        info->rate > 400000 || total < 0 || total > kMaxFrames)
+    // to anything: beyond the mixer's reach the file counts as unreadable.
+    const ogg_int64_t total = forward ? 0 : ov_pcm_total(&s->file, -1);
+    if (!info || info->channels < 1 || info->channels > kMaxSoundChannels ||
+        info->rate < kMinSoundRate || info->rate > kMaxSoundRate || total < 0 ||
+        total > kMaxStreamFrames)
         return false;
     format->rate = int(info->rate);
     format->channels = info->channels;
     format->frames = total;
     return true;
+}
+
+// Checks the stream and opens it.
+bool CheckAndOpen(OggDecoder::State* s, SoundFormat* format, std::string* problem,
+                  bool forward = false) {
+    std::string why;
+    if (!CheckOggStream(*s->stream, &why)) {
+        if (problem) *problem = why;
+        return false;
+    }
+    return OpenState(s, format, forward);
 }
 
 }  // namespace
@@ -78,14 +101,20 @@ OggDecoder::~OggDecoder() {
     if (state_->open) ov_clear(&state_->file);
 }
 
-bool OggDecoder::Open(std::unique_ptr<DataStream> stream) {
+bool OggDecoder::Open(std::unique_ptr<DataStream> stream, std::string* problem) {
     if (state_->open || !stream) return false;
     state_->stream = std::move(stream);
-    return OpenState(state_.get(), &format_);
+    return CheckAndOpen(state_.get(), &format_, problem);
 }
 
 bool OggDecoder::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
     return Open(DataStream::FromBytes(std::move(bytes)));
+}
+
+bool OggDecoder::OpenChecked(std::unique_ptr<DataStream> stream) {
+    if (state_->open || !stream) return false;
+    state_->stream = std::move(stream);
+    return OpenState(state_.get(), &format_);
 }
 
 int64_t OggDecoder::DecodeRuns() {
@@ -124,9 +153,11 @@ const int16_t* OggDecoder::Fetch(int64_t from, int64_t count, int64_t* got) {
             const long n = ov_read(&state_->file, dst, int(room * channels * 2), 0, 2, 1, &link);
             if (n == OV_HOLE) continue;  // a gap in the data: go on with what follows
             if (n <= 0) break;
-            const vorbis_info* info = ov_info(&state_->file, link);
-            if (!info || info->channels != channels) break;  // a chained stream we cannot play
+            // A chained stream that would not sound as the first one does ends the play.
+            if (!SameFormat(ov_info(&state_->file, link), format_)) break;
             bufferFrames_ += n / (2 * channels);
+            // The game is ending: it waits for this to release the sound.
+            if (QuitSignalArrived()) break;
         }
     }
     const int64_t ready = bufferFrames_ - (from - bufferStart_);
@@ -134,44 +165,65 @@ const int16_t* OggDecoder::Fetch(int64_t from, int64_t count, int64_t* got) {
     return *got > 0 ? buffer_.data() + (from - bufferStart_) * channels : nullptr;
 }
 
-bool OggDecoder::DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, SoundFormat* format,
-                           std::vector<int16_t>* samples) {
+bool OggDecoder::DecodeAll(std::unique_ptr<DataStream> stream, SoundFormat* format,
+                           std::vector<int16_t>* samples, std::string* problem) {
     State s;
-    const size_t byteCount = bytes->size();
-    s.stream = DataStream::FromBytes(std::move(bytes));
+    s.stream = std::move(stream);
     SoundFormat f;
-    bool ok = OpenState(&s, &f);
-    if (ok) {
-        // Grown as frames arrive rather than sized from the header's length, which a damaged
-        // file may overstate by far.
-        const size_t frameBytes = size_t(2 * f.channels);
-        const size_t totalBytes = size_t(f.frames) * frameBytes;
+    if (!s.stream || !CheckAndOpen(&s, &f, problem, true)) {
+        if (s.open) ov_clear(&s.file);
+        return false;
+    }
+    const int64_t most = int64_t(kMaxWholeSoundSeconds) * f.rate;
+    const auto tooLong = [problem] {
+        if (problem) *problem = "it lasts longer than a sound effect may (60 s)";
+        return false;
+    };
+    bool ok = true;
+    {
+        // Room for the longest sound allowed, taken up only as frames come; whatever the pages
+        // say of the length, it is known only once the frames are counted.
         samples->clear();
-        samples->resize(std::min(totalBytes, byteCount * 64) / 2);
-        size_t done = 0;
+        samples->reserve(size_t(most * f.channels));
+        std::vector<int16_t> piece(size_t(1) << 15);
+        int64_t frames = 0;
         int link = 0;
-        while (done < totalBytes) {
-            size_t capacity = samples->size() * 2;
-            if (done + 65536 > capacity && capacity < totalBytes) {
-                capacity = std::min(totalBytes, std::max(capacity * 2, done + 65536));
-                samples->resize(capacity / 2);
+        while (true) {
+            if (QuitSignalArrived()) {
+                ok = false;
+                break;
             }
-            char* out = reinterpret_cast<char*>(samples->data());
-            const long n = ov_read(&s.file, out + done,
-                                   int(std::min<size_t>(capacity - done, 1 << 16)), 0, 2, 1, &link);
+            const long n = ov_read(&s.file, reinterpret_cast<char*>(piece.data()),
+                                   int(piece.size() * 2), 0, 2, 1, &link);
             if (n == OV_HOLE) continue;
             if (n <= 0) break;
-            const vorbis_info* info = ov_info(&s.file, link);
-            if (!info || info->channels != f.channels) break;
-            done += size_t(n);
+            if (!SameFormat(ov_info(&s.file, link), f)) break;
+            const int64_t got = n / (2 * f.channels);
+            if (frames + got > most) {
+                ok = tooLong();
+                break;
+            }
+            samples->insert(samples->end(), piece.begin(), piece.begin() + got * f.channels);
+            frames += got;
         }
-        // A damaged tail leaves fewer frames than the header promised: keep what decoded.
-        f.frames = int64_t(done / (2 * f.channels));
-        samples->resize(size_t(f.frames * f.channels));
-        *format = f;
+        // A damaged tail ends the sound early: keep what decoded.
+        if (ok) {
+            // The room never used takes no memory until it is written; a sound that uses little
+            // of it gives it back, which costs a copy of what it holds.
+            if (samples->size() < samples->capacity() / 2) samples->shrink_to_fit();
+            f.frames = frames;
+            *format = f;
+        } else {
+            std::vector<int16_t>().swap(*samples);
+        }
     }
-    if (s.open) ov_clear(&s.file);
+    ov_clear(&s.file);
     return ok;
+}
+
+bool OggDecoder::DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, SoundFormat* format,
+                           std::vector<int16_t>* samples) {
+    return DecodeAll(DataStream::FromBytes(std::move(bytes)), format, samples);
 }
 
 }  // namespace gamelib

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gamelib/DataStream.h"
@@ -23,15 +24,23 @@ class OggDecoder : public SoundSource {
     OggDecoder(const OggDecoder&) = delete;
     OggDecoder& operator=(const OggDecoder&) = delete;
 
-    // false when the data is not a readable Vorbis stream of one or two channels. A stream
-    // is read from whichever thread calls Fetch.
-    bool Open(std::unique_ptr<DataStream> stream);
+    // false when the data is not a readable Vorbis stream of one or two channels, or when
+    // CheckOggStream refuses it (then *problem says why; it stays empty for a file that is not
+    // Vorbis at all or a quit signal). A stream is read from whichever thread calls Fetch.
+    bool Open(std::unique_ptr<DataStream> stream, std::string* problem = nullptr);
     bool Open(std::shared_ptr<const std::vector<uint8_t>> bytes);
+    // The same for a further play of a file that an Open has just checked.
+    bool OpenChecked(std::unique_ptr<DataStream> stream);
 
     const SoundFormat& format() const override { return format_; }
     const int16_t* Fetch(int64_t from, int64_t count, int64_t* got) override;
 
-    // Decodes a whole file into interleaved 16-bit frames.
+    // Decodes a whole file into interleaved 16-bit frames, checked as Open checks it and read
+    // straight through, chained streams one after another. A sound decoded whole is a sound
+    // effect: one that runs past kMaxWholeSoundSeconds is refused as soon as it does, and a load
+    // ends as soon as a quit signal arrives.
+    static bool DecodeAll(std::unique_ptr<DataStream> stream, SoundFormat* format,
+                          std::vector<int16_t>* samples, std::string* problem = nullptr);
     static bool DecodeAll(std::shared_ptr<const std::vector<uint8_t>> bytes, SoundFormat* format,
                           std::vector<int16_t>* samples);
 

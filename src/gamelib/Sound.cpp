@@ -3,8 +3,10 @@
 #include "gamelib/Sound.h"
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "gamelib/DataStream.h"
@@ -35,42 +37,61 @@ Mixer& TheMixer() {
     return *mixer;
 }
 
-// One source per play buffer; all share the decoded samples.
-bool MakeMemorySources(const std::vector<uint8_t>& bytes, int count,
-                       std::vector<std::unique_ptr<SoundSource>>* sources) {
+enum class FileKind { Wav, Ogg, Other };
+
+// What the stream holds, from its first bytes; the stream is left at its start.
+FileKind KindOf(DataStream& stream) {
+    std::vector<uint8_t> head(12);
+    head.resize(stream.Read(head.data(), head.size()));
+    stream.Seek(0, kSeekFromStart);
+    if (LooksLikeWav(head)) return FileKind::Wav;
+    if (LooksLikeOgg(head)) return FileKind::Ogg;
+    return FileKind::Other;
+}
+
+// Decoded whole: one source per play buffer, all sharing the samples.
+bool MakeMemorySources(std::unique_ptr<DataStream> stream, int count,
+                       std::vector<std::unique_ptr<SoundSource>>* sources, std::string* problem) {
     SoundFormat format;
     auto samples = std::make_shared<std::vector<int16_t>>();
-    if (LooksLikeWav(bytes)) {
-        if (!DecodeWav(bytes, &format, samples.get())) return false;
-    } else if (LooksLikeOgg(bytes)) {
-        auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);
-        if (!OggDecoder::DecodeAll(shared, &format, samples.get())) return false;
-    } else {
-        return false;
+    switch (KindOf(*stream)) {
+        case FileKind::Wav:
+            if (!WavDecoder::DecodeAll(std::move(stream), &format, samples.get(), problem))
+                return false;
+            break;
+        case FileKind::Ogg:
+            if (!OggDecoder::DecodeAll(std::move(stream), &format, samples.get(), problem))
+                return false;
+            break;
+        case FileKind::Other:
+            return false;
     }
     for (int i = 0; i < count; ++i)
         sources->push_back(std::make_unique<MemorySoundSource>(format, samples));
     return true;
 }
 
-// A streamed Ogg file: every play buffer reads the file through a stream of its own, from the
-// sound thread as it plays. Anything else is decoded whole, as it would be in memory.
-bool MakeStreamSources(const std::string& path, int count,
-                       std::vector<std::unique_ptr<SoundSource>>* sources) {
-    std::unique_ptr<DataStream> first = DataStream::Open(path);
-    if (!first) return false;
-    std::vector<uint8_t> head(4);
-    head.resize(first->Read(head.data(), head.size()));
-    if (!LooksLikeOgg(head)) {
-        std::vector<uint8_t> bytes;
-        return first->ReadAll(&bytes) && MakeMemorySources(bytes, count, sources);
-    }
-    if (first->Seek(0, kSeekFromStart) != 0) return false;
+// Streamed: every play buffer reads the file through a stream of its own, from the sound thread
+// as it plays. The first one checks the file for all of them.
+bool MakeStreamSources(std::unique_ptr<DataStream> first, const std::string& path, int count,
+                       std::vector<std::unique_ptr<SoundSource>>* sources, std::string* problem) {
+    const FileKind kind = KindOf(*first);
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<DataStream> stream = i == 0 ? std::move(first) : DataStream::Open(path);
-        auto decoder = std::make_unique<OggDecoder>();
-        if (!decoder->Open(std::move(stream))) return false;
-        sources->push_back(std::move(decoder));
+        if (!stream) return false;
+        if (kind == FileKind::Wav) {
+            auto decoder = std::make_unique<WavDecoder>();
+            if (!decoder->Open(std::move(stream), problem)) return false;
+            sources->push_back(std::move(decoder));
+        } else if (kind == FileKind::Ogg) {
+            auto decoder = std::make_unique<OggDecoder>();
+            if (!(i == 0 ? decoder->Open(std::move(stream), problem)
+                         : decoder->OpenChecked(std::move(stream))))
+                return false;
+            sources->push_back(std::move(decoder));
+        } else {
+            return false;
+        }
     }
     return true;
 }
@@ -89,12 +110,20 @@ int LoadSound(const std::string& path, int voices) {
     Mixer& mixer = TheMixer();
     const int type = g_createType.load();
     const int count = voices < 1 ? 1 : voices;
+    std::unique_ptr<DataStream> stream = DataStream::Open(path);
+    if (!stream) return -1;  // missing: silence, as the game expects of a sound it may lack
     std::vector<std::unique_ptr<SoundSource>> sources;
-    if (type == kSoundTypeStream) {
-        if (!MakeStreamSources(path, count, &sources)) return -1;
-    } else {
-        std::vector<uint8_t> bytes;
-        if (!ReadDataFile(path, &bytes) || !MakeMemorySources(bytes, count, &sources)) return -1;
+    std::string problem;
+    const bool made = type == kSoundTypeStream
+                          ? MakeStreamSources(std::move(stream), path, count, &sources, &problem)
+                          : MakeMemorySources(std::move(stream), count, &sources, &problem);
+    if (!made) {
+        // The game ending stops a load; anything else the player hears as silence is said here.
+        if (!QuitSignalArrived()) {
+            if (problem.empty()) problem = "it is damaged or not a sound the game plays";
+            std::fprintf(stderr, "halvenne: %s is not played: %s\n", path.c_str(), problem.c_str());
+        }
+        return -1;
     }
     const int handle = NewHandle();
     mixer.Add(handle, std::move(sources), type);

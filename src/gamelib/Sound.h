@@ -36,11 +36,13 @@ constexpr int kSoundStepsPerSecond = kUpdatesPerSecond;
 void SetSoundCreateType(int type);
 int GetSoundCreateType();
 
-// Loads a WAV (PCM 8 or 16 bit, mono or stereo, any rate) or Ogg Vorbis file through the
-// file seam. A streamed Ogg file is read as it plays, each play buffer through a stream of its
-// own; everything else is read whole. `voices` play buffers let that many plays of the sound
-// overlap; a further play restarts the one started longest ago. -1 when the file is missing or
-// unreadable.
+// Loads a WAV (PCM 8 or 16 bit, mono or stereo, 1000 to 192 000 Hz) or Ogg Vorbis file
+// through the file seam. A streamed sound is read as it plays, each play buffer through a
+// stream of its own; a sound in memory is decoded whole, and is a sound effect: one that lasts
+// longer than a minute (kMaxWholeSoundSeconds) is refused before it fills memory. `voices`
+// play buffers let that many plays of the sound overlap; a further play restarts the one
+// started longest ago. -1 when the file is missing, damaged, refused (said on stderr), or when
+// a quit signal arrived during the load, which then ends at once.
 int LoadSound(const std::string& path, int voices = 3);
 
 // Starts a play. From the start: a free play buffer begins at frame 0. Not from the start:

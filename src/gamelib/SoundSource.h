@@ -7,6 +7,23 @@
 
 namespace gamelib {
 
+// The rates a sound may have: from well below the lowest rate sound files are made at (8000 Hz)
+// up to the highest studio rate. With at most two channels of 16-bit samples, this bounds what a
+// second of any sound costs decoded.
+constexpr int kMinSoundRate = 1000;
+constexpr int kMaxSoundRate = 192000;
+constexpr int kMaxSoundChannels = 2;
+
+// The longest sound decoded whole into memory. Those are the sound effects: clicks, chimes, a
+// door, a jingle under an event, and at the longest a minute of rain or applause; all of the
+// game's own last about a second. Anything longer is music, which is decoded as it plays. At the
+// highest rate in stereo a sound of this length holds some 44 MB of samples.
+constexpr int kMaxWholeSoundSeconds = 60;
+
+// The most frames a streamed sound may claim: a play position is counted in 32.32 fixed point,
+// and this is 13 hours at 44 100 Hz.
+constexpr int64_t kMaxStreamFrames = int64_t(1) << 31;
+
 struct SoundFormat {
     int rate = 0;        // frames per second
     int channels = 0;    // 1 or 2

@@ -198,7 +198,7 @@ TEST(DamagedFiles, HugeDataFilesAreRefusedBeforeTheyFillMemory) {
              gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
              return gamelib::LoadSound(path, 3) != -1;
          }},
-        // Music is streamed; what is not Ogg is read whole, as a sound in memory would be.
+        // Music is streamed; a file that starts as neither Ogg nor WAV is refused unread.
         {"huge.ogg", "",
          [](const std::string& path) {
              gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);

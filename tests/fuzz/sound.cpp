@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/DataStream.h"
 #include "gamelib/Mixer.h"
 #include "gamelib/OggDecoder.h"
 #include "gamelib/Sound.h"
@@ -31,6 +32,18 @@ void MixSome(std::unique_ptr<gamelib::SoundSource> source, int64_t position) {
 
 }  // namespace
 
+// When a chained file's later stream turns out unreadable as the Vorbis file library opens it
+// for seeking, the library gives the file up without freeing the headers of the streams it had
+// already set up. That is the library's to mend; the game sees it only for a damaged file. The
+// Vorbis libraries keep no frame pointers, so only the slow unwinder finds the file library
+// behind the allocations.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libvorbisfile.so\n";
+}
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     const int64_t position = size >= 2 ? int64_t(data[size - 1]) * 997 + data[size - 2] : 0;
@@ -39,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto samples = std::make_shared<std::vector<int16_t>>();
         if (gamelib::DecodeWav(bytes, &format, samples.get()) && format.frames > 0)
             MixSome(std::make_unique<gamelib::MemorySoundSource>(format, samples), position);
+        auto stream = std::make_unique<gamelib::WavDecoder>();
+        if (stream->Open(gamelib::DataStream::FromBytes(
+                std::make_shared<const std::vector<uint8_t>>(bytes))) &&
+            stream->format().frames > 0)
+            MixSome(std::move(stream), position);
     }
     if (gamelib::LooksLikeOgg(bytes)) {
         auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);

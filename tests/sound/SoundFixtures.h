@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace soundfixtures {
@@ -62,7 +64,7 @@ inline std::string MakeWav(const std::vector<int16_t>& samples, int channels, in
 
 // An Ogg Vorbis file of the samples, encoded at the given VBR quality (-0.1..1).
 inline std::string MakeOgg(const std::vector<int16_t>& samples, int channels, int rate,
-                           float quality = 0.6f) {
+                           float quality = 0.6f, int serial = 12345) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) std::abort();
@@ -73,7 +75,7 @@ inline std::string MakeOgg(const std::vector<int16_t>& samples, int channels, in
     vorbis_block vb;
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 12345);
+    ogg_stream_init(&os, serial);
     std::string out;
     ogg_page og;
     auto writePage = [&out](const ogg_page& page) {
@@ -122,6 +124,163 @@ inline std::string MakeOgg(const std::vector<int16_t>& samples, int channels, in
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+// ---- Ogg files changed page by page ---------------------------------------------------
+
+// The offsets and lengths of the pages of a well-formed Ogg file, in order.
+inline std::vector<std::pair<size_t, size_t>> OggPages(const std::string& ogg) {
+    std::vector<std::pair<size_t, size_t>> pages;
+    for (size_t at = 0; at + 27 <= ogg.size();) {
+        const auto* p = reinterpret_cast<const unsigned char*>(ogg.data() + at);
+        size_t length = 27 + p[26];
+        for (int i = 0; i < p[26]; ++i) length += p[27 + i];
+        pages.push_back({at, length});
+        at += length;
+    }
+    return pages;
+}
+
+// Sets the page's checksum anew after a change to it.
+inline void Reseal(std::string* ogg, std::pair<size_t, size_t> page) {
+    auto* p = reinterpret_cast<unsigned char*>(&(*ogg)[page.first]);
+    ogg_page og;
+    og.header = p;
+    og.header_len = 27 + p[26];
+    og.body = p + og.header_len;
+    og.body_len = long(page.second) - og.header_len;
+    ogg_page_checksum_set(&og);
+}
+
+// The file with every page under another serial number.
+inline std::string WithSerial(std::string ogg, uint32_t serial) {
+    for (const auto& page : OggPages(ogg)) {
+        for (int i = 0; i < 4; ++i) ogg[page.first + 14 + i] = char((serial >> (8 * i)) & 0xFF);
+        Reseal(&ogg, page);
+    }
+    return ogg;
+}
+
+// `count` copies of one stream chained one after another, each under a serial number of its
+// own, as a tool that joins files makes them.
+inline std::string Chain(const std::string& ogg, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += WithSerial(ogg, uint32_t(1000 + i));
+    return out;
+}
+
+// The file with its last page's granule position, the length a player reads, set to any value.
+inline std::string WithLastGranule(std::string ogg, int64_t granule) {
+    const auto page = OggPages(ogg).back();
+    for (int i = 0; i < 8; ++i)
+        ogg[page.first + 6 + i] = char((uint64_t(granule) >> (8 * i)) & 0xFF);
+    Reseal(&ogg, page);
+    return ogg;
+}
+
+// An Ogg Vorbis file of headers only whose setup header, in a few kilobytes, asks the decoder
+// for `books` code tables of 2^bits - 1 entries each: a byte of memory an entry, written one by
+// one, before anything else of the header is read.
+inline std::string CodebookBombOgg(int books, int bits) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 2, 44100, 0.5f) != 0) std::abort();
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    ogg_packet ident, comment, code;
+    vorbis_analysis_headerout(&vd, &vc, &ident, &comment, &code);
+
+    oggpack_buffer b;
+    oggpack_writeinit(&b);
+    oggpack_write(&b, 5, 8);
+    for (const char* c = "vorbis"; *c; ++c) oggpack_write(&b, static_cast<unsigned char>(*c), 8);
+    oggpack_write(&b, unsigned(books - 1), 8);
+    const unsigned long entries = (1ul << bits) - 1;
+    for (int i = 0; i < books; ++i) {
+        oggpack_write(&b, 0x564342, 24);  // a code table begins
+        oggpack_write(&b, 1, 16);         // of one dimension
+        oggpack_write(&b, entries, 24);
+        oggpack_write(&b, 1, 1);                   // its code lengths given as runs
+        oggpack_write(&b, unsigned(bits - 1), 5);  // the first run's length
+        oggpack_write(&b, entries, bits);          // one run of all entries
+        oggpack_write(&b, 0, 4);                   // no values
+    }
+    for (int i = 0; i < 16; ++i) oggpack_write(&b, 0, 32);
+    ogg_packet setup = code;
+    setup.packet = oggpack_get_buffer(&b);
+    setup.bytes = oggpack_bytes(&b);
+    setup.e_o_s = 1;
+
+    ogg_stream_state os;
+    ogg_stream_init(&os, 777);
+    ogg_stream_packetin(&os, &ident);
+    ogg_stream_packetin(&os, &comment);
+    ogg_stream_packetin(&os, &setup);
+    std::string out;
+    ogg_page og;
+    while (ogg_stream_flush(&os, &og) != 0) {
+        out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
+        out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
+    }
+    ogg_stream_clear(&os);
+    oggpack_writeclear(&b);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+// An Ogg Vorbis file of an encoder's headers and one packet of `bytes` zero bytes, which runs
+// over every page of the file.
+inline std::string OnePacketOgg(size_t bytes) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 2, 44100, 0.5f) != 0) std::abort();
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    ogg_packet ident, comment, code;
+    vorbis_analysis_headerout(&vd, &vc, &ident, &comment, &code);
+    const std::string zeros(bytes, '\0');
+    ogg_packet packet = code;
+    packet.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(zeros.data()));
+    packet.bytes = long(bytes);
+    packet.b_o_s = 0;
+    packet.e_o_s = 1;
+    packet.granulepos = 44100;
+    packet.packetno = 3;
+    ogg_stream_state os;
+    ogg_stream_init(&os, 778);
+    ogg_stream_packetin(&os, &ident);
+    ogg_stream_packetin(&os, &comment);
+    ogg_stream_packetin(&os, &code);
+    std::string out;
+    ogg_page og;
+    const auto write = [&] {
+        out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
+        out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
+    };
+    while (ogg_stream_flush(&os, &og) != 0) write();
+    ogg_stream_packetin(&os, &packet);
+    while (ogg_stream_flush(&os, &og) != 0) write();
+    ogg_stream_clear(&os);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+// ---- WAV files larger than they are -----------------------------------------------------
+
+// The header of a PCM WAV file whose data chunk claims `dataBytes`; the samples are for the
+// caller to add, or to leave as a hole of silence (8-bit silence is 128, not 0).
+inline std::string WavHeader(int channels, int rate, int bits, uint32_t dataBytes) {
+    std::string s = MakeWav({}, channels, rate, bits);
+    for (int i = 0; i < 4; ++i) s[40 + size_t(i)] = char((dataBytes >> (8 * i)) & 0xFF);
+    return s;
 }
 
 }  // namespace soundfixtures

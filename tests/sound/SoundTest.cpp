@@ -335,34 +335,39 @@ TEST_F(SoundTest, AnOggFileDecodesToTheToneItWasMadeFrom) {
     }
 }
 
-TEST_F(SoundTest, StreamedAndInMemoryOggSoundTheSame) {
+TEST_F(SoundTest, StreamedAndInMemorySoundsSoundTheSame) {
     const auto tone = Tone(30000, 1, 22050, 300.0, 0.4);
-    const std::string ogg = MakeOgg(tone, 1, 22050);
-    const int memory = Load("m.ogg", ogg);
-    gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
-    const int stream = Load("s.ogg", ogg);
-    EXPECT_EQ(gamelib::GetSoundCreateTypeOf(stream), gamelib::kSoundTypeStream);
-    EXPECT_EQ(gamelib::GetSoundCreateTypeOf(memory), gamelib::kSoundTypeMemory);
-    EXPECT_EQ(gamelib::GetSoundLength(stream), 30000);
+    const std::pair<const char*, std::string> files[] = {{"ogg", MakeOgg(tone, 1, 22050)},
+                                                         {"wav", MakeWav(tone, 1, 22050)}};
+    for (const auto& [kind, bytes] : files) {
+        SCOPED_TRACE(kind);
+        gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
+        const int memory = Load(std::string("m.") + kind, bytes);
+        gamelib::SetSoundCreateType(gamelib::kSoundTypeStream);
+        const int stream = Load(std::string("s.") + kind, bytes);
+        EXPECT_EQ(gamelib::GetSoundCreateTypeOf(stream), gamelib::kSoundTypeStream);
+        EXPECT_EQ(gamelib::GetSoundCreateTypeOf(memory), gamelib::kSoundTypeMemory);
+        EXPECT_EQ(gamelib::GetSoundLength(stream), 30000);
 
-    // Each alone, from the same jump-in point, mixed in device-sized buffers.
-    auto render = [](int h) {
-        gamelib::SetSoundPosition(h, 12345);
-        gamelib::PlaySound(h, gamelib::kPlayLoop, false);
-        std::vector<float> all;
-        for (int i = 0; i < 40; ++i) {
-            auto part = Mix(1024);
-            all.insert(all.end(), part.begin(), part.end());
-        }
-        gamelib::StopSound(h);
-        return all;
-    };
-    const auto a = render(memory);
-    const auto b = render(stream);
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 2.0f / 32768) << i;
-    // 40 960 output frames are 20 480 file frames: past the end once, so wrapped.
-    EXPECT_EQ(gamelib::GetSoundPosition(stream), (12345 + 20480) % 30000);
+        // Each alone, from the same jump-in point, mixed in device-sized buffers.
+        auto render = [](int h) {
+            gamelib::SetSoundPosition(h, 12345);
+            gamelib::PlaySound(h, gamelib::kPlayLoop, false);
+            std::vector<float> all;
+            for (int i = 0; i < 40; ++i) {
+                auto part = Mix(1024);
+                all.insert(all.end(), part.begin(), part.end());
+            }
+            gamelib::StopSound(h);
+            return all;
+        };
+        const auto a = render(memory);
+        const auto b = render(stream);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 2.0f / 32768) << i;
+        // 40 960 output frames are 20 480 file frames: past the end once, so wrapped.
+        EXPECT_EQ(gamelib::GetSoundPosition(stream), (12345 + 20480) % 30000);
+    }
 }
 
 // Music streamed as the device plays it wakes the decoder a few times a second of music, not

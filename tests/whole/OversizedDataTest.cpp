@@ -16,6 +16,7 @@
 #include "archive/ArchiveFormat.h"
 #include "support/ArchiveWriter.h"
 #include "script/ADVScriptLoader.h"
+#include "sound/SoundFixtures.h"
 #include "support/GameScreens.h"
 #include "support/GameWindow.h"
 #include "support/Screenshot.h"
@@ -58,6 +59,28 @@ struct OversizedCase {
 
 void PrintTo(const OversizedCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// Ten hours of silence as 600 chained one-minute links, each under a serial number of its own:
+// 5.4 MB that a sound effect decoded whole made 8.6 GB of.
+const std::string& TenHoursOfChainedLinks() {
+    static const std::string ogg = soundfixtures::Chain(
+        soundfixtures::MakeOgg(std::vector<int16_t>(44100 * 2 * 60), 2, 44100, 0.0f), 600);
+    return ogg;
+}
+
+// Makes a file of the game's data a WAV file whose header claims 250 MB of 8-bit samples (three
+// hours at 22 050 Hz), which the file holds as a hole that takes no room on the disk.
+void InstallHoleyWav(const InstalledGame& game, const char* name) {
+    constexpr uint32_t kData = 250u << 20;
+    const std::string path = game.OwnPath(name);
+    testsupport::WriteFile(path, soundfixtures::WavHeader(1, 22050, 8, kData));
+    ASSERT_EQ(truncate(path.c_str(), off_t(kData) + 44), 0);
+}
+
+// The date's first lines, as far as its first choice: the door's sound plays on the way.
+bool ReadIntoTheDate(GameWindow& window) {
+    return testsupport::NewGameIntoTheDate(window) && testsupport::ReadOnToTheFirstChoice(window);
 }
 
 std::vector<OversizedCase> Cases() {
@@ -173,6 +196,44 @@ std::vector<OversizedCase> Cases() {
              testsupport::WriteFile(game.OwnPath("data/script.dat"), script);
          },
          [](GameWindow&) { return true; }},
+        // The cursor's sound, which the title's buttons load, as ten hours of chained links.
+        {"ChainedHoursOfMoveSound",
+         [](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath("data/se/move.wav"), TenHoursOfChainedLinks());
+         },
+         [](GameWindow&) { return true; }},
+        // The three button sounds as WAV files of three hours each, in holes.
+        {"HoursOfButtonSoundsInHoles",
+         [](const InstalledGame& game) {
+             for (const char* name : {"data/se/move.wav", "data/se/ok.wav", "data/se/cansel.wav"})
+                 InstallHoleyWav(game, name);
+         },
+         [](GameWindow&) { return true; }},
+        // The door the script plays in the date's second scene, as ten hours of chained links.
+        {"ChainedHoursOfTheDateDoor",
+         [](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath("data/se/demo_door.wav"),
+                                    TenHoursOfChainedLinks());
+         },
+         ReadIntoTheDate},
+        // The title's music as 10 MB of chained fifths of a second, some 3 700 of them, each
+        // with headers of its own that the decoder kept for each of its three plays.
+        {"MusicOfThousandsOfChainedLinks",
+         [](const InstalledGame& game) {
+             const std::string fifth =
+                 soundfixtures::MakeOgg(std::vector<int16_t>(8000 / 5 * 2), 2, 8000, -0.1f);
+             testsupport::WriteFile(game.OwnPath("data/bgm/quindale.ogg"),
+                                    soundfixtures::Chain(fifth, int((10 << 20) / fifth.size())));
+         },
+         [](GameWindow&) { return true; }},
+        // The title's music as a file of a few kilobytes whose setup header asks the decoder for
+        // 2 GB of code tables.
+        {"MusicAskingForGigabytesOfCodeTables",
+         [](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath("data/bgm/quindale.ogg"),
+                                    soundfixtures::CodebookBombOgg(256, 23));
+         },
+         [](GameWindow&) { return true; }},
     };
 }
 
@@ -204,6 +265,37 @@ TEST_P(OversizedData, TheGameStaysSmallAndEndsOnAQuitSignal) {
     // The key assignments are written at every shutdown.
     EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
     if (c.afterwards) c.afterwards(game);
+}
+
+// A quit signal as the date loads the door's sound, ten hours of chained links, ends the game
+// within seconds through its shutdown save: the load held the signal up for as long as it
+// decoded, ten seconds and more, until it ran out of memory.
+TEST(OversizedSound, AQuitSignalAsTheDateLoadsItEndsTheGameAtOnce) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    InstalledGame game;
+    game.LimitMemory(kMemoryLimit);
+    testsupport::WriteFile(game.OwnPath("data/se/demo_door.wav"), TenHoursOfChainedLinks());
+    testsupport::Running run{game.StartRunning(Video::Window, true)};
+    ASSERT_GT(run.pid, 0);
+    {
+        GameWindow window(run.pid);
+        ASSERT_TRUE(window.Find(20)) << window.problem();
+        ASSERT_TRUE(testsupport::PlayIntoTheDate(window));
+        // On through the first lines, a click a second, until the game says it does not play
+        // the door (or as many clicks as bring the door in any case).
+        const auto refused = [&game] {
+            return testsupport::ReadFile(game.errors()).find("demo_door.wav") != std::string::npos;
+        };
+        for (int i = 0; i < 8 && !refused(); ++i) {
+            window.Click(400, 490);
+            testsupport::Pause(1.0);
+        }
+    }
+    const pid_t pid = run.pid;
+    run.pid = -1;
+    EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 5), 0) << testsupport::ReadFile(game.errors());
+    EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OversizedData, ::testing::ValuesIn(Cases()),
