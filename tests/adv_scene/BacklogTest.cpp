@@ -135,6 +135,16 @@ TEST(Backlog, WhatEachChunkRecords) {
     }
 }
 
+// Has a closed window record `count` chunks entered one after another, the k-th being chunkOf(k).
+void RecordChunks(MenuADVバックログ& b, uint32_t count,
+                  const std::function<uint32_t(uint32_t)>& chunkOf) {
+    ADVEngine& e = AdvRun::engine();
+    for (uint32_t k = 0; k < count; ++k) {
+        e.currentChunk = chunkOf(k);
+        b.Update();
+    }
+}
+
 // Recording is driven straight through the window: 501 chunks keep the newest 500, and the
 // scroll range starts at the new oldest entry.
 TEST(Backlog, FiveHundredEntriesAreKept) {
@@ -146,11 +156,7 @@ TEST(Backlog, FiveHundredEntriesAreKept) {
         MenuADVバックログ b;
         ADVModes modes;
         b.LendModes(&modes);
-        ADVEngine& e = AdvRun::engine();
-        for (uint32_t k = 0; k < 501; ++k) {
-            e.currentChunk = k;
-            b.Update();
-        }
+        RecordChunks(b, 501, [](uint32_t k) { return k; });
         ASSERT_EQ(b.entries.size(), 500u);
         EXPECT_EQ(b.baseY, 46);
         EXPECT_EQ(b.entries.front()->y, 46);
@@ -182,11 +188,7 @@ TEST(Backlog, AnEntryKeepsABoundedPartOfAHugeText) {
         MenuADVバックログ b;
         ADVModes modes;
         b.LendModes(&modes);
-        ADVEngine& e = AdvRun::engine();
-        for (uint32_t k = 0; k < 501; ++k) {
-            e.currentChunk = k % 2;
-            b.Update();
-        }
+        RecordChunks(b, 501, [](uint32_t k) { return k % 2; });
         ASSERT_EQ(b.entries.size(), 500u);
         for (const auto& entry : b.entries) {
             size_t kept = 0;

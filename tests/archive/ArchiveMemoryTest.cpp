@@ -167,7 +167,8 @@ TEST(ArchiveMemory, CodedBlocksUpToTheirCapsReadBack) {
 // for all of them, not held three times over.
 TEST(ArchiveMemory, StreamsOfOneCodedEntryShareOneCopy) {
     using namespace halvenne::archive;
-    constexpr uint32_t kSize = uint32_t(24) << 20;
+    // As much as a coded entry may hold: three copies of it would show at once.
+    constexpr uint32_t kSize = uint32_t(kMaxCodedEntryBytes);
     const std::string image = LzEntry(testsupport::EncodeLzZerosForTest(kSize), kSize);
     auto peakWithStreams = [&](int count) {
         return PeakOfChild([&] {

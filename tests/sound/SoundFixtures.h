@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -178,20 +179,54 @@ inline std::string WithLastGranule(std::string ogg, int64_t granule) {
     return ogg;
 }
 
+// An encoder's three headers (identification, comment, setup) for a stereo 44.1 kHz stream,
+// for the fixtures that write packets of their own after them.
+struct EncoderHeaders {
+    vorbis_info vi;
+    vorbis_comment vc;
+    vorbis_dsp_state vd;
+    ogg_packet ident, comment, code;
+
+    EncoderHeaders() {
+        vorbis_info_init(&vi);
+        if (vorbis_encode_init_vbr(&vi, 2, 44100, 0.5f) != 0) std::abort();
+        vorbis_comment_init(&vc);
+        vorbis_analysis_init(&vd, &vi);
+        vorbis_analysis_headerout(&vd, &vc, &ident, &comment, &code);
+    }
+    ~EncoderHeaders() {
+        vorbis_dsp_clear(&vd);
+        vorbis_comment_clear(&vc);
+        vorbis_info_clear(&vi);
+    }
+    EncoderHeaders(const EncoderHeaders&) = delete;
+    EncoderHeaders& operator=(const EncoderHeaders&) = delete;
+};
+
+// The packets as the pages of one stream: each group of packets flushed onto pages of its own.
+inline std::string PagesOf(int serial,
+                           std::initializer_list<std::initializer_list<const ogg_packet*>> groups) {
+    ogg_stream_state os;
+    ogg_stream_init(&os, serial);
+    std::string out;
+    ogg_page og;
+    for (const auto& group : groups) {
+        for (const ogg_packet* packet : group)
+            ogg_stream_packetin(&os, const_cast<ogg_packet*>(packet));
+        while (ogg_stream_flush(&os, &og) != 0) {
+            out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
+            out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
+        }
+    }
+    ogg_stream_clear(&os);
+    return out;
+}
+
 // An Ogg Vorbis file of headers only whose setup header, in a few kilobytes, asks the decoder
 // for `books` code tables of 2^bits - 1 entries each: a byte of memory an entry, written one by
 // one, before anything else of the header is read.
 inline std::string CodebookBombOgg(int books, int bits) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 2, 44100, 0.5f) != 0) std::abort();
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    ogg_packet ident, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &ident, &comment, &code);
-
+    const EncoderHeaders headers;
     oggpack_buffer b;
     oggpack_writeinit(&b);
     oggpack_write(&b, 5, 8);
@@ -208,69 +243,28 @@ inline std::string CodebookBombOgg(int books, int bits) {
         oggpack_write(&b, 0, 4);                   // no values
     }
     for (int i = 0; i < 16; ++i) oggpack_write(&b, 0, 32);
-    ogg_packet setup = code;
+    ogg_packet setup = headers.code;
     setup.packet = oggpack_get_buffer(&b);
     setup.bytes = oggpack_bytes(&b);
     setup.e_o_s = 1;
-
-    ogg_stream_state os;
-    ogg_stream_init(&os, 777);
-    ogg_stream_packetin(&os, &ident);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &setup);
-    std::string out;
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og) != 0) {
-        out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
-        out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
-    }
-    ogg_stream_clear(&os);
+    const std::string out = PagesOf(777, {{&headers.ident, &headers.comment, &setup}});
     oggpack_writeclear(&b);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
     return out;
 }
 
 // An Ogg Vorbis file of an encoder's headers and one packet of `bytes` zero bytes, which runs
 // over every page of the file.
 inline std::string OnePacketOgg(size_t bytes) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 2, 44100, 0.5f) != 0) std::abort();
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    ogg_packet ident, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &ident, &comment, &code);
+    const EncoderHeaders headers;
     const std::string zeros(bytes, '\0');
-    ogg_packet packet = code;
+    ogg_packet packet = headers.code;
     packet.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(zeros.data()));
     packet.bytes = long(bytes);
     packet.b_o_s = 0;
     packet.e_o_s = 1;
     packet.granulepos = 44100;
     packet.packetno = 3;
-    ogg_stream_state os;
-    ogg_stream_init(&os, 778);
-    ogg_stream_packetin(&os, &ident);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    std::string out;
-    ogg_page og;
-    const auto write = [&] {
-        out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
-        out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
-    };
-    while (ogg_stream_flush(&os, &og) != 0) write();
-    ogg_stream_packetin(&os, &packet);
-    while (ogg_stream_flush(&os, &og) != 0) write();
-    ogg_stream_clear(&os);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    return PagesOf(778, {{&headers.ident, &headers.comment, &headers.code}, {&packet}});
 }
 
 // ---- WAV files larger than they are -----------------------------------------------------
