@@ -128,7 +128,9 @@ void X11Framebuffer::Close() {
         }
         shmdt(p.shm.shmaddr);
     }
-    if (p.gc && !lost) XFreeGC(p.display, p.gc);
+    // On a lost display Xlib sends nothing more (the connection is marked broken, or breaks at
+    // once on its cut socket); the record of the GC is this process's memory and goes either way.
+    if (p.gc) XFreeGC(p.display, p.gc);
     if (p.image) {
         // The picture's memory went above: only the image's own record is freed.
         p.image->data = nullptr;

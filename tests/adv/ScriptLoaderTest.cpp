@@ -444,10 +444,12 @@ LoadCost LoadInAChild(const std::string& base, int64_t limit) {
     if (pid == 0) {
         close(ends[0]);
         testsupport::LimitMemoryOfChild(limit);
-        // What the test freed before (the script it made) would otherwise be taken again unseen.
+        // What the test freed before (the script it made) would otherwise be taken again unseen;
+        // a sanitized allocator hands what it holds back while the resident memory is read, so
+        // the peak starts from there.
         malloc_trim(0);
-        testsupport::ResetPeakResidentBytes();
         const int64_t before = testsupport::ResidentBytes();
+        testsupport::ResetPeakResidentBytes();
         ADVEngine engine;
         const bool taken = engine.LoadScript(base);
         const int64_t grewBy = testsupport::PeakResidentBytes() - before;

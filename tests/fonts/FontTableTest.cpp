@@ -161,7 +161,8 @@ TEST(FontTable, TheGameFaceIsCheckedAgainstTheGamesOwnText) {
 // table made from one that registers, and measuring text, keeps the game small.
 TEST(FontTable, AHostileFaceIsRefusedOrKeepsEveryFontSmall) {
     using testsupport::FontFault;
-    constexpr int64_t kMostResident = int64_t(200) << 20;
+    // A sanitized child starts from a larger test program and keeps shadow memory besides.
+    constexpr int64_t kMostResident = int64_t(testsupport::kSanitizedBuild ? 600 : 200) << 20;
     const struct {
         FontFault fault;
         bool registers;

@@ -29,9 +29,10 @@ using testsupport::InstalledGame;
 using testsupport::Video;
 
 // What the game may hold with any one hostile file in its data: far above what it holds at its
-// title, far below what the hostile files unpack to. A sanitized game keeps shadow memory and
-// holds freed memory back for a while.
-constexpr int64_t kMostResident = int64_t(testsupport::kSanitizedBuild ? 600 : 300) << 20;
+// title, far below what the hostile files unpack to. A sanitized game keeps shadow memory, pads
+// every allocation and holds freed memory back for a while (a quarter gigabyte of it): the
+// costliest script it takes, 170 MB in a release game, comes to some 700 MB.
+constexpr int64_t kMostResident = int64_t(testsupport::kSanitizedBuild ? 1024 : 300) << 20;
 // The limit it runs within, which keeps a regression from taking the machine down: its address
 // space (some 270 MB at the title), or a sanitized game's resident memory. Loose enough that a
 // reader that would allocate gigabytes still does, and shows in the peak, rather than failing
