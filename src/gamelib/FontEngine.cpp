@@ -16,6 +16,7 @@
 #include <iterator>
 #include <new>
 
+#include "gamelib/ByteOrder.h"
 #include "gamelib/FileAccess.h"
 #include "gamelib/Font.h"
 #include "gamelib/System.h"
@@ -84,10 +85,6 @@ int BaselineOf(FT_Face face, int size) {
     const double desc = -double(face->descender);
     if (asc <= 0 || asc + desc <= 0) return size * 4 / 5;
     return int(std::lround(size * asc / (asc + desc)));
-}
-
-uint32_t BigEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
 // The most control values a face may hold, in bytes. FreeType copies them into every face and,

@@ -176,7 +176,7 @@ bool OggDecoder::DecodeAll(std::unique_ptr<DataStream> stream, SoundFormat* form
     }
     const int64_t most = int64_t(kMaxWholeSoundSeconds) * f.rate;
     const auto tooLong = [problem] {
-        if (problem) *problem = "it lasts longer than a sound effect may (60 s)";
+        if (problem) *problem = kLongerThanASoundEffect;
         return false;
     };
     bool ok = true;

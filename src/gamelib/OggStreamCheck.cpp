@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/ByteOrder.h"
 #include "gamelib/SoundSource.h"
 #include "gamelib/System.h"
 
@@ -28,10 +29,6 @@ constexpr int kMostFilledPages = int(kMaxOggPacketBytes / kMaxPageBody) - 2;
 // Bytes looked through for page beginnings at a time; a page found near the end of them is
 // checked whole, so the buffer holds this and one largest page.
 constexpr int64_t kSearchBytes = int64_t(1) << 20;
-
-uint32_t Le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-}
 
 int ILog(uint64_t v) {
     int bits = 0;
@@ -337,9 +334,9 @@ class Checker {
                 return true;
             }
             reader.vorbis = true;
-            if (packet.bytes < 30 || Le32(p + 7) != 0) return Damaged();
+            if (packet.bytes < 30 || LittleEndian32(p + 7) != 0) return Damaged();
             const int channels = p[11];
-            const uint32_t rate = Le32(p + 12);
+            const uint32_t rate = LittleEndian32(p + 12);
             if (channels < 1 || channels > kMaxSoundChannels || rate < uint32_t(kMinSoundRate) ||
                 rate > uint32_t(kMaxSoundRate))
                 return Refuse(

@@ -15,6 +15,7 @@
 
 #include "gamelib/Compositor.h"
 #include "gamelib/CompositorKernels.h"
+#include "gamelib/ByteOrder.h"
 #include "gamelib/FileAccess.h"
 #include "gamelib/Graphics.h"
 #include "gamelib/HeadlessControl.h"
@@ -83,10 +84,6 @@ constexpr PixelChunk kPixelChunks[] = {
     {"IHDR", 13}, {"PLTE", 768}, {"IDAT", kLongestChunk}, {"IEND", 0}, {"tRNS", 256}, {"gAMA", 4},
     {"cHRM", 32}, {"sRGB", 1},
 };
-
-uint32_t BigEndian32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
 
 bool IsChunkType(const uint8_t* type) {
     for (int i = 0; i < 4; ++i)

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gamelib/ByteOrder.h"
+
 namespace gamelib::detail {
 namespace {
 
@@ -31,9 +33,7 @@ constexpr uint64_t kMaxMessage = uint64_t(1) << 27;
 constexpr uint64_t kHeaderAlignment = 8;
 
 uint32_t Read32(const unsigned char* p, bool little) {
-    if (little)
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+    return little ? LittleEndian32(p) : BigEndian32(p);
 }
 
 int HexDigit(char c) {

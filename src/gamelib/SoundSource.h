@@ -19,6 +19,9 @@ constexpr int kMaxSoundChannels = 2;
 // game's own last about a second. Anything longer is music, which is decoded as it plays. At the
 // highest rate in stereo a sound of this length holds some 44 MB of samples.
 constexpr int kMaxWholeSoundSeconds = 60;
+// Why a longer one is refused, as the player reads it on stderr.
+constexpr char kLongerThanASoundEffect[] = "it lasts longer than a sound effect may (60 s)";
+static_assert(kMaxWholeSoundSeconds == 60, "the line above names the longest sound effect");
 
 // The most frames a streamed sound may claim: a play position is counted in 32.32 fixed point,
 // and this is 13 hours at 44 100 Hz.

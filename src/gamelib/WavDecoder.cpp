@@ -5,17 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gamelib/ByteOrder.h"
 #include "gamelib/System.h"
 
 namespace gamelib {
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
@@ -54,7 +48,7 @@ bool WavDecoder::Open(std::unique_ptr<DataStream> stream, std::string* problem) 
         uint8_t header[8];
         if (s.Seek(at, kSeekFromStart) != 0 || s.Read(header, 8) != 8)
             return refuse("it could not be read");
-        const uint32_t chunkSize = Le32(header + 4);
+        const uint32_t chunkSize = LittleEndian32(header + 4);
         const int64_t bodyAt = at + 8;
         const int64_t available = size - bodyAt;
         if (std::memcmp(header, "fmt ", 4) == 0) {
@@ -62,14 +56,14 @@ bool WavDecoder::Open(std::unique_ptr<DataStream> stream, std::string* problem) 
             uint8_t f[40] = {};
             const size_t want = size_t(std::min<int64_t>(40, available));
             if (s.Read(f, want) != want) return refuse("it could not be read");
-            uint16_t tag = Le16(f);
-            channels = Le16(f + 2);
-            rate = Le32(f + 4);
-            bits = Le16(f + 14);
+            uint16_t tag = LittleEndian16(f);
+            channels = LittleEndian16(f + 2);
+            rate = LittleEndian32(f + 4);
+            bits = LittleEndian16(f + 14);
             // The extensible header names its real format in the first two bytes of its GUID.
             if (tag == kFormatExtensible) {
                 if (chunkSize < 40 || available < 40) return refuse("its fmt chunk is damaged");
-                tag = Le16(f + 24);
+                tag = LittleEndian16(f + 24);
             }
             if (tag != kFormatPcm) return refuse("it does not hold PCM samples");
             haveFmt = true;
@@ -103,7 +97,7 @@ void WavDecoder::Convert(int64_t frames, int16_t* out) const {
         // 8-bit PCM is unsigned with its silence at 128.
         for (size_t i = 0; i < n; ++i) out[i] = int16_t((int(in[i]) - 128) * 256);
     } else {
-        for (size_t i = 0; i < n; ++i) out[i] = int16_t(Le16(in + 2 * i));
+        for (size_t i = 0; i < n; ++i) out[i] = int16_t(LittleEndian16(in + 2 * i));
     }
 }
 
@@ -127,7 +121,7 @@ bool WavDecoder::DecodeAll(std::unique_ptr<DataStream> stream, SoundFormat* form
     if (!d.Open(std::move(stream), problem)) return false;
     const SoundFormat& f = d.format();
     if (f.frames > int64_t(kMaxWholeSoundSeconds) * f.rate) {
-        if (problem) *problem = "it lasts longer than a sound effect may (60 s)";
+        if (problem) *problem = kLongerThanASoundEffect;
         return false;
     }
     samples->clear();
