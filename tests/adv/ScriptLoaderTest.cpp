@@ -439,11 +439,8 @@ struct LoadCost {
 LoadCost LoadInAChild(const std::string& base, int64_t limit) {
     int ends[2];
     if (pipe(ends) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const auto load = [&] {
         close(ends[0]);
-        testsupport::LimitMemoryOfChild(limit);
         // What the test freed before (the script it made) would otherwise be taken again unseen;
         // a sanitized allocator hands what it holds back while the resident memory is read, so
         // the peak starts from there.
@@ -454,12 +451,13 @@ LoadCost LoadInAChild(const std::string& base, int64_t limit) {
         const bool taken = engine.LoadScript(base);
         const int64_t grewBy = testsupport::PeakResidentBytes() - before;
         const bool told = write(ends[1], &grewBy, sizeof grewBy) == sizeof grewBy;
-        _exit(told ? (taken ? 1 : 0) : 2);
-    }
-    close(ends[1]);
+        return told ? (taken ? 1 : 0) : 2;
+    };
     LoadCost cost;
     int64_t peak = 0;
-    if (pid > 0) cost.status = testsupport::WaitWithinMemory(pid, limit, &peak);
+    cost.status = testsupport::RunWithinMemory(load, limit, limit, &peak);
+    // The child has ended: with no writer left, a read finds what it wrote or the end.
+    close(ends[1]);
     if (read(ends[0], &cost.grewBy, sizeof cost.grewBy) != sizeof cost.grewBy) cost.grewBy = -1;
     close(ends[0]);
     return cost;

@@ -80,14 +80,9 @@ std::string LzUnderHuffmanEntry(const std::string& lz, uint64_t dataSize) {
 // Runs check in a child within the limits above; its peak resident memory, or -1 when it did
 // not end with check's true.
 int64_t PeakOfChild(const std::function<bool()>& check) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        testsupport::LimitMemoryOfChild(kAddressSpace);
-        _exit(check() ? 0 : 1);
-    }
     int64_t peak = 0;
-    const int status = testsupport::WaitWithinMemory(pid, kMostResident, &peak);
+    const int status = testsupport::RunWithinMemory([&check] { return check() ? 0 : 1; },
+                                                    kAddressSpace, kMostResident, &peak);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : -1;
 }
 

@@ -285,15 +285,10 @@ TEST_F(PngTest, HostileFilesCostNoMoreThanThePictureTheyMayHold) {
         c.write(path);
         if (HasFatalFailure()) return;
         const int64_t before = testsupport::ResidentBytes();
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            testsupport::LimitMemoryOfChild(kAddressRoom);
-            const int pic = gamelib::LoadPicture(path);
-            _exit((pic != gamelib::kNoHandle) == c.loads ? 0 : 1);
-        }
         int64_t peak = 0;
-        const int status = testsupport::WaitWithinMemory(pid, before + kWatch, &peak);
+        const int status = testsupport::RunWithinMemory(
+            [&] { return (gamelib::LoadPicture(path) != gamelib::kNoHandle) == c.loads ? 0 : 1; },
+            kAddressRoom, before + kWatch, &peak);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << (c.loads ? "not loaded" : "not refused") << " (status " << status << ")";
         EXPECT_LT(peak - before, c.mostGrowth)

@@ -155,14 +155,8 @@ TEST(DamagedFiles, NoReaderOpensAFifoInAFilesPlace) {
 // Runs load in a child process of its own, within a memory limit: its exit status (0 when load
 // answered false, 1 when true) and its peak resident memory in MiB.
 void RunInChild(const std::function<bool()>& load, int64_t limit, int* status, long* peakMiB) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        testsupport::LimitMemoryOfChild(limit);
-        _exit(load() ? 1 : 0);
-    }
     int64_t peak = 0;
-    *status = testsupport::WaitWithinMemory(pid, limit, &peak);
+    *status = testsupport::RunWithinMemory([&load] { return load() ? 1 : 0; }, limit, limit, &peak);
     *peakMiB = long(peak >> 20);
 }
 
@@ -172,8 +166,8 @@ void RunInChild(const std::function<bool()>& load, int64_t limit, int* status, l
 void ExpectRefusedBeforeItFillsMemory(const std::string& path, const std::string& head, off_t size,
                                       const std::function<bool()>& load) {
     constexpr long kPeakLimitMiB = 600;
-    testsupport::WriteFile(path, head);
-    ASSERT_EQ(truncate(path.c_str(), size), 0);
+    testsupport::WriteFileWithHole(path, head, size);
+    if (::testing::Test::HasFatalFailure()) return;
     int status = -1;
     long peakMiB = 0;
     RunInChild(load, int64_t(kPeakLimitMiB) << 20, &status, &peakMiB);

@@ -176,20 +176,18 @@ TEST(FontTable, AHostileFaceIsRefusedOrKeepsEveryFontSmall) {
         const std::string bytes = testsupport::FontFileWith(c.fault);
         ASSERT_FALSE(bytes.empty());
         testsupport::WriteFile(dir.file("Koruri-Regular.ttf"), bytes);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            testsupport::LimitMemoryOfChild(int64_t(4) << 30);
-            if (gamelib::AddPrivateFont(dir.file("Koruri-Regular.ttf")) != c.registers) _exit(2);
+        int64_t peak = 0;
+        const auto makeEveryFont = [&] {
+            if (gamelib::AddPrivateFont(dir.file("Koruri-Regular.ttf")) != c.registers) return 2;
             FontTable table;
             for (FontId id = 0; c.registers && id < FontTable::kIds; ++id)
                 gamelib::GetStringWidth(
                     u"彼女の名前を入力してください。中断したところから Version 2.02",
                     table.GetHandle(id));
-            _exit(0);
-        }
-        int64_t peak = 0;
-        const int status = testsupport::WaitWithinMemory(pid, kMostResident, &peak);
+            return 0;
+        };
+        const int status =
+            testsupport::RunWithinMemory(makeEveryFont, int64_t(4) << 30, kMostResident, &peak);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         EXPECT_LT(peak, kMostResident) << (peak >> 20) << " MB";
     }

@@ -43,37 +43,27 @@ constexpr unsigned kSeconds = testsupport::kSanitizedBuild ? 30 : 5;
 // its peak resident bytes.
 int LoadInChild(const std::string& path, int createType, int64_t* peak,
                 const std::function<void()>& before = nullptr) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        testsupport::LimitMemoryOfChild(kLimit);
+    const auto loadAndPlay = [&] {
         alarm(kSeconds);
         if (before) before();
         gamelib::SetSoundCreateType(createType);
         const int h = gamelib::LoadSound(path, 3);
-        if (h == -1) _exit(kRefused);
+        if (h == -1) return kRefused;
         gamelib::SetSoundPosition(h, gamelib::GetSoundLength(h) / 2);
         gamelib::PlaySound(h, gamelib::kPlayLoop, false);
         std::vector<float> out(size_t(2) * gamelib::detail::kSoundDeviceFrames);
         for (int mixed = 0; mixed < 2 * gamelib::kSoundOutputRate;
              mixed += gamelib::detail::kSoundDeviceFrames)
             gamelib::detail::MixSoundOutput(out.data(), gamelib::detail::kSoundDeviceFrames);
-        _exit(kLoaded);
-    }
-    if (pid < 0) return -1;
-    return testsupport::WaitWithinMemory(pid, kLimit, peak);
+        return kLoaded;
+    };
+    return testsupport::RunWithinMemory(loadAndPlay, kLimit, kLimit, peak);
 }
 
 // A minute of stereo silence at 44 100 Hz, as an encoder makes it: a link some 9 KB long.
 const std::string& SilentMinute() {
     static const std::string ogg = MakeOgg(std::vector<int16_t>(44100 * 2 * 60), 2, 44100, 0.0f);
     return ogg;
-}
-
-// A file that starts with `head` and runs on to `size` bytes as a hole, which takes no room on
-// the disk and reads as zero bytes.
-void WriteHoleyFile(const std::string& path, const std::string& head, off_t size) {
-    WriteFile(path, head);
-    ASSERT_EQ(truncate(path.c_str(), size), 0);
 }
 
 struct HostileCase {
@@ -106,27 +96,28 @@ TEST(HostileSounds, AreRefusedBeforeTheyFillMemory) {
         {"three hours of 8-bit WAV in a hole, as an effect", memory,
          [](const std::string& path) {
              constexpr uint32_t kData = 250u << 20;
-             WriteHoleyFile(path, WavHeader(1, 22050, 8, kData), off_t(kData) + 44);
+             testsupport::WriteFileWithHole(path, WavHeader(1, 22050, 8, kData), off_t(kData) + 44);
          },
          kRefused},
         // Streamed, hours cost no more than seconds.
         {"three hours of 8-bit WAV in a hole, as music", stream,
          [](const std::string& path) {
              constexpr uint32_t kData = 250u << 20;
-             WriteHoleyFile(path, WavHeader(1, 22050, 8, kData), off_t(kData) + 44);
+             testsupport::WriteFileWithHole(path, WavHeader(1, 22050, 8, kData), off_t(kData) + 44);
          },
          kLoaded},
         // The data chunk claims 4 GB; what the file holds is still an hour.
         {"a WAV claiming more than the hour it holds, as an effect", memory,
          [](const std::string& path) {
-             WriteHoleyFile(path, WavHeader(1, 22050, 16, 0xFFFFFFF0u),
-                            44 + off_t(22050) * 2 * 3600);
+             testsupport::WriteFileWithHole(path, WavHeader(1, 22050, 16, 0xFFFFFFF0u),
+                                            44 + off_t(22050) * 2 * 3600);
          },
          kRefused},
         // The same claim over two seconds of samples: the two seconds play.
         {"a WAV claiming more than the two seconds it holds, as an effect", memory,
          [](const std::string& path) {
-             WriteHoleyFile(path, WavHeader(1, 44100, 16, 0xFFFFFFF0u), 44 + 44100 * 2 * 2);
+             testsupport::WriteFileWithHole(path, WavHeader(1, 44100, 16, 0xFFFFFFF0u),
+                                            44 + 44100 * 2 * 2);
          },
          kLoaded},
         {"two thousand chained links as music", stream,
@@ -143,7 +134,7 @@ TEST(HostileSounds, AreRefusedBeforeTheyFillMemory) {
         {"a second of music before a hole of 60 MB", stream,
          [](const std::string& path) {
              const std::string second = MakeOgg(Tone(44100, 2, 44100, 440, 0.3), 2, 44100);
-             WriteHoleyFile(path, second, off_t(second.size()) + (off_t(60) << 20));
+             testsupport::WriteFileWithHole(path, second, off_t(second.size()) + (off_t(60) << 20));
          },
          kRefused},
         {"one packet of 60 MB, as music", stream,

@@ -47,6 +47,11 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
+void WriteFileWithHole(const std::string& path, const std::string& head, int64_t size) {
+    WriteFile(path, head);
+    ASSERT_EQ(truncate(path.c_str(), off_t(size)), 0) << "cannot make a hole in " << path;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -159,6 +164,19 @@ int WaitWithinMemory(pid_t pid, int64_t bytes, int64_t* peak) {
     }
     *peak = int64_t(usage.ru_maxrss) * 1024;
     return status;
+}
+
+int RunWithinMemory(const std::function<int()>& work, int64_t addressRoom, int64_t resident,
+                    int64_t* peak) {
+    // What this process has buffered would otherwise be the child's too.
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        LimitMemoryOfChild(addressRoom);
+        _exit(work());
+    }
+    return WaitWithinMemory(pid, resident, peak);
 }
 
 }  // namespace testsupport

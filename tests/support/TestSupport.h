@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -26,6 +27,9 @@ class TempDir {
 
 // Writes bytes to a file, creating folders on the way. Fails the test on error.
 void WriteFile(const std::string& path, const std::string& bytes);
+// Writes head and runs the file on to `size` bytes as a hole, which reads as zero bytes and
+// takes no room on the disk. Fails the test on error.
+void WriteFileWithHole(const std::string& path, const std::string& head, int64_t size);
 // Reads a whole file; empty when missing.
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
@@ -61,6 +65,13 @@ void LimitMemoryOfChild(int64_t bytes);
 // holds for a sanitized build too. The wait status; *peak gets the child's peak resident
 // bytes as the kernel counts them.
 int WaitWithinMemory(pid_t pid, int64_t bytes, int64_t* peak);
+// Runs work in a child of its own, within `addressRoom` bytes of address space beyond what it
+// maps already (LimitMemoryOfChild) and killed once its resident memory passes `resident`
+// (WaitWithinMemory). The child ends with work's value as its exit status, running none of this
+// process's handlers at exit. The wait status, or -1 when no child could be made; *peak gets the
+// child's peak resident bytes.
+int RunWithinMemory(const std::function<int()>& work, int64_t addressRoom, int64_t resident,
+                    int64_t* peak);
 
 // The built program's folder (with data/, license/, user/).
 inline std::string RuntimeDir() {

@@ -74,9 +74,8 @@ const std::string& TenHoursOfChainedLinks() {
 // hours at 22 050 Hz), which the file holds as a hole that takes no room on the disk.
 void InstallHoleyWav(const InstalledGame& game, const char* name) {
     constexpr uint32_t kData = 250u << 20;
-    const std::string path = game.OwnPath(name);
-    testsupport::WriteFile(path, soundfixtures::WavHeader(1, 22050, 8, kData));
-    ASSERT_EQ(truncate(path.c_str(), off_t(kData) + 44), 0);
+    testsupport::WriteFileWithHole(game.OwnPath(name), soundfixtures::WavHeader(1, 22050, 8, kData),
+                                   int64_t(kData) + 44);
 }
 
 // The date's first lines, as far as its first choice: the door's sound plays on the way.
@@ -146,9 +145,8 @@ std::vector<OversizedCase> Cases() {
         // (nothing of it takes room on the disk), opened from the title's licence icon.
         {"GigabyteLicence",
          [](const InstalledGame& game) {
-             const std::string path = game.OwnPath("license/license.txt");
-             testsupport::WriteFile(path, "\xEF\xBB\xBFLicence texts\r\n");
-             ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+             testsupport::WriteFileWithHole(game.OwnPath("license/license.txt"),
+                                            "\xEF\xBB\xBFLicence texts\r\n", int64_t(1) << 30);
          },
          [](GameWindow& window) {
              const testsupport::WindowShot shot = testsupport::ClickUntil(
@@ -163,9 +161,9 @@ std::vector<OversizedCase> Cases() {
         // and the title offers no resume.
         {"HundredMegabyteSuspendSave",
          [](const InstalledGame& game) {
-             const std::string path = game.file("user/temp.dat");
-             testsupport::WriteFile(path, "\xEF\xBB\xBFTempData Version 20\r\n");
-             ASSERT_EQ(truncate(path.c_str(), off_t(100) << 20), 0);
+             testsupport::WriteFileWithHole(game.file("user/temp.dat"),
+                                            "\xEF\xBB\xBFTempData Version 20\r\n",
+                                            int64_t(100) << 20);
          },
          [](GameWindow& window) {
              const testsupport::WindowShot shot =
