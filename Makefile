@@ -33,12 +33,12 @@ test-asan: deps
 
 test-tsan: deps
 	cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DHALVENNE_TSAN=ON -DHALVENNE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(BUILD_TSAN) -j $(JOBS)
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target test_tsan
 	cd $(BUILD_TSAN) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
 
 test-fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) $(CMAKE_GEN) -DHALVENNE_FUZZ=ON -DHALVENNE_BENCH=OFF
-	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
 	cd $(BUILD_FUZZ) && ctest --output-on-failure -j $(JOBS) --no-tests=ignore
 
 # Every benchmark program in turn (the whole-program one plays the demo for minutes), the game's
