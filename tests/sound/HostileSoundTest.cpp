@@ -172,7 +172,9 @@ TEST(HostileSounds, AreRefusedBeforeTheyFillMemory) {
 }
 
 // What a real game's effects and music are like still plays: effects of most of a minute, and
-// music of chained streams.
+// music of chained streams, also when each link carries a comment of most of a page. Such a
+// comment runs over one page whole, and fifteen of them, one a link, were once counted as one
+// packet too large to read.
 TEST(HostileSounds, SoundsWithinTheLimitsStillPlay) {
     struct Case {
         const char* name;
@@ -189,6 +191,11 @@ TEST(HostileSounds, SoundsWithinTheLimitsStillPlay) {
          22050 * 59},
         {"music of sixteen chained streams", gamelib::kSoundTypeStream, Chain(second, 16),
          44100 * 16},
+        {"music of fifteen chained streams with comments of 65 000 characters",
+         gamelib::kSoundTypeStream,
+         Chain(MakeOgg(Tone(44100, 2, 44100, 440, 0.3), 2, 44100, 0.0f, 5, std::string(65000, 'c')),
+               15),
+         44100 * 15},
     };
     TempDir dir;
     for (const Case& c : cases) {
