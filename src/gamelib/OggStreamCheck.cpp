@@ -22,9 +22,10 @@ namespace {
 constexpr int64_t kPageHeaderBytes = 27;
 constexpr int64_t kMaxPageBody = 255 * 255;
 constexpr int64_t kMaxPageBytes = kPageHeaderBytes + 255 + kMaxPageBody;
-// A packet that runs over pages ends on one page and begins on another, and fills every page
-// between; so when no more pages than this are filled by one packet each, in the whole file, no
-// packet a reader could gather is larger than kMaxOggPacketBytes.
+// A packet that runs over pages begins on one page and ends on another, and fills every page
+// between; so when no more pages than this in a row of one stream are filled by its packet, no
+// packet a reader could gather is larger than kMaxOggPacketBytes. The count is a stream's own:
+// the pages of the others, and the packets that end before, take nothing from it.
 constexpr int kMostFilledPages = int(kMaxOggPacketBytes / kMaxPageBody) - 2;
 // Bytes looked through for page beginnings at a time; a page found near the end of them is
 // checked whole, so the buffer holds this and one largest page.
@@ -260,12 +261,9 @@ class Checker {
     // A page the library could read: a new stream's first page starts a reader of its headers,
     // and every reader takes the pages of its stream.
     bool Take(ogg_page& page) {
-        const int segments = page.header[26];
-        int ends = 0;
-        for (int i = 0; i < segments; ++i) ends += page.header[kPageHeaderBytes + i] < 255;
-        if (segments > 0 && ends == 0 && ++filledPages_ > kMostFilledPages)
-            return Refuse("it holds a packet larger than a packet may be (1 MB)");
         if (!InOrder(page)) return Refuse("its pages are out of order");
+        if (!PacketFits(page))
+            return Refuse("it holds a packet larger than a packet may be (1 MB)");
         if (ogg_page_bos(&page)) {
             if (++streams_ > kMaxOggStreams)
                 return Refuse("it chains more streams than a sound may (16)");
@@ -306,7 +304,7 @@ class Checker {
             if (!linkBeginning_) link_.clear();
             linkBeginning_ = true;
             if (number != 0 || link_.count(serial)) return false;
-            link_[serial] = PageOrder{number, granule, false};
+            link_[serial] = PageOrder{number, granule, false, 0};
             return true;
         }
         linkBeginning_ = false;
@@ -319,6 +317,21 @@ class Checker {
         order.number = number;
         if (granule != -1) order.granule = granule;
         order.ended = ogg_page_eos(&page) != 0;
+        return true;
+    }
+
+    // Whether the packet that runs on over this page still fits: a page on which some packet
+    // ends starts the count again, one filled by the packet adds to it. A page that says it
+    // begins afresh adds to it too, as the Ogg library goes on gathering over such a page.
+    bool PacketFits(const ogg_page& page) {
+        const int segments = page.header[26];
+        int ends = 0;
+        for (int i = 0; i < segments; ++i) ends += page.header[kPageHeaderBytes + i] < 255;
+        int& filled = link_[uint32_t(ogg_page_serialno(&page))].filled;
+        if (ends > 0)
+            filled = 0;
+        else if (segments > 0 && ++filled > kMostFilledPages)
+            return false;
         return true;
     }
 
@@ -364,13 +377,13 @@ class Checker {
         long number;      // the page's number in its stream
         int64_t granule;  // the highest granule position so far
         bool ended;
+        int filled;  // pages in a row on which the stream's packet being read does not end
     };
     std::map<uint32_t, PageOrder> link_;  // the streams of the link being read, by serial
     bool linkBeginning_ = false;          // the last page began a stream
     int64_t pagesEnd_ = 0;                // where the last page found ends
     int64_t stray_ = 0;                   // bytes found outside pages
     int streams_ = 0;
-    int filledPages_ = 0;  // pages no packet ends in
     int64_t headerBytes_ = 0;
 };
 

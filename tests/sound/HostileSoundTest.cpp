@@ -127,6 +127,12 @@ TEST(HostileSounds, AreRefusedBeforeTheyFillMemory) {
              WriteFile(path, Chain(fifth, 2000));
          },
          kRefused},
+        // One link more than a chain may hold, each a second with an encoder's short headers.
+        {"seventeen chained one-second links as music", stream,
+         [](const std::string& path) {
+             WriteFile(path, Chain(MakeOgg(Tone(44100, 2, 44100, 440, 0.3), 2, 44100, 0.0f), 17));
+         },
+         kRefused},
         {"a setup header asking for gigabytes, as music", stream,
          [](const std::string& path) { WriteFile(path, CodebookBombOgg(256, 23)); }, kRefused},
         // The library looked for the end of the music backwards through the hole, over and
@@ -172,7 +178,9 @@ TEST(HostileSounds, AreRefusedBeforeTheyFillMemory) {
 }
 
 // What a real game's effects and music are like still plays: effects of most of a minute, and
-// music of chained streams.
+// music of chained streams, also when each link carries a comment of most of a page. Such a
+// comment runs over one page whole, and fifteen of them, one a link, were once counted as one
+// packet too large to read.
 TEST(HostileSounds, SoundsWithinTheLimitsStillPlay) {
     struct Case {
         const char* name;
@@ -189,6 +197,11 @@ TEST(HostileSounds, SoundsWithinTheLimitsStillPlay) {
          22050 * 59},
         {"music of sixteen chained streams", gamelib::kSoundTypeStream, Chain(second, 16),
          44100 * 16},
+        {"music of fifteen chained streams with comments of 65 000 characters",
+         gamelib::kSoundTypeStream,
+         Chain(MakeOgg(Tone(44100, 2, 44100, 440, 0.3), 2, 44100, 0.0f, 5, std::string(65000, 'c')),
+               15),
+         44100 * 15},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -209,21 +222,29 @@ TEST(HostileSounds, SoundsWithinTheLimitsStillPlay) {
     gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
 }
 
-// The plain file operations, but the first read brings a quit signal, as if the player ended the
-// game just as a sound began to load.
+// Bytes read through the file operations before a read brings a quit signal, as if the player
+// ended the game just then; the reads are counted from the load's start.
+int64_t g_quitAfterBytes = 0;
+
+// The plain file operations, but the read that goes past g_quitAfterBytes raises a quit signal.
 int64_t ReadThenQuit(void* buffer, size_t blockSize, size_t blockCount,
                      gamelib::StreamHandle handle) {
+    static int64_t read = 0;
     static bool raised = false;
-    if (!raised) {
+    const int64_t n = gamelib::PlainStreamFunctions().read(buffer, blockSize, blockCount, handle);
+    read += n * int64_t(blockSize);
+    if (!raised && read > g_quitAfterBytes) {
         raised = true;
         raise(SIGTERM);
     }
-    return gamelib::PlainStreamFunctions().read(buffer, blockSize, blockCount, handle);
+    return n;
 }
 
 // A quit signal that arrives while a sound loads ends the load, so that the game goes on to its
 // shutdown save at once: the loads that run long (an effect decoded whole, music looked over
-// before it opens) held the signal up for as long as they took.
+// before it opens) held the signal up for as long as they took. The signal comes with the first
+// read, or once an effect is half decoded: the file has been looked over and found good, and
+// only the decoding is left to answer it.
 TEST(HostileSounds, AQuitSignalEndsALoad) {
     const std::vector<int16_t> almostAMinute(size_t(22050) * 59);
     // Music of more than a megabyte, to be looked over before it opens: noise, which takes
@@ -233,20 +254,29 @@ TEST(HostileSounds, AQuitSignalEndsALoad) {
     for (int16_t& v : noise) v = int16_t((seed = seed * 1664525u + 1013904223u) >> 20);
     const std::string music = MakeOgg(noise, 2, 44100, 1.0f);
     ASSERT_GT(music.size(), size_t(1) << 20);
-    const HostileCase cases[] = {
-        {"a WAV effect", gamelib::kSoundTypeMemory,
-         [&](const std::string& path) { WriteFile(path, MakeWav(almostAMinute, 1, 22050)); },
-         kRefused},
-        {"an Ogg effect", gamelib::kSoundTypeMemory,
-         [&](const std::string& path) { WriteFile(path, MakeOgg(almostAMinute, 1, 22050, 0.0f)); },
-         kRefused},
-        {"music", gamelib::kSoundTypeStream,
-         [&](const std::string& path) { WriteFile(path, music); }, kRefused},
+    const std::string wav = MakeWav(almostAMinute, 1, 22050);
+    const std::string oggEffect = MakeOgg(almostAMinute, 1, 22050, 0.0f);
+    const int64_t wavBytes = int64_t(wav.size()), oggBytes = int64_t(music.size());
+    struct Case {
+        const char* name;
+        int createType;
+        const std::string& bytes;
+        int64_t quitAfterBytes;
+    };
+    const Case cases[] = {
+        {"a WAV effect, at its first read", gamelib::kSoundTypeMemory, wav, 0},
+        {"an Ogg effect, at its first read", gamelib::kSoundTypeMemory, oggEffect, 0},
+        {"music, at its first read", gamelib::kSoundTypeStream, music, 0},
+        // Its header read, half of its samples.
+        {"a WAV effect, half decoded", gamelib::kSoundTypeMemory, wav, wavBytes / 2},
+        // The noise as an effect, for half of it to be many reads: looked over whole, then half
+        // of it decoded.
+        {"an Ogg effect, half decoded", gamelib::kSoundTypeMemory, music, oggBytes + oggBytes / 2},
     };
     TempDir dir;
-    for (const HostileCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.make(dir.file("sound"));
+        WriteFile(dir.file("sound"), c.bytes);
         // Without the signal it loads.
         gamelib::SetSoundCreateType(c.createType);
         const int h = gamelib::LoadSound(dir.file("sound"), 3);
@@ -255,7 +285,8 @@ TEST(HostileSounds, AQuitSignalEndsALoad) {
         gamelib::SetSoundCreateType(gamelib::kSoundTypeMemory);
 
         int64_t peak = 0;
-        const int status = LoadInChild(dir.file("sound"), c.createType, &peak, [] {
+        const int status = LoadInChild(dir.file("sound"), c.createType, &peak, [&c] {
+            g_quitAfterBytes = c.quitAfterBytes;
             static gamelib::StreamFunctionTable quitting = gamelib::PlainStreamFunctions();
             quitting.read = ReadThenQuit;
             gamelib::InstallStreamFunctions(&quitting);

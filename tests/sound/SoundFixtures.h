@@ -63,14 +63,17 @@ inline std::string MakeWav(const std::vector<int16_t>& samples, int channels, in
     return s;
 }
 
-// An Ogg Vorbis file of the samples, encoded at the given VBR quality (-0.1..1).
+// An Ogg Vorbis file of the samples, encoded at the given VBR quality (-0.1..1), its pages laid
+// out as oggenc lays them out; a comment, when given, is tagged COMMENT.
 inline std::string MakeOgg(const std::vector<int16_t>& samples, int channels, int rate,
-                           float quality = 0.6f, int serial = 12345) {
+                           float quality = 0.6f, int serial = 12345,
+                           const std::string& comment = std::string()) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) std::abort();
     vorbis_comment vc;
     vorbis_comment_init(&vc);
+    if (!comment.empty()) vorbis_comment_add_tag(&vc, "COMMENT", comment.c_str());
     vorbis_dsp_state vd;
     vorbis_analysis_init(&vd, &vi);
     vorbis_block vb;
