@@ -303,6 +303,11 @@ TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
              testsupport::WriteFile(game.OwnPath(font),
                                     testsupport::FontFileWith(FontFault::kOutlinesZeroed));
          }},
+        {"the font's outlines drawing blank bitmaps",
+         [&font](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath(font),
+                                    testsupport::FontFileWith(FontFault::kOutlinesWithoutInk));
+         }},
         {"the font's outline index pointing nowhere",
          [&font](const InstalledGame& game) {
              testsupport::WriteFile(game.OwnPath(font),
