@@ -113,8 +113,10 @@ bool IsSystemCursorVisible();
 // game.
 void ShowErrorBox(const std::u16string& caption, const std::u16string& text);
 // The box is shown by the game's own program, started anew: its main() hands over here first
-// thing. In such a process this shows the box and ends the process; elsewhere it returns at
-// once, and the game starts as usual.
+// thing. In such a process this shows the box and ends the process; a process that the game's
+// own program started but that lacks the box's mark (lost on the way) ends too, so that no box
+// ever starts a game that starts a box in turn. Elsewhere it returns at once, and the game starts
+// as usual.
 void RunAsErrorBoxIfAsked(int argc, char** argv);
 // Queues one press and one release of a key, as if typed on the game's window; they arrive
 // through the next ProcessMessages. Takes the virtual-key codes of Enter (13), Space (32)

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -327,6 +328,15 @@ int OpenProcessDescriptor(pid_t pid) {
     (void)pid;
     return -1;
 #endif
+}
+
+// Whether this process's parent runs the same program file as this one; false where either
+// cannot be read.
+bool ParentRunsThisProgram() {
+    struct stat self = {}, parent = {};
+    const std::string parentProgram = "/proc/" + std::to_string(getppid()) + "/exe";
+    return stat("/proc/self/exe", &self) == 0 && stat(parentProgram.c_str(), &parent) == 0 &&
+           self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
 }
 
 // The variable that makes the program show an error box instead of starting the game, holding the
@@ -1086,7 +1096,19 @@ void WindowBackend::ShowErrorBox(const std::u16string& caption, const std::u16st
 
 void RunErrorBoxProcess(int argc, char** argv) {
     const char* mark = std::getenv(kBoxVariable);
-    if (!mark) return;
+    if (!mark) {
+        // The game starts its own program only to show a box. A copy started so whose mark was
+        // lost on the way (a launcher or a sandbox that clears the environment) would run as the
+        // game, fail its start as its parent did, and start a box of its own in turn: a process
+        // after process without end. It ends here instead, with a line on standard error.
+        if (ParentRunsThisProgram()) {
+            std::fprintf(stderr,
+                         "halvenne: started by the game's own program without the mark of its "
+                         "error box; this copy ends\n");
+            _exit(1);
+        }
+        return;
+    }
     const pid_t game = pid_t(std::atol(mark));
     // Nothing this process starts is a box in turn.
     unsetenv(kBoxVariable);

@@ -63,7 +63,8 @@ class WindowBackend final : public SystemBackend {
 bool WindowStarted();
 
 // In a process that ShowErrorBox started to show its box: shows it, ending with the game, and
-// then ends the process. Returns at once in any other process.
+// then ends the process. A process that the game's own program started without the box's mark
+// ends at once, having started nothing. Returns at once in any other process.
 void RunErrorBoxProcess(int argc, char** argv);
 
 // What the presents since Start handed to the window: how many uploaded anything, and the

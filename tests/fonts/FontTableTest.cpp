@@ -135,6 +135,7 @@ TEST(FontTable, TheGameFaceIsCheckedAgainstTheGamesOwnText) {
     };
     const Case cases[] = {
         {"outlines zeroed", FontFault::kOutlinesZeroed, u"", u"は中ＯV2"},
+        {"outlines that draw a blank bitmap", FontFault::kOutlinesWithoutInk, u"", u"は中ＯV2"},
         {"index pointing nowhere", FontFault::kIndexPointingNowhere, u"", u"は中ＯV2"},
         {"character map and glyph names lost", FontFault::kCharacterMapAndNamesLost, u"",
          u"は中ＯV2"},

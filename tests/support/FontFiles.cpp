@@ -95,6 +95,40 @@ std::string FontFileWith(FontFault fault) {
             zero("cmap");
             zero("post");
             break;
+        case FontFault::kOutlinesWithoutInk: {
+            // Each glyph keeps its metrics, and its outline spans a box of half an em; but the
+            // second contour runs back over the first, so that the two cancel wherever they
+            // overlap and the bitmap is all blank. The index in long offsets (the demo font's).
+            const uint16_t em = Read16(t["head"], 18);
+            const int16_t xs[] = {int16_t(em / 10), int16_t(em / 10), int16_t(em / 2),
+                                  int16_t(em / 2)};
+            const int16_t ys[] = {0, int16_t(em / 2), int16_t(em / 2), 0};
+            std::string glyph(10 + 2 * 2 + 2 + 8 + 2 * 8 + 2 * 8, '\0');
+            Put16(glyph, 0, 2);  // contours
+            Put16(glyph, 2, uint16_t(xs[0]));
+            Put16(glyph, 4, uint16_t(ys[0]));
+            Put16(glyph, 6, uint16_t(xs[2]));
+            Put16(glyph, 8, uint16_t(ys[1]));
+            Put16(glyph, 10, 3);  // last point of each contour
+            Put16(glyph, 12, 7);
+            // No instructions; every point on the curve, each coordinate a 16-bit step.
+            for (size_t i = 0; i < 8; ++i) glyph[16 + i] = 1;
+            int16_t x = 0, y = 0;
+            for (size_t i = 0; i < 8; ++i) {
+                const size_t k = i < 4 ? i : 7 - i;  // clockwise, then back counter-clockwise
+                Put16(glyph, 24 + 2 * i, uint16_t(xs[k] - x));
+                Put16(glyph, 40 + 2 * i, uint16_t(ys[k] - y));
+                x = xs[k];
+                y = ys[k];
+            }
+            const size_t glyphs = Read16(t["maxp"], 4);
+            std::string& loca = t["loca"];
+            loca.assign(4 * (glyphs + 1), '\0');
+            for (size_t i = 0; i <= glyphs; ++i) Put32(loca, 4 * i, uint32_t(i * glyph.size()));
+            t["glyf"].clear();
+            for (size_t i = 0; i < glyphs; ++i) t["glyf"] += glyph;
+            break;
+        }
         case FontFault::kControlValuesToTheCap: {
             // Control values of 100, filling the file to the largest the game registers.
             size_t others = 12 + 16 * t.size();

@@ -11,6 +11,7 @@ enum class FontFault {
     kIndexPointingNowhere,      // every glyph's place in the outline table past its end
     kCharacterMapEmptied,       // the character map all zero bytes; the glyph names remain
     kCharacterMapAndNamesLost,  // the character map and the glyph names all zero bytes
+    kOutlinesWithoutInk,        // every glyph a square traced once each way round: no area
     kLatinOnly,                 // an installed face with no kana or kanji (DejaVu Sans)
     kControlValuesToTheCap,     // a control-value table that fills the file to the font cap
     kTablesByTheThousand,       // 65535 table records where the face has 18

@@ -1,8 +1,8 @@
 // The real program at the seams of its start and its standard streams: the start-up error box on
-// a real X display is shown by the program started anew and ends with the game, data the game
-// cannot run without shows that box, an X server that does not answer at the start holds no
-// launcher of a session bus, and broken or closed standard streams never cost the player's
-// shutdown save.
+// a real X display is shown by the program started anew, ends with the game and starts no box in
+// turn, data the game cannot run without shows that box, an X server that does not answer at the
+// start holds no launcher of a session bus, and broken or closed standard streams never cost the
+// player's shutdown save.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -232,6 +232,74 @@ TEST(StartupErrorBox, IsShownByTheProgramStartedAnew) {
     run.pid = -1;
 }
 
+// The game starts its own program only to show its box, and marks the copy so. A copy whose mark
+// was lost on the way (a launcher or a sandbox that clears the environment) ran as the game,
+// failed its start as the game had (the player's folder is the game's), and started a box of its
+// own, whose own copy could do the same: process after process. Such a copy now ends at once,
+// with a line on standard error, and starts nothing. Here the copy is a process the game's own
+// forked before it became the game; it waits until the game shows its box, then takes the
+// place of a box's process with the box's words but without the mark.
+TEST(StartupErrorBox, IsNeverStartedInTurnByACopyThatLostItsMark) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    const ErrorBoxes boxes;
+    ASSERT_TRUE(boxes.ready());
+    const InstalledGame game(true);  // its data without the script
+    const std::string program = game.program(), errors = game.errors(),
+                      copyErrors = game.file("copy-errors.txt");
+    int release[2], noted[2];
+    ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(noted, O_CLOEXEC), 0);
+    testsupport::Running run{testsupport::Launch(program, Video::Window, [&] {
+        const pid_t copy = fork();
+        if (copy == 0) {
+            close(release[1]);
+            char go = 0;
+            if (read(release[0], &go, 1) != 1) _exit(127);
+            const int fd = open(copyErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) dup2(fd, STDERR_FILENO);
+            execl(program.c_str(), "halvenne", kBoxCaption,
+                  "データファイルにアクセスできませんでした。", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (write(noted[1], &copy, sizeof copy) != sizeof copy) _exit(127);
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, STDERR_FILENO);
+    })};
+    close(release[0]);
+    close(noted[1]);
+    pid_t copy = 0;
+    const bool toldTheCopy = read(noted[0], &copy, sizeof copy) == sizeof copy && copy > 0;
+    close(noted[0]);
+    ASSERT_GT(run.pid, 0);
+    if (!toldTheCopy) close(release[1]);
+    ASSERT_TRUE(toldTheCopy);
+    if (!boxes.WaitUntil(true, 20, run.pid)) {
+        close(release[1]);
+        FAIL() << "no error box; " << testsupport::ReadFile(errors);
+    }
+    ASSERT_EQ(write(release[1], "!", 1), 1);
+    close(release[1]);
+    std::vector<pid_t> started;
+    const Deadline deadline(10, {copy});
+    do {
+        for (pid_t p : Descendants(copy))
+            if (std::find(started.begin(), started.end(), p) == started.end()) started.push_back(p);
+        if (!testsupport::Alive(copy)) break;
+        testsupport::Pause(0.05);
+    } while (!deadline.Passed());
+    EXPECT_FALSE(testsupport::Alive(copy)) << "the copy still runs " << testsupport::WaitedFor(10)
+                                           << " later; " << testsupport::ReadFile(copyErrors);
+    EXPECT_TRUE(started.empty()) << "the copy started processes: " << Listed(started) << "; "
+                                 << testsupport::ReadFile(copyErrors);
+    EXPECT_NE(testsupport::ReadFile(copyErrors).find("halvenne: "), std::string::npos)
+        << "the copy ended without a word";
+    for (pid_t p : started) kill(p, SIGKILL);
+    if (testsupport::Alive(copy)) kill(copy, SIGKILL);
+    EXPECT_EQ(testsupport::EndWith(run.pid, SIGTERM, 5), 1);
+    run.pid = -1;
+}
+
 // With no session bus to find (no address named, none where the login session keeps it), SDL
 // would have libdbus start one as the game's video starts, through dbus-launch, which asks the X
 // server first and is waited for. An X server that does not answer at the start must hold no such
@@ -302,6 +370,11 @@ TEST(StartupErrorBox, ShowsWhenTheFontOrTheDataFolderIsUnusable) {
          [&font](const InstalledGame& game) {
              testsupport::WriteFile(game.OwnPath(font),
                                     testsupport::FontFileWith(FontFault::kOutlinesZeroed));
+         }},
+        {"the font's outlines drawing blank bitmaps",
+         [&font](const InstalledGame& game) {
+             testsupport::WriteFile(game.OwnPath(font),
+                                    testsupport::FontFileWith(FontFault::kOutlinesWithoutInk));
          }},
         {"the font's outline index pointing nowhere",
          [&font](const InstalledGame& game) {
