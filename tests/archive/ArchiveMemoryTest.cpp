@@ -1,12 +1,18 @@
 // What the archive reader's memory costs: archives that declare far more than they hold, or whose
 // few coded bytes really unpack to far more than the game can use, opened and read in a child
-// within a memory limit; coded blocks up to their caps; the streams of one coded entry (the
-// music's play buffers) sharing its bytes; and a long decode ended by a quit signal.
+// within a memory limit; sizes under the caps that their coded bytes cannot give; blocks at the
+// caps that a damaged stream leaves mostly unwritten; coded blocks up to their caps; the streams
+// of one coded entry (the music's play buffers) sharing its bytes; and a long decode ended by a
+// quit signal.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -42,21 +48,25 @@ std::string Field(uint64_t value, int bytes) {
     return out;
 }
 
-// An LZ stream that declares `decoded` bytes and holds three literals.
-std::string LzClaiming(uint32_t decoded) {
-    return Field(decoded, 4) + Field(12, 4) +
-           "\xFF"
-           "abc";
+// An LZ stream that declares `decoded` bytes and holds only `literals` (none of them its escape
+// byte, 0xFF).
+std::string LzClaiming(uint32_t decoded, const std::string& literals = "abc") {
+    return Field(decoded, 4) + Field(9 + literals.size(), 4) + "\xFF" + literals;
 }
 
-// An unkeyed archive whose coded head is `lz` under the Huffman coder, declared as headSize
+// An unkeyed archive whose coded head is the Huffman stream `huffman`, declared as headSize
 // bytes; all its tables start at the head's start.
-std::string CodedHeadArchive(const std::string& lz, uint32_t headSize) {
+std::string HuffmanHeadArchive(const std::string& huffman, uint32_t headSize) {
     std::string image = Field(0x5844, 2) + Field(8, 2) + Field(headSize, 4);
     image += Field(64, 8) + Field(64, 8) + Field(0, 8) + Field(0, 8);  // data, head, tables
     image += Field(65001, 4) + Field(1, 4);                            // code page, no key
     image += std::string(16, '\0');                                    // huffmanKb, unused
-    return image + testsupport::EncodeHuffmanForTest(lz);
+    return image + huffman;
+}
+
+// The same with the head's LZ stream `lz` under the Huffman coder.
+std::string CodedHeadArchive(const std::string& lz, uint32_t headSize) {
+    return HuffmanHeadArchive(testsupport::EncodeHuffmanForTest(lz), headSize);
 }
 
 // A keyed archive holding one plain file and "a.png" stored as `stored` under the sizes given.
@@ -86,11 +96,71 @@ int64_t PeakOfChild(const std::function<bool()>& check) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : -1;
 }
 
+// What a child cost beyond what it held as it began: its highest address space (every block made,
+// written or not) and its highest resident memory (what was written).
+struct Growth {
+    int64_t addressSpace = -1;
+    int64_t resident = -1;
+};
+
+int64_t StatusBytes(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    int64_t bytes = -1;
+    const size_t length = std::strlen(field);
+    while (bytes < 0 && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            bytes = int64_t(std::atoll(line + length + 1)) * 1024;  // "VmPeak:  1234 kB"
+    std::fclose(f);
+    return bytes;
+}
+
+// Runs check in a child within the limits above, each large block a fresh mapping of its own
+// (rather than memory the allocator already holds), so that making a block shows in the address
+// space and writing it in the resident memory. Nothing (both -1) when check did not end true.
+Growth GrowthOfChild(const std::function<bool()>& check) {
+    int results[2];
+    if (pipe(results) != 0) return {};
+    int64_t peak = 0;
+    const int status = testsupport::RunWithinMemory(
+        [&] {
+            close(results[0]);
+            mallopt(M_MMAP_THRESHOLD, 256 << 10);
+            const int64_t addressSpace = StatusBytes("VmSize");
+            const int64_t resident = StatusBytes("VmRSS");
+            if (!testsupport::ResetPeakResidentBytes()) return 2;
+            if (!check()) return 1;
+            const Growth g{StatusBytes("VmPeak") - addressSpace, StatusBytes("VmHWM") - resident};
+            return write(results[1], &g, sizeof g) == ssize_t(sizeof g) ? 0 : 2;
+        },
+        kAddressSpace, kMostResident, &peak);
+    close(results[1]);
+    Growth g;
+    const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ended || read(results[0], &g, sizeof g) != ssize_t(sizeof g)) g = Growth{};
+    close(results[0]);
+    return g;
+}
+
+// Far less than any block the archives below declare, and more than a child that opens a small
+// archive and reads it makes or writes. A sanitized child also writes the shadow of each block it
+// makes, an eighth of the block.
+constexpr int64_t kLittleGrowth = int64_t(testsupport::kSanitizedBuild ? 8 : 4) << 20;
+
 struct HostileCase {
     const char* name;
     std::string image;
     bool archiveOpens;  // false: the head is refused; true: only "a.png" is
 };
+
+// The check of a hostile case: the archive is refused, or only "a.png" in it.
+bool RefusedAsExpected(const HostileCase& c) {
+    MemoryArchive a(c.image);
+    if (!c.archiveOpens) return !a.opened();
+    std::string other;
+    return a.opened() && !a.Has("a.png") && a.Read("other.png", &other) && other == kOther;
+}
 
 // A coded head and a coded entry, each through its LZ stream alone or under the Huffman coder,
 // that claim more than their coded bytes can give or unpack that far: each is refused before
@@ -111,14 +181,61 @@ TEST(ArchiveMemory, HostileSizesAreRefusedBeforeMemoryIsMadeForThem) {
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const int64_t peak = PeakOfChild([&] {
-            MemoryArchive a(c.image);
-            if (!c.archiveOpens) return !a.opened();
-            std::string other;
-            return a.opened() && !a.Has("a.png") && a.Read("other.png", &other) && other == kOther;
-        });
+        const int64_t peak = PeakOfChild([&] { return RefusedAsExpected(c); });
         EXPECT_GE(peak, 0) << "the child failed its check or was ended";
         EXPECT_LT(peak, kMostResident);
+    }
+}
+
+// Under the caps on the head (16 MiB) and on an entry (17 MiB) alike.
+constexpr uint32_t kUnderTheCaps = uint32_t(15) << 20;
+static_assert(kUnderTheCaps < halvenne::archive::kMaxHeadBlockBytes &&
+              kUnderTheCaps < halvenne::archive::kMaxCodedEntryBytes);
+
+// A head or an entry whose LZ stream or Huffman stream declares a size under the caps that its
+// few coded bytes cannot give (an LZ code gives at most 2 732 bytes for a byte, a Huffman code a
+// byte for a bit): no block is made for it at all.
+TEST(ArchiveMemory, SizesUnderTheCapsBeyondWhatTheirCodesGiveAreRefusedBeforeABlockIsMade) {
+    // A Huffman stream of zeros cut to 4 KiB: its header still declares them all.
+    const std::string cutHuffman =
+        testsupport::EncodeHuffmanForTest(std::string(kUnderTheCaps, '\0')).substr(0, 4096);
+    const HostileCase cases[] = {
+        {"a coded head whose LZ stream claims more",
+         CodedHeadArchive(LzClaiming(kUnderTheCaps), kUnderTheCaps), false},
+        {"a coded head whose Huffman stream claims more",
+         HuffmanHeadArchive(cutHuffman, kUnderTheCaps), false},
+        {"an LZ entry that claims more", LzEntry(LzClaiming(kUnderTheCaps), kUnderTheCaps), true},
+        {"a Huffman entry that claims more",
+         EntryArchive(cutHuffman, kUnderTheCaps, kNotCoded, cutHuffman.size()), true},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Growth g = GrowthOfChild([&] { return RefusedAsExpected(c); });
+        ASSERT_GE(g.addressSpace, 0) << "the child failed its check or was ended";
+        EXPECT_LT(g.addressSpace, kLittleGrowth)
+            << "the reader made " << (g.addressSpace >> 20) << " MiB";
+    }
+}
+
+// A block made for a declared size costs only what is written into it: a head or an entry at
+// its cap whose LZ stream ends after a few kilobytes (well within what its codes may give) is
+// refused, having written no more than those.
+TEST(ArchiveMemory, ABlockAtItsCapCostsWhatIsWrittenInIt) {
+    using halvenne::archive::kMaxCodedEntryBytes;
+    using halvenne::archive::kMaxHeadBlockBytes;
+    auto stoppingShort = [](uint64_t size) {
+        return LzClaiming(uint32_t(size), std::string(size_t(size / 1000), 'a'));
+    };
+    const HostileCase cases[] = {
+        {"a coded head", CodedHeadArchive(stoppingShort(kMaxHeadBlockBytes), kMaxHeadBlockBytes),
+         false},
+        {"an LZ entry", LzEntry(stoppingShort(kMaxCodedEntryBytes), kMaxCodedEntryBytes), true},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Growth g = GrowthOfChild([&] { return RefusedAsExpected(c); });
+        ASSERT_GE(g.resident, 0) << "the child failed its check or was ended";
+        EXPECT_LT(g.resident, kLittleGrowth) << "the reader wrote " << (g.resident >> 20) << " MiB";
     }
 }
 
