@@ -173,7 +173,8 @@ TEST(PlayerFiles, DamagedFilesFoundStartAfterStartKeepTheEarlierCopies) {
                     EXPECT_FALSE(testsupport::FileExists(kept[n])) << kept[n];
             }
             EXPECT_FALSE(testsupport::FileExists(game.file(c.file) + ".bad.3"));
-            EXPECT_EQ(errors.find(kept[2] + ", the oldest of 3 kept copies, was removed") !=
+            EXPECT_EQ(errors.find(std::string(c.file) +
+                                  ".bad.2, the oldest of 3 kept copies, was removed") !=
                           std::string::npos,
                       start == 3)
                 << errors;
