@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -91,6 +92,69 @@ mode_t ModeFor(const std::string& path) {
     return 0644;
 }
 
+// Whether anything (a file, a folder, a link, even a dangling one) stands at path.
+bool Occupied(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+bool g_noReplaceUnsupported = false;
+
+// Moves from to the free name to within one folder, and never over anything that stands at to:
+// the player's kept copies must not replace one another, even if something appeared there
+// since it was looked at. A rename within the folder is atomic: the old name or the new one
+// holds it, never neither.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to, std::string* error,
+                          int* errorNumber) {
+    const std::string what = "move " + from + " to " + to;
+    if (!g_noReplaceUnsupported) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        // Some file systems (and old kernels) cannot rename without replacing; the others'
+        // refusals are the answer.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+            SetError(error, errorNumber, what, errno);
+            return false;
+        }
+    }
+    // A hard link is made only under a free name; the old name then goes. Folders cannot be
+    // linked, nor can anything on file systems without links: there the name is looked at
+    // first, and since the user folder's lock keeps any other copy of the game out, nothing of
+    // the game's can take it in between.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return true;
+        const int err = errno;
+        ::unlink(to.c_str());
+        SetError(error, errorNumber, what, err);
+        return false;
+    }
+    if (errno == EEXIST) {
+        SetError(error, errorNumber, what, EEXIST);
+        return false;
+    }
+    if (Occupied(to)) {
+        SetError(error, errorNumber, what, EEXIST);
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        SetError(error, errorNumber, what, errno);
+        return false;
+    }
+    return true;
+}
+
+// Removes the oldest kept copy to make room: a file, a FIFO, a link (never what it points to)
+// or an empty folder. A folder with something in it was not the game's to make, and stays.
+bool RemoveKeptCopy(const std::string& path, std::string* error, int* errorNumber) {
+    struct stat st;
+    const bool folder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if ((folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) != 0) {
+        SetError(error, errorNumber, "remove the oldest kept copy " + path, errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SafeReplaceFile(const std::string& path, const std::string& bytes, std::string* error,
@@ -155,13 +219,37 @@ bool EnsureFolder(const std::string& path, std::string* error, int* errorNumber)
     return true;
 }
 
+std::string KeptCopyPath(const std::string& target, int n) {
+    return n == 0 ? target : target + "." + std::to_string(n);
+}
+
 bool SetFileAside(const std::string& source, const std::string& target, std::string* error,
                   int* errorNumber) {
-    // A rename within the folder is atomic: the old name or the new one holds it, never neither.
-    if (::rename(source.c_str(), target.c_str()) != 0) {
+    struct stat st;
+    if (::lstat(source.c_str(), &st) != 0) {
         SetError(error, errorNumber, "move " + source + " to " + target, errno);
         return false;
     }
+    // The newest copy takes the first name, so the older ones each move one name on, up to the
+    // first free name; only when every name is taken does the oldest make room.
+    int firstFree = 0;
+    while (firstFree < kKeptCopies && Occupied(KeptCopyPath(target, firstFree))) ++firstFree;
+    if (firstFree == kKeptCopies) {
+        firstFree = kKeptCopies - 1;
+        const std::string oldest = KeptCopyPath(target, firstFree);
+        if (!RemoveKeptCopy(oldest, error, errorNumber)) return false;
+        std::fprintf(stderr,
+                     "halvenne: %s, the oldest of %d kept copies, was removed to keep %s as %s\n",
+                     oldest.c_str(), kKeptCopies, source.c_str(), target.c_str());
+    }
+    // From the oldest on, so that each move goes to a name just freed. A move that fails stops
+    // here: every copy is then under one of the names still, and the gap is filled next time.
+    for (int n = firstFree; n > 0; --n) {
+        if (!MoveWithoutReplacing(KeptCopyPath(target, n - 1), KeptCopyPath(target, n), error,
+                                  errorNumber))
+            return false;
+    }
+    if (!MoveWithoutReplacing(source, target, error, errorNumber)) return false;
     SyncFolder(FolderOf(target));
     return true;
 }
@@ -261,6 +349,10 @@ bool FolderExists(const std::string& path) {
 
 void FailReplaceStepForTesting(ReplaceStep step, int n) {
     g_failStep[static_cast<int>(step)] = n;
+}
+
+void UseMoveWithoutNoReplaceForTesting(bool on) {
+    g_noReplaceUnsupported = on;
 }
 
 }  // namespace halvenne::platform

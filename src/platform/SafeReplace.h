@@ -38,10 +38,21 @@ int RemoveReplaceLeftovers(const std::string& folder, std::string* error = nullp
 bool EnsureFolder(const std::string& path, std::string* error = nullptr,
                   int* errorNumber = nullptr);
 
+// How many copies of one damaged file the player keeps: the newest as "<name>.bad", the older
+// ones as "<name>.bad.1" and "<name>.bad.2", oldest last.
+constexpr int kKeptCopies = 3;
+// The name of the n-th kept copy (0 = the newest) of the file whose newest copy is kept at
+// target: target itself, then target + ".1", target + ".2".
+std::string KeptCopyPath(const std::string& target, int n);
+
 // Moves whatever stands at source (a damaged file, a FIFO, a folder) to the name target in
-// the same folder, replacing an older file there, so that the game can start that file anew
-// while the player keeps the old one. Nothing is read or copied, so a huge file costs nothing.
-// false when source does not exist or cannot be moved; source is then where it was.
+// the same folder, so that the game can start that file anew while the player keeps the old
+// one. Older copies kept there move one name on (target + ".1", ".2"), never over one another,
+// and up to kKeptCopies are kept; only when all are taken is the oldest removed to make room,
+// and a line on stderr says so. A folder with something in it is never removed: the move
+// then fails. Nothing is read or copied, so a huge file costs nothing. false when source does
+// not exist or cannot be moved; source is then where it was, and each kept copy is under one
+// of the names still (but for an oldest one removed to make room, which stderr has named).
 bool SetFileAside(const std::string& source, const std::string& target,
                   std::string* error = nullptr, int* errorNumber = nullptr);
 // The same for a player's file the game could not read as it started: report gets the line
@@ -69,5 +80,8 @@ bool FolderExists(const std::string& path);
 // test can fail each stage of a replace.
 enum class ReplaceStep { Write, Sync, Rename };
 void FailReplaceStepForTesting(ReplaceStep step, int n);
+// Test seam: kept copies are moved as on a file system that cannot rename without replacing
+// (a hard link, then the old name removed; a plain rename for a folder), while true.
+void UseMoveWithoutNoReplaceForTesting(bool on);
 
 }  // namespace halvenne::platform

@@ -208,9 +208,10 @@ TEST_F(TempDataTest, ASaveThatCannotBeDeletedIsNotResumed) {
     EXPECT_FALSE(TempData::Exists(base));
 }
 
-// A save found at start that cannot be resumed, nor set aside (a folder with something in it
-// holds the place it would go to), is never offered, resumed or written over: a new suspend
-// save sets it aside first, and fails while it cannot. One that can be resumed is left alone.
+// A save found at start that cannot be resumed, nor set aside (three copies are kept already,
+// the oldest a folder with something in it, which is never removed), is never offered, resumed or
+// written over: a new suspend save sets it aside first, and fails while it cannot. One that can be
+// resumed is left alone.
 TEST_F(TempDataTest, AnUnresumableSaveThatCannotBeSetAsideIsNeverResumedNorWrittenOver) {
     ASSERT_TRUE(TempData::Write(*couple, engine, base));
     EXPECT_EQ(TempData::SetAsideIfUnresumable(engine, base), "");
@@ -218,7 +219,9 @@ TEST_F(TempDataTest, AnUnresumableSaveThatCannotBeSetAsideIsNeverResumedNorWritt
 
     const std::string damaged = Lines({"TempData Version 20", "only a name"});
     WriteFile(dir.file("user/temp.dat"), damaged);
-    WriteFile(dir.file("user/temp.dat.bad/kept"), "");
+    WriteFile(dir.file("user/temp.dat.bad"), "newer");
+    WriteFile(dir.file("user/temp.dat.bad.1"), "older");
+    WriteFile(dir.file("user/temp.dat.bad.2/kept"), "");
     EXPECT_NE(TempData::SetAsideIfUnresumable(engine, base).find("nor set aside"),
               std::string::npos);
     EXPECT_FALSE(TempData::Exists(base));
@@ -228,10 +231,13 @@ TEST_F(TempDataTest, AnUnresumableSaveThatCannotBeSetAsideIsNeverResumedNorWritt
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadFile(dir.file("user/temp.dat")), damaged);
 
-    // Once its place is free, the next save moves it there and is written.
-    std::filesystem::remove_all(dir.file("user/temp.dat.bad"));
+    // Once there is room, the next save moves it there, beside the copies kept before it, and
+    // is written.
+    std::filesystem::remove_all(dir.file("user/temp.dat.bad.2"));
     ASSERT_TRUE(TempData::Write(*couple, engine, base));
     EXPECT_EQ(ReadFile(dir.file("user/temp.dat.bad")), damaged);
+    EXPECT_EQ(ReadFile(dir.file("user/temp.dat.bad.1")), "newer");
+    EXPECT_EQ(ReadFile(dir.file("user/temp.dat.bad.2")), "older");
     EXPECT_TRUE(TempData::Exists(base));
     EXPECT_TRUE(TempData::Read(*couple, engine, base));
 }

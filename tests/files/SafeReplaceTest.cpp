@@ -23,6 +23,11 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+// Puts back the usual way of moving kept copies as a test ends.
+struct MoveModeGuard {
+    ~MoveModeGuard() { platform::UseMoveWithoutNoReplaceForTesting(false); }
+};
+
 TEST(SafeReplace, ReplacesTheFileAndLeavesNothingElse) {
     TempDir dir;
     const std::string target = dir.file("user/system.dat");
@@ -118,31 +123,39 @@ TEST(EnsureFolder, CreatesParentsAndRefusesAFileInTheWay) {
     EXPECT_FALSE(platform::EnsureFolder(dir.file("file/user")));
 }
 
-// Whatever stands in a player file's place is moved aside whole, over an older kept file, and
-// nothing is read from it: a FIFO would hold a reader for ever.
-TEST(SetFileAside, MovesFilesFifosAndFoldersOverAnOlderKeptFile) {
+// Whatever stands in a player file's place is moved aside whole, and nothing is read from it:
+// a FIFO would hold a reader for ever. The copies kept before it each move one name on, and
+// none replaces another, also where the file system cannot rename without replacing.
+TEST(SetFileAside, MovesFilesFifosAndFoldersBesideTheOlderKeptCopies) {
     struct Case {
         const char* name;
         testfiles::StandIn source;
     };
     const Case cases[] = {
-        {"a damaged file", testfiles::FileOfBytes("first damaged file")},
+        {"a damaged file", testfiles::FileOfBytes("newest damaged file")},
         {"a FIFO", testfiles::Fifo()},
         {"a folder", testfiles::Folder()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string source = dir.file("user/system.dat");
-        const std::string kept = dir.file("user/system.dat.bad");
-        std::filesystem::create_directories(dir.file("user"));
-        c.source.make(source);
-        // An older kept file makes way; a kept folder could not, so it is only there for files.
-        if (std::string(c.name) != "a folder") WriteFile(kept, "an older copy");
-        std::string error;
-        ASSERT_TRUE(platform::SetFileAside(source, kept, &error)) << error;
-        EXPECT_TRUE(c.source.kept(kept));
-        EXPECT_EQ(ListFolder(dir.file("user")), std::vector<std::string>{"system.dat.bad"});
+    MoveModeGuard mode;
+    for (bool noReplaceMissing : {false, true}) {
+        platform::UseMoveWithoutNoReplaceForTesting(noReplaceMissing);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (noReplaceMissing ? ", by links" : ""));
+            TempDir dir;
+            const std::string source = dir.file("user/system.dat");
+            const std::string kept = dir.file("user/system.dat.bad");
+            WriteFile(kept, "an older copy");
+            testfiles::Folder().make(kept + ".1");
+            c.source.make(source);
+            std::string error;
+            ASSERT_TRUE(platform::SetFileAside(source, kept, &error)) << error;
+            EXPECT_TRUE(c.source.kept(kept));
+            EXPECT_EQ(ReadFile(kept + ".1"), "an older copy");
+            EXPECT_TRUE(testfiles::Folder().kept(kept + ".2"));
+            EXPECT_EQ(ListFolder(dir.file("user")),
+                      (std::vector<std::string>{"system.dat.bad", "system.dat.bad.1",
+                                                "system.dat.bad.2"}));
+        }
     }
     TempDir dir;
     std::string error;
@@ -151,6 +164,65 @@ TEST(SetFileAside, MovesFilesFifosAndFoldersOverAnOlderKeptFile) {
         platform::SetFileAside(dir.file("missing"), dir.file("missing.bad"), &error, &errorNumber));
     EXPECT_EQ(errorNumber, ENOENT);
     EXPECT_FALSE(error.empty());
+}
+
+// Past three kept copies the oldest makes room, and stderr names it; a gap that a move cut
+// short left is filled first, and then nothing is removed. A folder with something in it is
+// never removed: the move fails, and the file and every kept copy stay where they were.
+TEST(SetFileAside, KeepsThreeCopiesAndSaysWhichOneMadeRoom) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> before;  // kept copies: .bad, .bad.1, .bad.2 ("" for none)
+        bool folderOldest;                // the last one a folder with something in it
+        bool moved;
+        std::vector<const char*> after;
+        const char* removedLine;  // part of the line on stderr, "" for none
+    };
+    const Case cases[] = {
+        {"a gap in the middle", {"b", "", "d"}, false, true, {"new", "b", "d"}, ""},
+        {"a gap at the start", {"", "c", "d"}, false, true, {"new", "c", "d"}, ""},
+        {"all three taken",
+         {"b", "c", "d"},
+         false,
+         true,
+         {"new", "b", "c"},
+         "system.dat.bad.2, the oldest of 3 kept copies, was removed"},
+        {"the oldest a folder with something in it",
+         {"b", "c", ""},
+         true,
+         false,
+         {"b", "c", nullptr},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string source = dir.file("user/system.dat");
+        const std::string kept = dir.file("user/system.dat.bad");
+        const std::string names[] = {kept, kept + ".1", kept + ".2"};
+        WriteFile(source, "new");
+        for (size_t n = 0; n < 3; ++n)
+            if (*c.before[n]) WriteFile(names[n], c.before[n]);
+        if (c.folderOldest) testfiles::Folder().make(names[2]);
+        std::string error;
+        testing::internal::CaptureStderr();
+        const bool moved = platform::SetFileAside(source, kept, &error);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(moved, c.moved) << error;
+        EXPECT_EQ(error.empty(), c.moved) << error;
+        EXPECT_EQ(testsupport::FileExists(source), !c.moved);
+        for (size_t n = 0; n < 3; ++n) {
+            if (c.after[n])
+                EXPECT_EQ(ReadFile(names[n]), c.after[n]) << names[n];
+            else
+                EXPECT_TRUE(testfiles::Folder().kept(names[n])) << names[n];
+        }
+        EXPECT_FALSE(testsupport::FileExists(kept + ".3"));
+        if (*c.removedLine)
+            EXPECT_NE(said.find(c.removedLine), std::string::npos) << said;
+        else
+            EXPECT_EQ(said, "");
+    }
 }
 
 // A save killed half-way leaves its temporary file; start-up removes exactly those.

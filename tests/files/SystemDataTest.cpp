@@ -343,9 +343,11 @@ TEST_F(SystemDataFile, RejectedFilesKeepDefaultsAndSurviveAsBadCopy) {
             SystemData data(base);
             EXPECT_EQ(data.values().bgmVolume, 200) << c.name;
             EXPECT_EQ(data.clean(), c.cleanAfterLoad) << c.name;
-            // Set aside at once, over the older copy.
+            // Set aside at once, beside the older copy.
             EXPECT_FALSE(data.rejectedOnLoad()) << c.name;
             EXPECT_EQ(ReadFile(local.file("user/system.dat.bad")), c.bytes) << c.name;
+            EXPECT_EQ(ReadFile(local.file("user/system.dat.bad.1")), "an older rejected file")
+                << c.name;
             EXPECT_FALSE(testsupport::FileExists(local.file("user/system.dat"))) << c.name;
             data.Modify().bgmVolume = 100;
             ASSERT_TRUE(data.Save()) << c.name;

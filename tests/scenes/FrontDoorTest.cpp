@@ -306,11 +306,14 @@ TEST(Title, ASuspendSaveThatCannotBeResumedIsSetAsideAtStartAndNotOffered) {
              std::filesystem::create_directories(run.Path("user/temp.dat/inside"));
          },
          Kept::SetAside},
-        // Its place taken by a folder with something in it, the save cannot be moved there.
+        // Three copies kept already, the oldest a folder with something in it that is never
+        // removed to make room: the save cannot be moved aside.
         {"random bytes that cannot be set aside",
          [&](FrontDoorRun& run, const std::string&) {
              run.File("user/temp.dat", noise());
-             run.File("user/temp.dat.bad/kept", "");
+             run.File("user/temp.dat.bad", "");
+             run.File("user/temp.dat.bad.1", "");
+             run.File("user/temp.dat.bad.2/kept", "");
          },
          Kept::Stays},
     };

@@ -1,6 +1,7 @@
 // The real program with a key table of countless pad sections in user/, as a player's machine
 // once had: the game took gigabytes to start, wrote gigabytes back, and then aborted at every
-// start. It must start as small as ever, end on SIGTERM and write a small table back.
+// start. It must start as small as ever, end on SIGTERM and write a small table back. And the
+// real program finding damaged player files start after start: it keeps the earlier copies.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -132,6 +133,51 @@ TEST(PlayerFiles, AKeyTableOfCountlessPadSectionsCostsNothing) {
             EXPECT_NE(errors.find("keypad.ini.bad"), std::string::npos) << errors;
         } else {
             EXPECT_FALSE(testsupport::FileExists(game.file("user/keypad.ini.bad")));
+        }
+    }
+}
+
+// Damaged settings, key table and suspend save found at four starts in a row: each start sets
+// them aside beside the copies kept before, up to three of each, and the fourth says on stderr
+// which copy made room.
+TEST(PlayerFiles, DamagedFilesFoundStartAfterStartKeepTheEarlierCopies) {
+    struct Case {
+        const char* file;
+        std::string (*damaged)(int start);
+    };
+    const Case cases[] = {
+        {"user/system.dat",
+         [](int start) { return "\xEF\xBB\xBFSystem Version 9" + std::to_string(start) + "\r\n"; }},
+        {"user/keypad.ini",
+         [](int start) { return "[Settings]\r\nstart=" + std::to_string(start) + "\r\n"; }},
+        {"user/temp.dat",
+         [](int start) {
+             return "\xEF\xBB\xBFTempData Version 9" + std::to_string(start) + "\r\n";
+         }},
+    };
+    InstalledGame game;
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        for (const Case& c : cases) testsupport::WriteFile(game.file(c.file), c.damaged(start));
+        const GameRun run = RunOnce(game, 1536 * 1024);
+        const std::string errors = testsupport::ReadFile(game.errors());
+        EXPECT_EQ(run.status, 0) << errors;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const std::string kept[] = {game.file(c.file) + ".bad", game.file(c.file) + ".bad.1",
+                                        game.file(c.file) + ".bad.2"};
+            for (int n = 0; n < 3; ++n) {
+                if (n <= start)
+                    EXPECT_EQ(testsupport::ReadFile(kept[n]), c.damaged(start - n)) << kept[n];
+                else
+                    EXPECT_FALSE(testsupport::FileExists(kept[n])) << kept[n];
+            }
+            EXPECT_FALSE(testsupport::FileExists(game.file(c.file) + ".bad.3"));
+            EXPECT_EQ(errors.find(std::string(c.file) +
+                                  ".bad.2, the oldest of 3 kept copies, was removed") !=
+                          std::string::npos,
+                      start == 3)
+                << errors;
         }
     }
 }
