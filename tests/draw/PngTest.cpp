@@ -570,7 +570,7 @@ TEST_F(PngTest, APixelStreamThatGoesOnPastTheRowsIsNotReadPastThem) {
 
 // A quit signal that arrives while a picture's rows decode ends the decode there: the game is
 // going, and the largest picture, interlaced, of 16-bit samples and a gamma of its own, takes a
-// while. The signal comes from a timer on this thread's processor time a third of the way
+// while. The signal comes from a timer on this thread's processor time a fifth of the way
 // through such a decode, so it arrives among the rows however busy the machine is. Nothing is
 // kept, and with the signal gone the same picture loads.
 TEST_F(PngTest, AQuitSignalEndsADecodeAmongItsRows) {
@@ -579,8 +579,9 @@ TEST_F(PngTest, AQuitSignalEndsADecodeAmongItsRows) {
     const std::string path = dir_.file("largest.png");
     ASSERT_TRUE(WriteForm(
         path, largest, [](uint32_t y, size_t i) { return uint8_t((y + i / 8) * (i % 8 + 1)); }, 1));
+    // The fastest of a few decodes: the first ones also fault in the memory later ones reuse.
     double whole = 1e9;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const double start = ThreadSeconds();
         const int pic = gamelib::LoadPicture(path);
         whole = std::min(whole, ThreadSeconds() - start);
@@ -595,9 +596,9 @@ TEST_F(PngTest, AQuitSignalEndsADecodeAmongItsRows) {
     timer_t timer{};
     ASSERT_EQ(timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &timer), 0);
     itimerspec when{};
-    const int64_t third = int64_t(whole / 3 * 1e9);
-    when.it_value.tv_sec = time_t(third / 1000000000);
-    when.it_value.tv_nsec = long(third % 1000000000);
+    const int64_t fifth = int64_t(whole / 5 * 1e9);
+    when.it_value.tv_sec = time_t(fifth / 1000000000);
+    when.it_value.tv_nsec = long(fifth % 1000000000);
     ASSERT_EQ(timer_settime(timer, 0, &when, nullptr), 0);
     const int interrupted = gamelib::LoadPicture(path);
     const bool signalled = gamelib::QuitSignalArrived();
