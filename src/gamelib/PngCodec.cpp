@@ -146,6 +146,127 @@ void Refuse(const std::string& path, const std::string& why) {
     std::fprintf(stderr, "%s: not shown: %s\n", path.c_str(), why.c_str());
 }
 
+// What the reader keeps between libpng's calls into it: the bytes of the file it has yet to hand
+// over, the rows still to be decoded, and why a read ended early.
+struct PngSource {
+    const uint8_t* next;
+    size_t left;
+    // Rows that hold pixels, over every pass, still to come: once none does, the picture is
+    // whole, and nothing more of the file is read.
+    uint64_t rowsToCome;
+    bool quit;
+    char why[96];
+};
+
+// The rows of a w x h picture that hold pixels: each pass of an interlaced one holds some rows
+// of some columns, and a pass without a column holds no row at all.
+uint64_t RowsWithPixels(uint32_t w, uint32_t h, bool interlaced) {
+    if (!interlaced) return h;
+    uint64_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        if (PNG_PASS_COLS(w, pass) > 0) rows += PNG_PASS_ROWS(h, pass);
+    return rows;
+}
+
+// libpng's errors end the read where it was begun (a jump back to the setjmp of ReadPngHeader or
+// ReadPngRows); the message is kept, as it may live in libpng's own stack. Its warnings are of
+// nothing the player needs to know.
+void OnPngError(png_structp png, png_const_charp message) {
+    PngSource* source = static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(source->why, sizeof source->why, "%s", message);
+    png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Hands libpng the next bytes of the file. Once the last row is decoded, libpng would go on
+// inflating the pixel stream to its end, to see that it ends where the rows do: a few megabytes
+// of file can inflate to gigabytes past the rows, seconds of work in which the game hears no
+// quit signal. What follows the last row is not the picture's, so the read ends there.
+void ReadPngBytes(png_structp png, png_bytep out, size_t want) {
+    PngSource* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->rowsToCome == 0) png_error(png, "the picture is whole");
+    if (QuitSignalArrived()) {
+        source->quit = true;
+        png_error(png, "a quit signal arrived");
+    }
+    if (want > source->left) png_error(png, "the file ends inside its picture");
+    std::memcpy(out, source->next, want);
+    source->next += want;
+    source->left -= want;
+}
+
+// Called by libpng for each row it has decoded, just before the row is stored.
+void CountDecodedRow(png_structp png, png_row_infop, png_bytep) {
+    PngSource* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->rowsToCome > 0) --source->rowsToCome;
+}
+
+// libpng's read of one picture, freed however it ends.
+struct PngRead {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    explicit PngRead(PngSource* source) {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, source, OnPngError, OnPngWarning);
+        if (png) info = png_create_info_struct(png);
+        if (info) png_set_read_fn(png, source, ReadPngBytes);
+    }
+    ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+    PngRead(const PngRead&) = delete;
+    PngRead& operator=(const PngRead&) = delete;
+};
+
+// Reads the chunks before the pixels; false, with the reason in the source, where libpng cannot.
+// Nothing with a destructor lives here: libpng's errors jump back to the setjmp.
+bool ReadPngHeader(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    // A flaw libpng can read past (a note's check sum, say) does not cost the picture.
+    png_set_benign_errors(png, 1);
+    png_read_info(png, info);
+    return true;
+}
+
+// Decodes the rows into px (w x h pixels, straight alpha) exactly as libpng's own whole-picture
+// reading into 8-bit RGBA does: the same conversions, set up in the same order (any depth and
+// palette expanded, grey made colour, the file's gamma taken to the screen's, 16-bit samples
+// scaled, an opaque alpha added), every pass of an interlaced picture combined into the same
+// rows. It stops at a quit signal, and once the last row is decoded. Nothing with a destructor
+// lives here: libpng's errors jump back to the setjmp, the end of the picture's rows included.
+bool ReadPngRows(png_structp png, png_infop info, PngSource* source, Pixel* px) {
+    if (setjmp(png_jmpbuf(png))) return source->rowsToCome == 0 && !source->quit;
+    const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    const int colourType = png_get_color_type(png, info);
+    const bool wide = png_get_bit_depth(png, info) == 16;
+    int transparent = 0;
+    png_get_tRNS(png, info, nullptr, &transparent, nullptr);
+    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || transparent > 0;
+    png_set_expand(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    // Samples of 16 bits are taken as linear where the file says nothing of its gamma, of 8 bits
+    // as standard colours; the output is in standard colours.
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, wide ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    if (wide) png_set_scale_16(png);
+    if (!alpha) png_set_add_alpha(png, 255, PNG_FILLER_AFTER);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    const int passes = png_set_interlace_handling(png);
+    png_set_read_user_transform_fn(png, CountDecodedRow);
+    png_read_update_info(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != 4)
+        png_error(png, "a picture of a form that cannot be shown");
+    source->rowsToCome = RowsWithPixels(w, h, passes > 1);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (uint32_t y = 0; y < h; ++y) {
+            // A picture's rows take long enough (megabytes of them, in many passes) for a quit
+            // signal to be waited for.
+            if (QuitSignalArrived()) {
+                source->quit = true;
+                return false;
+            }
+            png_read_row(png, reinterpret_cast<png_bytep>(px + size_t(y) * w), nullptr);
+        }
+    }
+    return true;
+}
+
 // Decodes per path, for the tests that check a picture is decoded only once.
 std::mutex g_decodesLock;
 std::map<std::string, int64_t> g_decodes;
@@ -172,36 +293,33 @@ DecodedPicture DecodePicture(const std::string& path) {
     }
     // A game told to quit decodes nothing more: it is going.
     if (QuitSignalArrived()) return nullptr;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        Refuse(path, image.message);
+    PngSource source{bytes.data(), bytes.size(), 1, false, {}};
+    const PngRead read(&source);
+    if (!read.info) return nullptr;
+    if (!ReadPngHeader(read.png, read.info)) {
+        Refuse(path, source.why);
         return nullptr;
     }
-    image.format = PNG_FORMAT_RGBA;
+    const uint32_t width = png_get_image_width(read.png, read.info);
+    const uint32_t height = png_get_image_height(read.png, read.info);
     // The header's size is checked before a pixel is allocated: a small file can claim a huge
     // picture whose pixels compress to nothing, and such a one is refused as a damaged one.
-    if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSide ||
-        image.height > kMaxPictureSide ||
-        uint64_t(image.width) * image.height > kMaxPicturePixels) {
-        Refuse(path, std::to_string(image.width) + " x " + std::to_string(image.height) +
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+        uint64_t(width) * height > kMaxPicturePixels) {
+        Refuse(path, std::to_string(width) + " x " + std::to_string(height) +
                          " pixels, beyond the largest picture the game shows");
-        png_image_free(&image);
         return nullptr;
     }
-    const int w = int(image.width), h = int(image.height);
+    const int w = int(width), h = int(height);
     // The decoder writes every pixel: the store is not filled first.
     detail::PixelStore px;
     try {
         px.resize(size_t(w) * size_t(h));
     } catch (const std::bad_alloc&) {
-        png_image_free(&image);
         return nullptr;
     }
-    if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
-        Refuse(path, image.message);
-        png_image_free(&image);
+    if (!ReadPngRows(read.png, read.info, &source, px.data())) {
+        if (!source.quit) Refuse(path, source.why);
         return nullptr;
     }
     // Straight alpha from the file; the compositor works premultiplied. An opaque pixel stays as

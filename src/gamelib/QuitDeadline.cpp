@@ -61,23 +61,36 @@ void ArmTimer() {
     timer_settime(g_timer, 0, &when, nullptr);
 }
 
+// Whether the deadline acted on a main thread that was still working rather than waiting on its
+// display: the game's own work held it, and the line on stderr says so.
+std::atomic<bool> g_heldByWork{false};
+
 // Whether the main thread kept working through the grace just passed; if so the grace starts
-// again (async-signal-safe).
+// again (async-signal-safe). When the graces are spent, notes whether the work held the game.
 bool StillWorking() {
     const int64_t now = MainThreadCpuNanos();
-    if (now - g_cpuAtStart.load() < kWorkingNanos || g_extensions.load() >= kMostExtensions)
+    const bool working = now - g_cpuAtStart.load() >= kWorkingNanos;
+    if (!working || g_extensions.load() >= kMostExtensions) {
+        g_heldByWork = working;
         return false;
+    }
     ++g_extensions;
     g_cpuAtStart = now;
     ArmTimer();
     return true;
 }
 
-// The line the program leaves on stderr where the deadline ended it or its display.
-constexpr char kEndedWithoutDisplay[] =
+// The lines the program leaves on stderr where the deadline ended it or its display: a display
+// that did not answer, or the game's own work (a load that did not stop) that went on through
+// every grace while the display was fine.
+constexpr char kDisplayDidNotAnswer[] =
     "halvenne: the display did not answer within 2 s of the quit signal; the game has ended "
     "without it\n";
-static_assert(kQuitGraceSeconds == 2, "the line above names the grace");
+constexpr char kWorkDidNotStop[] =
+    "halvenne: the game was still busy with its own work 10 s after the quit signal (not waiting "
+    "on the display); the game has ended without its display\n";
+static_assert(kQuitGraceSeconds == 2 && kQuitGraceSeconds * (1 + kMostExtensions) == 10,
+              "the lines above name the graces");
 
 // A real-time signal of its own: SIGALRM may be a library's.
 int DeadlineSignal() {
@@ -138,6 +151,7 @@ void StartQuitDeadline() {
     if (!g_ready || g_running.exchange(true)) return;
     g_cpuAtStart = MainThreadCpuNanos();
     g_extensions = 0;
+    g_heldByWork = false;
     ArmTimer();
 }
 
@@ -166,8 +180,10 @@ bool ConnectionCutForQuit() {
 }
 
 void SayEndedWithoutDisplay() {
+    const bool work = g_heldByWork.load();
     const ssize_t written =
-        write(STDERR_FILENO, kEndedWithoutDisplay, sizeof kEndedWithoutDisplay - 1);
+        work ? write(STDERR_FILENO, kWorkDidNotStop, sizeof kWorkDidNotStop - 1)
+             : write(STDERR_FILENO, kDisplayDidNotAnswer, sizeof kDisplayDidNotAnswer - 1);
     (void)written;
 }
 

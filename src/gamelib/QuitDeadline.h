@@ -14,7 +14,8 @@
 //   the process ends at once, with the status of a quit (0) and a line on stderr.
 // Off any display nothing is done: the loop answers the flag by itself. A main thread that kept
 // working through the grace (a long shutdown on a busy machine) is not waiting on a display: it
-// gets the grace again, a few times at most.
+// gets the grace again, a few times at most, and where it is still working when the last one
+// passes, the line on stderr blames its work, not the display.
 #pragma once
 
 namespace gamelib::detail {
@@ -36,7 +37,8 @@ void SetOnDisplay(bool on);
 void SetCuttableConnection(int fd);
 // Whether the deadline has cut the connection: from then on the display counts as lost.
 bool ConnectionCutForQuit();
-// The line on stderr for a game that ended without its display (async-signal-safe).
+// The line on stderr for a game that ended without its display, saying what held it: the display,
+// or work that went on through every grace (async-signal-safe).
 void SayEndedWithoutDisplay();
 
 // How long the game has after a quit signal before the deadline acts: the loop answers one

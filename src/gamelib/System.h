@@ -95,8 +95,8 @@ void GetWindowFrameMargins(int* left, int* top, int* right, int* bottom);
 // From then on ProcessMessages() reports -1, so that the game ends through its normal
 // shutdown, and nothing more is shown.
 bool DisplayLost();
-// Whether the display did not answer when a quit signal came (its X server stopped or hung), so
-// that the game cut its connection to end through its shutdown all the same (End says so on
+// Whether a quit signal went unanswered (a display that hung, or work that did not stop), so
+// that the game cut its connection to end through its shutdown all the same (End says which on
 // stderr). DisplayLost() reports true from then on, but the game ends as on any quit.
 bool DisplayCutForQuit();
 // Renderer generation: always 3 or more for the CPU compositor, so graphics never need

@@ -1,12 +1,15 @@
 // Loading PNG pictures through the file-access seam and saving targets as PNG.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +19,8 @@
 
 #include "draw/DrawFixture.h"
 #include "gamelib/FileAccess.h"
+#include "gamelib/HeadlessControl.h"
+#include "gamelib/System.h"
 #include "support/Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -135,6 +140,102 @@ std::string RepeatChunk(const std::string& file, const std::string& type, int ti
         return out + file.substr(at + chunk.size());
     }
     return file;
+}
+
+// A picture of one form of the file format, as a paint program may write it.
+struct Form {
+    const char* name;
+    int depth;
+    int colourType;
+    bool interlaced;
+    uint32_t w, h;
+    bool transparency;  // palette alphas, or the first pixel's colour made transparent
+    int gamma;          // a gamma chunk's value; 0 for none
+    bool standard;      // a standard-colours chunk
+};
+
+// Writes the form with rows of bytes from `byte` (row y, byte i of the row as stored); a palette
+// holds an entry for every index its depth can name.
+bool WriteForm(const std::string& path, const Form& f,
+               const std::function<uint8_t(uint32_t y, size_t i)>& byte, int level = 6) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const int channels = f.colourType == PNG_COLOR_TYPE_RGB          ? 3
+                         : f.colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                         : f.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                     : 1;
+    const size_t rowBytes = (size_t(f.w) * channels * f.depth + 7) / 8;
+    std::vector<std::vector<png_byte>> rows(f.h, std::vector<png_byte>(rowBytes));
+    std::vector<png_bytep> rowPointers;
+    for (uint32_t y = 0; y < f.h; ++y) {
+        for (size_t i = 0; i < rowBytes; ++i) rows[y][i] = byte(y, i);
+        rowPointers.push_back(rows[y].data());
+    }
+    const int entries = 1 << std::min(f.depth, 8);
+    std::vector<png_color> palette(size_t(entries), png_color{});
+    std::vector<png_byte> alphas(size_t(std::max(1, entries / 2)));
+    for (int i = 0; i < entries; ++i)
+        palette[size_t(i)] = png_color{png_byte(i * 37), png_byte(255 - i * 11), png_byte(i * 5)};
+    for (size_t i = 0; i < alphas.size(); ++i) alphas[i] = png_byte(i * 97);
+    // The first pixel's colour, as a transparent colour: each sample of `depth` bits.
+    const auto sample = [&](int k) -> png_uint_16 {
+        if (f.depth == 16)
+            return png_uint_16(rows[0][size_t(2 * k)] << 8 | rows[0][size_t(2 * k + 1)]);
+        return png_uint_16(rows[0][0] >> (8 - f.depth));
+    };
+    png_color_16 transparent{};
+    if (f.colourType == PNG_COLOR_TYPE_GRAY) transparent.gray = sample(0);
+    if (f.colourType == PNG_COLOR_TYPE_RGB && f.depth == 16) {
+        transparent.red = sample(0);
+        transparent.green = sample(1);
+        transparent.blue = sample(2);
+    } else if (f.colourType == PNG_COLOR_TYPE_RGB) {
+        transparent.red = rows[0][0];
+        transparent.green = rows[0][1];
+        transparent.blue = rows[0][2];
+    }
+    // libpng reports its errors by a jump back here; nothing with a destructor is made between.
+    volatile bool ok = info != nullptr;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_compression_level(png, level);
+        png_set_IHDR(png, info, f.w, f.h, f.depth, f.colourType,
+                     f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (f.colourType == PNG_COLOR_TYPE_PALETTE)
+            png_set_PLTE(png, info, palette.data(), entries);
+        if (f.transparency)
+            png_set_tRNS(png, info, alphas.data(),
+                         f.colourType == PNG_COLOR_TYPE_PALETTE ? int(alphas.size()) : 0,
+                         &transparent);
+        if (f.gamma) png_set_gAMA_fixed(png, info, f.gamma);
+        if (f.standard) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+        png_write_info(png, info);
+        png_write_image(png, rowPointers.data());
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+// Bytes that look like noise, the same for the same place.
+uint8_t Noise(uint32_t y, size_t i) {
+    uint32_t v = (y * 2654435761u) ^ (uint32_t(i) * 40503u + 0x9e3779b9u);
+    v ^= v >> 15;
+    v *= 2246822519u;
+    v ^= v >> 13;
+    return uint8_t(v);
+}
+
+// The processor time this thread has used, in seconds.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 class PngTest : public DrawFixture {
@@ -353,6 +454,162 @@ TEST_F(PngTest, NotesAroundThePixelsChangeNoPixel) {
         }
         gamelib::ReleasePicture(pic);
     }
+}
+
+// Every form a picture file may take loads to exactly the pixels libpng's whole-picture reading
+// into 8-bit RGBA makes of it, premultiplied: each depth and colour type, palettes and colours
+// made transparent, 16-bit samples, the file's gamma, and interlaced pictures (as their rows in
+// one pass) of every size that leaves a pass without rows or columns.
+TEST_F(PngTest, EveryFormLoadsAsLibpngReadsIt) {
+    const int kGrey = PNG_COLOR_TYPE_GRAY, kGreyAlpha = PNG_COLOR_TYPE_GRAY_ALPHA,
+              kRgb = PNG_COLOR_TYPE_RGB, kRgba = PNG_COLOR_TYPE_RGB_ALPHA,
+              kPalette = PNG_COLOR_TYPE_PALETTE;
+    const Form forms[] = {
+        {"grey of 1 bit", 1, kGrey, false, 13, 11, false, 0, false},
+        {"grey of 2 bits, one level transparent", 2, kGrey, false, 13, 11, true, 0, false},
+        {"grey of 4 bits", 4, kGrey, false, 13, 11, false, 0, false},
+        {"grey of 8 bits, one level transparent", 8, kGrey, false, 13, 11, true, 0, false},
+        {"grey of 16 bits", 16, kGrey, false, 13, 11, false, 0, false},
+        {"grey of 16 bits, one level transparent", 16, kGrey, false, 13, 11, true, 0, false},
+        {"grey and alpha of 8 bits", 8, kGreyAlpha, false, 13, 11, false, 0, false},
+        {"grey and alpha of 16 bits", 16, kGreyAlpha, false, 13, 11, false, 0, false},
+        {"colour of 8 bits", 8, kRgb, false, 13, 11, false, 0, false},
+        {"colour of 8 bits, one colour transparent", 8, kRgb, false, 13, 11, true, 0, false},
+        {"colour of 16 bits", 16, kRgb, false, 13, 11, false, 0, false},
+        {"colour of 16 bits, one colour transparent", 16, kRgb, false, 13, 11, true, 0, false},
+        {"colour and alpha of 8 bits", 8, kRgba, false, 13, 11, false, 0, false},
+        {"colour and alpha of 16 bits", 16, kRgba, false, 13, 11, false, 0, false},
+        {"a palette of 2 entries", 1, kPalette, false, 13, 11, false, 0, false},
+        {"a palette of 4 entries, some transparent", 2, kPalette, false, 13, 11, true, 0, false},
+        {"a palette of 16 entries", 4, kPalette, false, 13, 11, false, 0, false},
+        {"a palette of 256 entries, some transparent", 8, kPalette, false, 13, 11, true, 0, false},
+        {"linear colour and alpha", 8, kRgba, false, 13, 11, false, 100000, false},
+        {"colour and alpha of a dark gamma", 8, kRgba, false, 13, 11, false, 25000, false},
+        {"linear colour and alpha of 16 bits", 16, kRgba, false, 13, 11, false, 100000, false},
+        {"16-bit grey of the standard gamma", 16, kGrey, false, 13, 11, false, 45455, false},
+        {"standard colours", 8, kRgb, false, 13, 11, false, 45455, true},
+        {"interlaced colour and alpha", 8, kRgba, true, 13, 11, false, 0, false},
+        {"interlaced colour and alpha of 16 bits, linear", 16, kRgba, true, 13, 11, false, 100000,
+         false},
+        {"interlaced grey of 1 bit", 1, kGrey, true, 13, 11, false, 0, false},
+        {"interlaced grey of 16 bits", 16, kGrey, true, 13, 11, false, 0, false},
+        {"interlaced palette, some transparent", 4, kPalette, true, 13, 11, true, 0, false},
+        {"an interlaced single pixel", 8, kRgba, true, 1, 1, false, 0, false},
+        {"an interlaced column", 8, kRgba, true, 1, 9, false, 0, false},
+        {"an interlaced row", 8, kRgba, true, 9, 1, false, 0, false},
+        {"an interlaced 2 x 3", 8, kGreyAlpha, true, 2, 3, false, 0, false},
+        {"an interlaced 5 x 6", 8, kRgb, true, 5, 6, true, 0, false},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir_.file("form.png");
+        ASSERT_TRUE(WriteForm(path, f, Noise));
+        // An interlaced picture is what its rows are in one pass: libpng's whole-picture reading
+        // of an interlaced picture of 16-bit samples repeats some of its rows.
+        Form twin = f;
+        twin.interlaced = false;
+        const std::string twinPath = dir_.file("twin.png");
+        ASSERT_TRUE(WriteForm(twinPath, twin, Noise));
+        std::vector<Pixel> expected;
+        int w = 0, h = 0;
+        ASSERT_TRUE(testsupport::ReadPngRaw(twinPath, &expected, &w, &h));
+        // Premultiplied: each colour times its alpha over 255, rounded.
+        for (Pixel& p : expected) {
+            p.r = uint8_t((p.r * p.a + 127) / 255);
+            p.g = uint8_t((p.g * p.a + 127) / 255);
+            p.b = uint8_t((p.b * p.a + 127) / 255);
+        }
+        const int pic = gamelib::LoadPicture(path);
+        ASSERT_NE(pic, gamelib::kNoHandle);
+        std::vector<Pixel> got;
+        int gw = 0, gh = 0;
+        ASSERT_TRUE(gamelib::ReadPixels(pic, &got, &gw, &gh));
+        ASSERT_EQ(gw, w);
+        ASSERT_EQ(gh, h);
+        EXPECT_EQ(got, expected);
+        gamelib::ReleasePicture(pic);
+    }
+}
+
+// A picture whose pixel stream goes on past its last row, as deflated zero bytes to some 10 GB
+// in 9.7 MB of file: libpng inflated all of it to see where the stream ended, 10 to 20 seconds
+// in which a quit signal went unheard. The rows are the picture and what follows them is not
+// read: the picture loads whole, in one pass or in seven, in a child that may use two seconds of
+// processor time (the load takes some milliseconds; the stream to its end, seconds).
+TEST_F(PngTest, APixelStreamThatGoesOnPastTheRowsIsNotReadPastThem) {
+    constexpr int64_t kAddressRoom = int64_t(4) << 30;
+    constexpr int64_t kWatch = int64_t(512) << 20;
+    const Pixel colour{200, 100, 50, 255};
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "in one pass");
+        const std::string path = dir_.file("runs-on.png");
+        ASSERT_TRUE(testsupport::WritePngRunningOnPastItsRows(path, 800, 600, colour, interlaced,
+                                                              uint64_t(10) << 30));
+        int64_t peak = 0;
+        const int status = testsupport::RunWithinMemory(
+            [&] {
+                const rlimit cpu{2, 3};
+                if (setrlimit(RLIMIT_CPU, &cpu) != 0) return 2;
+                const int pic = gamelib::LoadPicture(path);
+                std::vector<Pixel> px;
+                int w = 0, h = 0;
+                if (pic == gamelib::kNoHandle || !gamelib::ReadPixels(pic, &px, &w, &h)) return 1;
+                const bool whole =
+                    w == 800 && h == 600 &&
+                    std::all_of(px.begin(), px.end(), [&](const Pixel& p) { return p == colour; });
+                return whole ? 0 : 1;
+            },
+            kAddressRoom, testsupport::ResidentBytes() + kWatch, &peak);
+        EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+            << "the load went on inflating past the last row";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the picture did not load whole (status " << status << ")";
+        std::filesystem::remove(path);
+    }
+}
+
+// A quit signal that arrives while a picture's rows decode ends the decode there: the game is
+// going, and the largest picture, interlaced, of 16-bit samples and a gamma of its own, takes a
+// while. The signal comes from a timer on this thread's processor time a fifth of the way
+// through such a decode, so it arrives among the rows however busy the machine is. Nothing is
+// kept, and with the signal gone the same picture loads.
+TEST_F(PngTest, AQuitSignalEndsADecodeAmongItsRows) {
+    const Form largest{"largest", 16,   PNG_COLOR_TYPE_RGB_ALPHA, true, 2048, 2048, false,
+                       100000,    false};
+    const std::string path = dir_.file("largest.png");
+    ASSERT_TRUE(WriteForm(
+        path, largest, [](uint32_t y, size_t i) { return uint8_t((y + i / 8) * (i % 8 + 1)); }, 1));
+    // The fastest of a few decodes: the first ones also fault in the memory later ones reuse.
+    double whole = 1e9;
+    for (int i = 0; i < 4; ++i) {
+        const double start = ThreadSeconds();
+        const int pic = gamelib::LoadPicture(path);
+        whole = std::min(whole, ThreadSeconds() - start);
+        ASSERT_NE(pic, gamelib::kNoHandle);
+        gamelib::ReleasePicture(pic);
+    }
+    const int64_t decodes = gamelib::headless::PictureDecodes(path);
+    gamelib::CatchQuitSignals();
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGTERM;
+    timer_t timer{};
+    ASSERT_EQ(timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &timer), 0);
+    itimerspec when{};
+    const int64_t fifth = int64_t(whole / 5 * 1e9);
+    when.it_value.tv_sec = time_t(fifth / 1000000000);
+    when.it_value.tv_nsec = long(fifth % 1000000000);
+    ASSERT_EQ(timer_settime(timer, 0, &when, nullptr), 0);
+    const int interrupted = gamelib::LoadPicture(path);
+    const bool signalled = gamelib::QuitSignalArrived();
+    timer_delete(timer);
+    gamelib::headless::ClearQuitSignal();
+    ASSERT_TRUE(signalled) << "the timer did not fire within a decode of " << whole << " s";
+    EXPECT_EQ(interrupted, gamelib::kNoHandle);
+    EXPECT_EQ(gamelib::headless::PictureDecodes(path), decodes);
+    const int pic = gamelib::LoadPicture(path);
+    EXPECT_NE(pic, gamelib::kNoHandle);
+    gamelib::ReleasePicture(pic);
 }
 
 TEST_F(PngTest, SavedTargetsReadBackEqual) {

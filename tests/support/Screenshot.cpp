@@ -2,12 +2,14 @@
 #include "support/Screenshot.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "support/TestSupport.h"
@@ -70,6 +72,89 @@ bool WriteBlackPng(const std::string& path, uint32_t w, uint32_t h) {
     }
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0 && ok;
+}
+
+namespace {
+
+std::string BigEndianBytes(uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// What deflate makes of `in` with the given flush, appended to out; false on a deflate error.
+bool Deflate(z_stream* z, const std::string& in, int flush, std::string* out) {
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z->avail_in = uInt(in.size());
+    char buffer[1 << 16];
+    do {
+        z->next_out = reinterpret_cast<Bytef*>(buffer);
+        z->avail_out = sizeof buffer;
+        const int result = deflate(z, flush);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
+        out->append(buffer, sizeof buffer - z->avail_out);
+    } while (z->avail_out == 0);
+    return z->avail_in == 0;
+}
+
+}  // namespace
+
+bool WritePngRunningOnPastItsRows(const std::string& path, uint32_t w, uint32_t h,
+                                  gamelib::Pixel colour, bool interlaced, uint64_t inflated) {
+    // The rows as the stream holds them: each row of each pass after a filter byte (none).
+    const std::string pixel{char(colour.r), char(colour.g), char(colour.b), char(colour.a)};
+    std::string rows;
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        const uint32_t columns = interlaced ? PNG_PASS_COLS(w, pass) : w;
+        const uint32_t passRows = interlaced ? PNG_PASS_ROWS(h, pass) : h;
+        if (columns == 0) continue;
+        std::string row(1, '\0');
+        for (uint32_t x = 0; x < columns; ++x) row += pixel;
+        for (uint32_t y = 0; y < passRows; ++y) rows += row;
+    }
+    // The zero bytes as one piece of 16 MiB, deflated after a full flush: it refers to nothing
+    // before it and ends on a byte, so the piece written again and again goes on inflating to
+    // zero bytes.
+    constexpr uint32_t kPiece = 16u << 20;
+    if (inflated < rows.size() + kPiece) return false;
+    const uint64_t pieces = (inflated - rows.size()) / kPiece;
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK) return false;
+    std::string head, piece, tail;
+    const std::string zeros(1u << 20, '\0');
+    bool ok = Deflate(&z, rows, Z_FULL_FLUSH, &head);
+    for (uint32_t done = 0; ok && done < kPiece; done += uint32_t(zeros.size()))
+        ok = Deflate(&z, zeros, Z_NO_FLUSH, &piece);
+    ok = ok && Deflate(&z, "", Z_FULL_FLUSH, &piece) && Deflate(&z, "", Z_FINISH, &tail);
+    deflateEnd(&z);
+    if (!ok || tail.size() < 4) return false;
+    // The stream's check sum is of everything it inflates to.
+    uLong pieceSum = adler32(0, nullptr, 0);
+    for (uint32_t done = 0; done < kPiece; done += uint32_t(zeros.size()))
+        pieceSum =
+            adler32(pieceSum, reinterpret_cast<const Bytef*>(zeros.data()), uInt(zeros.size()));
+    uLong sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.data()),
+                        uInt(rows.size()));
+    for (uint64_t i = 0; i < pieces; ++i) sum = adler32_combine(sum, pieceSum, kPiece);
+    tail.replace(tail.size() - 4, 4, BigEndianBytes(uint32_t(sum)));
+
+    const auto crcOf = [](uLong crc, const std::string& bytes) {
+        return crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
+    };
+    const std::string header =
+        BigEndianBytes(w) + BigEndianBytes(h) + std::string{8, 6, 0, 0, char(interlaced ? 1 : 0)};
+    const uint64_t dataBytes = head.size() + pieces * piece.size() + tail.size();
+    if (dataBytes > 0x7fffffff) return false;
+    uLong dataCrc = crcOf(crcOf(0, "IDAT"), head);
+    for (uint64_t i = 0; i < pieces; ++i) dataCrc = crcOf(dataCrc, piece);
+    dataCrc = crcOf(dataCrc, tail);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << std::string("\x89PNG\r\n\x1a\n", 8) << BigEndianBytes(13) << "IHDR" << header
+        << BigEndianBytes(uint32_t(crcOf(crcOf(0, "IHDR"), header)))
+        << BigEndianBytes(uint32_t(dataBytes)) << "IDAT" << head;
+    for (uint64_t i = 0; i < pieces; ++i) out << piece;
+    out << tail << BigEndianBytes(uint32_t(dataCrc)) << BigEndianBytes(0) << "IEND"
+        << BigEndianBytes(uint32_t(crcOf(0, "IEND")));
+    out.close();
+    return bool(out);
 }
 
 ::testing::AssertionResult ImagesEqual(const std::string& name,

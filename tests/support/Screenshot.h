@@ -37,5 +37,11 @@ bool WritePngRaw(const std::string& path, const std::vector<gamelib::Pixel>& px,
 // Writes a w x h PNG of black pixels of one bit each, row by row: a picture of any size in a
 // small file (an 8000 x 8000 one takes some 10 KB), as a picture bomb is made.
 bool WriteBlackPng(const std::string& path, uint32_t w, uint32_t h);
+// Writes a w x h PNG whose pixels are all `colour` (straight alpha), its rows in one pass or in
+// the seven of an interlaced picture, whose one image data chunk goes on past the rows: the
+// stream holds deflated zero bytes after them until it inflates to some `inflated` bytes in all
+// (10 GB take 9.7 MB). false when it cannot be made or written.
+bool WritePngRunningOnPastItsRows(const std::string& path, uint32_t w, uint32_t h,
+                                  gamelib::Pixel colour, bool interlaced, uint64_t inflated);
 
 }  // namespace testsupport

@@ -297,6 +297,36 @@ TEST(OversizedSound, AQuitSignalAsTheDateLoadsItEndsTheGameAtOnce) {
     EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
 }
 
+// The title's character picture as 800 x 600 rows whose pixel stream goes on, as deflated zero
+// bytes, to some 10 GB in 9.7 MB of file. Its load inflated all of it on the main thread while
+// the copyright page stood frozen, and a quit signal then waited 12 to 22 seconds for it, with
+// the display blamed on stderr. A quit signal as the game starts now ends it within seconds
+// through its shutdown save, and nothing speaks of the display.
+TEST(PictureRunningOnPastItsRows, AQuitSignalAsTheGameStartsEndsItAtOnce) {
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ready()) << display.problem();
+    InstalledGame game;
+    game.LimitMemory(kMemoryLimit);
+    ASSERT_TRUE(testsupport::WritePngRunningOnPastItsRows(
+        game.OwnPath("data/img/titlecharacter.png"), 800, 600, gamelib::Pixel{240, 200, 220, 255},
+        false, uint64_t(10) << 30));
+    testsupport::Running run{game.StartRunning(Video::Window, true)};
+    ASSERT_GT(run.pid, 0);
+    {
+        GameWindow window(run.pid);
+        ASSERT_TRUE(window.Find(20)) << window.problem();
+    }
+    // The title is made as the copyright page shows: its picture was still inflating seconds on.
+    testsupport::Pause(3.0);
+    const pid_t pid = run.pid;
+    run.pid = -1;
+    EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 5), 0) << testsupport::ReadFile(game.errors());
+    EXPECT_TRUE(testsupport::FileExists(game.file("user/keypad.ini")));
+    const std::string errors = testsupport::ReadFile(game.errors());
+    EXPECT_EQ(errors.find("the display"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("busy"), std::string::npos) << errors;
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, OversizedData, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<OversizedCase>& info) {
                              return std::string(info.param.name);
