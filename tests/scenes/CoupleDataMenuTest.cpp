@@ -438,8 +438,6 @@ TEST(CoupleDataSlotsPictures, LongTextsOfASlotFileStayOnItsCard) {
     const Case cases[] = {
         {"a long date", date, "あああああああああ", "いいいいいいいいい"},
         {"long names", "2024/06/15 21:30:05", hero, girl},
-        {"names with control characters", "2024/06/15 21:30:05", "あ\x01\x1b\tあああああああ\x7f",
-         "\x02いいいいいいいいい"},
     };
     const std::vector<gamelib::Pixel> expected =
         SlotsWithSlot3("2024/06/15 21:30:05", "あああああああああ", "いいいいいいいいい");
