@@ -8,8 +8,8 @@
 #include "frame/ImageCache.h"
 #include "frame/SystemData.h"
 #include "frame/TextRoutines.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Graphics.h"
-#include "gamelib/WorkScreen.h"
 #include "script/ADVEngine.h"
 #include "ui/HeroinePictures.h"
 
@@ -21,11 +21,14 @@ constexpr FontId kTextFont = 5;
 constexpr int kWrapWidth = 580;
 constexpr int kLineStep = 21;
 
-// Lines from the first to this count start on the work screen (one more for glyphs that reach
-// above their line); later ones would draw nothing, so a text far longer than the box costs
-// no more to draw than a screenful.
-int LinesInView(int firstLineTop) {
-    return std::max(0, (gamelib::kWorkScreenHeight + kLineStep - firstLineTop) / kLineStep);
+constexpr int kBoxWidth = 669;
+constexpr int kBoxHeight = 124;
+
+// Lines from the first to this count start inside the box (one more for glyphs that reach
+// above their line); later ones are cut away by it, so a text far longer than the box costs
+// no more to draw than a boxful.
+int LinesInBox(int firstLineTop, int boxBottom) {
+    return std::max(0, (boxBottom + kLineStep - firstLineTop) / kLineStep);
 }
 
 bool IsHighSurrogate(char16_t c) {
@@ -185,25 +188,21 @@ void ObjADVTextBox::Update(ADVEngine& engine) {
     }
 }
 
-void ObjADVTextBox::Draw(const ADVEngine& engine) const {
-    if (!engine.textBoxVisible) return;
-    nameBox.Draw(engine);
-    commandBox.Draw();
-    gamelib::DrawPicture(x, y,
-                         engine.heroineStyle ? gamelib::PictureRef(heroinePicture)
-                                             : gamelib::PictureRef(normalPicture),
-                         true);
+void ObjADVTextBox::DrawText() const {
     const uint32_t white = gamelib::MakeColor(255, 255, 255);
+    // The text stays in its box: a text longer than the box would run on over the command
+    // strip and the screen below it.
+    const gamelib::DrawAreaGuard inTheBox(x, y, x + kBoxWidth, y + kBoxHeight);
     if (explanationsActive && hoveredExplanation >= 0 && hoveredExplanation < kExplanationSlots) {
         const auto& slot = explanations[hoveredExplanation];
-        const size_t inView = static_cast<size_t>(LinesInView(y + 20));
+        const size_t inView = static_cast<size_t>(LinesInBox(y + 20, y + kBoxHeight));
         for (size_t k = 0; k < std::min(slot.size(), inView); ++k) {
             DrawStringPieces(x + 45, y + 20 + kLineStep * static_cast<int>(k), slot[k],
                              gamelib::MakeColor(185, 254, 158), kTextFont, 0, false);
         }
     } else if (!lines.empty()) {
         const int shown = std::min(currentLine, static_cast<int>(lines.size()) - 1);
-        const int inView = LinesInView(y + 20);
+        const int inView = LinesInBox(y + 20, y + kBoxHeight);
         for (int k = 0; k < std::min(shown, inView); ++k) {
             DrawStringPieces(x + 45, y + 20 + kLineStep * k, lines[k], white, kTextFont, 0, false);
         }
@@ -218,6 +217,17 @@ void ObjADVTextBox::Draw(const ADVEngine& engine) const {
                                  0, false);
         }
     }
+}
+
+void ObjADVTextBox::Draw(const ADVEngine& engine) const {
+    if (!engine.textBoxVisible) return;
+    nameBox.Draw(engine);
+    commandBox.Draw();
+    gamelib::DrawPicture(x, y,
+                         engine.heroineStyle ? gamelib::PictureRef(heroinePicture)
+                                             : gamelib::PictureRef(normalPicture),
+                         true);
+    DrawText();
     if (engine.CurrentCode() == kAdvClick) marker.Draw(engine.heroineStyle);
 }
 

@@ -59,6 +59,8 @@ class ObjADVTextBox {
   private:
     void Build(const ADVEngine& engine);
     void FinishText(ADVEngine& engine);
+    // The explanation under the cursor, or the text as far as it has come out, inside the box.
+    void DrawText() const;
     void RunText(ADVEngine& engine);
 };
 

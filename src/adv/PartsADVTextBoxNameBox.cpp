@@ -3,6 +3,7 @@
 
 #include "frame/FontTable.h"
 #include "frame/ImageCache.h"
+#include "frame/LineEditor.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/TextRoutines.h"
 #include "gamelib/Font.h"
@@ -37,6 +38,13 @@ void PartsADVTextBoxNameBox::Update(ADVEngine& engine) {
         name.clear();
     }
     SubstituteNames(name);
+    // A name from the script or a slot file may hold anything: what a name field would refuse
+    // is left out, and what the plate cannot hold is cut, as a typed name never needs.
+    if (name != fittedFrom_) {
+        fittedFrom_ = name;
+        fitted_ = CutToWidth(LineEditor::Clean(name), kMaxNameWidth, kNameFont);
+    }
+    name = fitted_;
     if (!speaker.empty() && !name.empty()) nameChunk = static_cast<int>(engine.currentChunk);
     if (engine.CurrentCode() == kAdvName) engine.Advance();
     if (engine.CurrentCode() == kAdvGirlfriendName) {

@@ -18,11 +18,22 @@ class PartsADVTextBoxNameBox {
     void Update(ADVEngine& engine);
     void Draw(const ADVEngine& engine) const;
 
+    // The widest name the plate shows: with its two ends the plate is no wider than the text
+    // box under it.
+    static constexpr int kMaxNameWidth = 669 - 50 - 51;
+
     int x, y;
+    // The speaker's name as shown: without control characters and cut to kMaxNameWidth.
     std::u16string name;
     int nameChunk = -1;
     gamelib::SharedPicture normalPicture;
     gamelib::SharedScreen heroinePicture;
+
+  private:
+    // The last name fitted to the plate and what it became: the speaker rarely changes, and a
+    // long name need not be measured again every pass.
+    std::u16string fittedFrom_;
+    std::u16string fitted_;
 };
 
 }  // namespace halvenne

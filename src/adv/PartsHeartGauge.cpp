@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "frame/CoupleData.h"
 #include "frame/FontTable.h"
 #include "frame/Globals.h"
 #include "frame/ImageCache.h"
@@ -52,7 +53,7 @@ PartsHeartGauge::PartsHeartGauge() {
 
 PartsHeartGauge::PartsHeartGauge(int value, const std::u16string& name) {
     LoadPictures();
-    labelText = name + u"ちゃんとの親密度";
+    labelText = NameAsTyped(name) + u"ちゃんとの親密度";
     labelWidth = gamelib::GetStringWidth(labelText, labelFont);
     MeasureNumber(HeartPoints());
     started = true;
@@ -80,7 +81,7 @@ void PartsHeartGauge::MeasureNumber(int heartPoints) {
 
 void PartsHeartGauge::SetCard(int value, const std::u16string& name) {
     shownValue = std::clamp(value, 2, 10);
-    labelText = name + u"ちゃんとの親密度";
+    labelText = NameAsTyped(name) + u"ちゃんとの親密度";
     labelWidth = gamelib::GetStringWidth(labelText, labelFont);
 }
 

@@ -15,7 +15,7 @@ class PartsHeartGauge {
     // update without stepping.
     PartsHeartGauge();
     // The card form at (162, 400): visible at full level, showing the value as it is given
-    // (not clamped) under "<name>ちゃんとの親密度".
+    // (not clamped) under "<name>ちゃんとの親密度", the name as the name field would hold it.
     PartsHeartGauge(int value, const std::u16string& name);
 
     // Card form: shows clamp(value, 2, 10) under the new name.

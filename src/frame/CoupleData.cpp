@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "frame/LineEditor.h"
 #include "frame/TextRoutines.h"
 #include "platform/SafeReplace.h"
 
@@ -26,6 +27,10 @@ std::optional<gamelib::DateTime> CurrentDate() {
 
 std::u16string NameAsOneLine(const std::u16string& name) {
     return ReplaceAll(ReplaceAll(name, u"\r", u" "), u"\n", u" ");
+}
+
+std::u16string NameAsTyped(const std::u16string& name) {
+    return LineEditor::Fit(name, kNameFieldLength);
 }
 
 std::string CoupleSlotPath(unsigned slot, const std::string& baseFolder) {

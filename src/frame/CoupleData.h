@@ -68,6 +68,14 @@ class CoupleData {
 // lines after it, or the file could never be read back.
 std::u16string NameAsOneLine(const std::u16string& name);
 
+// The most characters the name field lets a player type.
+constexpr int kNameFieldLength = 9;
+
+// A stored name as the name field would hold it: no control characters, at most
+// kNameFieldLength characters. A slot file may hold any name, which is kept as it stands, but
+// screens with room for a typed name show it so.
+std::u16string NameAsTyped(const std::u16string& name);
+
 // "<baseFolder>user/slot<N>.dat".
 std::string CoupleSlotPath(unsigned slot, const std::string& baseFolder = std::string());
 // "<baseFolder>user/slot<N>.dat.bad": where a slot file that could not be read is kept when a

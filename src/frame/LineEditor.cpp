@@ -32,6 +32,13 @@ std::u16string LineEditor::Clean(const std::u16string& text) {
     return out;
 }
 
+std::u16string LineEditor::Fit(const std::u16string& text, int maxLength) {
+    std::u32string characters = gamelib::Utf16ToCodePoints(Clean(text));
+    if (characters.size() > size_t(std::max(0, maxLength)))
+        characters.resize(size_t(std::max(0, maxLength)));
+    return gamelib::CodePointsToUtf16(characters);
+}
+
 void LineEditor::SetText(const std::u16string& text) {
     text_ = gamelib::Utf16ToCodePoints(Clean(text));
     if (int(text_.size()) > maxLength_) text_.resize(size_t(maxLength_));

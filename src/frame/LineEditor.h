@@ -51,6 +51,9 @@ class LineEditor {
 
     // The text without control characters and line or paragraph separators.
     static std::u16string Clean(const std::u16string& text);
+    // The text as an editor of that maximum length would hold it: cleaned, then cut to its
+    // first maxLength characters.
+    static std::u16string Fit(const std::u16string& text, int maxLength);
 
   private:
     bool HasSelection() const { return selStart_ >= 0 && selStart_ != selEnd_; }

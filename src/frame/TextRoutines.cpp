@@ -276,6 +276,25 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
     return fitted;
 }
 
+std::u16string CutToWidth(const std::u16string& text, int maxWidth, const TextWidthFn& width) {
+    if (width(text) <= maxWidth) return text;
+    // Where each character ends; the longest fitting start is searched by halves.
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < text.size();) {
+        gamelib::NextCodePoint(text, &i);
+        ends.push_back(i);
+    }
+    size_t fits = 0, tooWide = ends.size();  // in characters
+    while (tooWide - fits > 1) {
+        const size_t middle = fits + (tooWide - fits) / 2;
+        if (width(text.substr(0, ends[middle - 1])) <= maxWidth)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    return text.substr(0, fits == 0 ? 0 : ends[fits - 1]);
+}
+
 void DrawStringPieces(int x, int y, const std::u16string& text, bool vertical,
                       const TextWidthFn& width, const DrawTextFn& draw) {
     int offset = 0;
@@ -316,6 +335,13 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth, i
         text, maxWidth,
         [&handle](const std::u16string& piece) { return gamelib::GetStringWidth(piece, handle); },
         skipEmpty);
+}
+
+std::u16string CutToWidth(const std::u16string& text, int maxWidth, int font) {
+    const gamelib::SharedFont handle = GetFontHandle(font);
+    return CutToWidth(text, maxWidth, [&handle](const std::u16string& piece) {
+        return gamelib::GetStringWidth(piece, handle);
+    });
 }
 
 void DrawStringPieces(int x, int y, const std::u16string& text, uint32_t color, int font,

@@ -80,6 +80,11 @@ using DrawTextFn = std::function<void(int x, int y, const std::u16string&)>;
 std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
                                      const TextWidthFn& width, bool skipEmpty);
 
+// The longest start of the text, in whole characters (never half a surrogate pair), whose
+// width is at most maxWidth: the text itself when it fits. A few measures, however long the
+// text, for widths that grow with the text.
+std::u16string CutToWidth(const std::u16string& text, int maxWidth, const TextWidthFn& width);
+
 // Draws one line piece by piece: line feeds are skipped without breaking the line, and a
 // backslash-n pair is shown as its two characters. Pieces advance along x, or along y when
 // vertical, by their measured widths.
@@ -89,6 +94,8 @@ void DrawStringPieces(int x, int y, const std::u16string& text, bool vertical,
 // The same in one of the game's fonts (a FontId), measured with the library's string width.
 std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth, int font,
                                      bool skipEmpty);
+// The same in one of the game's fonts, measured with the library's string width.
+std::u16string CutToWidth(const std::u16string& text, int maxWidth, int font);
 // The same in one of the game's fonts with the library's string drawing. The library draws
 // horizontally only: a vertical line stacks its pieces downwards by their widths.
 void DrawStringPieces(int x, int y, const std::u16string& text, uint32_t color, int font,

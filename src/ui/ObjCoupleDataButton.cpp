@@ -6,6 +6,8 @@
 #include "frame/ImageCache.h"
 #include "frame/NamedScreenRegistry.h"
 #include "frame/SoundEffectCache.h"
+#include "frame/TextRoutines.h"
+#include "gamelib/DrawGuards.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
 #include "ui/ButtonFace.h"
@@ -67,7 +69,7 @@ bool ObjCoupleDataButton::HasData() const {
 }
 
 std::u16string ObjCoupleDataButton::NamesLine() const {
-    return record.heroName + u"♥" + record.girlfriendName;
+    return NameAsTyped(record.heroName) + u"♥" + NameAsTyped(record.girlfriendName);
 }
 
 void ObjCoupleDataButton::RenderSharedPictures() {
@@ -87,7 +89,9 @@ void ObjCoupleDataButton::RenderSharedPictures() {
 void ObjCoupleDataButton::MeasureAndRenderCard() {
     const gamelib::SharedFont dateFont = GetFontHandle(kDateFont);
     const gamelib::SharedFont namesFont = GetFontHandle(kNamesFont);
-    dateWidth = gamelib::GetStringWidth(record.savedAt, dateFont);
+    // A date from a damaged file may be far wider than the card: it shows what fits.
+    dateLine = CutToWidth(record.savedAt, kWidth, kDateFont);
+    dateWidth = gamelib::GetStringWidth(dateLine, dateFont);
     namesWidth = gamelib::GetStringWidth(NamesLine(), namesFont);
     gamelib::GetStringSize(kNoData, namesFont, &noDataWidth, &noDataHeight);
     OffscreenPainter painter(cardScreen);
@@ -99,7 +103,7 @@ void ObjCoupleDataButton::MeasureAndRenderCard() {
                             black, namesFont);
         return;
     }
-    gamelib::DrawString((kWidth - dateWidth) / 2, kDateY, record.savedAt, black, dateFont);
+    gamelib::DrawString((kWidth - dateWidth) / 2, kDateY, dateLine, black, dateFont);
     gamelib::DrawString((kWidth - namesWidth) / 2, kNamesY, NamesLine(), black, namesFont);
 }
 
@@ -134,9 +138,11 @@ void ObjCoupleDataButton::Draw() {
     }
     const uint32_t color =
         DrawButtonFace(left, top, kWidth, kHeight, state, pinkPicture, invalidPicture);
+    // Nothing the card shows reaches past it, not even a glyph's overhang.
+    const gamelib::DrawAreaGuard onTheCard(left, top, right, bottom);
     if (state != kButtonDisabled && HasData()) {
-        gamelib::DrawString(left + (right - left - dateWidth) / 2, top + kDateY, record.savedAt,
-                            color, GetFontHandle(kDateFont));
+        gamelib::DrawString(left + (right - left - dateWidth) / 2, top + kDateY, dateLine, color,
+                            GetFontHandle(kDateFont));
         gamelib::DrawString(left + (right - left - namesWidth) / 2, top + kNamesY, NamesLine(),
                             color, GetFontHandle(kNamesFont));
         return;

@@ -36,7 +36,7 @@ class ObjCoupleDataButton : public AbsObjButton {
 
     // Whether the record shows a couple: its date and both names are set.
     bool HasData() const;
-    // The hero's name, "♥" and the girlfriend's name.
+    // The hero's name, "♥" and the girlfriend's name, each as the name field would hold it.
     std::u16string NamesLine() const;
 
     CoupleSlotRecord record;
@@ -44,6 +44,7 @@ class ObjCoupleDataButton : public AbsObjButton {
     float animationValue = 0.0f;
     int phase = 0;  // 0 squeezing, 1 returning
     bool finished = false;
+    std::u16string dateLine;  // the date as far as the card is wide
     int dateWidth = 0;
     int namesWidth = 0;
     int noDataWidth = 0;

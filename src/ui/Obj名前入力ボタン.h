@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/AbsObjButton.h"
+#include "frame/CoupleData.h"
 #include "frame/LineEditor.h"
 #include "gamelib/UniqueHandle.h"
 #include "platform/InputMethod.h"
@@ -18,7 +19,7 @@ class Obj名前入力ボタン : public AbsObjButton {
   public:
     // Every field sits at the same place, so only one may be shown at a time.
     static constexpr int kX = 182, kY = 190;
-    static constexpr int kNameLength = 9;
+    static constexpr int kNameLength = kNameFieldLength;
     // The line editor holds one character more, which the next update cuts.
     static constexpr int kEditorLength = 10;
     static constexpr int kListRows = 11;

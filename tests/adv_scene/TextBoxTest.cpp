@@ -1,5 +1,6 @@
 // The text box in the running date: reveal timing per speed, wrapping, continuation and
-// clearing, speaker names and styles, and clicks and decide keys on the text.
+// clearing, speaker names and styles, clicks and decide keys on the text, and text from a
+// hostile script kept inside its box.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include "gamelib/HeadlessControl.h"
 #include "gamelib/Input.h"
 #include "gamelib/System.h"
+#include "gamelib/WorkScreen.h"
+#include "support/Screenshot.h"
 #include "support/Waiting.h"
 
 namespace halvenne::advtest {
@@ -256,6 +259,70 @@ TEST(NameBox, HeroNameInsideAText) {
     });
     run.Run(2, nullptr, [&](int) { lines = run.scene()->textBox.lines; });
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"たくみくん"}));
+}
+
+// The work screen, with the demo's pictures, as the date stands at its Click with one speaker
+// and one text all come out.
+std::vector<gamelib::Pixel> ScreenAtTheClick(const std::string& name, const std::string& text) {
+    AdvRun run("#\n[Name]" + name + "\n[Text]" + text + "\n[Click]\n");
+    run.LinkDemoData();
+    std::vector<gamelib::Pixel> screen;
+    run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
+    run.Run(3, nullptr, [&](int u) {
+        if (u != 3) return;
+        EXPECT_EQ(AdvRun::engine().CurrentCode(), kAdvClick);
+        screen = ReadScreen(run.game().workScreen());
+    });
+    return screen;
+}
+
+// A hostile script's text or name changes nothing outside the box that shows it: the screen
+// there is the one a short text and name give.
+TEST(HostileText, StaysInsideItsBox) {
+    struct Rect {
+        int x1, y1, x2, y2;
+    };
+    constexpr Rect kTextBox = {65, 403, 65 + 669, 403 + 124};
+    // The plate at its widest: no wider than the text box under it.
+    constexpr Rect kWidestPlate = {65, 379, 65 + 669, 379 + 64};
+    constexpr Rect kNothing = {0, 0, 0, 0};
+    std::string longText, longName, controls;
+    for (int i = 0; i < 3000; ++i) longText += "あ";
+    for (int i = 0; i < 1000; ++i) longName += "名";
+    // C0 controls but the line feed, DEL and C1 controls, which a name field never takes.
+    for (int c = 1; c < 0x20; ++c)
+        if (c != '\n' && c != '\r') controls += char(c);
+    controls += "\x7F\xC2\x80\xC2\x9F\xE2\x80\xA8";
+    std::string manyControls;
+    for (int i = 0; i < 40; ++i) manyControls += controls;
+    struct Case {
+        const char* what;
+        std::string name, text;
+        std::string shortName, shortText;
+        Rect box;  // where the two screens may differ
+    };
+    const Case cases[] = {
+        {"a text of thousands of lines", "友人", longText, "友人", "あ", kTextBox},
+        {"a name a thousand characters long", longName, "あ", "名", "あ", kWidestPlate},
+        {"a name full of control characters", "友" + manyControls + "人", "あ", "友人", "あ",
+         kNothing},
+        {"a name of control characters only", manyControls, "あ", "", "あ", kNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<gamelib::Pixel> hostile = ScreenAtTheClick(c.name, c.text);
+        const std::vector<gamelib::Pixel> expected = ScreenAtTheClick(c.shortName, c.shortText);
+        ASSERT_EQ(hostile.size(), expected.size());
+        ASSERT_FALSE(hostile.empty());
+        for (int y = c.box.y1; y < c.box.y2; ++y)
+            for (int x = c.box.x1; x < c.box.x2; ++x) {
+                const size_t i = size_t(y) * gamelib::kWorkScreenWidth + size_t(x);
+                hostile[i] = expected[i];
+            }
+        EXPECT_TRUE(testsupport::ImagesEqual("hostile_text_outside_its_box", hostile, expected,
+                                             gamelib::kWorkScreenWidth,
+                                             gamelib::kWorkScreenHeight));
+    }
 }
 
 }  // namespace

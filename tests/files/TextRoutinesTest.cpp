@@ -284,6 +284,28 @@ TEST(WrapText, MeasuresEachCharacterOnce) {
     EXPECT_EQ(measured, visible.size());
 }
 
+// A name too wide for its plate keeps its longest start that fits, in whole characters.
+TEST(CutToWidth, KeepsTheLongestStartThatFitsInWholeCharacters) {
+    std::u16string thousand;
+    for (int i = 0; i < 1000; ++i) thousand += u"\U0001F600";
+    const struct {
+        const char* name;
+        std::u16string text;
+        int maxWidth;
+        std::u16string kept;
+    } cases[] = {
+        {"fits", u"abc", 30, u"abc"},
+        {"cut", u"abcdef", 35, u"abc"},
+        {"narrower than a character", u"abc", 9, u""},
+        {"a pair is never split", u"ab\U0001F600c", 25, u"ab"},
+        {"a thousand pairs", thousand, 95, thousand.substr(0, 18)},
+        {"empty", u"", 0, u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(CutToWidth(c.text, c.maxWidth, FixedWidth) == c.kept) << c.name;
+    }
+}
+
 TEST(DrawStringPieces, DrawsOneLineWithFeedsSkippedAndEscapesShown) {
     struct Draw {
         int x, y;

@@ -396,5 +396,68 @@ TEST(CoupleDataSlotsPictures, SaveModeWithTwoFilledCards) {
     EXPECT_TRUE(compared);
 }
 
+// The save-mode slots with slot 3 under the mouse, holding a couple with this date and these
+// names; the work screen as her preview and card first show.
+std::vector<gamelib::Pixel> SlotsWithSlot3(const std::string& date, const std::string& hero,
+                                           const std::string& girl) {
+    FrontDoorRun run;
+    run.File("user/slot3.dat", SlotFile(date, hero, girl, {1, 2, 3, 4, 1, 5, 4, 0, 0}));
+    run.Start(
+        [] {
+            ParticleBackdrop backdrop;
+            return std::make_unique<SceneCoupleDataMenu>(backdrop, false, false);
+        },
+        [] { gamelib::SeedRandom(11); });
+    std::vector<gamelib::Pixel> screen;
+    const std::string stuck =
+        PlayMoves(run, {Wait("slots", SlotsChoosing(run)),
+                        {"hover slot 3",
+                         [](int k) {
+                             if (k == 0) gamelib::headless::InjectMouseMove(770, SlotY(3));
+                         },
+                         [&] { return run.scene<SceneCoupleDataMenu>()->PreviewedSlot() == 3; }},
+                        Check("picture", [&] { screen = SlotsScreen(run); })});
+    EXPECT_EQ(stuck, "");
+    return screen;
+}
+
+// A slot file whose date and names run to a thousand characters draws nothing outside the
+// slot's card: the preview, her card and the other slots look as with a couple the name field
+// could have made, whose names are what the card and her card show of the long ones.
+TEST(CoupleDataSlotsPictures, LongTextsOfASlotFileStayOnItsCard) {
+    std::string date, hero, girl;
+    for (int i = 0; i < 1000; ++i) {
+        date += "9";
+        hero += "あ";
+        girl += "い";
+    }
+    struct Case {
+        const char* what;
+        std::string date, hero, girl;
+    };
+    const Case cases[] = {
+        {"a long date", date, "あああああああああ", "いいいいいいいいい"},
+        {"long names", "2024/06/15 21:30:05", hero, girl},
+    };
+    const std::vector<gamelib::Pixel> expected =
+        SlotsWithSlot3("2024/06/15 21:30:05", "あああああああああ", "いいいいいいいいい");
+    ASSERT_FALSE(expected.empty());
+    // Slot 3's card.
+    const int x1 = 394, y1 = 8 + 90 * 3, x2 = x1 + 396, y2 = y1 + 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<gamelib::Pixel> hostile = SlotsWithSlot3(c.date, c.hero, c.girl);
+        ASSERT_EQ(hostile.size(), expected.size());
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x) {
+                const size_t i = size_t(y) * gamelib::kWorkScreenWidth + size_t(x);
+                hostile[i] = expected[i];
+            }
+        EXPECT_TRUE(testsupport::ImagesEqual("slot_texts_outside_the_card", hostile, expected,
+                                             gamelib::kWorkScreenWidth,
+                                             gamelib::kWorkScreenHeight));
+    }
+}
+
 }  // namespace
 }  // namespace halvenne::aftertest
