@@ -12,6 +12,7 @@
 #include "frame/TextRoutines.h"
 #include "gamelib/Font.h"
 #include "gamelib/Graphics.h"
+#include "script/ADVCondition.h"
 #include "script/ADVEngine.h"
 #include "ui/ButtonFace.h"
 #include "ui/MenuEvent.h"
@@ -118,8 +119,10 @@ void ObjADVSelectionButton::Fill() {
     }
     // A route choice RCn stays hidden until route n is cleared and costs nothing until route
     // n + 1 is; RC4 and SRC choices are never free.
+    // A cost that is no number was reported when the script was read; the choice it guards
+    // is never affordable, however many points the player holds.
+    const bool costReadable = ADVCondition::ReadCost(conditions, &cost);
     for (const std::u16string& piece : SplitString(conditions, u"|", true)) {
-        if (StartsWith(piece, u"HP>=")) cost = SafeStoi(piece.substr(4));
         if (StartsWith(piece, u"RC1") && !RouteBit(0)) visible = false;
         if (StartsWith(piece, u"RC2") && !RouteBit(1)) visible = false;
         if (StartsWith(piece, u"RC1") && !RouteBit(1)) free = true, hearts = 0;
@@ -132,6 +135,7 @@ void ObjADVSelectionButton::Fill() {
     if (free) cost = 0;
     if (cost > 0 && RouteBit(0)) g_advEngine->showHeartGauge = true;
     if (enabled && g_systemData && cost > g_systemData->values().heartPoints) enabled = false;
+    if (!costReadable) enabled = false;
 
     if (g_advEngine->QueueSize(kCursorSelectionAdd) > 0)
         g_advEngine->ConsumeRecord(kCursorSelectionAdd);

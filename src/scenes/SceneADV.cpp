@@ -431,6 +431,13 @@ NextScene SceneADV::RunCommandOfScene(ADVEngine& engine, bool* stop) {
             }
             break;
         case kAdvSelectionStandby:
+            if (choiceCount == 0) {
+                // No SelectionAdd filled a button (the loader said so): waiting here would
+                // leave the date with nothing to press.
+                clickUsed = false;
+                engine.Advance();
+                break;
+            }
             if (clickUsed) {
                 if (!g_mouseState || g_mouseState->Held(gamelib::kMouseLeft) == 0)
                     clickUsed = false;

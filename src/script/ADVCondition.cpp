@@ -2,6 +2,7 @@
 #include "script/ADVCondition.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "frame/CoupleData.h"
@@ -127,6 +128,38 @@ bool ADVCondition::HasRouteTerm(const std::u16string& conditions) {
             return true;
     }
     return false;
+}
+
+bool ADVCondition::ReadCost(const std::u16string& conditions, int* cost) {
+    static const std::u16string kCostKey = u"HP>=";
+    bool readable = true;
+    int value = 0;
+    for (const std::u16string& term : SplitString(conditions, u"|", true)) {
+        if (term.compare(0, kCostKey.size(), kCostKey) != 0) continue;
+        // Digits after an optional minus and nothing else, within an int: the reading of the
+        // condition's own terms would take anything else as 0, which for a cost means free.
+        size_t i = kCostKey.size();
+        const bool negative = i < term.size() && term[i] == u'-';
+        if (negative) ++i;
+        int64_t n = 0;
+        bool whole = i < term.size();
+        for (; whole && i < term.size(); ++i) {
+            if (term[i] < u'0' || term[i] > u'9') {
+                whole = false;
+                break;
+            }
+            n = n * 10 + (term[i] - u'0');
+            if (n > int64_t(std::numeric_limits<int>::max()) + 1) whole = false;
+        }
+        if (negative) n = -n;
+        if (!whole || n > std::numeric_limits<int>::max()) {
+            readable = false;
+            continue;
+        }
+        value = static_cast<int>(n);
+    }
+    *cost = readable ? value : 0;
+    return readable;
 }
 
 }  // namespace halvenne

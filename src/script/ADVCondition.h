@@ -21,6 +21,12 @@ class ADVCondition {
     // Whether some term asks for a cleared route with "RC1=", "RC2=" or "RC3=" (whatever its
     // number): a choice guarded that way costs nothing and moves no counter.
     static bool HasRouteTerm(const std::u16string& conditions);
+
+    // The heart points a choice with these conditions costs: the number of its last "HP>="
+    // term, 0 without one. false when some "HP>=" term's number is not a whole decimal int
+    // (nothing, a blank, junk after the digits, more than an int holds): such a cost would
+    // otherwise read as 0 and make the choice free, so the choice must never be affordable.
+    static bool ReadCost(const std::u16string& conditions, int* cost);
 };
 
 inline bool HasRouteTerm(const std::u16string& conditions) {

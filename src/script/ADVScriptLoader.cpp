@@ -7,7 +7,9 @@
 
 #include "frame/TextRoutines.h"
 #include "gamelib/System.h"
+#include "script/ADVCommandCode.h"
 #include "script/ADVCommandLayout.h"
+#include "script/ADVCondition.h"
 
 namespace halvenne {
 namespace {
@@ -92,6 +94,8 @@ bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
     std::vector<std::u16string> fields;
     std::string bytes;
     std::u16string line;
+    // SelectionAdd lines since the chunk began or its last SelectionStandby.
+    size_t choicesWaiting = 0;
     size_t pos = start;
     for (size_t lineNumber = 1; pos < size; ++lineNumber) {
         // A quit signal ends the load here; the game then ends through its shutdown.
@@ -108,6 +112,7 @@ bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
             if (!chunks.empty()) Trim(chunks.back());
             ++chunkCounter;
             chunks.emplace_back();
+            choicesWaiting = 0;
             continue;
         }
         // Command lines before the first chunk are dropped.
@@ -129,6 +134,7 @@ bool ADVScriptLoader::Parse(const uint8_t* data, size_t size) {
                                   std::to_string(kMaxChunkCommands) + " commands");
                 chunks.back().commands.push_back(command->code);
                 StoreCommandArguments(*command, fields, chunks.size() - 1);
+                CheckChoice(command->code, lineNumber, choicesWaiting);
             }
         }
         keyword.clear();
@@ -173,6 +179,25 @@ void ADVScriptLoader::StoreCommandArguments(const ADVCommandLayout& command,
         return;
     }
     if (command.store) command.store(chunk, fields);
+}
+
+void ADVScriptLoader::CheckChoice(int32_t code, size_t lineNumber, size_t& choicesWaiting) {
+    if (code == kAdvSelectionAdd) {
+        ++choicesWaiting;
+        // The newest record stands first in its queue.
+        const std::u16string& conditions = chunks.back().selectionAddQueue[0].conditions;
+        int cost = 0;
+        if (!ADVCondition::ReadCost(conditions, &cost))
+            Warn(LineTag(lineNumber) + "the cost in \"" + Shown(conditions) +
+                 "\" is not a number in range; the choice can never be taken");
+    } else if (code == kAdvSelectionStandby) {
+        // The date would wait there with nothing to press; it goes on past it instead.
+        if (choicesWaiting == 0)
+            Warn(LineTag(lineNumber) +
+                 "[SelectionStandby] with no [SelectionAdd] before it "
+                 "in its chunk is passed over");
+        choicesWaiting = 0;
+    }
 }
 
 void ADVScriptLoader::WarnAboutMissingLabels() {

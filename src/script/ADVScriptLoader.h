@@ -43,8 +43,9 @@ constexpr size_t kMaxScriptWarnings = 100;
 
 // One pass over the script text. Every "#" line opens exactly one chunk, empty or not, so
 // chunk numbers match the "#" lines (read flags and the suspend save count on that).
-// Problems the author should hear about (unknown keywords, labels nothing defines) are
-// collected in warnings; the loader fails on content only past the bounds above.
+// Problems the author should hear about (unknown keywords, labels nothing defines, a choice
+// whose cost is no number, a SelectionStandby with no choice to wait for) are collected in
+// warnings; the loader fails on content only past the bounds above.
 class ADVScriptLoader {
   public:
     // Parses a whole file: a leading UTF-8 byte-order mark is skipped when present, lines
@@ -74,6 +75,9 @@ class ADVScriptLoader {
     // registers its label, as the keyword table lays out.
     void StoreCommandArguments(const ADVCommandLayout& command,
                                const std::vector<std::u16string>& fields, size_t chunkIndex);
+    // Warns about a choice whose cost is no number, and a SelectionStandby with no SelectionAdd
+    // before it in its chunk; choicesWaiting counts the SelectionAdd lines between them.
+    void CheckChoice(int32_t code, size_t lineNumber, size_t& choicesWaiting);
     void WarnAboutMissingLabels();
     // Adds a warning while there is room; false once the warnings are full.
     bool Warn(std::string text);

@@ -291,6 +291,42 @@ TEST(ScriptLoader, LabelsSpeakersAndMissingLabelWarnings) {
     EXPECT_FALSE(HasWarning(warnings, "\"twice\""));
 }
 
+// A SelectionStandby that no SelectionAdd of its chunk comes before gives the date nothing to
+// press; the author hears of it, with the line. Its warnings count toward the bound.
+TEST(ScriptLoader, AStandbyWithNoChoiceBeforeItIsReported) {
+    struct Case {
+        const char* script;
+        const char* warning;  // null: none
+    } cases[] = {
+        {"#\n[Text]a\n[SelectionStandby]\n", ":3: [SelectionStandby] with no [SelectionAdd]"},
+        {"#\n[SelectionAdd]a,,,L\n[SelectionStandby]\n[Label]L\n", nullptr},
+        {"#\n[SelectionAdd]a,,,L\n[SelectionAdd]b,,,L\n[SelectionStandby]\n[Label]L\n", nullptr},
+        // The second choice of a chunk has none of its own.
+        {"#\n[SelectionAdd]a,,,L\n[SelectionStandby]\n[SelectionStandby]\n[Label]L\n",
+         ":4: [SelectionStandby] with no [SelectionAdd]"},
+        // Choices are counted within their chunk.
+        {"#\n[SelectionAdd]a,,,L\n#\n[SelectionStandby]\n[Label]L\n",
+         ":4: [SelectionStandby] with no [SelectionAdd]"},
+    };
+    for (const Case& c : cases) {
+        ADVEngine engine;
+        const auto warnings = engine.LoadScriptBytes(c.script);
+        if (c.warning) {
+            EXPECT_TRUE(HasWarning(warnings, c.warning)) << c.script;
+        } else {
+            EXPECT_TRUE(warnings.empty()) << c.script << warnings.front();
+        }
+    }
+
+    ADVEngine engine;
+    std::string script = "#\n";
+    for (int i = 0; i < 300; ++i) script += "[SelectionStandby]\n[SelectionAdd]a,HP>=x,,L\n";
+    const auto warnings = engine.LoadScriptBytes(script + "[Label]L\n");
+    ASSERT_EQ(warnings.size(), kMaxScriptWarnings + 1);
+    EXPECT_TRUE(HasWarning(warnings, ":3: the cost in \"HP>=x\""));
+    EXPECT_NE(warnings.back().find("more warnings left out"), std::string::npos);
+}
+
 TEST(ScriptLoader, ParseScriptLineSplitsFieldsExactly) {
     struct Case {
         const char16_t* line;

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "AdvSceneHarness.h"
+#include "adv/BacklogEntry.h"
+#include "adv/MenuADVバックログ.h"
 #include "files/FilesTestSupport.h"
 #include "frame/BgmPlayer.h"
 #include "frame/CoupleData.h"
@@ -174,6 +176,57 @@ TEST(Resume, ASaveThatCannotBeResumedShowsOnlyTheDialogWhoseOkLeadsToTheTitle) {
         }
         // The save is left where it was.
         EXPECT_TRUE(testsupport::FileExists(run.Path("user/temp.dat")));
+    }
+}
+
+// The backlog of a resumed date holds the chunk it resumed at, once, as a date played from its
+// start holds every chunk it shows; a chunk that opens the social-network screen is kept by
+// neither, resumed at or played through.
+TEST(Resume, TheBacklogKeepsTheResumedChunkOnceAsAFreshPlayDoes) {
+    constexpr const char* kChunks =
+        "#\n[Text]zero\n[Click]\n#\n[Text]one\n[Click]\n"
+        "#\n[Text]seen?\n[Click]\n[SNSModeStart]\n#\n[Text]post\n[Click]\n[SNSModeEnd]\n"
+        "#\n[Text]last\n[Click]\n";
+    struct Case {
+        const char* name;
+        int resumeAt;  // -1: a fresh play
+        std::vector<std::u16string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"fresh", -1, {u"zero", u"one", u"last"}},
+        {"resumed at a chunk", 1, {u"one", u"last"}},
+        {"resumed where the posts open", 2, {u"last"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdvRun run(kChunks);
+        run.LinkDemoData();
+        std::vector<std::u16string> kept;
+        uint32_t chunk = 0;
+        int updatesAtLast = 0;
+        run.Start(c.resumeAt >= 0, [&] {
+            g_systemData->Modify().textSpeed = 1;
+            if (c.resumeAt < 0) return;
+            AdvRun::engine().currentChunk = c.resumeAt;
+            ASSERT_TRUE(TempData::WriteCurrent());
+            AdvRun::engine().ResetForNewPlay();
+        });
+        run.Run(
+            120,
+            [&](int u) {
+                if (u % 4 == 0) gamelib::headless::InjectKeyTap(kKeyEnter);
+            },
+            [&](int) {
+                // The last chunk is entered at the end of a pass and kept at the next one.
+                chunk = AdvRun::engine().currentChunk;
+                if (chunk != 4 || ++updatesAtLast < 2) return;
+                kept.clear();
+                for (const auto& e : run.scene()->backlogWindow->entries)
+                    for (const std::u16string& line : e->lines) kept.push_back(line);
+                run.Stop();
+            });
+        EXPECT_EQ(chunk, 4u);
+        EXPECT_EQ(kept, c.kept);
     }
 }
 

@@ -254,6 +254,96 @@ TEST(Choices, AFifthChoiceIsUsedUpWithoutAButton) {
     EXPECT_EQ(count, 4);
 }
 
+// Whether loading the script said something that holds this text.
+bool LoadWarns(const std::string& script, const std::string& part) {
+    ADVEngine probe;
+    for (const std::string& w : probe.LoadScriptBytes(script))
+        if (w.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// A cost that is no number read as 0: "HP>=99999999999" made the choice free. Such a cost is
+// reported when the script is read and the choice can never be taken.
+TEST(Choices, ACostThatIsNoNumberIsReportedAndNeverAffordable) {
+    struct Case {
+        const char* conditions;
+        bool warns;
+        bool affordable;  // with 10 heart points
+    };
+    const std::vector<Case> cases = {
+        {"", false, true},
+        {"HP>=4", false, true},
+        {"HP>=12", false, false},          // a real cost beyond the points
+        {"HP>=2147483647", false, false},  // the largest cost there is
+        {"HP>=-3", false, true},           // met by any points, as it reads
+        {"LV>=0|HP>=4", false, true},
+        {"HP>5x", false, true},  // a condition, not a cost: it reads as the engine reads it
+        {"HP>=99999999999", true, false},
+        {"HP>=2147483648", true, false},
+        {"HP>=-2147483649", true, false},
+        {"HP>=abc", true, false},
+        {"HP>=5x", true, false},
+        {"HP>=5 ", true, false},
+        {"HP>=", true, false},
+        {"HP>=-", true, false},
+        {"HP>=4|HP>=4-", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conditions);
+        const std::string script = std::string("#\n[SelectionAdd]Go,") + c.conditions +
+                                   ",,L\n[SelectionStandby]\n[Label]L\n[Text]x\n[Click]\n";
+        EXPECT_EQ(LoadWarns(script, ":2: the cost in"), c.warns);
+        AdvRun run(script);
+        bool enabled = false;
+        size_t rows = 0;
+        run.Start(false, [] { g_systemData->Modify().heartPoints = 10; });
+        run.Run(3, nullptr, [&](int) {
+            enabled = run.scene()->choiceButtons[0]->enabled;
+            rows = run.scene()->cursorGrid.cells.size();
+        });
+        EXPECT_EQ(enabled, c.affordable);
+        EXPECT_EQ(rows, c.affordable ? 1u : 0u);
+    }
+}
+
+// A SelectionStandby with no SelectionAdd before it left the date with nothing to press: it is
+// reported when the script is read and passed over; a choice with options still waits.
+TEST(Choices, AStandbyWithNoChoiceIsPassedOverAndAChoiceStillWaits) {
+    struct Case {
+        const char* script;
+        bool warns;
+        int32_t codeAfter;
+        std::u16string text;
+    };
+    const std::vector<Case> cases = {
+        {"#\n[SelectionStandby]\n[Text]after\n[Click]\n[Click]\n", true, kAdvClick, u"after"},
+        {"#\n[Text]a\n[Click]\n#\n[TextDel]\n[SelectionStandby]\n[Text]after\n[Click]\n", true,
+         kAdvClick, u"after"},
+        {"#\n[SelectionAdd]Go,,,L\n[SelectionStandby]\n[Label]L\n[Text]after\n[Click]\n", false,
+         kAdvSelectionStandby, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(LoadWarns(c.script, "[SelectionStandby] with no [SelectionAdd]"), c.warns);
+        AdvRun run(c.script);
+        int32_t code = 0;
+        std::vector<std::u16string> lines;
+        run.Start(false, [] { g_systemData->Modify().textSpeed = 1; });
+        run.Run(
+            12,
+            [](int u) {
+                if (u == 4) gamelib::headless::InjectKeyTap(kKeyEnter);
+            },
+            [&](int) {
+                code = AdvRun::engine().CurrentCode();
+                lines = run.scene()->textBox.lines;
+            });
+        EXPECT_EQ(code, c.codeAfter);
+        EXPECT_EQ(lines, c.text.empty() ? std::vector<std::u16string>{}
+                                        : std::vector<std::u16string>{c.text});
+    }
+}
+
 TEST(SceneCommands, DreamInTheStartingChunkDoesNotSwitch) {
     struct Case {
         const char* script;
