@@ -277,14 +277,27 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
 }
 
 std::u16string CutToWidth(const std::u16string& text, int maxWidth, const TextWidthFn& width) {
-    if (width(text) <= maxWidth) return text;
-    // Where each character ends; the longest fitting start is searched by halves.
+    // Where each character ends.
     std::vector<size_t> ends;
     for (size_t i = 0; i < text.size();) {
         gamelib::NextCodePoint(text, &i);
         ends.push_back(i);
     }
-    size_t fits = 0, tooWide = ends.size();  // in characters
+    // Starts of 1, 2, 4, ... characters are measured until one is too wide: a text far longer
+    // than its room is measured, and its glyphs made, only about twice as far as it shows.
+    // Measuring it whole would make a glyph, and open a face, for every one of its characters.
+    size_t fits = 0, tooWide = 0;  // in characters
+    for (size_t count = 1; tooWide == 0; count *= 2) {
+        if (count >= ends.size()) {
+            if (width(text) <= maxWidth) return text;
+            tooWide = ends.size();
+        } else if (width(text.substr(0, ends[count - 1])) > maxWidth) {
+            tooWide = count;
+        } else {
+            fits = count;
+        }
+    }
+    // The longest fitting start between the two is searched by halves.
     while (tooWide - fits > 1) {
         const size_t middle = fits + (tooWide - fits) / 2;
         if (width(text.substr(0, ends[middle - 1])) <= maxWidth)

@@ -82,7 +82,7 @@ std::vector<std::u16string> WrapText(const std::u16string& text, int maxWidth,
 
 // The longest start of the text, in whole characters (never half a surrogate pair), whose
 // width is at most maxWidth: the text itself when it fits. A few measures, however long the
-// text, for widths that grow with the text.
+// text, for widths that grow with the text, none of them much longer than what is kept.
 std::u16string CutToWidth(const std::u16string& text, int maxWidth, const TextWidthFn& width);
 
 // Draws one line piece by piece: line feeds are skipped without breaking the line, and a

@@ -1,6 +1,7 @@
 // Text routines: line splitting, guarded numbers, dates and the layout helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -302,7 +303,15 @@ TEST(CutToWidth, KeepsTheLongestStartThatFitsInWholeCharacters) {
         {"empty", u"", 0, u""},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(CutToWidth(c.text, c.maxWidth, FixedWidth) == c.kept) << c.name;
+        // Every measure is of a start at most about twice what is kept (or of a short text
+        // whole): a text of a damaged file, measured whole, made a glyph for every character.
+        size_t longestMeasured = 0;
+        const TextWidthFn measuring = [&](const std::u16string& s) {
+            longestMeasured = std::max(longestMeasured, s.size());
+            return FixedWidth(s);
+        };
+        EXPECT_TRUE(CutToWidth(c.text, c.maxWidth, measuring) == c.kept) << c.name;
+        EXPECT_LE(longestMeasured, std::max<size_t>(2 * c.kept.size() + 2, 4)) << c.name;
     }
 }
 

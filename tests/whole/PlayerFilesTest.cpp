@@ -1,17 +1,22 @@
-// The real program with a key table of countless pad sections in user/, as a player's machine
-// once had: the game took gigabytes to start, wrote gigabytes back, and then aborted at every
-// start. It must start as small as ever, end on SIGTERM and write a small table back. And the
-// real program finding damaged player files start after start: it keeps the earlier copies.
+// The real program with damaged player files in user/: a key table of countless pad sections, as
+// a player's machine once had (the game took gigabytes to start, wrote gigabytes back, and then
+// aborted at every start), damaged files found start after start (the earlier copies are kept),
+// and a couple-data slot of a thousand characters. It must stay as small as ever, end on SIGTERM
+// and leave or write the files as it should.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "support/GameScreens.h"
+#include "support/GameWindow.h"
 #include "support/InstalledGame.h"
+#include "support/VirtualDisplay.h"
 #include "support/Waiting.h"
 
 namespace {
@@ -179,6 +184,118 @@ TEST(PlayerFiles, DamagedFilesFoundStartAfterStartKeepTheEarlierCopies) {
                       start == 3)
                 << errors;
         }
+    }
+}
+
+// A couple-data slot file as the game writes it, of a couple whose girlfriend has every part.
+std::string SlotFile(const std::string& date, const std::string& hero, const std::string& girl) {
+    std::string bytes =
+        "\xEF\xBB\xBFPlayData Version 10\r\n" + date + "\r\n" + hero + "\r\n" + girl + "\r\n";
+    for (int n : {3, 8, 1, 6, 2, 9, 5, 1, 2}) bytes += std::to_string(n) + "\r\n";
+    return bytes;
+}
+
+// A thousand characters, UTF-8, 61 code points apart from U+00A0 on: letters, signs and
+// ideographs of dozens of scripts, which call on every face the machine has for them.
+std::string ThousandCharactersOfManyScripts() {
+    std::string text;
+    int count = 0;
+    for (char32_t c = 0xA0; count < 1000; c += 61) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        text += char(0xE0 | (c >> 12));
+        text += char(0x80 | ((c >> 6) & 0x3F));
+        text += char(0x80 | (c & 0x3F));
+        ++count;
+    }
+    return text;
+}
+
+// The title's カップルデータをロード, and the first slot's card in the slots it opens.
+constexpr testsupport::WorkPoint kLoadCouples = {554, 427};
+constexpr testsupport::WorkPoint kFirstSlot = {592, 48};
+// The girlfriend of the slot under the pointer, beside the slots: her cheek below her mouth.
+constexpr testsupport::ScreenSign kSlotGirlfriend = {
+    "the previewed girlfriend's cheek", 190, 215, 220, 240, [](gamelib::Pixel p) {
+        return p.r > 220 && p.g > 170 && p.r > p.b + 20;
+    }};
+
+// The most resident memory of the game once the player has opened the couple-data slots from
+// the title and rests the pointer on the first slot, whose card and girlfriend then show; 0,
+// with the test failed, when they do not show. The test fails too when the game does not end
+// normally on SIGTERM or leaves the slot file other than it was.
+int64_t PeakWithTheFirstSlotShown(const std::string& slotFile) {
+    testsupport::VirtualDisplay display;
+    if (!display.ready()) {
+        ADD_FAILURE() << display.problem();
+        return 0;
+    }
+    InstalledGame game;
+    game.LimitMemory(int64_t(4096) << 20);
+    testsupport::WriteFile(game.file("user/slot0.dat"), slotFile);
+    testsupport::Running run{game.StartRunning(testsupport::Video::Window, true)};
+    if (run.pid <= 0) return 0;
+    int64_t peak = 0;
+    {
+        testsupport::GameWindow window(run.pid);
+        if (!window.Find(20)) {
+            ADD_FAILURE() << window.problem();
+            return 0;
+        }
+        if (!testsupport::WaitForTheTitle(window)) return 0;
+        // The pointer rests on the slot once the slots show; a click on the title's button
+        // while the title still fades in is answered by nothing.
+        const testsupport::WindowShot shot =
+            testsupport::ClickUntil(window, kLoadCouples, [&](const testsupport::WindowShot& s) {
+                window.MoveTo(kFirstSlot.x, kFirstSlot.y);
+                return Shows(s, kSlotGirlfriend);
+            });
+        if (!Shows(shot, kSlotGirlfriend)) {
+            ADD_FAILURE() << "no girlfriend beside the slots; last screen in "
+                          << testsupport::KeepShot(shot, "no-slot-girlfriend");
+            return 0;
+        }
+        // A second of the slots drawn with the card and her.
+        const testsupport::ProgressClock shown({run.pid});
+        while (testsupport::Alive(run.pid) && shown.Elapsed() < 1.0) testsupport::Pause(0.05);
+        peak = testsupport::PeakResidentBytes(run.pid);
+    }
+    const pid_t pid = run.pid;
+    run.pid = -1;
+    EXPECT_EQ(testsupport::EndWith(pid, SIGTERM, 20), 0) << testsupport::ReadFile(game.errors());
+    EXPECT_EQ(testsupport::ReadFile(game.file("user/slot0.dat")), slotFile);
+    return peak;
+}
+
+// A slot file whose date or names run to a thousand characters costs the slots no more than
+// a couple as the game saves it: their card shows only what it has room for, and only that is
+// measured and drawn. Measured whole, the texts made a glyph of every character in every font
+// that showed them, and opened a face for every script among them.
+TEST(PlayerFiles, ASlotOfAThousandCharactersCostsWhatAnyOtherSlotCosts) {
+    // Measured whole, the texts cost one and a half to two megabytes more; two runs of one game
+    // may differ by half a megabyte, so the higher of two plain runs stands for a plain slot. A
+    // sanitized game pads every allocation.
+    constexpr int64_t kMostMore = int64_t(testsupport::kSanitizedBuild ? 3 : 1) << 20;
+    const std::string plainFile = SlotFile("2026/12/14 10:00:00", "ゆうき", "さくら");
+    const int64_t plain =
+        std::max(PeakWithTheFirstSlotShown(plainFile), PeakWithTheFirstSlotShown(plainFile));
+    ASSERT_GT(plain, 0);
+    RecordProperty("peak KiB with a plain slot", int(plain >> 10));
+    const std::string thousand = ThousandCharactersOfManyScripts();
+    const struct {
+        const char* name;
+        std::string slotFile;
+    } cases[] = {
+        {"the date", SlotFile(thousand, "ゆうき", "さくら")},
+        {"both names", SlotFile("2026/12/14 10:00:00", thousand, thousand)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t peak = PeakWithTheFirstSlotShown(c.slotFile);
+        ASSERT_GT(peak, 0);
+        RecordProperty(std::string("peak KiB with a thousand characters in ") + c.name,
+                       int(peak >> 10));
+        EXPECT_LT(peak - plain, kMostMore)
+            << "peak " << (peak >> 10) << " KiB, with a plain slot " << (plain >> 10) << " KiB";
     }
 }
 
