@@ -26,8 +26,10 @@ test: test-main test-asan test-tsan test-fuzz
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The sanitized build is made with clang, which compiles the test programs in about half the time
+# gcc takes under AddressSanitizer; the normal build stays with gcc, so both compilers see the code.
 test-asan: deps
-	cmake -S . -B $(BUILD_ASAN) $(CMAKE_GEN) -DHALVENNE_SANITIZE=ON -DHALVENNE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_ASAN) $(CMAKE_GEN) -DHALVENNE_SANITIZE=ON -DHALVENNE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 

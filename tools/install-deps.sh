@@ -2,7 +2,7 @@
 # Installs the Debian packages the game needs to build, test and run, only those that are missing.
 set -eu
 
-PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld
 libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev libvorbis-dev libogg-dev
 libpixman-1-dev libgtest-dev libgmock-dev libbenchmark-dev
 libx11-dev libxext-dev libibus-1.0-dev

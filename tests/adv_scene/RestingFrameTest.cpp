@@ -12,8 +12,8 @@
 #include "frame/SystemData.h"
 #include "script/ADVCommandCode.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's own call (GCC ships no header for it).
+#if defined(HALVENNE_TEST_UNDER_ASAN)
+// The sanitizer runtime's own call (not every compiler ships a header for it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*,
                                                                               std::size_t),
                                                          void (*onFree)(const volatile void*));
@@ -30,7 +30,7 @@ std::atomic<long> g_allocations{0};
     g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HALVENNE_TEST_UNDER_ASAN)
 // The address sanitizer keeps operator new for itself; it tells of every allocation through
 // its hooks instead.
 void OnAllocation(const volatile void*, std::size_t) {

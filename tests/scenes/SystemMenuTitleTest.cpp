@@ -35,7 +35,6 @@ using fronttest::FrontDoorRun;
 using fronttest::Press;
 
 constexpr int kKeyF = 0x21;
-constexpr int kKeyW = 0x11;
 
 std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
     std::vector<Step> all;

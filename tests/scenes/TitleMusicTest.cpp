@@ -56,7 +56,7 @@ std::vector<Move> EndMenuToTitle(FrontDoorRun& run) {
     auto menu = [&run] { return run.scene<SceneEndMenu>(); };
     return {Wait("end menu", [menu] { return menu() && menu()->phase == SceneEndMenu::kMenu; }),
             {"タイトルに戻る",
-             [&run, menu](int k) {
+             [menu](int k) {
                  const int y = MenuButtonY(menu()->buttons[SceneEndMenu::kTitleId]->top);
                  if (k % 20 == 0) gamelib::headless::InjectMouseMove(kMenuButtonX, y);
                  if (k % 20 == 1) fronttest::Click(kMenuButtonX, y);

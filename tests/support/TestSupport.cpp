@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HALVENNE_TEST_UNDER_ASAN)
 // AddressSanitizer holds freed memory back for a while to catch late uses; this hands it over.
 extern "C" void __sanitizer_purge_allocator();
 #endif
@@ -89,7 +89,7 @@ void LinkDemoData(const std::string& root, std::initializer_list<const char*> re
 }
 
 int64_t ResidentBytes() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HALVENNE_TEST_UNDER_ASAN)
     __sanitizer_purge_allocator();
 #endif
     long pages = 0, resident = 0;

@@ -45,7 +45,7 @@ bool ResetPeakResidentBytes();
 
 // Whether this build runs under AddressSanitizer, whose shadow memory takes a vast address
 // space and which holds freed memory back for a while.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HALVENNE_TEST_UNDER_ASAN)
 constexpr bool kSanitizedBuild = true;
 #else
 constexpr bool kSanitizedBuild = false;
