@@ -4,6 +4,10 @@ BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
+# The normal build's tests spend much of their time waiting on the game, X servers and timers, so
+# two of them run per core; every wait counts only the time its processes get to run. The
+# sanitized tests keep the cores busy one to a core.
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_GEN  := -G Ninja
 
 .PHONY: run test deps build test-main test-asan test-fuzz test-tsan bench clean
@@ -24,7 +28,7 @@ run: build
 test: test-main test-asan test-tsan test-fuzz
 
 test-main: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # The sanitized build is made with clang, which compiles the test programs in about half the time
 # gcc takes under AddressSanitizer; the normal build stays with gcc, so both compilers see the code.
